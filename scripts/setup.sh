@@ -10,8 +10,16 @@ for pkg in "${wanted[@]}"; do
     missing+=("$pkg")
   fi
 done
+run_extra_steps() {
+  # Further set-up steps (test browsers, ...) live in scripts/setup.d/, run in name order.
+  for step in "$here"/setup.d/*.sh; do
+    [ -e "$step" ] && bash "$step"
+  done
+  return 0
+}
 if [ ${#missing[@]} -eq 0 ]; then
   echo "setup: all ${#wanted[@]} packages present"
+  run_extra_steps
   exit 0
 fi
 echo "setup: installing ${#missing[@]} missing packages: ${missing[*]}"
@@ -23,3 +31,4 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update -qq
 "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+run_extra_steps
