@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "platform/backend/Query.h"
+#include "platform/backend/Record.h"
+#include "platform/backend/Result.h"
+
+namespace platform::backend {
+
+// What each class may hold. Only these classes exist:
+//   "Ranking", "Ranking2" … "Ranking6": "Name" (text, 1..64 characters) and "Score" (int32),
+//     both required, kept to the best 100 by "Score";
+//   "TestClass": "message" (text, up to 256 characters).
+class FieldRules {
+ public:
+  static constexpr std::size_t kNameMaxChars = 64;
+  static constexpr std::size_t kMessageMaxChars = 256;
+  static constexpr const char* kRankField = "Score";
+
+  static bool knownClass(const std::string& className);
+  static bool rankingClass(const std::string& className);
+  // An error describing the first broken rule, or nothing.
+  static std::optional<Error> checkCreate(const Record& record);
+  static std::optional<Error> checkUpdate(const Record& record);
+  static std::optional<Error> checkQuery(const Query& query, int maxLimit);
+  // Well-formed UTF-8 without control characters, 1..maxChars code points.
+  static bool validText(const std::string& text, std::size_t maxChars);
+  static std::size_t utf8Length(const std::string& text);  // code points; 0 for bad UTF-8
+};
+
+}  // namespace platform::backend

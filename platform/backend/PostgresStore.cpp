@@ -1,0 +1,341 @@
+#include "platform/backend/PostgresStore.h"
+
+#include <chrono>
+#include <optional>
+
+#include <libpq-fe.h>
+
+#include "platform/backend/RecordCodec.h"
+
+namespace platform::backend {
+
+namespace {
+
+std::int64_t nowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+const char* kSchema = R"(
+CREATE TABLE IF NOT EXISTS installations (
+  id TEXT PRIMARY KEY,
+  token_hash TEXT NOT NULL UNIQUE,
+  created_ms BIGINT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS users (
+  id TEXT PRIMARY KEY,
+  name TEXT NOT NULL UNIQUE,
+  password_hash TEXT NOT NULL,
+  created_ms BIGINT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS sessions (
+  token_hash TEXT PRIMARY KEY,
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  expires_ms BIGINT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS records (
+  seq BIGSERIAL PRIMARY KEY,
+  id TEXT NOT NULL UNIQUE,
+  class TEXT NOT NULL,
+  owner_installation TEXT NOT NULL,
+  owner_user TEXT,
+  data JSONB NOT NULL,
+  created_ms BIGINT NOT NULL,
+  updated_ms BIGINT NOT NULL
+);
+CREATE INDEX IF NOT EXISTS records_by_class ON records(class, seq);
+)";
+
+// $1 class, $2 filter field (or NULL), $3 filter value. CASE keeps the cast away from non-numbers.
+#define BB_WHERE                                                                          \
+  " WHERE class = $1::text AND ($2::text IS NULL OR CASE WHEN jsonb_typeof(data -> $2::text) " \
+  "= 'number' THEN (data ->> $2::text)::numeric > $3::numeric ELSE false END)"
+
+const char* kFindDesc = "SELECT id, data::text FROM records" BB_WHERE
+                        " ORDER BY data -> $4::text DESC NULLS LAST, seq ASC LIMIT $5::bigint";
+const char* kFindAsc = "SELECT id, data::text FROM records" BB_WHERE
+                       " ORDER BY data -> $4::text ASC NULLS LAST, seq ASC LIMIT $5::bigint";
+const char* kCount = "SELECT COUNT(*) FROM records" BB_WHERE;
+#undef BB_WHERE
+const char* kTrim =
+    "DELETE FROM records WHERE seq IN (SELECT seq FROM records WHERE class = $1::text "
+    "ORDER BY data -> $2::text DESC NULLS LAST, seq ASC OFFSET $3::bigint)";
+const char* kSelectOwner =
+    "SELECT owner_installation, owner_user, data::text FROM records WHERE class = $1 AND id = $2 FOR UPDATE";
+
+using Param = std::optional<std::string>;
+
+}  // namespace
+
+struct PostgresStore::Connection {
+  PGconn* conn = nullptr;
+  ~Connection() {
+    if (conn) PQfinish(conn);
+  }
+};
+
+namespace {
+
+// One query's result; throws StoreError with the server's message on failure.
+class PgResult {
+ public:
+  PgResult(PGconn* conn, const char* sql, const std::vector<Param>& params) {
+    std::vector<const char*> values;
+    values.reserve(params.size());
+    for (const auto& p : params) values.push_back(p ? p->c_str() : nullptr);
+    res_ = PQexecParams(conn, sql, static_cast<int>(values.size()), nullptr, values.data(), nullptr,
+                        nullptr, 0);
+    auto status = PQresultStatus(res_);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+      // The primary message only: DETAIL lines may quote stored values.
+      const char* primary = res_ ? PQresultErrorField(res_, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+      std::string message = primary ? primary : PQerrorMessage(conn);
+      std::string state = res_ && PQresultErrorField(res_, PG_DIAG_SQLSTATE) ? PQresultErrorField(res_, PG_DIAG_SQLSTATE) : "";
+      PQclear(res_);
+      res_ = nullptr;
+      if (state == "23505") throw UniqueViolation("postgresql: " + message);
+      throw StoreError("postgresql: " + message);
+    }
+  }
+  ~PgResult() {
+    if (res_) PQclear(res_);
+  }
+  PgResult(const PgResult&) = delete;
+  PgResult& operator=(const PgResult&) = delete;
+  int rows() const { return PQntuples(res_); }
+  std::string text(int row, int col) const { return PQgetvalue(res_, row, col); }
+  bool isNull(int row, int col) const { return PQgetisnull(res_, row, col) != 0; }
+  int affected() const { return std::atoi(PQcmdTuples(res_)); }
+
+  class UniqueViolation : public StoreError {
+   public:
+    using StoreError::StoreError;
+  };
+
+ private:
+  PGresult* res_ = nullptr;
+};
+
+void run(PGconn* c, const char* sql, const std::vector<Param>& params) { PgResult r(c, sql, params); }
+
+class PgTransaction {
+ public:
+  explicit PgTransaction(PGconn* c) : c_(c) { run(c_, "BEGIN", {}); }
+  ~PgTransaction() {
+    if (!done_) PQclear(PQexec(c_, "ROLLBACK"));
+  }
+  void commit() {
+    run(c_, "COMMIT", {});
+    done_ = true;
+  }
+
+ private:
+  PGconn* c_;
+  bool done_ = false;
+};
+
+Param opt(const std::string& s) { return s.empty() ? Param{} : Param{s}; }
+
+std::vector<Param> whereParams(const Query& q) {
+  std::vector<Param> p{q.className};
+  if (q.greaterThan) {
+    p.push_back(q.greaterThan->field);
+    p.push_back(std::to_string(q.greaterThan->value));
+  } else {
+    p.push_back(std::nullopt);
+    p.push_back(std::nullopt);
+  }
+  return p;
+}
+
+bool ownedBy(const PgResult& r, const Owner& requester) {
+  if (r.text(0, 0) == requester.installationId) return true;
+  return !requester.userId.empty() && !r.isNull(0, 1) && r.text(0, 1) == requester.userId;
+}
+
+}  // namespace
+
+class PostgresStore::Lease {
+ public:
+  explicit Lease(PostgresStore& s) : store_(s) {
+    {
+      std::lock_guard lock(s.poolMutex_);
+      if (!s.idle_.empty()) {
+        conn_ = std::move(s.idle_.back());
+        s.idle_.pop_back();
+      }
+    }
+    if (!conn_) conn_ = s.openConnection();
+  }
+  ~Lease() {
+    // A broken connection is dropped; the next lease opens a fresh one.
+    if (PQstatus(conn_->conn) != CONNECTION_OK) return;
+    std::lock_guard lock(store_.poolMutex_);
+    store_.idle_.push_back(std::move(conn_));
+  }
+  PGconn* operator*() { return conn_->conn; }
+
+ private:
+  PostgresStore& store_;
+  std::unique_ptr<Connection> conn_;
+};
+
+PostgresStore::PostgresStore(const std::string& url, int connections) : url_(url) {
+  auto first = openConnection();
+  // Servers starting together must not race on CREATE TABLE IF NOT EXISTS.
+  run(first->conn, "SELECT pg_advisory_lock(7215001)", {});
+  try {
+    PQclear(PQexec(first->conn, "SET client_min_messages = warning"));
+    PGresult* r = PQexec(first->conn, kSchema);
+    bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    std::string message = ok ? "" : PQresultErrorMessage(r);
+    PQclear(r);
+    if (!ok) throw StoreError("postgresql: cannot create tables: " + message);
+  } catch (...) {
+    PQclear(PQexec(first->conn, "SELECT pg_advisory_unlock(7215001)"));
+    throw;
+  }
+  run(first->conn, "SELECT pg_advisory_unlock(7215001)", {});
+  idle_.push_back(std::move(first));
+  for (int i = 1; i < connections; ++i) idle_.push_back(openConnection());
+}
+
+PostgresStore::~PostgresStore() = default;
+
+std::unique_ptr<PostgresStore::Connection> PostgresStore::openConnection() {
+  auto c = std::make_unique<Connection>();
+  c->conn = PQconnectdb(url_.c_str());
+  if (PQstatus(c->conn) != CONNECTION_OK) {
+    std::string message = PQerrorMessage(c->conn);
+    while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
+    throw StoreError("postgresql: cannot connect: " + message);
+  }
+  return c;
+}
+
+void PostgresStore::addInstallation(const std::string& id, const std::string& tokenHash) {
+  Lease c(*this);
+  run(*c, "INSERT INTO installations(id, token_hash, created_ms) VALUES($1, $2, $3)",
+           {id, tokenHash, std::to_string(nowMs())});
+}
+
+std::optional<std::string> PostgresStore::installationByToken(const std::string& tokenHash) {
+  Lease c(*this);
+  PgResult r(*c, "SELECT id FROM installations WHERE token_hash = $1", {tokenHash});
+  if (r.rows() == 0) return std::nullopt;
+  return r.text(0, 0);
+}
+
+bool PostgresStore::addUser(const StoredUser& user) {
+  Lease c(*this);
+  PgResult r(*c,
+             "INSERT INTO users(id, name, password_hash, created_ms) VALUES($1, $2, $3, $4) "
+             "ON CONFLICT (name) DO NOTHING",
+             {user.id, user.name, user.passwordHash, std::to_string(nowMs())});
+  return r.affected() == 1;
+}
+
+std::optional<StoredUser> PostgresStore::userByName(const std::string& name) {
+  Lease c(*this);
+  PgResult r(*c, "SELECT id, name, password_hash FROM users WHERE name = $1", {name});
+  if (r.rows() == 0) return std::nullopt;
+  return StoredUser{r.text(0, 0), r.text(0, 1), r.text(0, 2)};
+}
+
+void PostgresStore::addSession(const std::string& tokenHash, const std::string& userId,
+                               std::int64_t expiresAtMs) {
+  Lease c(*this);
+  run(*c, "INSERT INTO sessions(token_hash, user_id, expires_ms) VALUES($1, $2, $3)",
+           {tokenHash, userId, std::to_string(expiresAtMs)});
+}
+
+std::optional<StoredUser> PostgresStore::userBySession(const std::string& tokenHash, std::int64_t now) {
+  Lease c(*this);
+  PgResult r(*c,
+             "SELECT u.id, u.name, u.password_hash FROM sessions s JOIN users u ON u.id = s.user_id "
+             "WHERE s.token_hash = $1 AND s.expires_ms > $2",
+             {tokenHash, std::to_string(now)});
+  if (r.rows() == 0) return std::nullopt;
+  return StoredUser{r.text(0, 0), r.text(0, 1), r.text(0, 2)};
+}
+
+bool PostgresStore::removeSession(const std::string& tokenHash) {
+  Lease c(*this);
+  PgResult r(*c, "DELETE FROM sessions WHERE token_hash = $1", {tokenHash});
+  return r.affected() > 0;
+}
+
+bool PostgresStore::createRecord(const Record& record, const Owner& owner,
+                                 const std::optional<KeepBest>& keep) {
+  Lease c(*this);
+  PgTransaction tx(*c);
+  if (keep) PgResult(*c, "SELECT pg_advisory_xact_lock(hashtext($1))", {record.className});
+  const auto now = std::to_string(nowMs());
+  run(*c,
+           "INSERT INTO records(id, class, owner_installation, owner_user, data, created_ms, updated_ms) "
+           "VALUES($1, $2, $3, $4, $5::jsonb, $6, $6)",
+           {record.objectId, record.className, owner.installationId, opt(owner.userId),
+            RecordCodec::encode(record.fields), now});
+  bool kept = true;
+  if (keep) {
+    run(*c, kTrim, {record.className, keep->field, std::to_string(keep->limit)});
+    PgResult r(*c, "SELECT 1 FROM records WHERE id = $1", {record.objectId});
+    kept = r.rows() == 1;
+  }
+  tx.commit();
+  return kept;
+}
+
+Change PostgresStore::updateRecord(const Record& record, const Owner& requester) {
+  Lease c(*this);
+  PgTransaction tx(*c);
+  PgResult r(*c, kSelectOwner, {record.className, record.objectId});
+  if (r.rows() == 0) return Change::NotFound;
+  if (!ownedBy(r, requester)) return Change::NotOwner;
+  auto fields = RecordCodec::decode(r.text(0, 2));
+  for (const auto& [k, v] : record.fields) fields[k] = v;
+  run(*c, "UPDATE records SET data = $1::jsonb, updated_ms = $2 WHERE class = $3 AND id = $4",
+           {RecordCodec::encode(fields), std::to_string(nowMs()), record.className, record.objectId});
+  tx.commit();
+  return Change::Done;
+}
+
+Change PostgresStore::deleteRecord(const std::string& className, const std::string& objectId,
+                                   const Owner& requester) {
+  Lease c(*this);
+  PgTransaction tx(*c);
+  PgResult r(*c, kSelectOwner, {className, objectId});
+  if (r.rows() == 0) return Change::NotFound;
+  if (!ownedBy(r, requester)) return Change::NotOwner;
+  run(*c, "DELETE FROM records WHERE class = $1 AND id = $2", {className, objectId});
+  tx.commit();
+  return Change::Done;
+}
+
+std::optional<Record> PostgresStore::getRecord(const std::string& className, const std::string& objectId) {
+  Lease c(*this);
+  PgResult r(*c, "SELECT data::text FROM records WHERE class = $1 AND id = $2", {className, objectId});
+  if (r.rows() == 0) return std::nullopt;
+  return Record{className, objectId, RecordCodec::decode(r.text(0, 0))};
+}
+
+std::vector<Record> PostgresStore::find(const Query& q) {
+  Lease c(*this);
+  auto params = whereParams(q);
+  params.push_back(opt(q.orderField));
+  params.push_back(q.limit ? Param{std::to_string(*q.limit)} : Param{});
+  PgResult r(*c, q.descending ? kFindDesc : kFindAsc, params);
+  std::vector<Record> out;
+  out.reserve(static_cast<std::size_t>(r.rows()));
+  for (int i = 0; i < r.rows(); ++i)
+    out.push_back(Record{q.className, r.text(i, 0), RecordCodec::decode(r.text(i, 1))});
+  return out;
+}
+
+std::int64_t PostgresStore::count(const Query& q) {
+  Lease c(*this);
+  PgResult r(*c, kCount, whereParams(q));
+  return r.rows() ? std::stoll(r.text(0, 0)) : 0;
+}
+
+}  // namespace platform::backend

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/backend/Store.h"
+
+namespace platform::backend {
+
+// PostgreSQL store (libpq), so several stateless servers can share one database. Creates in a
+// ranked class are serialised per class by a transaction-scoped advisory lock, so the trim to
+// the best N sees every committed record.
+class PostgresStore : public Store {
+ public:
+  // `url`: a libpq connection URL ("postgresql://user@host:port/db" or with ?host=/socket/dir).
+  explicit PostgresStore(const std::string& url, int connections = 4);
+  ~PostgresStore() override;
+
+  std::string engineName() const override { return "postgresql"; }
+  void addInstallation(const std::string& id, const std::string& tokenHash) override;
+  std::optional<std::string> installationByToken(const std::string& tokenHash) override;
+  bool addUser(const StoredUser& user) override;
+  std::optional<StoredUser> userByName(const std::string& name) override;
+  void addSession(const std::string& tokenHash, const std::string& userId,
+                  std::int64_t expiresAtMs) override;
+  std::optional<StoredUser> userBySession(const std::string& tokenHash, std::int64_t nowMs) override;
+  bool removeSession(const std::string& tokenHash) override;
+  bool createRecord(const Record& record, const Owner& owner,
+                    const std::optional<KeepBest>& keep) override;
+  Change updateRecord(const Record& record, const Owner& requester) override;
+  Change deleteRecord(const std::string& className, const std::string& objectId,
+                      const Owner& requester) override;
+  std::optional<Record> getRecord(const std::string& className,
+                                  const std::string& objectId) override;
+  std::vector<Record> find(const Query& query) override;
+  std::int64_t count(const Query& query) override;
+
+  struct Connection;
+
+ private:
+  class Lease;
+  std::unique_ptr<Connection> openConnection();
+
+  std::string url_;
+  std::mutex poolMutex_;
+  std::vector<std::unique_ptr<Connection>> idle_;
+};
+
+}  // namespace platform::backend

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/backend/Query.h"
+#include "platform/backend/Record.h"
+#include "platform/backend/Result.h"
+#include "platform/backend/Store.h"
+
+namespace platform::backend {
+
+struct Installation {
+  std::string id;
+  std::string token;  // shown once; the store keeps only its hash
+};
+
+struct User {
+  std::string id;
+  std::string name;
+};
+
+struct Session {
+  User user;
+  std::string token;  // shown once; the store keeps only its hash
+};
+
+// The credentials a request carries. The installation token is needed to create or change
+// records; the session token, when present, must be valid.
+struct Caller {
+  std::string installationToken;
+  std::string sessionToken;
+};
+
+// The backend's rules on top of a Store: identities, accounts, field rules, ownership and the
+// best-100 ranking classes. Used by the HTTP server and by the game's embedded mode alike.
+// Thread-safe; every operation is synchronous.
+class Service {
+ public:
+  struct Limits {
+    int defaultQueryLimit = 100;
+    int maxQueryLimit = 1000;
+    int rankingKeep = 100;
+    std::int64_t sessionLifetimeMs = 30LL * 24 * 3600 * 1000;
+  };
+  // Gets internal error texts (storage failures) for the operator's log. Never passed secrets.
+  using Logger = std::function<void(const std::string&)>;
+
+  explicit Service(Store& store, Limits limits, Logger logger = {});
+  explicit Service(Store& store) : Service(store, Limits{}) {}
+
+  Result<Installation> createInstallation();
+  Result<Record> createRecord(const Caller& caller, Record record);
+  Result<Record> updateRecord(const Caller& caller, Record record);
+  Status deleteRecord(const Caller& caller, const std::string& className, const std::string& objectId);
+  Result<Record> getRecord(const std::string& className, const std::string& objectId);
+  Result<std::vector<Record>> find(Query query);
+  Result<std::int64_t> count(Query query);
+
+  Result<Session> signUp(const std::string& userName, const std::string& password);
+  Result<Session> logIn(const std::string& userName, const std::string& password);
+  Status logOut(const std::string& sessionToken);
+  Result<User> currentUser(const std::string& sessionToken);
+
+  // Resolves the caller's tokens to an owner; fails when the installation token is missing or
+  // unknown, or a given session token is not valid.
+  Result<Owner> identify(const Caller& caller);
+
+  Store& store() { return store_; }
+  const Limits& limits() const { return limits_; }
+
+ private:
+  template <typename T, typename F>
+  Result<T> guarded(F&& body);
+  Result<Session> openSession(const StoredUser& user);
+
+  Store& store_;
+  Limits limits_;
+  Logger logger_;
+  std::string dummyHash_;  // verified against for unknown names, so timing does not tell them apart
+};
+
+}  // namespace platform::backend

@@ -1,0 +1,396 @@
+#include "platform/backend/SqliteStore.h"
+
+#include <chrono>
+#include <map>
+
+#include <sqlite3.h>
+
+#include "platform/backend/RecordCodec.h"
+
+namespace platform::backend {
+
+namespace {
+
+std::int64_t nowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+const char* kSchema = R"(
+CREATE TABLE IF NOT EXISTS installations (
+  id TEXT PRIMARY KEY,
+  token_hash TEXT NOT NULL UNIQUE,
+  created_ms INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS users (
+  id TEXT PRIMARY KEY,
+  name TEXT NOT NULL UNIQUE,
+  password_hash TEXT NOT NULL,
+  created_ms INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS sessions (
+  token_hash TEXT PRIMARY KEY,
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  expires_ms INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS records (
+  seq INTEGER PRIMARY KEY AUTOINCREMENT,
+  id TEXT NOT NULL UNIQUE,
+  class TEXT NOT NULL,
+  owner_installation TEXT NOT NULL,
+  owner_user TEXT,
+  data TEXT NOT NULL,
+  created_ms INTEGER NOT NULL,
+  updated_ms INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS records_by_class ON records(class, seq);
+)";
+
+// Shared WHERE clause of find and count: ?1 class, ?2 filter path (or NULL), ?3 filter value.
+#define BB_WHERE                                                                  \
+  " WHERE class = ?1 AND (?2 IS NULL OR (json_type(data, ?2) = 'integer' AND " \
+  "json_extract(data, ?2) > ?3))"
+
+const char* kFindDesc = "SELECT id, data FROM records" BB_WHERE
+                        " ORDER BY json_extract(data, ?4) DESC NULLS LAST, seq ASC LIMIT ?5";
+const char* kFindAsc = "SELECT id, data FROM records" BB_WHERE
+                       " ORDER BY json_extract(data, ?4) ASC NULLS LAST, seq ASC LIMIT ?5";
+const char* kCount = "SELECT COUNT(*) FROM records" BB_WHERE;
+const char* kTrim =
+    "DELETE FROM records WHERE seq IN (SELECT seq FROM records WHERE class = ?1 "
+    "ORDER BY json_extract(data, ?2) DESC NULLS LAST, seq ASC LIMIT -1 OFFSET ?3)";
+#undef BB_WHERE
+
+}  // namespace
+
+struct SqliteStore::Connection {
+  sqlite3* db = nullptr;
+  std::map<const char*, sqlite3_stmt*> statements;
+
+  ~Connection() {
+    for (auto& [sql, stmt] : statements) sqlite3_finalize(stmt);
+    if (db) sqlite3_close(db);
+  }
+
+  [[noreturn]] void fail(const std::string& what) const {
+    throw StoreError("sqlite: " + what + ": " + (db ? sqlite3_errmsg(db) : "no database"));
+  }
+
+  void exec(const char* sql) {
+    char* err = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+      std::string message = err ? err : "unknown error";
+      sqlite3_free(err);
+      throw StoreError(std::string("sqlite: ") + message);
+    }
+  }
+
+  // Cached prepared statement, reset and unbound, ready for binding. Keyed by the literal.
+  sqlite3_stmt* prepare(const char* sql) {
+    auto it = statements.find(sql);
+    if (it != statements.end()) {
+      sqlite3_reset(it->second);
+      sqlite3_clear_bindings(it->second);
+      return it->second;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK)
+      fail("prepare");
+    statements.emplace(sql, stmt);
+    return stmt;
+  }
+};
+
+namespace {
+
+using Connection = SqliteStore::Connection;
+
+class Statement {
+ public:
+  Statement(Connection& c, const char* sql) : c_(c), stmt_(c.prepare(sql)) {}
+  ~Statement() { sqlite3_reset(stmt_); }
+  Statement& bind(int i, const std::string& v) {
+    check(sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT));
+    return *this;
+  }
+  Statement& bind(int i, std::int64_t v) {
+    check(sqlite3_bind_int64(stmt_, i, v));
+    return *this;
+  }
+  Statement& bindNull(int i) {
+    check(sqlite3_bind_null(stmt_, i));
+    return *this;
+  }
+  Statement& bindOptional(int i, const std::string& v) { return v.empty() ? bindNull(i) : bind(i, v); }
+  // True while a row is available.
+  bool step() {
+    int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    c_.fail("step");
+  }
+  void run() {
+    while (step()) {
+    }
+  }
+  std::string text(int col) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
+    return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col))) : std::string();
+  }
+  std::int64_t integer(int col) const { return sqlite3_column_int64(stmt_, col); }
+  bool isNull(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
+  int changes() const { return sqlite3_changes(c_.db); }
+
+ private:
+  void check(int rc) {
+    if (rc != SQLITE_OK) c_.fail("bind");
+  }
+  Connection& c_;
+  sqlite3_stmt* stmt_;
+};
+
+// Rolls back unless committed; writers hold the store's write lock around it.
+class Transaction {
+ public:
+  explicit Transaction(Connection& c) : c_(c) { c_.exec("BEGIN IMMEDIATE"); }
+  ~Transaction() {
+    if (!done_) sqlite3_exec(c_.db, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  void commit() {
+    c_.exec("COMMIT");
+    done_ = true;
+  }
+
+ private:
+  Connection& c_;
+  bool done_ = false;
+};
+
+void bindQueryWhere(Statement& s, const Query& q) {
+  s.bind(1, q.className);
+  if (q.greaterThan) {
+    s.bind(2, RecordCodec::sqlitePath(q.greaterThan->field));
+    s.bind(3, static_cast<std::int64_t>(q.greaterThan->value));
+  } else {
+    s.bindNull(2);
+    s.bindNull(3);
+  }
+}
+
+const char* kSelectOwner = "SELECT owner_installation, owner_user, data FROM records WHERE class = ?1 AND id = ?2";
+
+bool ownedBy(const Statement& row, const Owner& requester) {
+  if (row.text(0) == requester.installationId) return true;
+  return !requester.userId.empty() && !row.isNull(1) && row.text(1) == requester.userId;
+}
+
+}  // namespace
+
+class SqliteStore::Lease {
+ public:
+  explicit Lease(SqliteStore& s) : store_(s) {
+    {
+      std::lock_guard lock(s.poolMutex_);
+      if (!s.idle_.empty()) {
+        conn_ = std::move(s.idle_.back());
+        s.idle_.pop_back();
+      }
+    }
+    if (!conn_) conn_ = s.openConnection();
+  }
+  ~Lease() {
+    std::lock_guard lock(store_.poolMutex_);
+    store_.idle_.push_back(std::move(conn_));
+  }
+  Connection& operator*() { return *conn_; }
+
+ private:
+  SqliteStore& store_;
+  std::unique_ptr<Connection> conn_;
+};
+
+SqliteStore::SqliteStore(const std::string& path, int connections) : path_(path) {
+  auto first = openConnection();
+  {
+    std::lock_guard lock(writeMutex_);
+    first->exec("PRAGMA journal_mode=WAL");
+    first->exec(kSchema);
+    // A damaged file shows itself here rather than in the middle of a request.
+    Statement check(*first, "PRAGMA quick_check");
+    if (!check.step() || check.text(0) != "ok") throw StoreError("sqlite: database file " + path + " is damaged");
+  }
+  idle_.push_back(std::move(first));
+  for (int i = 1; i < connections; ++i) idle_.push_back(openConnection());
+}
+
+SqliteStore::~SqliteStore() = default;
+
+std::unique_ptr<SqliteStore::Connection> SqliteStore::openConnection() {
+  auto c = std::make_unique<Connection>();
+  int rc = sqlite3_open_v2(path_.c_str(), &c->db,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) c->fail("cannot open " + path_);
+  sqlite3_busy_timeout(c->db, 5000);
+  sqlite3_extended_result_codes(c->db, 1);
+  // NORMAL in WAL mode: a commit survives a crash of the process; only power loss may take the
+  // last transactions back. The fsync per commit would cost most of the write rate.
+  c->exec("PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL;");
+  // Fail early on a file that is not a database at all.
+  c->exec("SELECT count(*) FROM sqlite_schema");
+  return c;
+}
+
+void SqliteStore::addInstallation(const std::string& id, const std::string& tokenHash) {
+  Lease c(*this);
+  std::lock_guard lock(writeMutex_);
+  Statement(*c, "INSERT INTO installations(id, token_hash, created_ms) VALUES(?1, ?2, ?3)")
+      .bind(1, id).bind(2, tokenHash).bind(3, nowMs()).run();
+}
+
+std::optional<std::string> SqliteStore::installationByToken(const std::string& tokenHash) {
+  Lease c(*this);
+  Statement s(*c, "SELECT id FROM installations WHERE token_hash = ?1");
+  s.bind(1, tokenHash);
+  if (!s.step()) return std::nullopt;
+  return s.text(0);
+}
+
+bool SqliteStore::addUser(const StoredUser& user) {
+  Lease c(*this);
+  std::lock_guard lock(writeMutex_);
+  Transaction tx(*c);
+  {
+    Statement exists(*c, "SELECT 1 FROM users WHERE name = ?1");
+    exists.bind(1, user.name);
+    if (exists.step()) return false;
+  }
+  Statement(*c, "INSERT INTO users(id, name, password_hash, created_ms) VALUES(?1, ?2, ?3, ?4)")
+      .bind(1, user.id).bind(2, user.name).bind(3, user.passwordHash).bind(4, nowMs()).run();
+  tx.commit();
+  return true;
+}
+
+std::optional<StoredUser> SqliteStore::userByName(const std::string& name) {
+  Lease c(*this);
+  Statement s(*c, "SELECT id, name, password_hash FROM users WHERE name = ?1");
+  s.bind(1, name);
+  if (!s.step()) return std::nullopt;
+  return StoredUser{s.text(0), s.text(1), s.text(2)};
+}
+
+void SqliteStore::addSession(const std::string& tokenHash, const std::string& userId,
+                             std::int64_t expiresAtMs) {
+  Lease c(*this);
+  std::lock_guard lock(writeMutex_);
+  Statement(*c, "INSERT INTO sessions(token_hash, user_id, expires_ms) VALUES(?1, ?2, ?3)")
+      .bind(1, tokenHash).bind(2, userId).bind(3, expiresAtMs).run();
+}
+
+std::optional<StoredUser> SqliteStore::userBySession(const std::string& tokenHash, std::int64_t now) {
+  Lease c(*this);
+  Statement s(*c,
+              "SELECT u.id, u.name, u.password_hash FROM sessions s JOIN users u ON u.id = s.user_id "
+              "WHERE s.token_hash = ?1 AND s.expires_ms > ?2");
+  s.bind(1, tokenHash).bind(2, now);
+  if (!s.step()) return std::nullopt;
+  return StoredUser{s.text(0), s.text(1), s.text(2)};
+}
+
+bool SqliteStore::removeSession(const std::string& tokenHash) {
+  Lease c(*this);
+  std::lock_guard lock(writeMutex_);
+  Statement s(*c, "DELETE FROM sessions WHERE token_hash = ?1");
+  s.bind(1, tokenHash).run();
+  return s.changes() > 0;
+}
+
+bool SqliteStore::createRecord(const Record& record, const Owner& owner,
+                               const std::optional<KeepBest>& keep) {
+  Lease c(*this);
+  std::lock_guard lock(writeMutex_);
+  Transaction tx(*c);
+  const auto now = nowMs();
+  Statement(*c,
+            "INSERT INTO records(id, class, owner_installation, owner_user, data, created_ms, updated_ms) "
+            "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?6)")
+      .bind(1, record.objectId).bind(2, record.className).bind(3, owner.installationId)
+      .bindOptional(4, owner.userId).bind(5, RecordCodec::encode(record.fields)).bind(6, now).run();
+  bool kept = true;
+  if (keep) {
+    Statement(*c, kTrim).bind(1, record.className).bind(2, RecordCodec::sqlitePath(keep->field))
+        .bind(3, static_cast<std::int64_t>(keep->limit)).run();
+    Statement s(*c, "SELECT 1 FROM records WHERE id = ?1");
+    s.bind(1, record.objectId);
+    kept = s.step();
+  }
+  tx.commit();
+  return kept;
+}
+
+Change SqliteStore::updateRecord(const Record& record, const Owner& requester) {
+  Lease c(*this);
+  std::lock_guard lock(writeMutex_);
+  Transaction tx(*c);
+  std::map<std::string, FieldValue> fields;
+  {
+    Statement s(*c, kSelectOwner);
+    s.bind(1, record.className).bind(2, record.objectId);
+    if (!s.step()) return Change::NotFound;
+    if (!ownedBy(s, requester)) return Change::NotOwner;
+    fields = RecordCodec::decode(s.text(2));
+  }
+  for (const auto& [k, v] : record.fields) fields[k] = v;
+  Statement(*c, "UPDATE records SET data = ?1, updated_ms = ?2 WHERE class = ?3 AND id = ?4")
+      .bind(1, RecordCodec::encode(fields)).bind(2, nowMs()).bind(3, record.className)
+      .bind(4, record.objectId).run();
+  tx.commit();
+  return Change::Done;
+}
+
+Change SqliteStore::deleteRecord(const std::string& className, const std::string& objectId,
+                                 const Owner& requester) {
+  Lease c(*this);
+  std::lock_guard lock(writeMutex_);
+  Transaction tx(*c);
+  {
+    Statement s(*c, kSelectOwner);
+    s.bind(1, className).bind(2, objectId);
+    if (!s.step()) return Change::NotFound;
+    if (!ownedBy(s, requester)) return Change::NotOwner;
+  }
+  Statement(*c, "DELETE FROM records WHERE class = ?1 AND id = ?2").bind(1, className).bind(2, objectId).run();
+  tx.commit();
+  return Change::Done;
+}
+
+std::optional<Record> SqliteStore::getRecord(const std::string& className, const std::string& objectId) {
+  Lease c(*this);
+  Statement s(*c, "SELECT data FROM records WHERE class = ?1 AND id = ?2");
+  s.bind(1, className).bind(2, objectId);
+  if (!s.step()) return std::nullopt;
+  return Record{className, objectId, RecordCodec::decode(s.text(0))};
+}
+
+std::vector<Record> SqliteStore::find(const Query& q) {
+  Lease c(*this);
+  Statement s(*c, q.descending ? kFindDesc : kFindAsc);
+  bindQueryWhere(s, q);
+  if (q.orderField.empty()) {
+    s.bindNull(4);
+  } else {
+    s.bind(4, RecordCodec::sqlitePath(q.orderField));
+  }
+  s.bind(5, static_cast<std::int64_t>(q.limit ? *q.limit : -1));
+  std::vector<Record> out;
+  while (s.step()) out.push_back(Record{q.className, s.text(0), RecordCodec::decode(s.text(1))});
+  return out;
+}
+
+std::int64_t SqliteStore::count(const Query& q) {
+  Lease c(*this);
+  Statement s(*c, kCount);
+  bindQueryWhere(s, q);
+  return s.step() ? s.integer(0) : 0;
+}
+
+}  // namespace platform::backend

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/backend/Store.h"
+
+namespace platform::backend {
+
+// SQLite store in WAL mode: readers run in parallel on pooled connections; writers take one
+// in-process lock (cheaper than SQLite's busy-wait back-off) and an immediate transaction.
+class SqliteStore : public Store {
+ public:
+  // Creates the file and its tables if needed. Throws StoreError (e.g. a damaged file).
+  explicit SqliteStore(const std::string& path, int connections = 4);
+  ~SqliteStore() override;
+
+  std::string engineName() const override { return "sqlite"; }
+  void addInstallation(const std::string& id, const std::string& tokenHash) override;
+  std::optional<std::string> installationByToken(const std::string& tokenHash) override;
+  bool addUser(const StoredUser& user) override;
+  std::optional<StoredUser> userByName(const std::string& name) override;
+  void addSession(const std::string& tokenHash, const std::string& userId,
+                  std::int64_t expiresAtMs) override;
+  std::optional<StoredUser> userBySession(const std::string& tokenHash, std::int64_t nowMs) override;
+  bool removeSession(const std::string& tokenHash) override;
+  bool createRecord(const Record& record, const Owner& owner,
+                    const std::optional<KeepBest>& keep) override;
+  Change updateRecord(const Record& record, const Owner& requester) override;
+  Change deleteRecord(const std::string& className, const std::string& objectId,
+                      const Owner& requester) override;
+  std::optional<Record> getRecord(const std::string& className,
+                                  const std::string& objectId) override;
+  std::vector<Record> find(const Query& query) override;
+  std::int64_t count(const Query& query) override;
+
+  struct Connection;
+
+ private:
+  class Lease;
+  std::unique_ptr<Connection> openConnection();
+
+  std::string path_;
+  std::mutex poolMutex_;
+  std::vector<std::unique_ptr<Connection>> idle_;
+  std::mutex writeMutex_;
+};
+
+}  // namespace platform::backend

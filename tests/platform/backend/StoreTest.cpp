@@ -1,0 +1,340 @@
+// The store and the backend rules on both engines: the same cases run on SQLite and PostgreSQL.
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "platform/backend/FieldRules.h"
+#include "platform/backend/Secrets.h"
+#include "platform/backend/Service.h"
+#include "platform/backend/SqliteStore.h"
+#include "platform/backend/Store.h"
+#include "tests/platform/backend/PostgresTestServer.h"
+
+namespace pb = platform::backend;
+namespace fs = std::filesystem;
+
+namespace {
+
+class TempDir {
+ public:
+  TempDir() {
+    char tmpl[] = "/tmp/bb-store-XXXXXX";
+    path_ = mkdtemp(tmpl);
+  }
+  ~TempDir() { fs::remove_all(path_); }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+pb::Record rankingRecord(const std::string& cls, const std::string& name, std::int32_t score) {
+  pb::Record r;
+  r.className = cls;
+  r.set("Name", name);
+  r.set("Score", score);
+  return r;
+}
+
+std::vector<std::int32_t> scoresOf(const std::vector<pb::Record>& records) {
+  std::vector<std::int32_t> out;
+  for (const auto& r : records) out.push_back(r.getInt("Score").value_or(-1));
+  return out;
+}
+
+class StoreTest : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == "postgresql") {
+      auto& pg = bbtest::PostgresTestServer::shared();
+      ASSERT_TRUE(pg.ok()) << "PostgreSQL could not be started for the test: " << pg.error();
+      ASSERT_TRUE(pg.reset()) << "could not clear the test database";
+    }
+    open();
+  }
+
+  std::string location() const {
+    return GetParam() == "postgresql" ? bbtest::PostgresTestServer::shared().url() : dir_.file("backend.sqlite");
+  }
+
+  void open() {
+    service_.reset();
+    store_.reset();
+    store_ = pb::openStore(location(), 8);
+    ASSERT_EQ(store_->engineName(), GetParam());
+    service_ = std::make_unique<pb::Service>(*store_);
+  }
+
+  pb::Caller newCaller() {
+    auto inst = service_->createInstallation();
+    EXPECT_TRUE(inst.ok()) << inst.errorMessage();
+    return pb::Caller{inst.value().token, {}};
+  }
+
+  pb::Record create(const pb::Caller& c, pb::Record r) {
+    auto res = service_->createRecord(c, std::move(r));
+    EXPECT_TRUE(res.ok()) << res.errorMessage();
+    return res.ok() ? res.value() : pb::Record{};
+  }
+
+  TempDir dir_;
+  std::unique_ptr<pb::Store> store_;
+  std::unique_ptr<pb::Service> service_;
+};
+
+TEST_P(StoreTest, QueriesOrderLimitFilterAndCount) {
+  auto me = newCaller();
+  const std::vector<std::int32_t> scores{500, 100, 900, 500, -20, 700, 2147483647, -2147483648};
+  std::vector<std::string> ids;
+  for (std::size_t i = 0; i < scores.size(); ++i)
+    ids.push_back(create(me, rankingRecord("Ranking3", "p" + std::to_string(i), scores[i])).objectId);
+
+  std::set<std::string> unique(ids.begin(), ids.end());
+  EXPECT_EQ(unique.size(), ids.size());
+  for (const auto& id : ids) EXPECT_EQ(id.size(), 10u);
+
+  auto desc = service_->find(pb::Query{"Ranking3"}.orderBy("Score", true));
+  ASSERT_TRUE(desc.ok()) << desc.errorMessage();
+  EXPECT_EQ(scoresOf(desc.value()),
+            (std::vector<std::int32_t>{2147483647, 900, 700, 500, 500, 100, -20, -2147483648}));
+  // Equal scores keep creation order: "p0" was made before "p3".
+  EXPECT_EQ(*desc.value()[3].getString("Name"), "p0");
+  EXPECT_EQ(*desc.value()[4].getString("Name"), "p3");
+  EXPECT_EQ(desc.value()[1].objectId, ids[2]);
+
+  auto asc = service_->find(pb::Query{"Ranking3"}.orderBy("Score", false).limitTo(3));
+  ASSERT_TRUE(asc.ok());
+  EXPECT_EQ(scoresOf(asc.value()), (std::vector<std::int32_t>{-2147483648, -20, 100}));
+
+  auto top = service_->find(pb::Query{"Ranking3"}.orderBy("Score", true).limitTo(2).whereGreaterThan("Score", 500));
+  ASSERT_TRUE(top.ok());
+  EXPECT_EQ(scoresOf(top.value()), (std::vector<std::int32_t>{2147483647, 900}));
+
+  auto above = service_->count(pb::Query{"Ranking3"}.whereGreaterThan("Score", 500).limitTo(1));
+  ASSERT_TRUE(above.ok());
+  EXPECT_EQ(above.value(), 3);  // strictly greater, limit ignored by count
+  EXPECT_EQ(service_->count(pb::Query{"Ranking3"}.whereGreaterThan("Score", 2147483647)).value(), 0);
+  EXPECT_EQ(service_->count(pb::Query{"Ranking3"}).value(), 8);
+  EXPECT_EQ(service_->count(pb::Query{"Ranking4"}).value(), 0);
+
+  auto byName = service_->find(pb::Query{"Ranking3"}.orderBy("Name", true).limitTo(1));
+  ASSERT_TRUE(byName.ok());
+  EXPECT_EQ(*byName.value()[0].getString("Name"), "p7");
+
+  auto got = service_->getRecord("Ranking3", ids[5]);
+  ASSERT_TRUE(got.ok());
+  EXPECT_EQ(got.value().getInt("Score"), 700);
+  EXPECT_EQ(service_->getRecord("Ranking3", "nosuchid00").errorCode(), "not_found");
+  EXPECT_EQ(service_->getRecord("Ranking2", ids[5]).errorCode(), "not_found");
+}
+
+TEST_P(StoreTest, RankingClassKeepsItsBest100) {
+  auto me = newCaller();
+  std::mt19937 rng(7);
+  std::vector<std::int32_t> all;
+  for (int i = 0; i < 130; ++i) {
+    auto s = static_cast<std::int32_t>(rng() % 5000);
+    all.push_back(s);
+    create(me, rankingRecord("Ranking", "n" + std::to_string(i), s));
+  }
+  std::sort(all.rbegin(), all.rend());
+  all.resize(100);
+  auto rows = service_->find(pb::Query{"Ranking"}.orderBy("Score", true).limitTo(1000));
+  ASSERT_TRUE(rows.ok());
+  EXPECT_EQ(scoresOf(rows.value()), all);
+  EXPECT_EQ(service_->count(pb::Query{"Ranking"}).value(), 100);
+
+  // Other classes are not trimmed.
+  for (int i = 0; i < 120; ++i) {
+    pb::Record r;
+    r.className = "TestClass";
+    r.set("message", "hello " + std::to_string(i));
+    create(me, r);
+  }
+  EXPECT_EQ(service_->count(pb::Query{"TestClass"}).value(), 120);
+}
+
+TEST_P(StoreTest, OnlyTheOwnerChangesOrDeletes) {
+  auto alice = newCaller();
+  auto bob = newCaller();
+  auto rec = create(alice, rankingRecord("Ranking2", "alice(ID:abc123)", 10));
+
+  pb::Record change{"Ranking2", rec.objectId, {}};
+  change.set("Score", 1);
+  EXPECT_EQ(service_->updateRecord(bob, change).errorCode(), "forbidden");
+  EXPECT_EQ(service_->deleteRecord(bob, "Ranking2", rec.objectId).errorCode(), "forbidden");
+  EXPECT_EQ(service_->deleteRecord(pb::Caller{}, "Ranking2", rec.objectId).errorCode(), "unauthorized");
+  EXPECT_EQ(service_->deleteRecord(pb::Caller{"forged-token", {}}, "Ranking2", rec.objectId).errorCode(),
+            "unauthorized");
+  EXPECT_EQ(service_->getRecord("Ranking2", rec.objectId).value().getInt("Score"), 10);
+
+  change.set("Score", 15);
+  auto updated = service_->updateRecord(alice, change);
+  ASSERT_TRUE(updated.ok()) << updated.errorMessage();
+  EXPECT_EQ(updated.value().getInt("Score"), 15);
+  EXPECT_EQ(*updated.value().getString("Name"), "alice(ID:abc123)");  // untouched field kept
+  EXPECT_TRUE(service_->deleteRecord(alice, "Ranking2", rec.objectId).ok());
+  EXPECT_EQ(service_->deleteRecord(alice, "Ranking2", rec.objectId).errorCode(), "not_found");
+
+  // A record made while logged in also belongs to that user on another device.
+  auto session = service_->signUp("carol", "correct horse");
+  ASSERT_TRUE(session.ok()) << session.errorMessage();
+  pb::Caller carolPhone{newCaller().installationToken, session.value().token};
+  auto carolRec = create(carolPhone, rankingRecord("Ranking2", "carol", 5));
+  auto login = service_->logIn("carol", "correct horse");
+  ASSERT_TRUE(login.ok());
+  pb::Caller carolTablet{newCaller().installationToken, login.value().token};
+  EXPECT_TRUE(service_->deleteRecord(carolTablet, "Ranking2", carolRec.objectId).ok());
+  EXPECT_EQ(service_->deleteRecord(pb::Caller{alice.installationToken, "not-a-session"}, "Ranking2", "x").errorCode(),
+            "invalid_session");
+}
+
+TEST_P(StoreTest, AccountsHashPasswordsAndTokens) {
+  auto session = service_->signUp("dave", "s3cret-password");
+  ASSERT_TRUE(session.ok()) << session.errorMessage();
+  EXPECT_EQ(session.value().user.name, "dave");
+  EXPECT_EQ(session.value().token.size(), 64u);
+  EXPECT_EQ(service_->signUp("dave", "another-password").errorCode(), "user_name_taken");
+  EXPECT_EQ(service_->signUp("eve", "short").errorCode(), "weak_password");
+  EXPECT_EQ(service_->signUp("", "long enough").errorCode(), "invalid_user_name");
+
+  auto stored = store_->userByName("dave");
+  ASSERT_TRUE(stored.has_value());
+  EXPECT_EQ(stored->passwordHash.rfind("$argon2id$", 0), 0u);
+  EXPECT_EQ(stored->passwordHash.find("s3cret-password"), std::string::npos);
+  // Sessions are found by the token's hash only.
+  EXPECT_FALSE(store_->userBySession(session.value().token, 0).has_value());
+  EXPECT_TRUE(store_->userBySession(pb::Secrets::sha256Hex(session.value().token), 0).has_value());
+
+  EXPECT_EQ(service_->logIn("dave", "wrong-password").errorCode(), "login_failed");
+  EXPECT_EQ(service_->logIn("nobody-here", "s3cret-password").errorMessage(),
+            service_->logIn("dave", "wrong-password").errorMessage());
+  auto login = service_->logIn("dave", "s3cret-password");
+  ASSERT_TRUE(login.ok());
+  EXPECT_NE(login.value().token, session.value().token);
+  EXPECT_EQ(service_->currentUser(login.value().token).value().name, "dave");
+  EXPECT_TRUE(service_->logOut(login.value().token).ok());
+  EXPECT_EQ(service_->currentUser(login.value().token).errorCode(), "invalid_session");
+  EXPECT_EQ(service_->currentUser(session.value().token).value().name, "dave");  // other session lives
+  EXPECT_EQ(service_->currentUser("").errorCode(), "not_logged_in");
+}
+
+TEST_P(StoreTest, HostileTextIsStoredAsPlainData) {
+  auto me = newCaller();
+  const std::vector<std::string> names{"Robert'); DROP TABLE records;--", "\" OR 1=1 --", "a\\b$.\"Score\"",
+                                       "名前(ID:abc123)", "<script>alert(1)</script>", "%s%n", "' || (SELECT 1) || '"};
+  for (std::size_t i = 0; i < names.size(); ++i)
+    create(me, rankingRecord("Ranking5", names[i], static_cast<std::int32_t>(100 - i)));
+  auto rows = service_->find(pb::Query{"Ranking5"}.orderBy("Score", true));
+  ASSERT_TRUE(rows.ok());
+  ASSERT_EQ(rows.value().size(), names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(*rows.value()[i].getString("Name"), names[i]);
+  // A field name that looks like SQL is refused by the rules, never reaches the engine.
+  EXPECT_EQ(service_->find(pb::Query{"Ranking5"}.orderBy("Score) DESC; DROP TABLE records;--", true)).errorCode(),
+            "invalid_query");
+  EXPECT_EQ(service_->find(pb::Query{"Ranking5; DROP TABLE records"}).errorCode(), "unknown_class");
+  EXPECT_EQ(service_->count(pb::Query{"Ranking5"}).value(), static_cast<std::int64_t>(names.size()));
+}
+
+TEST_P(StoreTest, ConcurrentSubmissionsKeepBest100) {
+  constexpr int kThreads = 12;
+  constexpr int kEach = 25;
+  std::vector<pb::Caller> callers;
+  for (int t = 0; t < kThreads; ++t) callers.push_back(newCaller());
+  std::vector<std::vector<std::int32_t>> submitted(kThreads);
+  std::atomic<int> failures{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      std::mt19937 rng(static_cast<unsigned>(t) + 1);
+      for (int i = 0; i < kEach; ++i) {
+        auto s = static_cast<std::int32_t>(rng() % 100000);
+        auto res = service_->createRecord(callers[t], rankingRecord("Ranking6", "t" + std::to_string(t), s));
+        if (res.ok()) submitted[t].push_back(s);
+        else failures++;
+        if (i % 5 == 0) (void)service_->count(pb::Query{"Ranking6"});
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(failures.load(), 0);
+  std::vector<std::int32_t> all;
+  for (auto& v : submitted) all.insert(all.end(), v.begin(), v.end());
+  std::sort(all.rbegin(), all.rend());
+  all.resize(100);
+  auto rows = service_->find(pb::Query{"Ranking6"}.orderBy("Score", true).limitTo(1000));
+  ASSERT_TRUE(rows.ok());
+  EXPECT_EQ(scoresOf(rows.value()), all);
+}
+
+TEST_P(StoreTest, DataSurvivesReopening) {
+  auto me = newCaller();
+  auto rec = create(me, rankingRecord("Ranking4", "keeper", 4242));
+  auto session = service_->signUp("frank", "long-password");
+  ASSERT_TRUE(session.ok());
+  open();
+  auto got = service_->getRecord("Ranking4", rec.objectId);
+  ASSERT_TRUE(got.ok()) << got.errorMessage();
+  EXPECT_EQ(*got.value().getString("Name"), "keeper");
+  EXPECT_EQ(service_->currentUser(session.value().token).value().name, "frank");
+  EXPECT_TRUE(service_->deleteRecord(me, "Ranking4", rec.objectId).ok());  // identity survives too
+  EXPECT_TRUE(service_->logIn("frank", "long-password").ok());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, StoreTest, ::testing::Values("sqlite", "postgresql"),
+                         [](const auto& info) { return info.param; });
+
+TEST(FieldRulesTest, RecordsAreCheckedPerClass) {
+  struct Case {
+    const char* what;
+    pb::Record record;
+    const char* code;  // "" for accepted
+  };
+  auto rec = [](std::string cls, std::map<std::string, pb::FieldValue> f) { return pb::Record{cls, "", f}; };
+  const std::string name64(64, 'x');
+  const std::vector<Case> cases{
+      {"plain", rec("Ranking", {{"Name", "a(ID:abc123)"}, {"Score", 5}}), ""},
+      {"64 chars", rec("Ranking2", {{"Name", name64}, {"Score", 0}}), ""},
+      {"64 kana", rec("Ranking2", {{"Name", [] { std::string s; for (int i = 0; i < 64; ++i) s += "あ"; return s; }()}, {"Score", 0}}), ""},
+      {"65 chars", rec("Ranking2", {{"Name", name64 + "y"}, {"Score", 0}}), "invalid_field"},
+      {"empty name", rec("Ranking", {{"Name", ""}, {"Score", 1}}), "invalid_field"},
+      {"bad utf-8", rec("Ranking", {{"Name", "\xC0\xAF"}, {"Score", 1}}), "invalid_field"},
+      {"surrogate", rec("Ranking", {{"Name", "\xED\xA0\x80"}, {"Score", 1}}), "invalid_field"},
+      {"control", rec("Ranking", {{"Name", "a\nb"}, {"Score", 1}}), "invalid_field"},
+      {"score as text", rec("Ranking", {{"Name", "a"}, {"Score", "5"}}), "invalid_field"},
+      {"missing score", rec("Ranking", {{"Name", "a"}}), "invalid_field"},
+      {"extra field", rec("Ranking", {{"Name", "a"}, {"Score", 1}, {"admin", 1}}), "invalid_field"},
+      {"unknown class", rec("Ranking7", {{"Name", "a"}, {"Score", 1}}), "unknown_class"},
+      {"probe", rec("TestClass", {{"message", "Hello from Blast Batter"}}), ""},
+      {"long probe", rec("TestClass", {{"message", std::string(257, 'm')}}), "invalid_field"},
+      {"empty probe", rec("TestClass", {}), "invalid_field"},
+  };
+  for (const auto& c : cases) {
+    auto err = pb::FieldRules::checkCreate(c.record);
+    EXPECT_EQ(err ? err->code : std::string(), c.code) << c.what;
+  }
+}
+
+TEST(SqliteStoreTest, DamagedFileIsRefusedAndKept) {
+  TempDir dir;
+  const auto path = dir.file("damaged.sqlite");
+  const std::string junk(4096, '\x5a');
+  std::ofstream(path, std::ios::binary) << junk;
+  try {
+    pb::SqliteStore store(path);
+    FAIL() << "a damaged file was opened";
+  } catch (const pb::StoreError& e) {
+    EXPECT_NE(std::string(e.what()).find("sqlite"), std::string::npos) << e.what();
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(after, junk);
+}
+
+}  // namespace
