@@ -62,9 +62,10 @@ Quat Quat::lookRotation(Vec3 forward, Vec3 up) {
 }
 
 float Quat::angle(Quat a, Quat b) {
-    float d = std::fabs(a.w * b.w + a.x * b.x + a.y * b.y + a.z * b.z);
-    d = std::min(d, 1.0f);
-    return 2.0f * std::acos(d) * kRad2Deg;
+    // atan2 of the relative rotation stays precise for tiny angles, where acos does not.
+    Quat r = a.inverse() * b;
+    float v = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
+    return 2.0f * std::atan2(v, std::fabs(r.w)) * kRad2Deg;
 }
 
 Quat Quat::slerp(Quat a, Quat b, float t) {
