@@ -1,0 +1,112 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace app {
+
+namespace {
+
+template <class T>
+bool parseNumber(const std::string& s, T& out) {
+    const char* end = s.data() + s.size();
+    auto [p, ec] = std::from_chars(s.data(), end, out);
+    return ec == std::errc() && p == end;
+}
+
+} // namespace
+
+std::string usage() {
+    return "usage: blast-batter [--headless] [--scene NAME] [--seconds S | --frames N] [--seed N]\n"
+           "                    [--data-dir DIR] [--backend embedded|URL] [--script FILE] [--record FILE]\n"
+           "                    [--autoplay [--autoplay-window NAME]] [--report FILE] [--screenshot FILE]\n"
+           "                    [--platform NAME] [--verbose] [--list-scenes] [--help]\n"
+           "\n"
+           "  --headless          run without a window, as fast as possible, in fixed 1/60 s ticks\n"
+           "  --scene NAME        scene to start in (default: the game's first scene)\n"
+           "  --seconds S         stop after S game seconds (headless default: 10)\n"
+           "  --frames N          stop after N frames\n"
+           "  --seed N            seed of the random generator (default 1)\n"
+           "  --data-dir DIR      where stored settings and the local ranking live\n"
+           "                      (default: $XDG_DATA_HOME/blast-batter or ~/.local/share/blast-batter)\n"
+           "  --backend B         'embedded' (default: the ranking store in-process) or a server URL\n"
+           "  --script FILE       scripted input: one step a line, '<seconds> <verb> <args>'\n"
+           "  --record FILE       write the live input of a play as such a script\n"
+           "  --autoplay          a bot plays the stages\n"
+           "  --autoplay-window W timing window the bot aims its swings at\n"
+           "  --report FILE       write a JSON report of the run at exit\n"
+           "  --screenshot FILE   write a PNG of the last frame (windowed)\n"
+           "  --platform NAME     behave as on this platform (e.g. Android: the back key quits)\n"
+           "  --verbose           print the diagnostic log to standard error as it is written\n"
+           "  --list-scenes       print the names of all scenes and exit\n";
+}
+
+ParseResult parseCommandLine(const std::vector<std::string>& args) {
+    ParseResult r;
+    Options& o = r.options;
+    auto fail = [&](std::string msg) {
+        r.error = std::move(msg);
+        return r;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) -> bool {
+            if (i + 1 >= args.size() || (args[i + 1].rfind("--", 0) == 0 && args[i + 1].size() > 2)) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--list-scenes") {
+            o.listScenes = true;
+        } else if (a == "--scene") {
+            if (!value(o.scene) || o.scene.empty()) return fail("--scene needs a scene name");
+        } else if (a == "--seconds") {
+            double s = 0;
+            if (!value(v) || !parseNumber(v, s) || !std::isfinite(s) || s < 0)
+                return fail("--seconds needs a number of seconds (0 or more), got '" + v + "'");
+            o.seconds = s;
+        } else if (a == "--frames") {
+            std::int64_t n = 0;
+            if (!value(v) || !parseNumber(v, n) || n < 0)
+                return fail("--frames needs a whole number of frames (0 or more), got '" + v + "'");
+            o.frames = n;
+        } else if (a == "--seed") {
+            std::uint32_t n = 0;
+            if (!value(v) || !parseNumber(v, n)) return fail("--seed needs a whole number from 0 to 4294967295, got '" + v + "'");
+            o.seed = n;
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a directory");
+        } else if (a == "--backend") {
+            if (!value(o.backend) || o.backend.empty()) return fail("--backend needs 'embedded' or a server URL");
+            if (o.backend != "embedded" && o.backend.rfind("http://", 0) != 0 && o.backend.rfind("https://", 0) != 0)
+                return fail("--backend must be 'embedded' or an http:// or https:// URL, got '" + o.backend + "'");
+        } else if (a == "--script") {
+            if (!value(o.script) || o.script.empty()) return fail("--script needs a file");
+        } else if (a == "--record") {
+            if (!value(o.record) || o.record.empty()) return fail("--record needs a file");
+        } else if (a == "--autoplay-window") {
+            if (!value(o.autoplayWindow) || o.autoplayWindow.empty()) return fail("--autoplay-window needs a window name");
+            o.autoplay = true;
+        } else if (a == "--report") {
+            if (!value(o.report) || o.report.empty()) return fail("--report needs a file");
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot) || o.screenshot.empty()) return fail("--screenshot needs a file");
+        } else if (a == "--platform") {
+            if (!value(o.platform) || o.platform.empty()) return fail("--platform needs a name such as Android");
+        } else {
+            return fail("unknown option '" + a + "'");
+        }
+    }
+    if (o.seconds && o.frames) return fail("give either --seconds or --frames, not both");
+    return r;
+}
+
+} // namespace app
