@@ -1,0 +1,25 @@
+#pragma once
+// Scenes and resources register themselves from their own files:
+//
+//   static scenes::SceneRegistration reg("ResultScene", buildResultScene);
+//   static scenes::PrefabRegistration cube("Cube", buildCube);
+//
+// registerAll() hands every registered builder to an engine.
+#include "platform/engine/Engine.h"
+
+namespace scenes {
+
+struct SceneRegistration {
+    SceneRegistration(const char* name, platform::SceneBuilder builder);
+};
+
+struct PrefabRegistration {
+    PrefabRegistration(const char* name, platform::PrefabBuilder builder);
+};
+
+void registerAll(platform::Engine& engine);
+
+// The scene a plain start of the game opens.
+const char* firstScene();
+
+} // namespace scenes
