@@ -14,7 +14,8 @@ Engine* Engine::current() { return g_current; }
 Engine::Engine() : Engine(Config{}) {}
 
 Engine::Engine(Config config) : config_(config), random_(config.seed) {
-    time_.deltaTime = config.frameTime;
+    time_.deltaTime = static_cast<float>(config.frameTime);
+    frameSeconds_ = config.frameTime;
     time_.fixedDeltaTime = config.fixedTime;
     g_current = this;
 }
@@ -448,7 +449,7 @@ void Engine::runSequences() {
 
 void Engine::setClock() {
     ++time_.frameCount;
-    time_.time = static_cast<double>(time_.frameCount) * time_.deltaTime;
+    time_.time = static_cast<double>(time_.frameCount) * frameSeconds_;
     log_.setClock(time_.time, time_.frameCount);
 }
 
@@ -457,7 +458,7 @@ void Engine::frame() {
 
     // 1. A scene load requested during the previous frame: tear down, build, awake, start.
     if (!pendingScene_.empty()) doSceneLoad();
-    time_.timeSinceSceneLoad += time_.deltaTime;
+    time_.timeSinceSceneLoad += frameSeconds_;
 
     // 2. Input for the frame.
     for (auto& s : systems_) s->sampleInput(*this);
@@ -466,7 +467,7 @@ void Engine::frame() {
     for (auto& s : systems_) s->deliver(*this);
 
     // 4. Physics in fixed steps; contacts and triggers are sent after each step.
-    physicsAccumulator_ += time_.deltaTime;
+    physicsAccumulator_ += frameSeconds_;
     while (physicsAccumulator_ + kTimeEpsilon >= time_.fixedDeltaTime) {
         physicsAccumulator_ -= time_.fixedDeltaTime;
         for (auto& s : systems_) s->fixedStep(*this, time_.fixedDeltaTime);
@@ -515,7 +516,7 @@ void Engine::runFrames(std::int64_t n) {
 }
 
 void Engine::runSeconds(double seconds) {
-    runFrames(static_cast<std::int64_t>(seconds / time_.deltaTime + 0.5));
+    runFrames(static_cast<std::int64_t>(seconds / frameSeconds_ + 0.5));
 }
 
 } // namespace platform

@@ -42,7 +42,7 @@ class Engine {
 public:
     struct Config {
         std::uint32_t seed = 1;
-        float frameTime = 1.0f / 60.0f;
+        double frameTime = 1.0 / 60.0;
         float fixedTime = 0.02f;
     };
 
@@ -216,6 +216,7 @@ private:
     int building_ = 0;
     bool inFlush_ = false;
     double physicsAccumulator_ = 0;
+    double frameSeconds_ = 1.0 / 60.0;
 };
 
 } // namespace platform

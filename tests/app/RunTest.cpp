@@ -1,0 +1,85 @@
+// Runs the real executable headless and reads its report.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+    int exitCode;
+    nlohmann::json report;
+};
+
+class RunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("bb_run_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    RunResult run(const std::string& args) {
+        fs::path report = dir_ / "r.json";
+        std::string cmd = std::string(BB_GAME_EXE) + " --data-dir " + (dir_ / "data").string() + " --report " +
+                          report.string() + " " + args + " 2>" + (dir_ / "err.txt").string();
+        int status = std::system(cmd.c_str());
+        RunResult r{WEXITSTATUS(status), nullptr};
+        std::ifstream f(report);
+        if (f) r.report = nlohmann::json::parse(f, nullptr, false);
+        return r;
+    }
+    std::string stderrText() {
+        std::ifstream f(dir_ / "err.txt");
+        std::stringstream ss;
+        ss << f.rdbuf();
+        return ss.str();
+    }
+    fs::path dir_;
+};
+
+} // namespace
+
+TEST_F(RunTest, HeadlessSmokeWritesAReportWithTheDesignedFields) {
+    RunResult r = run("--headless --scene Smoke --seconds 5");
+    ASSERT_EQ(r.exitCode, 0) << stderrText();
+    ASSERT_TRUE(r.report.is_object());
+    for (const char* key : {"scene", "frames", "seconds", "settings", "statics", "labels", "controls", "scriptErrors", "log"})
+        EXPECT_TRUE(r.report.contains(key)) << key;
+    EXPECT_EQ(r.report["scene"], "Smoke");
+    EXPECT_EQ(r.report["frames"], 300);
+    EXPECT_NEAR(r.report["seconds"].get<double>(), 5.0, 1e-9);
+}
+
+TEST_F(RunTest, SameSeedSameRun) {
+    RunResult a = run("--headless --scene Smoke --frames 200 --seed 9");
+    RunResult b = run("--headless --scene Smoke --frames 200 --seed 9");
+    ASSERT_EQ(a.exitCode, 0);
+    EXPECT_EQ(a.report, b.report);
+}
+
+TEST_F(RunTest, BadCommandLinesFailClearly) {
+    struct Case {
+        const char* args;
+        const char* message;
+    } cases[] = {
+        {"--headless --scene NoSuchScene", "no scene named 'NoSuchScene'"},
+        {"--headless --script /nonexistent/script.txt", "cannot read the script"},
+        {"--headless --wat", "unknown option '--wat'"},
+        {"--scene Smoke", "--headless"},
+    };
+    for (auto& c : cases) {
+        RunResult r = run(c.args);
+        EXPECT_NE(r.exitCode, 0) << c.args;
+        EXPECT_NE(stderrText().find(c.message), std::string::npos) << c.args << ": " << stderrText();
+    }
+}
