@@ -1,6 +1,7 @@
 #include "platform/engine/Engine.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace platform {
 
@@ -92,8 +93,7 @@ void Engine::doSceneLoad() {
     std::vector<Behaviour*> order;
     forEachObject(
         [&](SceneObject* o) {
-            for (auto& c : o->components())
-                if (auto* b = dynamic_cast<Behaviour*>(c.get())) order.push_back(b);
+            for (Behaviour* b : o->behaviours()) order.push_back(b);
         },
         false);
     std::vector<Handle<Behaviour>> handles(order.begin(), order.end());
@@ -178,8 +178,8 @@ std::vector<Behaviour*> Engine::activeBehaviours() const {
     std::vector<Behaviour*> out;
     forEachObject(
         [&](SceneObject* o) {
-            for (auto& c : o->components())
-                if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->isActiveAndEnabled()) out.push_back(b);
+            for (Behaviour* b : o->behaviours())
+                if (b->isActiveAndEnabled()) out.push_back(b);
         },
         false);
     return out;
@@ -233,6 +233,7 @@ void Engine::destroyTree(SceneObject* obj) {
         unlinkRoot(obj);
     }
     --objectCount_;
+    noteRemoval();
     delete obj;
 }
 
@@ -276,6 +277,14 @@ void Engine::flushDestroyed() {
         for (auto& h : more)
             if (SceneObject* o = h.get()) destroyTree(o);
     }
+}
+
+std::unordered_set<const Behaviour*> Engine::attachedBehaviours() const {
+    std::unordered_set<const Behaviour*> out;
+    forEachObject([&](SceneObject* o) {
+        for (Behaviour* b : o->behaviours()) out.insert(b);
+    });
+    return out;
 }
 
 // --- Resources ------------------------------------------------------------------------
@@ -333,8 +342,8 @@ void Engine::awakeIfReady(SceneObject* obj) {
     if (building() || !obj->activeInHierarchy()) return;
     std::vector<Handle<Behaviour>> pending;
     auto collect = [&](SceneObject* o) {
-        for (auto& c : o->components())
-            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->awoken_) pending.emplace_back(b);
+        for (Behaviour* b : o->behaviours())
+            if (!b->awoken_) pending.emplace_back(b);
     };
     visit(obj, collect, false);
     for (auto& h : pending)
@@ -483,11 +492,27 @@ void Engine::frame() {
         if (!b->started_ && b->isActiveAndEnabled()) runStart(b);
     }
     {
-        std::vector<Behaviour*> live = activeBehaviours();
-        std::vector<Handle<Behaviour>> handles(live.begin(), live.end());
-        for (auto& h : handles) {
-            Behaviour* b = h.get();
-            if (!b || !b->isActiveAndEnabled() || b->sceneObject().pendingDestroy()) continue;
+        // Raw pointers are safe while nothing is deleted; an immediate destroy during an update
+        // makes the rest of the list re-validate against the live set.
+        updateList_.clear();
+        forEachObject(
+            [&](SceneObject* o) {
+                for (Behaviour* b : o->behaviours())
+                    if (b->isActiveAndEnabled()) updateList_.push_back(b);
+            },
+            false);
+        std::uint64_t epoch = removalEpoch_;
+        std::unordered_set<const Behaviour*> attached;
+        bool checking = false;
+        for (std::size_t i = 0; i < updateList_.size(); ++i) {
+            Behaviour* b = updateList_[i];
+            if (removalEpoch_ != epoch) {
+                epoch = removalEpoch_;
+                checking = true;
+                attached = attachedBehaviours();
+            }
+            if (checking && !attached.count(b)) continue;
+            if (!b->isActiveAndEnabled() || b->sceneObject().pendingDestroy()) continue;
             if (!b->started_) continue;  // became live during this update; starts next frame
             guarded(b, "update", [&] { b->update(); });
         }

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/engine/Application.h"
@@ -142,6 +143,8 @@ public:
     void stopSequences(const Behaviour* owner);
     void behaviourBecameLive(Behaviour* b);
     void runAwake(Behaviour* b);
+    // Something was deleted: raw pointers held across calls must be re-checked.
+    void noteRemoval() { ++removalEpoch_; }
     void awakeIfReady(SceneObject* obj);
     // Calls a behaviour hook, catching and logging what it throws.
     template <class F>
@@ -187,6 +190,7 @@ private:
     void reportHookError(Behaviour* b, const char* hook, const char* what);
     void unlinkRoot(SceneObject* obj);
     void setClock();
+    std::unordered_set<const Behaviour*> attachedBehaviours() const;
 
     friend class SceneObject;
 
@@ -217,6 +221,8 @@ private:
     bool inFlush_ = false;
     double physicsAccumulator_ = 0;
     double frameSeconds_ = 1.0 / 60.0;
+    std::vector<Behaviour*> updateList_;
+    std::uint64_t removalEpoch_ = 0;
 };
 
 } // namespace platform

@@ -25,8 +25,10 @@ void SceneObject::attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->owner_ = this;
     components_.push_back(std::move(c));
+    auto* b = dynamic_cast<Behaviour*>(raw);
+    if (b) behaviours_.push_back(b);
     raw->onAttach();
-    if (auto* b = dynamic_cast<Behaviour*>(raw); b && activeInHierarchy_ && !engine_.building()) {
+    if (b && activeInHierarchy_ && !engine_.building()) {
         engine_.runAwake(b);
     }
     if (raw->alive()) raw->refreshLive();
@@ -122,6 +124,8 @@ void SceneObject::removeComponentNow(Component* c) {
     if (it == components_.end()) return;
     std::unique_ptr<Component> owned = std::move(*it);
     components_.erase(it);
+    std::erase(behaviours_, static_cast<Behaviour*>(dynamic_cast<Behaviour*>(owned.get())));
+    engine_.noteRemoval();
     if (owned->live_) {
         owned->live_ = false;
         owned->onDisable();

@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/engine/Behaviour.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Transform.h"
@@ -84,6 +85,8 @@ public:
         for (SceneObject* c : children_) c->getComponentsInChildren<T>(out, includeInactive);
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // The behaviours among the components, kept apart so the frame loop needs no casts.
+    const std::vector<Behaviour*>& behaviours() const { return behaviours_; }
 
     bool survivesLoads() const { return survivesLoads_; }
     bool pendingDestroy() const { return pendingDestroy_; }
@@ -105,6 +108,7 @@ private:
     SceneObject* parent_ = nullptr;
     std::vector<SceneObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    std::vector<Behaviour*> behaviours_;
     Transform transform_{*this};
 };
 

@@ -223,3 +223,28 @@ TEST(Lifecycle, AThrowingBehaviourIsLoggedAndTheFrameGoesOn) {
     EXPECT_EQ(c->ticks.size(), 1u);
     EXPECT_TRUE(engine.log().contains("Thrower on 'Bad': update failed: boom", "behaviour"));
 }
+
+namespace {
+class Killer : public Behaviour {
+public:
+    SceneObject* victim = nullptr;
+    void update() override {
+        if (victim) engine().destroyImmediate(victim);
+        victim = nullptr;
+    }
+};
+} // namespace
+
+TEST(Lifecycle, AnImmediateDestroyDuringUpdatesSkipsTheDeletedBehaviour) {
+    g_trace.clear();
+    Engine engine;
+    auto* k = engine.createObject("K")->addComponent<Killer>();
+    auto* v = engine.createObject("V");
+    v->addComponent<Tracer>("v");
+    engine.createObject("W")->addComponent<Tracer>("w");
+    engine.frame();
+    g_trace.clear();
+    k->victim = v;
+    engine.frame();
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"w.update"}));
+}
