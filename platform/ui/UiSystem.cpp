@@ -1,0 +1,183 @@
+#include "platform/ui/UiSystem.h"
+
+#include <cmath>
+
+#include "platform/engine/Engine.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Dropdown.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Joystick.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Slider.h"
+
+namespace platform {
+
+namespace {
+
+ScrollRect* scrollViewAbove(const SceneObject* obj) {
+    for (const SceneObject* o = obj; o; o = o->parent()) {
+        if (auto* s = o->getComponent<ScrollRect>(); s && s->acceptsPointer()) return s;
+        if (o->getComponent<Canvas>()) break;
+    }
+    return nullptr;
+}
+
+// Sliders and joysticks keep their own drags: a vertical drag on them never scrolls.
+bool dragsItself(const Control* c) { return dynamic_cast<const Slider*>(c) || dynamic_cast<const Joystick*>(c); }
+
+} // namespace
+
+UiSystem::UiSystem() : engine_(Engine::current()) {}
+
+Graphic* UiSystem::graphicAt(const Engine& engine, Vec2 p) {
+    Graphic* best = nullptr;
+    int bestOrder = 0;
+    engine.forEachObject(
+        [&](SceneObject* o) {
+            if (o->pendingDestroy()) return;
+            for (Graphic* g : o->getComponents<Graphic>()) {
+                if (!g->isActiveAndEnabled() || !g->raycastTarget()) continue;
+                Canvas* canvas = Canvas::of(o);
+                if (!canvas || !canvas->isActiveAndEnabled()) continue;
+                auto* rt = o->getComponent<RectTransform>();
+                if (!rt || !rt->worldRect().contains(p)) continue;
+                if (Control* c = Control::of(o); c && c->ignoresHits()) continue;
+                // Later in the hierarchy is drawn later, so it wins ties of sort order.
+                if (!best || canvas->sortOrder() >= bestOrder) {
+                    best = g;
+                    bestOrder = canvas->sortOrder();
+                }
+            }
+        },
+        false);
+    return best;
+}
+
+Control* UiSystem::controlAt(const Engine& engine, Vec2 p) {
+    Graphic* g = graphicAt(engine, p);
+    return g ? Control::of(&g->sceneObject()) : nullptr;
+}
+
+Graphic* UiSystem::graphicAt(Vec2 p) const { return engine_ ? graphicAt(*engine_, p) : nullptr; }
+Control* UiSystem::controlAt(Vec2 p) const { return engine_ ? controlAt(*engine_, p) : nullptr; }
+bool UiSystem::isPointerOverControl(Vec2 p) const { return graphicAt(p) != nullptr; }
+
+void UiSystem::unfocus(InputField* except) {
+    InputField* f = focused_.get();
+    if (!f || f == except) return;
+    focused_ = nullptr;
+    f->endEdit();
+}
+
+void UiSystem::typeText(std::string_view text) {
+    if (InputField* f = focused_.get(); f && f->acceptsPointer()) f->appendText(text);
+}
+
+void UiSystem::eraseText() {
+    if (InputField* f = focused_.get(); f && f->acceptsPointer()) f->eraseLastCharacter();
+}
+
+void UiSystem::submitText() {
+    InputField* f = focused_.get();
+    focused_ = nullptr;
+    if (f && f->acceptsPointer()) f->endEdit();
+}
+
+void UiSystem::press(Engine& engine, Vec2 p) {
+    // An open list is drawn over everything: a press chooses a row or closes the list.
+    if (Dropdown* d = open_.get()) {
+        open_ = nullptr;
+        d->setExpanded(false);
+        int row = d->optionAt(p);
+        if (d->acceptsPointer() && row >= 0) {
+            d->setValue(row);
+            return;
+        }
+        if (d->rect().contains(p)) return;
+    }
+    Graphic* g = graphicAt(engine, p);
+    Control* c = g ? Control::of(&g->sceneObject()) : nullptr;
+    unfocus(dynamic_cast<InputField*>(c));
+    pressed_ = c && c->acceptsPointer() ? c : nullptr;
+    scroll_ = g && !dragsItself(c) ? scrollViewAbove(&g->sceneObject()) : nullptr;
+    pressPos_ = p;
+    scrollStart_ = scroll_.get() ? scroll_->offset() : 0.0f;
+    clickEligible_ = true;
+    exited_ = false;
+    scrolling_ = false;
+    if (Control* target = pressed_.get()) target->pointerDown(p);
+}
+
+void UiSystem::hold(Engine& engine, Vec2 p) {
+    Control* c = pressed_.get();
+    if (c && !c->acceptsPointer()) {
+        pressed_ = nullptr;
+        c = nullptr;
+    }
+    ScrollRect* s = scroll_.get();
+    if (s && !s->acceptsPointer()) {
+        scroll_ = nullptr;
+        s = nullptr;
+    }
+    if (s && !scrolling_ && std::fabs(p.y - pressPos_.y) > ScrollRect::kDragThreshold) {
+        scrolling_ = true;
+        clickEligible_ = false;
+    }
+    // The content follows the pointer from where the press began.
+    if (s && scrolling_) s->setOffset(scrollStart_ + (p.y - pressPos_.y));
+    c = pressed_.get();
+    if (!c) return;
+    c->pointerDrag(p);
+    if (!pressed_.get()) return;
+    bool over = controlAt(engine, p) == c;
+    if (!over && !exited_) {
+        exited_ = true;
+        c->pointerExit();
+    } else if (over && exited_) {
+        exited_ = false;
+        c->pointerEnter();
+    }
+}
+
+void UiSystem::release(Engine& engine, Vec2 p) {
+    Control* c = pressed_.get();
+    pressed_ = nullptr;
+    scroll_ = nullptr;
+    scrolling_ = false;
+    if (!c || !c->acceptsPointer()) return;
+    Handle<Control> h(c);
+    bool click = clickEligible_ && controlAt(engine, p) == c;
+    c->pointerUp(p, click);
+    if (!click || !h.get()) return;
+    if (auto* d = dynamic_cast<Dropdown*>(c); d && d->expanded()) open_ = d;
+    if (auto* f = dynamic_cast<InputField*>(c); f && f->focused()) focused_ = f;
+}
+
+void UiSystem::sampleInput(Engine& engine) {
+    engine_ = &engine;
+    const PointerSample s = pointer_;
+    // Edges are used once.
+    pointer_.pressed = pointer_.released = false;
+    if (Dropdown* d = open_.get(); d && !d->acceptsPointer()) open_ = nullptr;
+    if (s.pressed) {
+        // A release and a new press within one frame: the old press ends first.
+        if (pressed_.get() || scroll_.get()) release(engine, s.position);
+        press(engine, s.position);
+        if (s.released && !s.held) release(engine, s.position);
+    } else if (s.held) {
+        hold(engine, s.position);
+    } else if (pressed_.get() || scroll_.get()) {
+        release(engine, s.position);
+    }
+}
+
+void UiSystem::sceneUnloaded(Engine&) {
+    pressed_ = nullptr;
+    scroll_ = nullptr;
+    focused_ = nullptr;
+    open_ = nullptr;
+    scrolling_ = false;
+}
+
+} // namespace platform
