@@ -58,7 +58,7 @@ std::string RankingPage::render(int stage, int page, const std::vector<platform:
        "body{font-family:sans-serif;margin:1em auto;max-width:40em;background:#102030;color:#f0f0f0}"
        "a{color:#9cf}nav a{margin-right:.6em}nav a[aria-current]{font-weight:bold;color:#fc6}"
        "table{border-collapse:collapse;width:100%}td,th{padding:.25em .5em;border-bottom:1px solid #345;text-align:left}"
-       "td.tag{color:#9ab;font-family:monospace}td.score{text-align:right}"
+       "td.tag{color:#9ab;font-family:monospace}td.score{text-align:right}nav#pages{margin-top:1em}"
        "</style></head><body>\n<h1>Blast Batter ranking</h1>\n<nav id=\"stages\">";
   for (int s = 1; s <= kStages; ++s) {
     h += "<a class=\"stage\" href=\"/?stage=" + std::to_string(s) + "&amp;page=1\"";
