@@ -1,0 +1,68 @@
+#pragma once
+// The stored settings' keys with their defaults, and typed reads and writes that fall back to
+// the defaults when the engine has no settings store (small test scenes run without one).
+#include <string>
+#include <string_view>
+
+namespace platform {
+class Engine;
+class SettingsStore;
+} // namespace platform
+
+namespace game {
+
+class StoredSettings {
+public:
+    struct IntKey {
+        std::string_view name;
+        int defaultValue;
+    };
+    struct StringKey {
+        std::string_view name;
+        std::string_view defaultValue;
+    };
+
+    // Preferences and costume.
+    static constexpr IntKey bgm{"bgm", 1};
+    static constexpr IntKey se{"se", 1};
+    static constexpr IntKey hat{"hat", 0};
+    static constexpr IntKey cloth{"cloth", 1};
+    // Empty at the home screen; the name change offers "NO NAME" instead.
+    static constexpr StringKey name{"name", ""};
+    static constexpr std::string_view kNoName = "NO NAME";
+
+    // Progress and unlocks.
+    static constexpr IntKey firstplay{"firstplay", 1};
+    static constexpr IntKey watch{"watch", 0};
+    static constexpr IntKey batterword{"batterword", 1};
+    static constexpr IntKey pitcherword{"pitcherword", 1};
+    // "stage1".."stage8": plays of stage N that reached their end.
+    static IntKey stage(int n);
+    // "highscore" (stage 1), "highscore2".."highscore6".
+    static IntKey highscore(int n);
+    // "stage3firstplay".."stage6firstplay".
+    static IntKey stageFirstPlay(int n);
+    // "stage3firstclear".."stage6firstclear".
+    static IntKey stageFirstClear(int n);
+    // "watch2".."watch5".
+    static IntKey watchN(int n);
+
+    explicit StoredSettings(const platform::Engine& engine);
+    explicit StoredSettings(platform::SettingsStore* store) : store_(store) {}
+
+    bool available() const { return store_ != nullptr; }
+    int get(const IntKey& key) const;
+    std::string get(const StringKey& key) const;
+    bool has(std::string_view key) const;
+    // Without a store the write is dropped (there is nowhere for it to last).
+    void set(const IntKey& key, int value) const;
+    void set(const StringKey& key, std::string_view value) const;
+    // Sound effects play only while "se" is 1.
+    bool soundOn() const { return get(se) == 1; }
+    bool musicOn() const { return get(bgm) != 0; }
+
+private:
+    platform::SettingsStore* store_ = nullptr;
+};
+
+} // namespace game
