@@ -1,0 +1,89 @@
+#include "platform/input/InputSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Engine.h"
+#include "platform/ui/UiSystem.h"
+
+namespace platform {
+
+namespace {
+float unit(float x) { return std::isnan(x) ? 0.0f : std::clamp(x, -1.0f, 1.0f); }
+} // namespace
+
+void InputSystem::apply(const InputEvent& e) {
+    switch (e.kind) {
+    case InputEvent::Kind::PointerDown: {
+        position_ = e.position;
+        State& b = buttons_[e.button == 1 ? 1 : 0];
+        if (!b.held) b.held = b.pressed = true;
+        break;
+    }
+    case InputEvent::Kind::PointerUp: {
+        position_ = e.position;
+        State& b = buttons_[e.button == 1 ? 1 : 0];
+        if (b.held) {
+            b.held = false;
+            b.released = true;
+        }
+        break;
+    }
+    case InputEvent::Kind::PointerMove: position_ = e.position; break;
+    case InputEvent::Kind::KeyDown: {
+        State& k = keys_[index(e.key)];
+        if (!k.held) k.held = k.pressed = true;
+        break;
+    }
+    case InputEvent::Kind::KeyUp: {
+        State& k = keys_[index(e.key)];
+        if (k.held) {
+            k.held = false;
+            k.released = true;
+        }
+        break;
+    }
+    case InputEvent::Kind::Text: typed_ += e.text; break;
+    case InputEvent::Kind::Stick: stick_ = {unit(e.position.x), unit(e.position.y)}; break;
+    }
+}
+
+void InputSystem::sampleInput(Engine& engine) {
+    engine_ = &engine;
+    for (auto& b : buttons_) b.pressed = b.released = false;
+    for (auto& k : keys_) k.pressed = k.released = false;
+    typed_.clear();
+    events_.clear();
+    const Vec2 before = position_;
+    if (source_) source_->poll(engine, events_);
+    for (const InputEvent& e : events_) apply(e);
+    delta_ = position_ - before;
+
+    if (UiSystem* ui = engine.system<UiSystem>()) {
+        ui->setPointer({position_, buttons_[0].pressed, buttons_[0].held, buttons_[0].released});
+        if (!typed_.empty()) ui->typeText(typed_);
+        if (keyPressed(Key::Backspace)) ui->eraseText();
+        if (keyPressed(Key::Return)) ui->submitText();
+    }
+}
+
+float InputSystem::axis(std::string_view name) const {
+    auto keys = [this](Key minus, Key plus) {
+        return (keyHeld(plus) || keyPressed(plus) ? 1.0f : 0.0f) - (keyHeld(minus) || keyPressed(minus) ? 1.0f : 0.0f);
+    };
+    if (name == "Horizontal") {
+        float k = keys(Key::Left, Key::Right);
+        return k != 0 ? k : stick_.x;
+    }
+    if (name == "Vertical") {
+        float k = keys(Key::Down, Key::Up);
+        return k != 0 ? k : stick_.y;
+    }
+    if (name == "Mouse X") return delta_.x * kMouseAxisScale;
+    if (name == "Mouse Y") return delta_.y * kMouseAxisScale;
+    if (unknownAxes_.insert(std::string(name)).second && engine_)
+        engine_->log().warning("input", "no input axis named '" + std::string(name) + "'");
+    return 0;
+}
+
+} // namespace platform
