@@ -1,0 +1,335 @@
+// Stored settings on real files in a temporary directory: the five operations and their
+// defaults, restarts, kills in the middle of writes, damaged files and failing writes.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Engine.h"
+#include "platform/settings/SettingsStore.h"
+
+namespace fs = std::filesystem;
+using platform::SettingsStore;
+
+namespace {
+
+class SettingsStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "bb-settings-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    fs::path file() const { return dir / SettingsStore::kFileName; }
+    std::unique_ptr<SettingsStore> open() const { return std::make_unique<SettingsStore>(dir); }
+    static std::string readAll(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    static void writeAll(const fs::path& p, const std::string& bytes) {
+        std::ofstream out(p, std::ios::binary | std::ios::trunc);
+        out << bytes;
+    }
+
+    fs::path dir;
+};
+
+enum class Write { None, Int, String };
+
+struct Case {
+    const char* what;
+    std::string key;
+    Write write;
+    int intValue;
+    std::string stringValue;
+    // What the five operations answer afterwards, read with int default -7 and string default "dflt".
+    bool has;
+    int readInt;
+    std::string readString;
+};
+
+std::vector<Case> cases() {
+    using namespace std::string_literals;
+    return {
+        {"absent key gives the defaults", "bgm", Write::None, 0, "", false, -7, "dflt"},
+        {"int written", "se", Write::Int, 0, "", true, 0, "dflt"},
+        {"negative int", "hat", Write::Int, -5, "", true, -5, "dflt"},
+        {"int limits", "highscore", Write::Int, 2147483647, "", true, 2147483647, "dflt"},
+        {"int minimum", "highscore2", Write::Int, -2147483647 - 1, "", true, -2147483647 - 1, "dflt"},
+        {"string written", "name", Write::String, 0, "Taro(ID:ab12cd)", true, -7, "Taro(ID:ab12cd)"},
+        {"empty string is a value", "empty", Write::String, 0, "", true, -7, ""},
+        {"keys are case-sensitive", "BGM", Write::None, 0, "", false, -7, "dflt"},
+        {"SQL in a key is plain data", "x'); DROP TABLE settings; --", Write::Int, 42, "", true, 42, "dflt"},
+        {"quotes in a value", "quote\"key'", Write::String, 0, "it's \"quoted\"; DELETE FROM settings;", true, -7,
+         "it's \"quoted\"; DELETE FROM settings;"},
+        {"text beyond ASCII", "名前", Write::String, 0, "バッター(ID:zz99aa)", true, -7, "バッター(ID:zz99aa)"},
+        {"embedded NUL byte", "nul"s, Write::String, 0, "a\0b"s, true, -7, "a\0b"s},
+        {"empty key", "", Write::Int, 3, "", true, 3, "dflt"},
+    };
+}
+
+void apply(SettingsStore& s, const Case& c) {
+    if (c.write == Write::Int) s.setInt(c.key, c.intValue);
+    if (c.write == Write::String) s.setString(c.key, c.stringValue);
+}
+
+void expectCase(const SettingsStore& s, const Case& c, const char* when) {
+    SCOPED_TRACE(std::string(c.what) + " (" + when + ")");
+    EXPECT_EQ(s.hasKey(c.key), c.has);
+    EXPECT_EQ(s.getInt(c.key, -7), c.readInt);
+    EXPECT_EQ(s.getString(c.key, "dflt"), c.readString);
+}
+
+TEST_F(SettingsStoreTest, OperationsAnswerWithDefaultsAndSurviveARestart) {
+    {
+        auto s = open();
+        EXPECT_TRUE(s->persistent());
+        for (const Case& c : cases()) apply(*s, c);
+        for (const Case& c : cases()) expectCase(*s, c, "same run");
+    }
+    auto s = open();
+    EXPECT_TRUE(s->messages().empty());
+    EXPECT_TRUE(s->setAsidePath().empty());
+    for (const Case& c : cases()) expectCase(*s, c, "after a restart");
+    // The table's SQL-looking key dropped nothing: a later write still lands.
+    s->setInt("after", 1);
+    EXPECT_EQ(open()->getInt("after", 0), 1);
+}
+
+TEST_F(SettingsStoreTest, AKeyHoldsOneValueAndAllListsThemSortedWithTypes) {
+    {
+        auto s = open();
+        s->setString("b", "text");
+        s->setInt("b", 9);  // replaces the string
+        s->setInt("a", 1);
+        s->setString("c", "x");
+        s->setInt("c", 2);
+        s->setString("c", "last");  // and back to a string
+        EXPECT_EQ(s->getString("b", "none"), "none");
+        EXPECT_EQ(s->getInt("c", -1), -1);
+    }
+    auto all = open()->all();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0].key, "a");
+    EXPECT_EQ(all[0].type, SettingsStore::Type::Int);
+    EXPECT_EQ(all[0].intValue, 1);
+    EXPECT_EQ(all[1].key, "b");
+    EXPECT_EQ(all[1].type, SettingsStore::Type::Int);
+    EXPECT_EQ(all[1].intValue, 9);
+    EXPECT_EQ(all[2].key, "c");
+    EXPECT_EQ(all[2].type, SettingsStore::Type::String);
+    EXPECT_EQ(all[2].stringValue, "last");
+}
+
+TEST_F(SettingsStoreTest, InMemoryStoreWorksWithoutAFile) {
+    SettingsStore s{SettingsStore::InMemory{}};
+    EXPECT_FALSE(s.persistent());
+    EXPECT_TRUE(s.filePath().empty());
+    for (const Case& c : cases()) apply(s, c);
+    for (const Case& c : cases()) expectCase(s, c, "in memory");
+    EXPECT_TRUE(s.messages().empty());
+}
+
+TEST_F(SettingsStoreTest, DefaultDirectoryFollowsXdgDataHome) {
+    const char* old = std::getenv("XDG_DATA_HOME");
+    std::string saved = old ? old : "";
+    setenv("XDG_DATA_HOME", (dir / "xdg").c_str(), 1);
+    {
+        SettingsStore s;
+        s.setInt("bgm", 0);
+        EXPECT_EQ(s.filePath(), dir / "xdg" / "blast-batter" / SettingsStore::kFileName);
+    }
+    EXPECT_TRUE(fs::exists(dir / "xdg" / "blast-batter" / SettingsStore::kFileName));
+    if (old)
+        setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+}
+
+// A child writes in a loop and reports each write after it returned; the parent kills it
+// at varying points. Every reported write must be there after a reopen, and every value
+// must be one the child wrote whole.
+TEST_F(SettingsStoreTest, KillDuringWritesLeavesOnlyWholeCommittedValues) {
+    auto textFor = [](int i) { return "value-" + std::to_string(i) + "-" + std::string(static_cast<std::size_t>(i % 700), 'x'); };
+    int lastSeen = -1;
+    for (int round = 0; round < 5; ++round) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(fds[0]);
+            SettingsStore s(dir);
+            if (!s.persistent() || !s.messages().empty()) _exit(3);
+            int start = s.getInt("counter", -1) + 1;
+            for (int i = start;; ++i) {
+                s.setString("text", textFor(i));
+                s.setInt("counter", i);
+                if (s.failedWrites() != 0) _exit(4);
+                if (write(fds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(5);
+            }
+        }
+        close(fds[1]);
+        // Kill after a different number of acknowledged writes each round.
+        const int wanted = 20 + round * 37;
+        int got = 0, value = -1;
+        while (got < wanted && read(fds[0], &value, sizeof value) == static_cast<ssize_t>(sizeof value)) {
+            ++got;
+            lastSeen = value;
+        }
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        close(fds[0]);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "child ended on its own with status " << WEXITSTATUS(status);
+        ASSERT_EQ(got, wanted);
+
+        auto s = open();
+        SCOPED_TRACE("round " + std::to_string(round));
+        EXPECT_TRUE(s->setAsidePath().empty());
+        EXPECT_TRUE(s->messages().empty());
+        const int counter = s->getInt("counter", -1);
+        EXPECT_GE(counter, lastSeen);  // acknowledged writes are durable
+        EXPECT_LE(counter, lastSeen + 1);  // at most the one in flight
+        // The text is written before the counter, so it is the counter's or the next one.
+        const std::string text = s->getString("text", "");
+        EXPECT_TRUE(text == textFor(counter) || text == textFor(counter + 1)) << text.substr(0, 40);
+        lastSeen = counter;
+    }
+}
+
+struct Damage {
+    const char* what;
+    // Turns a valid settings file into a damaged one.
+    void (*damage)(const fs::path& file);
+};
+
+TEST_F(SettingsStoreTest, DamagedFileIsSetAsideAndTheStoreStartsEmpty) {
+    const std::vector<Damage> damages = {
+        {"garbage bytes",
+         [](const fs::path& f) { writeAll(f, std::string(5000, '\x5a') + "not a database at all"); }},
+        {"truncated database",
+         [](const fs::path& f) { fs::resize_file(f, fs::file_size(f) / 2); }},
+        {"truncated inside the first page", [](const fs::path& f) { fs::resize_file(f, 1000); }},
+        {"another program's database",
+         [](const fs::path& f) {
+             fs::remove(f);
+             std::string cmd = "sqlite3 '" + f.string() + "' 'CREATE TABLE scores(a, b); INSERT INTO scores VALUES(1, 2);'";
+             ASSERT_EQ(std::system(cmd.c_str()), 0);
+         }},
+        {"settings table with another layout",
+         [](const fs::path& f) {
+             std::string cmd = "sqlite3 '" + f.string() + "' 'ALTER TABLE settings ADD COLUMN extra'";
+             ASSERT_EQ(std::system(cmd.c_str()), 0);
+         }},
+    };
+    int n = 0;
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.what);
+        ++n;
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        {
+            auto s = open();
+            // Enough values to span many pages, so truncation cuts into the table.
+            for (int i = 0; i < 300; ++i) s->setString("key" + std::to_string(i), std::string(200, 'v'));
+        }
+        d.damage(file());
+        const std::string damagedBytes = readAll(file());
+
+        testing::internal::CaptureStderr();
+        platform::Engine engine;
+        auto& s = engine.addSystem<SettingsStore>(dir);
+        const std::string err = testing::internal::GetCapturedStderr();
+
+        EXPECT_NE(err.find("damaged"), std::string::npos) << err;
+        EXPECT_TRUE(s.persistent());
+        EXPECT_TRUE(s.all().empty());
+        EXPECT_FALSE(s.hasKey("key1"));
+        ASSERT_FALSE(s.setAsidePath().empty());
+        EXPECT_EQ(s.setAsidePath(), fs::path(file().string() + ".damaged-1"));
+        EXPECT_EQ(readAll(s.setAsidePath()), damagedBytes);  // kept for a human to look at
+        engine.frame();
+        EXPECT_TRUE(engine.log().contains("damaged", "settings"));
+
+        // The fresh store works and keeps what it is given.
+        s.setInt("bgm", 0);
+        auto again = open();
+        EXPECT_TRUE(again->messages().empty());
+        EXPECT_EQ(again->getInt("bgm", 1), 0);
+    }
+}
+
+TEST_F(SettingsStoreTest, SecondDamagedFileGetsTheNextFreeName) {
+    writeAll(file(), "junk one");
+    open();
+    writeAll(file(), "junk two");
+    testing::internal::CaptureStderr();
+    auto s = open();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(s->setAsidePath(), fs::path(file().string() + ".damaged-2"));
+    EXPECT_EQ(readAll(file().string() + ".damaged-1"), "junk one");
+    EXPECT_EQ(readAll(file().string() + ".damaged-2"), "junk two");
+}
+
+// The file may not grow (as on a full disk): the write fails, the game goes on with the value
+// in memory, and the file still holds the old value, whole.
+TEST_F(SettingsStoreTest, FailingWriteIsReportedAndTheValueKeptForTheRun) {
+    auto s = open();
+    s->setString("name", "old");
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tight = saved;
+    tight.rlim_cur = static_cast<rlim_t>(fs::file_size(file()));
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+
+    testing::internal::CaptureStderr();
+    const std::string big(200000, 'n');
+    s->setString("name", big);
+    const std::string err = testing::internal::GetCapturedStderr();
+
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_EQ(s->failedWrites(), 1);
+    EXPECT_NE(err.find("cannot store \"name\""), std::string::npos) << err;
+    EXPECT_EQ(s->getString("name", ""), big);
+    {
+        auto reopened = open();
+        EXPECT_TRUE(reopened->messages().empty());
+        EXPECT_EQ(reopened->getString("name", ""), "old");
+    }
+    // Once the disk has room again, writes land.
+    s->setInt("bgm", 0);
+    EXPECT_EQ(s->failedWrites(), 1);
+    EXPECT_EQ(open()->getInt("bgm", 1), 0);
+}
+
+TEST_F(SettingsStoreTest, UnusableDataDirectoryKeepsSettingsForTheRun) {
+    writeAll(dir / "occupied", "a file where the directory should be");
+    testing::internal::CaptureStderr();
+    SettingsStore s(dir / "occupied" / "blast-batter");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(s.persistent());
+    EXPECT_NE(err.find("for this run only"), std::string::npos) << err;
+    s.setInt("se", 0);
+    EXPECT_EQ(s.getInt("se", 1), 0);
+    EXPECT_TRUE(s.hasKey("se"));
+}
+
+} // namespace
