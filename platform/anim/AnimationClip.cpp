@@ -1,0 +1,100 @@
+#include "platform/anim/AnimationClip.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+// Index of the first key whose time is greater than t.
+template <class Key>
+std::size_t upper(const std::vector<Key>& keys, float t) {
+    return static_cast<std::size_t>(
+        std::upper_bound(keys.begin(), keys.end(), t, [](float v, const Key& k) { return v < k.time; }) -
+        keys.begin());
+}
+
+template <class Key, class V>
+void insertKey(std::vector<Key>& keys, float time, V value) {
+    auto it = std::lower_bound(keys.begin(), keys.end(), time, [](const Key& k, float v) { return k.time < v; });
+    if (it != keys.end() && it->time == time)
+        it->value = value;
+    else
+        keys.insert(it, Key{time, value});
+}
+
+} // namespace
+
+AnimationClip::AnimationClip(std::string name, float lengthSeconds, bool loop)
+    : name_(std::move(name)), length_(std::isfinite(lengthSeconds) && lengthSeconds > 0 ? lengthSeconds : 0.0f),
+      loop_(loop) {}
+
+float AnimationClip::clampTime(float t) const {
+    if (!std::isfinite(t) || t < 0) return 0;
+    return std::min(t, length_);
+}
+
+AnimationClip::Track& AnimationClip::track(std::string_view path) {
+    for (auto& t : tracks_)
+        if (t.path == path) return t;
+    tracks_.push_back(Track{std::string(path), {}, {}});
+    return tracks_.back();
+}
+
+AnimationClip& AnimationClip::positionKey(std::string_view path, float time, Vec3 localPosition) {
+    insertKey(track(path).positions, clampTime(time), localPosition);
+    return *this;
+}
+
+AnimationClip& AnimationClip::rotationKey(std::string_view path, float time, Quat localRotation) {
+    insertKey(track(path).rotations, clampTime(time), localRotation.normalized());
+    return *this;
+}
+
+AnimationClip& AnimationClip::eulerKey(std::string_view path, float time, Vec3 localEulerDegrees) {
+    return rotationKey(path, time, Quat::euler(localEulerDegrees));
+}
+
+AnimationClip& AnimationClip::event(float time, std::string method) {
+    float t = clampTime(time);
+    auto it = std::upper_bound(events_.begin(), events_.end(), t, [](float v, const Event& e) { return v < e.time; });
+    events_.insert(it, Event{t, std::move(method)});
+    return *this;
+}
+
+bool AnimationClip::samplePosition(const Track& t, float time, Vec3& out) {
+    const auto& k = t.positions;
+    if (k.empty()) return false;
+    std::size_t i = upper(k, time);
+    if (i == 0) {
+        out = k.front().value;
+    } else if (i == k.size()) {
+        out = k.back().value;
+    } else {
+        const auto& a = k[i - 1];
+        const auto& b = k[i];
+        float span = b.time - a.time;
+        out = Vec3::lerp(a.value, b.value, span > 0 ? (time - a.time) / span : 1.0f);
+    }
+    return true;
+}
+
+bool AnimationClip::sampleRotation(const Track& t, float time, Quat& out) {
+    const auto& k = t.rotations;
+    if (k.empty()) return false;
+    std::size_t i = upper(k, time);
+    if (i == 0) {
+        out = k.front().value;
+    } else if (i == k.size()) {
+        out = k.back().value;
+    } else {
+        const auto& a = k[i - 1];
+        const auto& b = k[i];
+        float span = b.time - a.time;
+        out = Quat::slerp(a.value, b.value, span > 0 ? (time - a.time) / span : 1.0f);
+    }
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,42 @@
+#pragma once
+// Frame step 8: advances every live Animator in hierarchy order (transitions, clip time,
+// pose), then sends the animation events that were passed, after every pose is applied:
+// animators in hierarchy order, each animator's events in the order they were passed.
+// An event whose animator was destroyed or deactivated by an earlier handler is dropped.
+//
+//   engine.addSystem<AnimationSystem>();
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "platform/anim/Animator.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/System.h"
+
+namespace platform {
+
+class AnimationSystem : public System {
+public:
+    void animate(Engine& engine, float dt) override;
+
+    // Animators join while live (object active in the hierarchy, component enabled).
+    void add(Animator* a);
+    void remove(Animator* a);
+    std::size_t animatorCount() const { return live_.size(); }
+
+private:
+    struct Pending {
+        Handle<Animator> animator;
+        std::string method;
+    };
+    void sortByHierarchy(Engine& engine);
+
+    std::vector<Animator*> live_;
+    bool scanned_ = false;
+    std::vector<Handle<Animator>> order_;
+    std::vector<std::pair<std::vector<std::size_t>, Animator*>> keyed_;
+    std::vector<std::string> scratch_;
+    std::vector<Pending> pending_;
+};
+
+} // namespace platform
