@@ -1,0 +1,694 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "platform/engine/Engine.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+
+namespace platform {
+
+namespace physics_detail {
+
+enum class Kind {
+    Static,     // a collider without a body: stays where its transform puts it
+    Kinematic,  // a kinematic body: follows its transform, pushes dynamic bodies
+    Dynamic,    // a simulated body: writes its pose back to the transform
+    Point,      // a body without a collider: simulated, touches nothing
+    Follower,   // a further collider on a body's object: follows the transform
+};
+
+struct Entry {
+    Kind kind = Kind::Static;
+    SceneObject* object = nullptr;
+    Collider* collider = nullptr;
+    Rigidbody* body = nullptr;      // the body this entry simulates
+    Rigidbody* attached = nullptr;  // the object's body, for followers too
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionShape> childShape;  // inside `shape` when the collider is off-centre
+    std::unique_ptr<btRigidBody> rb;
+    std::uint64_t pushedVersion = 0;
+    std::uint64_t serial = 0;
+    Vec3 builtScale{1, 1, 1};
+    Vec3 preStepVelocity{};
+    int layer = 0;
+    bool trigger = false;
+    bool hasBody = false;  // a rigid body (dynamic or kinematic) on this side
+    bool dynamic = false;
+    bool wasActive = false;
+    std::size_t index = 0;
+};
+
+} // namespace physics_detail
+
+using physics_detail::Entry;
+using physics_detail::Kind;
+
+namespace {
+
+btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
+Vec3 fromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btQuaternion toBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+Quat fromBt(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+
+constexpr float kBoxMargin = 0.01f;
+
+Entry* entryOf(const btCollisionObject* o) { return static_cast<Entry*>(o->getUserPointer()); }
+
+struct LayerInfo {
+    int layer;
+    std::string_view name;
+};
+constexpr std::array<LayerInfo, 7> kLayerNames{{
+    {0, "Default"},
+    {1, "TransparentFX"},
+    {2, "Ignore Raycast"},
+    {4, "Water"},
+    {5, "UI"},
+    {PhysicsWorld::kDebrisLayer, "Debris"},
+    {PhysicsWorld::kBallLayer, "Ball"},
+}};
+
+struct PairKey {
+    std::uint64_t lo, hi;
+    bool operator<(const PairKey& o) const { return lo < o.lo || (lo == o.lo && hi < o.hi); }
+    bool operator==(const PairKey& o) const { return lo == o.lo && hi == o.hi; }
+};
+
+struct TouchingPair {
+    PairKey key;
+    const btPersistentManifold* manifold;
+};
+
+// An event collected after a step and sent once the step is over.
+struct Event {
+    bool trigger = false;
+    Handle<Collider> a, b;
+    std::uint64_t serialA = 0, serialB = 0;
+    Collision forA, forB;
+};
+
+bool inWorld(const Handle<Collider>& h, std::uint64_t serial) {
+    Collider* c = h.get();
+    return c && c->entryOrder() == serial && c->isActiveAndEnabled();
+}
+
+} // namespace
+
+struct PhysicsWorld::Impl {
+    // Pair rules: see the header. Layers first, then who may meet whom.
+    struct Filter : btOverlapFilterCallback {
+        Impl* impl = nullptr;
+        bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+            const Entry* a = entryOf(static_cast<btCollisionObject*>(p0->m_clientObject));
+            const Entry* b = entryOf(static_cast<btCollisionObject*>(p1->m_clientObject));
+            if (!a || !b || a->object == b->object) return false;
+            if (a->kind == Kind::Point || b->kind == Kind::Point) return false;
+            if (!impl->collide(a->layer, b->layer)) return false;
+            if (a->trigger || b->trigger) return a->hasBody || b->hasBody;
+            return a->dynamic || b->dynamic;
+        }
+    };
+
+    Impl() {
+        filter.impl = this;
+        world.getPairCache()->setOverlapFilterCallback(&filter);
+        world.setGravity(toBt(gravity));
+        // Static colliders sleep; their bounds are refreshed when the game moves them.
+        world.setForceUpdateAllAabbs(false);
+        matrix.fill(kAllLayers);
+        setCollide(kDebrisLayer, kBallLayer, false);
+    }
+
+    ~Impl() {
+        while (!entries.empty()) destroyEntry(entries.back().get());
+    }
+
+    bool collide(int a, int b) const {
+        if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount) return true;
+        return (matrix[static_cast<std::size_t>(a)] >> b) & 1u;
+    }
+    void setCollide(int a, int b, bool on) {
+        auto set = [&](int x, int y) {
+            auto& row = matrix[static_cast<std::size_t>(x)];
+            row = on ? (row | (1u << y)) : (row & ~(1u << y));
+        };
+        set(a, b);
+        set(b, a);
+    }
+
+    // --- Entries --------------------------------------------------------------------------
+
+    static std::unique_ptr<btCollisionShape> makeShape(const Collider& c) {
+        switch (c.shape()) {
+        case ColliderShape::Box: {
+            Vec3 h = static_cast<const BoxCollider&>(c).worldHalfExtents();
+            auto box = std::make_unique<btBoxShape>(toBt(h));
+            // Bullet rounds a box's corners by its margin: a small one keeps trigger tests near a
+            // corner within a few millimetres of the true shape (box stacking does not need it).
+            float smallest = std::min({h.x, h.y, h.z});
+            box->setMargin(std::min(kBoxMargin, smallest * 0.5f));
+            return box;
+        }
+        case ColliderShape::Sphere:
+            return std::make_unique<btSphereShape>(static_cast<const SphereCollider&>(c).worldRadius());
+        case ColliderShape::Capsule: {
+            const auto& cap = static_cast<const CapsuleCollider&>(c);
+            float r = cap.worldRadius(), len = cap.worldHalfSegment() * 2.0f;
+            if (cap.direction() == 0) return std::make_unique<btCapsuleShapeX>(r, len);
+            if (cap.direction() == 2) return std::make_unique<btCapsuleShapeZ>(r, len);
+            return std::make_unique<btCapsuleShape>(r, len);
+        }
+        }
+        return std::make_unique<btSphereShape>(0.01f);
+    }
+
+    // World frame of an entry's Bullet object for an object pose. Bodies sit at the object's
+    // origin (an off-centre shape is a child of a compound); other entries carry the offset.
+    static btTransform frameFor(const Entry& e, Vec3 pos, Quat rot) {
+        btTransform t;
+        t.setRotation(toBt(rot));
+        if (e.kind == Kind::Dynamic || e.kind == Kind::Point || !e.collider) {
+            t.setOrigin(toBt(pos));
+        } else {
+            t.setOrigin(toBt(pos + rot * Vec3::scale(e.builtScale, e.collider->center())));
+        }
+        return t;
+    }
+
+    Entry* createEntry(SceneObject& obj, Collider* col, Rigidbody* body, Kind kind, Rigidbody* attached) {
+        auto owned = std::make_unique<Entry>();
+        Entry* e = owned.get();
+        e->kind = kind;
+        e->object = &obj;
+        e->collider = col;
+        e->body = body;
+        e->attached = attached;
+        e->layer = obj.layer();
+        e->trigger = col && col->isTrigger();
+        e->hasBody = attached != nullptr;
+        e->dynamic = kind == Kind::Dynamic;
+        e->serial = col ? col->serial_ : body->serial_;
+
+        Transform& t = obj.transform();
+        Vec3 pos = t.position();
+        Quat rot = t.rotation();
+        e->builtScale = t.lossyScale();
+        e->pushedVersion = t.worldVersion();
+
+        std::unique_ptr<btCollisionShape> shape = col ? makeShape(*col) : std::make_unique<btSphereShape>(0.01f);
+        Vec3 offset = col ? Vec3::scale(e->builtScale, col->center()) : Vec3{};
+        bool isBody = kind == Kind::Dynamic || kind == Kind::Point;
+        if (isBody && offset != Vec3{}) {
+            auto compound = std::make_unique<btCompoundShape>(false, 1);
+            btTransform local;
+            local.setIdentity();
+            local.setOrigin(toBt(offset));
+            compound->addChildShape(local, shape.get());
+            e->childShape = std::move(shape);
+            e->shape = std::move(compound);
+        } else {
+            e->shape = std::move(shape);
+        }
+
+        float mass = 0;
+        btVector3 inertia(0, 0, 0);
+        if (isBody && !(body && body->isKinematic())) {
+            mass = body->mass();
+            (e->childShape ? e->childShape : e->shape)->calculateLocalInertia(mass, inertia);
+        }
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, e->shape.get(), inertia);
+        info.m_startWorldTransform = frameFor(*e, pos, rot);
+        if (body) {
+            info.m_linearDamping = body->drag();
+            info.m_angularDamping = body->angularDrag();
+        }
+        e->rb = std::make_unique<btRigidBody>(info);
+        btRigidBody* rb = e->rb.get();
+        rb->setUserPointer(e);
+
+        int flags = rb->getCollisionFlags();
+        if (e->trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        bool kinematic = kind == Kind::Kinematic || kind == Kind::Follower || (body && body->isKinematic());
+        if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        rb->setCollisionFlags(flags);
+        if (kinematic) rb->setActivationState(DISABLE_DEACTIVATION);
+
+        if (isBody && !kinematic) {
+            if (!body->useGravity()) rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+            if (body->freezeRotation()) rb->setAngularFactor(0);
+            // A trigger body never sleeps: a static volume moved onto it must still be seen.
+            if (e->trigger) rb->setActivationState(DISABLE_DEACTIVATION);
+            rb->setLinearVelocity(toBt(body->velocity_));
+            rb->setAngularVelocity(toBt(body->freezeRotation() ? Vec3{} : body->angularVelocity_));
+        }
+        world.addRigidBody(rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        if (isBody && !kinematic && !body->useGravity()) rb->setGravity(btVector3(0, 0, 0));
+
+        e->index = entries.size();
+        entries.push_back(std::move(owned));
+        return e;
+    }
+
+    void destroyEntry(Entry* e) {
+        if (e->collider && e->collider->entry_ == e) e->collider->entry_ = nullptr;
+        if (e->body && e->body->entry_ == e) {
+            // A simulated body keeps its motion while it is out of the world (or being rebuilt);
+            // a kinematic one had only the motion its transform gave it.
+            bool simulated = !(e->rb->getCollisionFlags() & btCollisionObject::CF_KINEMATIC_OBJECT);
+            e->body->velocity_ = simulated ? fromBt(e->rb->getLinearVelocity()) : Vec3{};
+            e->body->angularVelocity_ = simulated ? fromBt(e->rb->getAngularVelocity()) : Vec3{};
+            e->body->entry_ = nullptr;
+        }
+        world.removeRigidBody(e->rb.get());
+        std::size_t i = e->index;
+        if (i + 1 != entries.size()) {
+            std::swap(entries[i], entries.back());
+            entries[i]->index = i;
+        }
+        entries.pop_back();
+    }
+
+    void refreshObject(SceneObject& obj, const Component* leaving) {
+        if (!engine) engine = &obj.engine();
+        auto drop = [&](const Component* c) {
+            if (auto* col = dynamic_cast<const Collider*>(c)) {
+                if (col->entry_) destroyEntry(col->entry_);
+            } else if (auto* rb = dynamic_cast<const Rigidbody*>(c)) {
+                if (rb->entry_) destroyEntry(rb->entry_);
+            }
+        };
+        for (const auto& c : obj.components()) drop(c.get());
+        if (leaving) drop(leaving);
+
+        auto live = [&](const Component* c) { return c != leaving && c->isActiveAndEnabled() && !c->pendingRemoval(); };
+        Rigidbody* body = nullptr;
+        std::vector<Collider*> cols;
+        for (const auto& c : obj.components()) {
+            if (!live(c.get())) continue;
+            if (auto* col = dynamic_cast<Collider*>(c.get())) {
+                if (col->serial_ == 0) col->serial_ = nextSerial++;
+                cols.push_back(col);
+            } else if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && !body) {
+                body = rb;
+            }
+        }
+        if (body) {
+            if (body->serial_ == 0) body->serial_ = nextSerial++;
+            Collider* primary = cols.empty() ? nullptr : cols.front();
+            Kind kind = !primary ? Kind::Point : body->isKinematic() ? Kind::Kinematic : Kind::Dynamic;
+            Entry* e = createEntry(obj, primary, body, kind, body);
+            body->entry_ = e;
+            if (primary) primary->entry_ = e;
+            for (std::size_t i = 1; i < cols.size(); ++i) cols[i]->entry_ = createEntry(obj, cols[i], nullptr, Kind::Follower, body);
+        } else {
+            for (Collider* col : cols) col->entry_ = createEntry(obj, col, nullptr, Kind::Static, nullptr);
+        }
+    }
+
+    // Picks up colliders and bodies that went live before the world was added to the engine.
+    void adopt(Engine& eng) {
+        if (adopted) return;
+        adopted = true;
+        engine = &eng;
+        std::vector<SceneObject*> found;
+        eng.forEachObject([&](SceneObject* o) {
+            for (const auto& c : o->components()) {
+                auto* col = dynamic_cast<Collider*>(c.get());
+                auto* rb = dynamic_cast<Rigidbody*>(c.get());
+                if (((col && !col->entry_) || (rb && !rb->entry_)) && c->isActiveAndEnabled()) {
+                    found.push_back(o);
+                    break;
+                }
+            }
+        });
+        for (SceneObject* o : found) {
+            for (const auto& c : o->components())
+                if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->isActiveAndEnabled() && col->serial_ == 0)
+                    col->serial_ = nextSerial++;
+            refreshObject(*o, nullptr);
+        }
+    }
+
+    // --- The step -------------------------------------------------------------------------
+
+    // Pushes poses the game changed since the last push. With `dt` > 0 (a step follows) it also
+    // turns pending forces into velocity changes and notes the pre-step state of bodies.
+    void syncTransforms(float dt) {
+        rescaled.clear();
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            Entry* e = entries[i].get();
+            btRigidBody* rb = e->rb.get();
+            Transform& t = e->object->transform();
+            if (t.worldVersion() != e->pushedVersion) {
+                Vec3 pos = t.position();
+                Quat rot = t.rotation();
+                Vec3 scale = t.lossyScale();
+                if (scale != e->builtScale) {
+                    rescaled.emplace_back(e->object);
+                } else {
+                    e->pushedVersion = t.worldVersion();
+                    btTransform frame = frameFor(*e, pos, rot);
+                    rb->setWorldTransform(frame);
+                    if (e->kind == Kind::Dynamic || e->kind == Kind::Point || e->kind == Kind::Static) {
+                        // Teleported: no swept motion between the old and the new place.
+                        rb->setInterpolationWorldTransform(frame);
+                    }
+                    if (e->kind == Kind::Dynamic || e->kind == Kind::Point) rb->activate(true);
+                    world.updateSingleAabb(rb);
+                }
+            }
+            if (dt <= 0) continue;
+            if (Rigidbody* body = e->body; body && body->hasPending_) {
+                if (e->kind != Kind::Kinematic && !body->isKinematic()) {
+                    float invMass = 1.0f / body->mass();
+                    Vec3 dv = (body->pendingForce_ * invMass + body->pendingAcceleration_) * dt +
+                              body->pendingImpulse_ * invMass + body->pendingVelocity_;
+                    rb->setLinearVelocity(rb->getLinearVelocity() + toBt(dv));
+                    rb->activate(true);
+                }
+                body->pendingForce_ = body->pendingAcceleration_ = body->pendingImpulse_ = body->pendingVelocity_ = Vec3{};
+                body->hasPending_ = false;
+            }
+            if (e->dynamic) {
+                e->wasActive = rb->isActive();
+                e->preStepVelocity = fromBt(rb->getLinearVelocity());
+            }
+        }
+        // A new scale needs new shapes.
+        for (auto& h : rescaled)
+            if (SceneObject* o = h.get()) refreshObject(*o, nullptr);
+    }
+
+    void writeBack() {
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            Entry* e = entries[i].get();
+            if (e->kind != Kind::Dynamic && e->kind != Kind::Point) continue;
+            btRigidBody* rb = e->rb.get();
+            if (e->kind == Kind::Point) e->wasActive = true;
+            if (!rb->isActive() && !e->wasActive) continue;
+            const btTransform& tr = rb->getWorldTransform();
+            Transform& t = e->object->transform();
+            t.setPosition(fromBt(tr.getOrigin()));
+            t.setRotation(fromBt(tr.getRotation()));
+            // Reading the pose settles the version, so only a later move by the game counts.
+            (void)t.position();
+            e->pushedVersion = t.worldVersion();
+        }
+    }
+
+    static Vec3 velocityOf(const Entry& e) {
+        return e.dynamic ? e.preStepVelocity : fromBt(e.rb->getLinearVelocity());
+    }
+
+    static Collision collisionFor(const Entry& self, const Entry& other, const btPersistentManifold& m, bool selfIsBody0) {
+        Collision c;
+        c.collider = other.collider;
+        c.sceneObject = other.object;
+        c.rigidbody = other.attached;
+        c.relativeVelocity = velocityOf(other) - velocityOf(self);
+        for (int i = 0; i < m.getNumContacts(); ++i) {
+            const btManifoldPoint& p = m.getContactPoint(i);
+            if (p.getDistance() >= 0) continue;
+            // Bullet's normal points from body 1 towards body 0.
+            Vec3 n = fromBt(p.m_normalWorldOnB);
+            ContactPoint cp;
+            cp.normal = selfIsBody0 ? n : -n;
+            cp.point = fromBt(selfIsBody0 ? p.getPositionWorldOnB() : p.getPositionWorldOnA());
+            cp.separation = p.getDistance();
+            cp.thisCollider = self.collider;
+            cp.otherCollider = other.collider;
+            c.contacts.push_back(cp);
+        }
+        return c;
+    }
+
+    void collectEvents(std::vector<Event>& events) {
+        current.clear();
+        const int n = dispatcher.getNumManifolds();
+        for (int i = 0; i < n; ++i) {
+            const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            const int np = m->getNumContacts();
+            bool touching = false;
+            for (int p = 0; p < np && !touching; ++p) touching = m->getContactPoint(p).getDistance() < 0;
+            if (!touching) continue;
+            const Entry* a = entryOf(m->getBody0());
+            const Entry* b = entryOf(m->getBody1());
+            if (!a || !b || !a->collider || !b->collider) continue;
+            PairKey k = a->serial < b->serial ? PairKey{a->serial, b->serial} : PairKey{b->serial, a->serial};
+            current.push_back({k, m});
+        }
+        std::sort(current.begin(), current.end(), [](const TouchingPair& x, const TouchingPair& y) { return x.key < y.key; });
+        current.erase(std::unique(current.begin(), current.end(),
+                                  [](const TouchingPair& x, const TouchingPair& y) { return x.key == y.key; }),
+                      current.end());
+
+        // Enters: pairs touching now that did not touch after the previous step.
+        std::size_t j = 0;
+        for (const TouchingPair& tp : current) {
+            while (j < previous.size() && previous[j] < tp.key) ++j;
+            if (j < previous.size() && previous[j] == tp.key) continue;
+            const Entry* e0 = entryOf(tp.manifold->getBody0());
+            const Entry* e1 = entryOf(tp.manifold->getBody1());
+            bool zeroIsLow = e0->serial == tp.key.lo;
+            const Entry* lo = zeroIsLow ? e0 : e1;
+            const Entry* hi = zeroIsLow ? e1 : e0;
+            Event ev;
+            ev.trigger = lo->trigger || hi->trigger;
+            ev.a = lo->collider;
+            ev.b = hi->collider;
+            ev.serialA = lo->serial;
+            ev.serialB = hi->serial;
+            if (!ev.trigger) {
+                ev.forA = collisionFor(*lo, *hi, *tp.manifold, zeroIsLow);
+                ev.forB = collisionFor(*hi, *lo, *tp.manifold, !zeroIsLow);
+            }
+            events.push_back(std::move(ev));
+        }
+        previous.clear();
+        previous.reserve(current.size());
+        for (const TouchingPair& tp : current) previous.push_back(tp.key);
+    }
+
+    void dispatch(Engine& eng, std::vector<Event>& events) {
+        std::vector<Handle<Behaviour>> receivers;
+        for (Event& ev : events) {
+            for (int side = 0; side < 2; ++side) {
+                if (!inWorld(ev.a, ev.serialA) || !inWorld(ev.b, ev.serialB)) break;
+                Collider* self = side == 0 ? ev.a.get() : ev.b.get();
+                SceneObject& obj = self->sceneObject();
+                if (obj.pendingDestroy()) continue;
+                receivers.clear();
+                for (const auto& c : obj.components())
+                    if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->isActiveAndEnabled()) receivers.emplace_back(b);
+                for (auto& h : receivers) {
+                    // Every call re-checks: an earlier handler may have removed either side.
+                    if (!inWorld(ev.a, ev.serialA) || !inWorld(ev.b, ev.serialB)) break;
+                    Behaviour* b = h.get();
+                    if (!b || !b->isActiveAndEnabled() || obj.pendingDestroy()) continue;
+                    if (ev.trigger) {
+                        Collider* other = side == 0 ? ev.b.get() : ev.a.get();
+                        eng.guarded(b, "onTriggerEnter", [&] { b->onTriggerEnter(*other); });
+                    } else {
+                        const Collision& col = side == 0 ? ev.forA : ev.forB;
+                        eng.guarded(b, "onContact", [&] { b->onContact(col); });
+                    }
+                }
+            }
+        }
+    }
+
+    void step(Engine& eng, float dt) {
+        adopt(eng);
+        syncTransforms(dt);
+        world.stepSimulation(dt, 0, dt);
+        ++steps;
+        writeBack();
+        events.clear();
+        collectEvents(events);
+        if (events.empty()) return;
+        // Handlers may step nothing but may change the world; work on our own copy.
+        std::vector<Event> sending;
+        sending.swap(events);
+        dispatch(eng, sending);
+    }
+
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    Filter filter;
+
+    Engine* engine = nullptr;
+    bool adopted = false;
+    Vec3 gravity{0, -9.81f, 0};
+    std::array<std::uint32_t, kLayerCount> matrix{};
+    std::vector<std::unique_ptr<Entry>> entries;
+    std::uint64_t nextSerial = 1;
+    std::uint64_t steps = 0;
+    std::vector<TouchingPair> current;
+    std::vector<PairKey> previous;
+    std::vector<Event> events;
+    std::vector<Handle<SceneObject>> rescaled;
+};
+
+// --- PhysicsWorld -------------------------------------------------------------------------
+
+int PhysicsWorld::layerNamed(std::string_view name) {
+    for (const auto& l : kLayerNames)
+        if (l.name == name) return l.layer;
+    return -1;
+}
+
+std::string_view PhysicsWorld::layerName(int layer) {
+    for (const auto& l : kLayerNames)
+        if (l.layer == layer) return l.name;
+    return {};
+}
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::PhysicsWorld(Engine& engine) : PhysicsWorld() { impl_->engine = &engine; }
+PhysicsWorld::~PhysicsWorld() = default;
+
+Vec3 PhysicsWorld::gravity() const { return impl_->gravity; }
+
+void PhysicsWorld::setGravity(Vec3 g) {
+    impl_->gravity = g;
+    impl_->world.setGravity(toBt(g));
+    for (auto& e : impl_->entries)
+        if (e->dynamic) e->rb->activate(true);
+}
+
+void PhysicsWorld::setLayerCollision(int a, int b, bool collide) {
+    if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount) return;
+    if (impl_->collide(a, b) == collide) return;
+    impl_->setCollide(a, b, collide);
+    // Cached pairs were admitted under the old matrix: every object enters the broadphase anew.
+    for (auto& e : impl_->entries) {
+        btRigidBody* rb = e->rb.get();
+        impl_->world.removeRigidBody(rb);
+        impl_->world.addRigidBody(rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        if (e->body && !e->body->useGravity() && e->dynamic) rb->setGravity(btVector3(0, 0, 0));
+    }
+}
+
+bool PhysicsWorld::layersCollide(int a, int b) const { return impl_->collide(a, b); }
+
+std::vector<Collider*> PhysicsWorld::overlapSphere(Vec3 center, float radius, std::uint32_t layerMask,
+                                                   bool includeTriggers) {
+    if (impl_->engine) impl_->adopt(*impl_->engine);
+    impl_->syncTransforms(0);
+    struct Gather : btBroadphaseAabbCallback {
+        std::vector<Entry*> found;
+        bool process(const btBroadphaseProxy* p) override {
+            if (Entry* e = entryOf(static_cast<const btCollisionObject*>(p->m_clientObject))) found.push_back(e);
+            return true;
+        }
+    } gather;
+    btVector3 r(radius, radius, radius);
+    impl_->broadphase.aabbTest(toBt(center) - r, toBt(center) + r, gather);
+    std::vector<Collider*> out;
+    for (Entry* e : gather.found) {
+        Collider* c = e->collider;
+        if (!c || !c->isActiveAndEnabled()) continue;
+        if (!(layerMask & PhysicsWorld::layerMask(e->layer))) continue;
+        if (e->trigger && !includeTriggers) continue;
+        if (c->overlapsSphere(center, radius)) out.push_back(c);
+    }
+    std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return a->entryOrder() < b->entryOrder(); });
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit, std::uint32_t layerMask,
+                           bool includeTriggers) {
+    Vec3 dir = direction.normalized();
+    if (dir == Vec3{} || !(maxDistance > 0)) return false;
+    if (impl_->engine) impl_->adopt(*impl_->engine);
+    impl_->syncTransforms(0);
+    btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
+    struct Closest : btCollisionWorld::ClosestRayResultCallback {
+        using ClosestRayResultCallback::ClosestRayResultCallback;
+        std::uint32_t mask = kAllLayers;
+        bool triggers = false;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            const Entry* e = entryOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
+            if (!e || !e->collider || !e->collider->isActiveAndEnabled()) return false;
+            if (!(mask & PhysicsWorld::layerMask(e->layer))) return false;
+            return triggers || !e->trigger;
+        }
+    } cb(from, to);
+    cb.mask = layerMask;
+    cb.triggers = includeTriggers;
+    impl_->world.rayTest(from, to, cb);
+    if (!cb.hasHit()) return false;
+    const Entry* e = entryOf(cb.m_collisionObject);
+    hit.collider = e->collider;
+    hit.point = fromBt(cb.m_hitPointWorld);
+    hit.normal = fromBt(cb.m_hitNormalWorld).normalized();
+    hit.distance = cb.m_closestHitFraction * maxDistance;
+    return true;
+}
+
+std::size_t PhysicsWorld::bodyCount() const { return static_cast<std::size_t>(impl_->world.getNumCollisionObjects()); }
+std::uint64_t PhysicsWorld::stepCount() const { return impl_->steps; }
+
+void PhysicsWorld::fixedStep(Engine& engine, float dt) { impl_->step(engine, dt); }
+
+void PhysicsWorld::sceneUnloaded(Engine&) { impl_->previous.clear(); }
+
+void PhysicsWorld::refreshObject(SceneObject& obj, const Component* leaving) { impl_->refreshObject(obj, leaving); }
+
+void PhysicsWorld::colliderEntering(Collider& c) { c.serial_ = impl_->nextSerial++; }
+
+void PhysicsWorld::bodyChanged(Rigidbody& rb) {
+    if (rb.entry_) {
+        SceneObject& obj = *rb.entry_->object;
+        impl_->refreshObject(obj, nullptr);
+    }
+}
+
+void PhysicsWorld::wake(Rigidbody& rb) {
+    if (Entry* e = rb.entry_) e->rb->activate(true);
+}
+
+Vec3 PhysicsWorld::bodyVelocity(const Rigidbody& rb) const {
+    const Entry* e = rb.entry_;
+    return e ? fromBt(e->rb->getLinearVelocity()) : rb.velocity_;
+}
+
+Vec3 PhysicsWorld::bodyAngularVelocity(const Rigidbody& rb) const {
+    const Entry* e = rb.entry_;
+    return e ? fromBt(e->rb->getAngularVelocity()) : rb.angularVelocity_;
+}
+
+void PhysicsWorld::setBodyVelocity(Rigidbody& rb, Vec3 v) {
+    Entry* e = rb.entry_;
+    if (!e || e->kind == Kind::Kinematic) return;
+    e->rb->setLinearVelocity(toBt(v));
+    e->rb->activate(true);
+}
+
+void PhysicsWorld::setBodyAngularVelocity(Rigidbody& rb, Vec3 w) {
+    Entry* e = rb.entry_;
+    if (!e || e->kind == Kind::Kinematic || rb.freezeRotation()) return;
+    e->rb->setAngularVelocity(toBt(w));
+    e->rb->activate(true);
+}
+
+bool PhysicsWorld::bodySleeping(const Rigidbody& rb) const {
+    const Entry* e = rb.entry_;
+    return e && e->dynamic && !e->rb->isActive();
+}
+
+} // namespace platform
