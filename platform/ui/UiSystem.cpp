@@ -63,23 +63,29 @@ Graphic* UiSystem::graphicAt(Vec2 p) const { return engine_ ? graphicAt(*engine_
 Control* UiSystem::controlAt(Vec2 p) const { return engine_ ? controlAt(*engine_, p) : nullptr; }
 bool UiSystem::isPointerOverControl(Vec2 p) const { return graphicAt(p) != nullptr; }
 
-void UiSystem::unfocus(InputField* except) {
+// A field whose edit was ended from elsewhere (a script, game code) is no longer focused.
+InputField* UiSystem::focusedField() const {
     InputField* f = focused_.get();
-    if (!f || f == except) return;
+    return f && f->focused() ? f : nullptr;
+}
+
+void UiSystem::unfocus(InputField* except) {
+    InputField* f = focusedField();
+    if (f == except) return;
     focused_ = nullptr;
-    f->endEdit();
+    if (f) f->endEdit();
 }
 
 void UiSystem::typeText(std::string_view text) {
-    if (InputField* f = focused_.get(); f && f->acceptsPointer()) f->appendText(text);
+    if (InputField* f = focusedField(); f && f->acceptsPointer()) f->appendText(text);
 }
 
 void UiSystem::eraseText() {
-    if (InputField* f = focused_.get(); f && f->acceptsPointer()) f->eraseLastCharacter();
+    if (InputField* f = focusedField(); f && f->acceptsPointer()) f->eraseLastCharacter();
 }
 
 void UiSystem::submitText() {
-    InputField* f = focused_.get();
+    InputField* f = focusedField();
     focused_ = nullptr;
     if (f && f->acceptsPointer()) f->endEdit();
 }
@@ -142,12 +148,15 @@ void UiSystem::hold(Engine& engine, Vec2 p) {
 
 void UiSystem::release(Engine& engine, Vec2 p) {
     Control* c = pressed_.get();
+    lastRelease_ = {nullptr, p, false, scrolling_, engine.time().frameCount};
     pressed_ = nullptr;
     scroll_ = nullptr;
     scrolling_ = false;
     if (!c || !c->acceptsPointer()) return;
     Handle<Control> h(c);
     bool click = clickEligible_ && controlAt(engine, p) == c;
+    lastRelease_.control = h;
+    lastRelease_.click = click;
     c->pointerUp(p, click);
     if (!click || !h.get()) return;
     if (auto* d = dynamic_cast<Dropdown*>(c); d && d->expanded()) open_ = d;
@@ -167,7 +176,7 @@ void UiSystem::sampleInput(Engine& engine) {
         if (s.released && !s.held) release(engine, s.position);
     } else if (s.held) {
         hold(engine, s.position);
-    } else if (pressed_.get() || scroll_.get()) {
+    } else if (s.released || pressed_.get() || scroll_.get()) {
         release(engine, s.position);
     }
 }

@@ -11,6 +11,7 @@
 // The hit test picks the topmost raycast-target image or label under the point (later in the
 // hierarchy is drawn later, so on top; higher canvas sort orders above lower ones) and gives
 // the event to the nearest control on that object or above it.
+#include <cstdint>
 #include <string_view>
 
 #include "platform/engine/Object.h"
@@ -38,7 +39,7 @@ public:
     void typeText(std::string_view text);
     void eraseText();
     void submitText();
-    InputField* focusedField() const { return focused_.get(); }
+    InputField* focusedField() const;
 
     // Hit test (canvas units).
     bool isPointerOverControl(Vec2 canvasPoint) const;
@@ -51,6 +52,18 @@ public:
     Dropdown* openDropdown() const { return open_.get(); }
     // The control held down by the pointer, if any.
     Control* pressedControl() const { return pressed_.get(); }
+
+    // How the last press ended: the control that was pressed (none for a press on no
+    // control, or one that went away), where, whether it was a click or a scroll, and in
+    // which frame. The script recorder turns it into a step.
+    struct Release {
+        Handle<Control> control;
+        Vec2 position;
+        bool click = false;
+        bool scrolled = false;
+        std::int64_t frame = -1;
+    };
+    const Release& lastRelease() const { return lastRelease_; }
 
     void sampleInput(Engine& engine) override;
     void sceneUnloaded(Engine& engine) override;
@@ -69,6 +82,7 @@ private:
     Handle<Dropdown> open_;
     Vec2 pressPos_;
     float scrollStart_ = 0;
+    Release lastRelease_;
     bool clickEligible_ = false;
     bool exited_ = false;
     bool scrolling_ = false;

@@ -1,0 +1,51 @@
+#pragma once
+// Writes the live input of a play as a script (see Script.h), so it replays headless.
+// Add it after the InputSystem and the UiSystem: it reads what they made of this frame.
+//
+// What it writes: a finished tap or click as "tap X Y" at the release point (a press that
+// slid off its button clicks nothing and writes nothing); a slider drag as "slider PATH V"
+// when grabbed and in every frame its value changes; an on-screen joystick drag likewise as
+// "joystick H V", and "joystick 0 0" at the release; an input field's edit as "type PATH TEXT"
+// when the edit ends; every key press as "key NAME". A drag that scrolled a view is not
+// written. Times are rounded down to 0.1 ms, so each step replays in the frame it was made.
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Object.h"
+#include "platform/engine/System.h"
+
+namespace platform {
+
+class Control;
+class InputField;
+
+class ScriptRecorder : public System {
+public:
+    // Without a path the lines are only kept in memory (lines()).
+    ScriptRecorder() = default;
+    explicit ScriptRecorder(const std::string& path);
+
+    // False when the file could not be opened.
+    bool ok() const { return ok_; }
+    const std::string& error() const { return error_; }
+    const std::vector<std::string>& lines() const { return lines_; }
+
+    void sampleInput(Engine& engine) override;
+
+private:
+    void write(double time, const std::string& step);
+
+    std::ofstream out_;
+    bool ok_ = true;
+    bool reported_ = false;
+    std::string error_;
+    std::vector<std::string> lines_;
+    std::int64_t lastReleaseFrame_ = -1;
+    Handle<InputField> focused_;
+    Handle<Control> dragged_;  // the slider or joystick being dragged
+    float dragH_ = 0, dragV_ = 0;
+};
+
+} // namespace platform
