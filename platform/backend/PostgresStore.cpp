@@ -41,9 +41,12 @@ CREATE TABLE IF NOT EXISTS records (
   owner_user TEXT,
   data JSONB NOT NULL,
   created_ms BIGINT NOT NULL,
-  updated_ms BIGINT NOT NULL
+  updated_ms BIGINT NOT NULL,
+  rank_value BIGINT
 );
 CREATE INDEX IF NOT EXISTS records_by_class ON records(class, seq);
+ALTER TABLE records ADD COLUMN IF NOT EXISTS rank_value BIGINT;
+CREATE INDEX IF NOT EXISTS records_by_rank ON records(class, rank_value DESC NULLS LAST, seq);
 )";
 
 // $1 class, $2 filter field (or NULL), $3 filter value. CASE keeps the cast away from non-numbers.
@@ -59,7 +62,7 @@ const char* kCount = "SELECT COUNT(*) FROM records" BB_WHERE;
 #undef BB_WHERE
 const char* kTrim =
     "DELETE FROM records WHERE seq IN (SELECT seq FROM records WHERE class = $1::text "
-    "ORDER BY data -> $2::text DESC NULLS LAST, seq ASC OFFSET $3::bigint)";
+    "ORDER BY rank_value DESC NULLS LAST, seq ASC OFFSET $2::bigint)";
 const char* kSelectOwner =
     "SELECT owner_installation, owner_user, data::text FROM records WHERE class = $1 AND id = $2 FOR UPDATE";
 
@@ -271,14 +274,15 @@ bool PostgresStore::createRecord(const Record& record, const Owner& owner,
   PgTransaction tx(*c);
   if (keep) PgResult(*c, "SELECT pg_advisory_xact_lock(hashtext($1))", {record.className});
   const auto now = std::to_string(nowMs());
+  auto rank = keep ? record.getInt(keep->field) : std::nullopt;
   run(*c,
-           "INSERT INTO records(id, class, owner_installation, owner_user, data, created_ms, updated_ms) "
-           "VALUES($1, $2, $3, $4, $5::jsonb, $6, $6)",
-           {record.objectId, record.className, owner.installationId, opt(owner.userId),
-            RecordCodec::encode(record.fields), now});
+      "INSERT INTO records(id, class, owner_installation, owner_user, data, created_ms, updated_ms, rank_value) "
+      "VALUES($1, $2, $3, $4, $5::jsonb, $6, $6, $7::bigint)",
+      {record.objectId, record.className, owner.installationId, opt(owner.userId), RecordCodec::encode(record.fields),
+       now, rank ? Param{std::to_string(*rank)} : Param{}});
   bool kept = true;
   if (keep) {
-    run(*c, kTrim, {record.className, keep->field, std::to_string(keep->limit)});
+    run(*c, kTrim, {record.className, std::to_string(keep->limit)});
     PgResult r(*c, "SELECT 1 FROM records WHERE id = $1", {record.objectId});
     kept = r.rows() == 1;
   }
@@ -286,7 +290,8 @@ bool PostgresStore::createRecord(const Record& record, const Owner& owner,
   return kept;
 }
 
-Change PostgresStore::updateRecord(const Record& record, const Owner& requester) {
+Change PostgresStore::updateRecord(const Record& record, const Owner& requester,
+                                   const std::optional<KeepBest>& keep) {
   Lease c(*this);
   PgTransaction tx(*c);
   PgResult r(*c, kSelectOwner, {record.className, record.objectId});
@@ -294,8 +299,11 @@ Change PostgresStore::updateRecord(const Record& record, const Owner& requester)
   if (!ownedBy(r, requester)) return Change::NotOwner;
   auto fields = RecordCodec::decode(r.text(0, 2));
   for (const auto& [k, v] : record.fields) fields[k] = v;
-  run(*c, "UPDATE records SET data = $1::jsonb, updated_ms = $2 WHERE class = $3 AND id = $4",
-           {RecordCodec::encode(fields), std::to_string(nowMs()), record.className, record.objectId});
+  const Record merged{record.className, record.objectId, fields};
+  auto rank = keep ? merged.getInt(keep->field) : std::nullopt;
+  run(*c, "UPDATE records SET data = $1::jsonb, updated_ms = $2, rank_value = $5::bigint WHERE class = $3 AND id = $4",
+      {RecordCodec::encode(fields), std::to_string(nowMs()), record.className, record.objectId,
+       rank ? Param{std::to_string(*rank)} : Param{}});
   tx.commit();
   return Change::Done;
 }

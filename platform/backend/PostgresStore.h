@@ -29,7 +29,8 @@ class PostgresStore : public Store {
   bool removeSession(const std::string& tokenHash) override;
   bool createRecord(const Record& record, const Owner& owner,
                     const std::optional<KeepBest>& keep) override;
-  Change updateRecord(const Record& record, const Owner& requester) override;
+  Change updateRecord(const Record& record, const Owner& requester,
+                      const std::optional<KeepBest>& keep) override;
   Change deleteRecord(const std::string& className, const std::string& objectId,
                       const Owner& requester) override;
   std::optional<Record> getRecord(const std::string& className,

@@ -89,7 +89,9 @@ Result<Record> Service::updateRecord(const Caller& caller, Record record) {
   auto owner = identify(caller);
   if (!owner) return owner.error();
   return guarded<Record>([&]() -> Result<Record> {
-    switch (store_.updateRecord(record, owner.value())) {
+    std::optional<KeepBest> keep;
+    if (FieldRules::rankingClass(record.className)) keep = KeepBest{FieldRules::kRankField, limits_.rankingKeep};
+    switch (store_.updateRecord(record, owner.value(), keep)) {
       case Change::NotFound:
         return Result<Record>::failure("not_found", "No such record in " + record.className + ".");
       case Change::NotOwner:

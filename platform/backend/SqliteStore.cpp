@@ -34,17 +34,21 @@ CREATE TABLE IF NOT EXISTS sessions (
   expires_ms INTEGER NOT NULL
 );
 CREATE TABLE IF NOT EXISTS records (
-  seq INTEGER PRIMARY KEY AUTOINCREMENT,
+  seq INTEGER PRIMARY KEY,
   id TEXT NOT NULL UNIQUE,
   class TEXT NOT NULL,
   owner_installation TEXT NOT NULL,
   owner_user TEXT,
   data TEXT NOT NULL,
   created_ms INTEGER NOT NULL,
-  updated_ms INTEGER NOT NULL
+  updated_ms INTEGER NOT NULL,
+  rank_value INTEGER
 );
 CREATE INDEX IF NOT EXISTS records_by_class ON records(class, seq);
 )";
+
+// The kept field of ranked classes, copied out of the JSON so the trim walks an index.
+const char* kRankIndex = "CREATE INDEX IF NOT EXISTS records_by_rank ON records(class, rank_value DESC, seq)";
 
 // Shared WHERE clause of find and count: ?1 class, ?2 filter path (or NULL), ?3 filter value.
 #define BB_WHERE                                                                  \
@@ -58,7 +62,7 @@ const char* kFindAsc = "SELECT id, data FROM records" BB_WHERE
 const char* kCount = "SELECT COUNT(*) FROM records" BB_WHERE;
 const char* kTrim =
     "DELETE FROM records WHERE seq IN (SELECT seq FROM records WHERE class = ?1 "
-    "ORDER BY json_extract(data, ?2) DESC NULLS LAST, seq ASC LIMIT -1 OFFSET ?3)";
+    "ORDER BY rank_value DESC, seq ASC LIMIT -1 OFFSET ?2)";
 #undef BB_WHERE
 
 }  // namespace
@@ -215,15 +219,48 @@ SqliteStore::SqliteStore(const std::string& path, int connections) : path_(path)
     std::lock_guard lock(writeMutex_);
     first->exec("PRAGMA journal_mode=WAL");
     first->exec(kSchema);
+    bool hasRank = false;
+    {
+      Statement cols(*first, "SELECT 1 FROM pragma_table_info('records') WHERE name = 'rank_value'");
+      hasRank = cols.step();
+    }
+    if (!hasRank) first->exec("ALTER TABLE records ADD COLUMN rank_value INTEGER");
+    first->exec(kRankIndex);
     // A damaged file shows itself here rather than in the middle of a request.
     Statement check(*first, "PRAGMA quick_check");
     if (!check.step() || check.text(0) != "ok") throw StoreError("sqlite: database file " + path + " is damaged");
   }
   idle_.push_back(std::move(first));
   for (int i = 1; i < connections; ++i) idle_.push_back(openConnection());
+  if (path_ != ":memory:") checkpointer_ = std::thread([this] { checkpointLoop(); });
 }
 
-SqliteStore::~SqliteStore() = default;
+SqliteStore::~SqliteStore() {
+  if (checkpointer_.joinable()) {
+    {
+      std::lock_guard lock(stopMutex_);
+      stop_ = true;
+    }
+    stopCv_.notify_all();
+    checkpointer_.join();
+  }
+}
+
+void SqliteStore::checkpointLoop() {
+  std::unique_ptr<Connection> c;
+  try {
+    c = openConnection();
+  } catch (const StoreError&) {
+    return;  // writers then grow the WAL until the next start; nothing is lost
+  }
+  std::unique_lock lock(stopMutex_);
+  while (true) {
+    // PASSIVE never blocks readers or writers; it copies what it can and leaves the rest.
+    sqlite3_wal_checkpoint_v2(c->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (stopCv_.wait_for(lock, std::chrono::milliseconds(250), [this] { return stop_; })) break;
+  }
+  sqlite3_wal_checkpoint_v2(c->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+}
 
 std::unique_ptr<SqliteStore::Connection> SqliteStore::openConnection() {
   auto c = std::make_unique<Connection>();
@@ -235,6 +272,7 @@ std::unique_ptr<SqliteStore::Connection> SqliteStore::openConnection() {
   // NORMAL in WAL mode: a commit survives a crash of the process; only power loss may take the
   // last transactions back. The fsync per commit would cost most of the write rate.
   c->exec("PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL;");
+  if (path_ != ":memory:") c->exec("PRAGMA wal_autocheckpoint=0");
   // Fail early on a file that is not a database at all.
   c->exec("SELECT count(*) FROM sqlite_schema");
   return c;
@@ -310,15 +348,26 @@ bool SqliteStore::createRecord(const Record& record, const Owner& owner,
   std::lock_guard lock(writeMutex_);
   Transaction tx(*c);
   const auto now = nowMs();
-  Statement(*c,
-            "INSERT INTO records(id, class, owner_installation, owner_user, data, created_ms, updated_ms) "
-            "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?6)")
-      .bind(1, record.objectId).bind(2, record.className).bind(3, owner.installationId)
-      .bindOptional(4, owner.userId).bind(5, RecordCodec::encode(record.fields)).bind(6, now).run();
+  {
+    Statement insert(*c,
+                     "INSERT INTO records(id, class, owner_installation, owner_user, data, created_ms, updated_ms, "
+                     "rank_value) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?6, ?7)");
+    insert.bind(1, record.objectId).bind(2, record.className).bind(3, owner.installationId)
+        .bindOptional(4, owner.userId).bind(5, RecordCodec::encode(record.fields)).bind(6, now);
+    auto rank = keep ? record.getInt(keep->field) : std::nullopt;
+    if (rank) insert.bind(7, static_cast<std::int64_t>(*rank));
+    else insert.bindNull(7);
+    insert.run();
+  }
   bool kept = true;
+  std::int64_t size = 0;
   if (keep) {
-    Statement(*c, kTrim).bind(1, record.className).bind(2, RecordCodec::sqlitePath(keep->field))
-        .bind(3, static_cast<std::int64_t>(keep->limit)).run();
+    Statement n(*c, "SELECT COUNT(*) FROM records WHERE class = ?1");
+    n.bind(1, record.className);
+    if (n.step()) size = n.integer(0);
+  }
+  if (keep && size > keep->limit) {
+    Statement(*c, kTrim).bind(1, record.className).bind(2, static_cast<std::int64_t>(keep->limit)).run();
     Statement s(*c, "SELECT 1 FROM records WHERE id = ?1");
     s.bind(1, record.objectId);
     kept = s.step();
@@ -327,7 +376,7 @@ bool SqliteStore::createRecord(const Record& record, const Owner& owner,
   return kept;
 }
 
-Change SqliteStore::updateRecord(const Record& record, const Owner& requester) {
+Change SqliteStore::updateRecord(const Record& record, const Owner& requester, const std::optional<KeepBest>& keep) {
   Lease c(*this);
   std::lock_guard lock(writeMutex_);
   Transaction tx(*c);
@@ -340,9 +389,13 @@ Change SqliteStore::updateRecord(const Record& record, const Owner& requester) {
     fields = RecordCodec::decode(s.text(2));
   }
   for (const auto& [k, v] : record.fields) fields[k] = v;
-  Statement(*c, "UPDATE records SET data = ?1, updated_ms = ?2 WHERE class = ?3 AND id = ?4")
-      .bind(1, RecordCodec::encode(fields)).bind(2, nowMs()).bind(3, record.className)
-      .bind(4, record.objectId).run();
+  Statement update(*c, "UPDATE records SET data = ?1, updated_ms = ?2, rank_value = ?5 WHERE class = ?3 AND id = ?4");
+  update.bind(1, RecordCodec::encode(fields)).bind(2, nowMs()).bind(3, record.className).bind(4, record.objectId);
+  const Record merged{record.className, record.objectId, fields};
+  auto rank = keep ? merged.getInt(keep->field) : std::nullopt;
+  if (rank) update.bind(5, static_cast<std::int64_t>(*rank));
+  else update.bindNull(5);
+  update.run();
   tx.commit();
   return Change::Done;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -28,7 +30,8 @@ class SqliteStore : public Store {
   bool removeSession(const std::string& tokenHash) override;
   bool createRecord(const Record& record, const Owner& owner,
                     const std::optional<KeepBest>& keep) override;
-  Change updateRecord(const Record& record, const Owner& requester) override;
+  Change updateRecord(const Record& record, const Owner& requester,
+                      const std::optional<KeepBest>& keep) override;
   Change deleteRecord(const std::string& className, const std::string& objectId,
                       const Owner& requester) override;
   std::optional<Record> getRecord(const std::string& className,
@@ -46,6 +49,13 @@ class SqliteStore : public Store {
   std::mutex poolMutex_;
   std::vector<std::unique_ptr<Connection>> idle_;
   std::mutex writeMutex_;
+
+  // WAL checkpoints (and their fsync) run on this thread instead of inside a writer's commit.
+  void checkpointLoop();
+  std::thread checkpointer_;
+  std::mutex stopMutex_;
+  std::condition_variable stopCv_;
+  bool stop_ = false;
 };
 
 }  // namespace platform::backend

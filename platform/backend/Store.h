@@ -62,8 +62,10 @@ class Store {
   // transaction. Returns whether the new record is still stored afterwards.
   virtual bool createRecord(const Record& record, const Owner& owner,
                             const std::optional<KeepBest>& keep) = 0;
-  // Sets the given fields of an existing record, keeping the others; owner only.
-  virtual Change updateRecord(const Record& record, const Owner& requester) = 0;
+  // Sets the given fields of an existing record, keeping the others; owner only. `keep` is the
+  // class's rule, as given to createRecord.
+  virtual Change updateRecord(const Record& record, const Owner& requester,
+                              const std::optional<KeepBest>& keep) = 0;
   virtual Change deleteRecord(const std::string& className, const std::string& objectId,
                               const Owner& requester) = 0;
   virtual std::optional<Record> getRecord(const std::string& className,

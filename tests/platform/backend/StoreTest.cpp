@@ -150,6 +150,15 @@ TEST_P(StoreTest, RankingClassKeepsItsBest100) {
   EXPECT_EQ(scoresOf(rows.value()), all);
   EXPECT_EQ(service_->count(pb::Query{"Ranking"}).value(), 100);
 
+  // A changed score counts in the next trim: the best record lowered to -1 goes first.
+  pb::Record lowered{"Ranking", rows.value()[0].objectId, {}};
+  lowered.set("Score", -1);
+  ASSERT_TRUE(service_->updateRecord(me, lowered).ok());
+  auto newcomer = create(me, rankingRecord("Ranking", "late", 0));
+  EXPECT_EQ(service_->getRecord("Ranking", lowered.objectId).errorCode(), "not_found");
+  EXPECT_TRUE(service_->getRecord("Ranking", newcomer.objectId).ok());
+  EXPECT_EQ(service_->count(pb::Query("Ranking")).value(), 100);
+
   // Other classes are not trimmed.
   for (int i = 0; i < 120; ++i) {
     pb::Record r;
