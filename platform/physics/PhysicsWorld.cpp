@@ -645,8 +645,6 @@ std::uint64_t PhysicsWorld::stepCount() const { return impl_->steps; }
 
 void PhysicsWorld::fixedStep(Engine& engine, float dt) { impl_->step(engine, dt); }
 
-void PhysicsWorld::sceneUnloaded(Engine&) { impl_->previous.clear(); }
-
 void PhysicsWorld::refreshObject(SceneObject& obj, const Component* leaving) { impl_->refreshObject(obj, leaving); }
 
 void PhysicsWorld::colliderEntering(Collider& c) { c.serial_ = impl_->nextSerial++; }

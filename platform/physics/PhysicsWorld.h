@@ -13,6 +13,11 @@
 // least one rigid body (dynamic or kinematic) on either side, and a trigger meeting a trigger
 // reports as well. Colliders without a body never meet each other. Layers filter every pair
 // and the overlap query.
+//
+// A body takes its shape from the first live collider on its own object. Further colliders on
+// that object follow it (kinematically, one step behind) and report triggers for it, but do
+// not push. Colliders on child objects are colliders of their own that follow their transforms.
+// Colliders and bodies that went live before the world was added join at its first step.
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -75,7 +80,6 @@ public:
     std::uint64_t stepCount() const;
 
     void fixedStep(Engine& engine, float dt) override;
-    void sceneUnloaded(Engine& engine) override;
 
     // --- For the physics components -------------------------------------------------------
     // Rebuilds the world entries of an object after one of its colliders or bodies changed.

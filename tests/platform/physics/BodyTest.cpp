@@ -168,6 +168,22 @@ TEST(Bodies, ComeAndGoMidFrame) {
     EXPECT_EQ(w.physics.bodyCount(), 2u);
 }
 
+TEST(Bodies, WriteBackDoesNotHideALaterMoveByTheGame) {
+    World w;
+    SceneObject* o = w.dynamicBox("Crate", {0, 50, 0});
+    auto* rb = o->getComponent<Rigidbody>();
+    for (int i = 0; i < 3; ++i) {
+        w.step();
+        EXPECT_LT(o->transform().position().y, 50.0f) << "the pose came back from the world";
+        // Teleported by the game between steps: the world must take the new place.
+        o->transform().setPosition({5, 20, 0});
+        w.step();
+        EXPECT_NEAR(o->transform().position().x, 5.0f, 1e-4f);
+        EXPECT_NEAR(o->transform().position().y, 20.0f + rb->velocity().y * 0.02f, 1e-3f);
+        o->transform().setPosition({0, 50, 0});
+    }
+}
+
 TEST(Bodies, FreezeRotationKeepsOrientation) {
     World w;
     w.box("Ground", {0, -0.5f, 0}, {20, 1, 20});
