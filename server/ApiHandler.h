@@ -47,6 +47,10 @@ class ApiHandler {
   const ApiLimits& limits() const { return limits_; }
 
   static ApiResponse error(int status, const std::string& code, const std::string& message);
+  // Sign-up and log-in hash a password (tens of milliseconds): the server runs them aside.
+  static bool slow(std::string_view method, std::string_view target) {
+    return method == "POST" && (target.rfind("/api/users", 0) == 0 || target.rfind("/api/login", 0) == 0);
+  }
 
  private:
   ApiResponse route(const ApiRequest& request, QueryCache& cache);

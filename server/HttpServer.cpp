@@ -1,5 +1,6 @@
 #include "server/HttpServer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 
@@ -68,8 +69,21 @@ class Connection : public std::enable_shared_from_this<Connection> {
     api.installationToken = std::string(req["X-Installation-Token"]);
     api.sessionToken = std::string(req["X-Session-Token"]);
     api.peer = peer_;
-    ApiResponse out = handler_.handle(api, worker_.cache);
+    if (ApiHandler::slow(api.method, api.target)) {
+      // Password hashing takes tens of milliseconds: done on the side pool, so the other
+      // connections of this worker are not held up. The request stays alive in parser_.
+      asio::post(worker_.server.slowPool(), [self = shared_from_this(), api = std::move(api)] {
+        static thread_local QueryCache noCache{std::chrono::milliseconds(0)};
+        auto out = std::make_shared<ApiResponse>(self->handler_.handle(api, noCache));
+        asio::post(self->stream_.get_executor(), [self, out] { self->respond(std::move(*out)); });
+      });
+      return;
+    }
+    respond(handler_.handle(api, worker_.cache));
+  }
 
+  void respond(ApiResponse out) {
+    auto& req = parser_->get();
     res_ = {};
     res_.version(req.version());
     res_.result(static_cast<unsigned>(out.status));
@@ -146,6 +160,8 @@ HttpServer::HttpServer(ApiHandler& handler, HttpLimits limits, Logger logger)
 
 HttpServer::~HttpServer() { stop(); }
 
+asio::thread_pool& HttpServer::slowPool() { return *slowPool_; }
+
 void HttpServer::start(const std::string& bindAddress, std::uint16_t port, int threads) {
   beast::error_code ec;
   auto address = asio::ip::make_address(bindAddress, ec);
@@ -167,6 +183,7 @@ void HttpServer::start(const std::string& bindAddress, std::uint16_t port, int t
     if (i == 0) port = port_ = w->acceptor.local_endpoint().port();
     workers_.push_back(std::move(w));
   }
+  slowPool_ = std::make_unique<asio::thread_pool>(static_cast<std::size_t>(std::max(2, threads / 2)));
   for (auto& w : workers_) {
     w->accept();
     threads_.emplace_back([&io = w->io] { io.run(); });
@@ -195,6 +212,8 @@ void HttpServer::stop() {
   }
   for (auto& t : threads_) t.join();
   threads_.clear();
+  if (slowPool_) slowPool_->join();
+  slowPool_.reset();
   workers_.clear();
   if (logger_) logger_("server: stopped");
 }

@@ -10,6 +10,10 @@
 
 #include "server/ApiHandler.h"
 
+namespace boost::asio {
+class thread_pool;
+}
+
 namespace server {
 
 struct HttpLimits {
@@ -35,8 +39,11 @@ class HttpServer {
   void stop();
 
   struct Worker;
+  // Where slow requests (password hashing) run; see ApiHandler::slow.
+  boost::asio::thread_pool& slowPool();
 
  private:
+  std::unique_ptr<boost::asio::thread_pool> slowPool_;
   ApiHandler& handler_;
   HttpLimits limits_;
   Logger logger_;
