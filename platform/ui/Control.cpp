@@ -25,8 +25,8 @@ Rect Control::rect() const {
 
 Control* Control::of(const SceneObject* obj) {
     for (const SceneObject* o = obj; o; o = o->parent()) {
-        for (Control* c : o->getComponents<Control>())
-            if (c->isActiveAndEnabled()) return c;
+        for (const auto& comp : o->components())
+            if (auto* c = dynamic_cast<Control*>(comp.get()); c && c->isActiveAndEnabled()) return c;
         if (o->getComponent<Canvas>()) break;
     }
     return nullptr;

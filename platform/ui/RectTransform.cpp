@@ -41,7 +41,10 @@ Rect RectTransform::parentRect() const {
 Rect RectTransform::worldRect() const {
     // The canvas object's own rectangle is the whole canvas.
     if (auto* c = sceneObject().getComponent<Canvas>()) return c->rect();
-    Rect p = parentRect();
+    return rectIn(parentRect());
+}
+
+Rect RectTransform::rectIn(Rect p) const {
     Vec2 aMin{p.x + p.width * anchorMin_.x, p.y + p.height * anchorMin_.y};
     Vec2 aMax{p.x + p.width * anchorMax_.x, p.y + p.height * anchorMax_.y};
     Vec2 size = aMax - aMin + sizeDelta_;

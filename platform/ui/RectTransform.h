@@ -35,6 +35,9 @@ public:
 
     // The control's rectangle in canvas units.
     Rect worldRect() const;
+    // The rectangle laid out in a given parent rectangle (walks that lay out a whole tree
+    // pass each parent's rectangle down instead of climbing up for every child).
+    Rect rectIn(Rect parent) const;
     // The rectangle this one is laid out in: the nearest RectTransform above, the canvas
     // rectangle at a canvas, or the full reference canvas when there is neither.
     Rect parentRect() const;

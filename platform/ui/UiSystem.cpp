@@ -33,24 +33,44 @@ UiSystem::UiSystem() : engine_(Engine::current()) {}
 Graphic* UiSystem::graphicAt(const Engine& engine, Vec2 p) {
     Graphic* best = nullptr;
     int bestOrder = 0;
-    engine.forEachObject(
-        [&](SceneObject* o) {
-            if (o->pendingDestroy()) return;
-            for (Graphic* g : o->getComponents<Graphic>()) {
-                if (!g->isActiveAndEnabled() || !g->raycastTarget()) continue;
-                Canvas* canvas = Canvas::of(o);
-                if (!canvas || !canvas->isActiveAndEnabled()) continue;
-                auto* rt = o->getComponent<RectTransform>();
-                if (!rt || !rt->worldRect().contains(p)) continue;
-                if (Control* c = Control::of(o); c && c->ignoresHits()) continue;
-                // Later in the hierarchy is drawn later, so it wins ties of sort order.
-                if (!best || canvas->sortOrder() >= bestOrder) {
-                    best = g;
-                    bestOrder = canvas->sortOrder();
-                }
+    // Runs on every frame the pointer is down: it walks only the canvases' subtrees, in
+    // hierarchy order, without allocating per object.
+    auto visit = [&](auto& self, SceneObject* o, Canvas* canvas, Rect parentRect) -> void {
+        if (!o->activeInHierarchy() || o->pendingDestroy()) return;
+        RectTransform* rt = nullptr;
+        bool atCanvas = false;
+        for (const auto& comp : o->components()) {
+            if (comp->pendingRemoval()) continue;
+            if (auto* c = dynamic_cast<Canvas*>(comp.get())) {
+                canvas = c;
+                atCanvas = true;
+            } else if (auto* r = dynamic_cast<RectTransform*>(comp.get()); r && !rt) {
+                rt = r;
             }
-        },
-        false);
+        }
+        if (!canvas->isActiveAndEnabled()) return;
+        // Same layout rules as RectTransform::worldRect: a canvas is the whole canvas, an
+        // object without a rectangle passes its parent's on.
+        Rect rect = atCanvas ? canvas->rect() : rt ? rt->rectIn(parentRect) : parentRect;
+        for (const auto& comp : o->components()) {
+            auto* g = dynamic_cast<Graphic*>(comp.get());
+            if (!g || !g->isActiveAndEnabled() || !g->raycastTarget()) continue;
+            if (!rt || !rect.contains(p)) continue;
+            if (Control* c = Control::of(o); c && c->ignoresHits()) continue;
+            // Later in the hierarchy is drawn later, so it wins ties of sort order.
+            if (!best || canvas->sortOrder() >= bestOrder) {
+                best = g;
+                bestOrder = canvas->sortOrder();
+            }
+        }
+        for (std::size_t i = 0; i < o->children().size(); ++i) self(self, o->children()[i], canvas, rect);
+    };
+    for (Canvas* c : Canvas::activeCanvases(engine)) {
+        SceneObject* o = &c->sceneObject();
+        // A canvas inside another is walked with the outer one.
+        if (o->parent() && Canvas::of(o->parent())) continue;
+        visit(visit, o, c, c->rect());
+    }
     return best;
 }
 
@@ -61,7 +81,10 @@ Control* UiSystem::controlAt(const Engine& engine, Vec2 p) {
 
 Graphic* UiSystem::graphicAt(Vec2 p) const { return engine_ ? graphicAt(*engine_, p) : nullptr; }
 Control* UiSystem::controlAt(Vec2 p) const { return engine_ ? controlAt(*engine_, p) : nullptr; }
-bool UiSystem::isPointerOverControl(Vec2 p) const { return graphicAt(p) != nullptr; }
+bool UiSystem::isPointerOverControl(Vec2 p) const {
+    if (Dropdown* d = open_.get(); d && d->optionAt(p) >= 0) return true;
+    return graphicAt(p) != nullptr;
+}
 
 // A field whose edit was ended from elsewhere (a script, game code) is no longer focused.
 InputField* UiSystem::focusedField() const {

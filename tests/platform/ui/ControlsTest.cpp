@@ -254,9 +254,11 @@ TEST(DropdownChoice, ValueClampsFiresOnChangeAndTheOpenListChoosesARow) {
     f.tap({540, 1500});
     EXPECT_TRUE(d->expanded());
     EXPECT_EQ(f.ui.openDropdown(), d);
+    EXPECT_TRUE(f.ui.isPointerOverControl({540, 1200}));  // the open list counts as under the pointer
     f.tap({540, 1200});  // rows: 0 at 1350..1450, 1 at 1250..1350, 2 at 1150..1250
     EXPECT_FALSE(d->expanded());
     EXPECT_EQ(d->value(), 2);
+    EXPECT_FALSE(f.ui.isPointerOverControl({540, 1200}));
     f.tap({540, 1500});
     f.tap({100, 100});  // outside the list: closes, chooses nothing
     EXPECT_FALSE(d->expanded());

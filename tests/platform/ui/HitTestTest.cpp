@@ -132,3 +132,25 @@ TEST(UiReportHelpers, ListOnlyActiveLabelsAndControlsPerActiveCanvas) {
               (Controls{{"Canvas", {"Canvas/GoButton", "Canvas/Joystick"}},
                         {"Canvas2", {"Canvas2/InputField", "Canvas2/Dropdown"}}}));
 }
+
+TEST(HitTest, CanvasesBelowSceneObjectsAndInsideOtherCanvasesAreHitTooAndLeaveWhenDestroyed) {
+    UiFixture f;
+    auto* back = f.box<Button>("Back", {500, 500}, {300, 300});
+    // A canvas carried by a 3D object created later: drawn after the root canvas, so on top.
+    auto* holder = f.engine.createObject("Humanoid");
+    auto* worldUi = f.engine.createObject("FaceCanvas", holder);
+    worldUi->addComponent<Canvas>();
+    auto* face = f.box<Button>("Face", {500, 500}, {100, 100}, worldUi);
+    EXPECT_EQ(f.ui.controlAt({500, 500}), face);
+    // A canvas inside the root canvas with a higher order lies over the later one.
+    auto* inner = f.engine.createObject("Popup", f.canvas);
+    inner->addComponent<Canvas>()->setSortOrder(3);
+    auto* popup = f.box<Button>("Ok", {500, 500}, {50, 50}, inner);
+    EXPECT_EQ(f.ui.controlAt({500, 500}), popup);
+    f.engine.destroy(inner);
+    f.engine.frame();
+    EXPECT_EQ(f.ui.controlAt({500, 500}), face);
+    f.engine.destroyImmediate(holder);
+    EXPECT_EQ(f.ui.controlAt({500, 500}), back);
+    EXPECT_EQ(Canvas::activeCanvases(f.engine).size(), 1u);
+}
