@@ -1,0 +1,34 @@
+#include "platform/render/Camera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Engine.h"
+#include "platform/render/Screen.h"
+
+namespace platform {
+
+float Camera::aspect() const {
+    if (aspectOverride_ > 0) return aspectOverride_;
+    const float w = viewport.width * static_cast<float>(Screen::width());
+    const float h = viewport.height * static_cast<float>(Screen::height());
+    return h > 0 && w > 0 ? w / h : 1.0f;
+}
+
+void Camera::setAspect(float aspect) { aspectOverride_ = std::isfinite(aspect) && aspect > 0 ? aspect : 0; }
+
+void Camera::resetAspect() { aspectOverride_ = 0; }
+
+std::vector<Camera*> Camera::allCameras(const Engine& engine) {
+    std::vector<Camera*> out;
+    engine.forEachObject(
+        [&](SceneObject* o) {
+            for (Camera* c : o->getComponents<Camera>())
+                if (c->isActiveAndEnabled()) out.push_back(c);
+        },
+        false);
+    std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    return out;
+}
+
+} // namespace platform

@@ -1,0 +1,52 @@
+#pragma once
+// A camera of the scene: what the game switches on and off and moves. The camera looks along
+// its object's +z. Cameras draw in order of depth (lowest first) into their normalized
+// viewport of the screen, or into a named render target such as "FaceView" that a UI image
+// shows.
+#include <string>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+
+namespace platform {
+
+class Engine;
+
+// Normalized: (0, 0) is the bottom left of the screen, (1, 1) the top right.
+struct ViewportRect {
+    float x = 0, y = 0, width = 1, height = 1;
+    constexpr bool operator==(const ViewportRect&) const = default;
+};
+
+class Camera : public Component {
+public:
+    float depth = 0;
+    float fieldOfView = 60;  // vertical, degrees
+    float nearClip = 0.3f;
+    float farClip = 1000;
+    Color clearColor{0.19f, 0.30f, 0.47f, 1};
+    ViewportRect viewport;
+    // Clears its viewport to `clearColor` and draws no objects: the backdrop behind the other
+    // cameras (the bars around a fixed-aspect view).
+    bool backgroundOnly = false;
+    // Layers drawn, one bit per layer.
+    unsigned cullingMask = ~0u;
+    // Empty: the screen; otherwise the name of the render target drawn into ("FaceView").
+    std::string targetTexture;
+
+    // Width over height of what the camera shows: its viewport on the screen (or a fixed
+    // value once set, until reset).
+    float aspect() const;
+    void setAspect(float aspect);
+    void resetAspect();
+    bool drawsLayer(int layer) const { return layer >= 0 && layer < 32 && (cullingMask >> layer) & 1u; }
+
+    // Enabled cameras of active objects, by depth; equal depths keep hierarchy order.
+    static std::vector<Camera*> allCameras(const Engine& engine);
+
+private:
+    float aspectOverride_ = 0;
+};
+
+} // namespace platform

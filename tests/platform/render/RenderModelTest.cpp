@@ -1,0 +1,120 @@
+// The render model the game switches and moves: which cameras draw and in what order, their
+// aspect, line points, and effects that end by their lifetime.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEmitter.h"
+#include "platform/render/Screen.h"
+
+using namespace platform;
+
+namespace {
+
+std::vector<std::string> names(const std::vector<Camera*>& cams) {
+    std::vector<std::string> out;
+    for (Camera* c : cams) out.push_back(c->sceneObject().path());
+    return out;
+}
+
+TEST(Camera, AllCamerasListsEnabledCamerasOfActiveObjectsByDepth) {
+    Engine engine;
+    auto add = [&](const char* name, float depth, SceneObject* parent = nullptr) {
+        auto* c = engine.createObject(name, parent)->addComponent<Camera>();
+        c->depth = depth;
+        return c;
+    };
+    Camera* main = add("Main Camera", 0);
+    Camera* ball = add("Ball Camera", 1);
+    add("Background Color Camera", -99);
+    auto* rig = engine.createObject("Rig");
+    Camera* face = add("Camera", 0, rig);  // same depth as the main camera: hierarchy order
+    face->targetTexture = "FaceView";
+    EXPECT_EQ(names(Camera::allCameras(engine)),
+              (std::vector<std::string>{"Background Color Camera", "Main Camera", "Rig/Camera", "Ball Camera"}));
+
+    ball->setEnabled(false);
+    rig->setActive(false);
+    main->sceneObject().setActive(false);
+    EXPECT_EQ(names(Camera::allCameras(engine)), (std::vector<std::string>{"Background Color Camera"}));
+
+    rig->setActive(true);
+    ball->setEnabled(true);
+    ball->depth = -100;
+    EXPECT_EQ(names(Camera::allCameras(engine)),
+              (std::vector<std::string>{"Ball Camera", "Background Color Camera", "Rig/Camera"}));
+}
+
+TEST(Camera, AspectFollowsTheViewportOnTheScreenUntilFixed) {
+    Engine engine;
+    auto* cam = engine.createObject("Main Camera")->addComponent<Camera>();
+    Screen::setSize(1080, 2340);
+    cam->viewport = {0, 0.09f, 1, 0.82f};
+    EXPECT_NEAR(cam->aspect(), 1080.0f / (0.82f * 2340.0f), 1e-5f);
+    cam->setAspect(9.0f / 16.0f);
+    EXPECT_FLOAT_EQ(cam->aspect(), 0.5625f);
+    cam->resetAspect();
+    Screen::setSize(1080, 1920);
+    cam->viewport = {};
+    EXPECT_FLOAT_EQ(cam->aspect(), 0.5625f);
+    cam->cullingMask = 0;
+    EXPECT_FALSE(cam->drawsLayer(0));
+}
+
+TEST(LineRenderer, PositionsResizeKeepPointsAndRejectBadIndices) {
+    Engine engine;
+    auto* obj = engine.createObject("Raser");
+    obj->transform().setPosition({10, 0, 0});
+    auto* line = obj->addComponent<LineRenderer>();
+    line->setPositionCount(2);
+    line->setPosition(0, {1, 2, 3});
+    line->setPosition(1, {4, 5, 6});
+    line->setPosition(2, {7, 8, 9});  // outside: logged, ignored
+    EXPECT_TRUE(engine.log().contains("position 2 is outside its 2 points", "render"));
+    line->setPosition(-1, {7, 8, 9});
+    ASSERT_EQ(line->positionCount(), 2);
+    EXPECT_EQ(line->getPosition(1).y, 5);
+
+    line->setPositionCount(3);
+    EXPECT_EQ(line->getPosition(0).x, 1);
+    EXPECT_EQ(line->getPosition(2).z, 0);
+    line->setPositionCount(1);
+    ASSERT_EQ(line->positions().size(), 1u);
+    EXPECT_EQ(line->getPosition(0).z, 3);
+    line->setPositionCount(-4);
+    EXPECT_EQ(line->positionCount(), 0);
+
+    line->setPositionCount(1);
+    line->setPosition(0, {1, 0, 0});
+    line->useWorldSpace = false;  // now follows the object
+    EXPECT_FLOAT_EQ(line->worldPositions()[0].x, 11);
+}
+
+TEST(RenderModel, RenderersAndEffectsFollowTheirObjects) {
+    Engine engine;
+    auto* ball = engine.createObject("Sphere");
+    auto* mesh = ball->addComponent<MeshRenderer>(Primitive::Sphere, Color{1, 0, 0, 1});
+    EXPECT_TRUE(mesh->visible());
+    EXPECT_STREQ(primitiveName(mesh->primitive), "Sphere");
+    mesh->setEnabled(false);
+    EXPECT_FALSE(mesh->visible());
+
+    auto* effect = engine.createObject("Effect")->addComponent<ParticleEmitter>();
+    effect->lifetime = 0.5f;
+    engine.frame();  // the effect began before the first frame
+    EXPECT_TRUE(effect->isPlaying());
+    engine.runFrames(29);
+    EXPECT_FALSE(effect->isPlaying());  // 0.5 s after it started
+    effect->looping = true;
+    effect->sceneObject().setActive(false);
+    effect->sceneObject().setActive(true);  // starts again
+    engine.runFrames(100);
+    EXPECT_TRUE(effect->isPlaying());
+}
+
+} // namespace
