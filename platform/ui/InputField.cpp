@@ -23,6 +23,11 @@ std::string InputField::limited(std::string_view t) const {
     return std::string(t);
 }
 
+std::string InputField::displayText() const {
+    if (text_.empty()) return placeholder_;
+    return password_ ? std::string(characterCount(text_), '*') : text_;
+}
+
 void InputField::setTextWithoutNotify(std::string_view t) { text_ = limited(t); }
 
 void InputField::setText(std::string_view t) {

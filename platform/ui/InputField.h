@@ -26,7 +26,13 @@ public:
     // Shown (by the renderer) while the text is empty.
     const std::string& placeholder() const { return placeholder_; }
     void setPlaceholder(std::string p) { placeholder_ = std::move(p); }
-    const std::string& displayText() const { return text_.empty() ? placeholder_ : text_; }
+
+    // A password field shows one '*' per character; text() still gives what was typed.
+    bool password() const { return password_; }
+    void setPassword(bool p) { password_ = p; }
+
+    // What the renderer draws: the placeholder while empty, else the (masked) text.
+    std::string displayText() const;
 
     bool focused() const { return focused_; }
     void focus() { focused_ = true; }
@@ -49,6 +55,7 @@ private:
     std::string placeholder_;
     int characterLimit_ = 0;
     bool focused_ = false;
+    bool password_ = false;
 };
 
 } // namespace platform

@@ -6,11 +6,17 @@
 
 namespace platform {
 
+Rect ScrollRect::viewportRect() const {
+    SceneObject* v = viewport_.get();
+    auto* rt = v ? v->getComponent<RectTransform>() : nullptr;
+    return rt ? rt->worldRect() : rect();
+}
+
 float ScrollRect::maxOffset() const {
     SceneObject* c = content_.get();
     auto* rt = c ? c->getComponent<RectTransform>() : nullptr;
     if (!rt) return 0;
-    return std::max(0.0f, rt->worldRect().height - rect().height);
+    return std::max(0.0f, rt->worldRect().height - viewportRect().height);
 }
 
 float ScrollRect::offset() const {

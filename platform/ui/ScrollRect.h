@@ -1,5 +1,6 @@
 #pragma once
-// A scroll view: a viewport (its own rectangle) showing part of a taller content object.
+// A scroll view: a viewport (its own rectangle, or a child "Viewport" set with setViewport)
+// showing part of a taller content object.
 // The content's anchored y is the scroll offset: 0 shows the top of the content, larger values
 // move the content up to show what lies below (so "scroll to the top" is content y = 0).
 // A vertical drag that starts over the view, or over a control inside it, scrolls it; the
@@ -19,6 +20,10 @@ public:
 
     SceneObject* content() const { return content_.get(); }
     void setContent(SceneObject* c) { content_ = c; }
+    SceneObject* viewport() const { return viewport_.get(); }
+    void setViewport(SceneObject* v) { viewport_ = v; }
+    // The visible window onto the content.
+    Rect viewportRect() const;
 
     // Scroll offset range: 0 .. content height − viewport height (0 when the content fits).
     float maxOffset() const;
@@ -33,6 +38,7 @@ public:
 
 private:
     Handle<SceneObject> content_;
+    Handle<SceneObject> viewport_;
 };
 
 } // namespace platform

@@ -46,6 +46,7 @@ public:
     Control* controlAt(Vec2 canvasPoint) const;
     Graphic* graphicAt(Vec2 canvasPoint) const;
     static Graphic* graphicAt(const Engine& engine, Vec2 canvasPoint);
+    static bool isPointerOverControl(const Engine& engine, Vec2 canvasPoint) { return graphicAt(engine, canvasPoint); }
     static Control* controlAt(const Engine& engine, Vec2 canvasPoint);
 
     // The drop-down whose list is open, if any.

@@ -237,6 +237,10 @@ TEST(InputFieldEdit, TextEventsLimitFocusAndTyping) {
     EXPECT_EQ(ended, (std::vector<std::string>{"Bob"}));
     f.ui.typeText("x");  // nothing is focused any more
     EXPECT_EQ(field->text(), "Bob");
+    field->setPassword(true);
+    field->setText("ひみつ");
+    EXPECT_EQ(field->displayText(), "***");
+    EXPECT_EQ(field->text(), "ひみつ");
 }
 
 TEST(DropdownChoice, ValueClampsFiresOnChangeAndTheOpenListChoosesARow) {
@@ -318,6 +322,11 @@ TEST(ScrollView, VerticalDragScrollsTheContentWithinRangeAndEatsTheClick) {
     EXPECT_FLOAT_EQ(view->verticalNormalizedPosition(), 0);
     view->setVerticalNormalizedPosition(1);
     EXPECT_FLOAT_EQ(content->transform().localPosition().y, 0);
+    // With a smaller viewport child the content can scroll further.
+    auto* viewport = f.engine.createObject("Viewport", &view->sceneObject());
+    viewport->addComponent<RectTransform>()->place({300, 200}, {600, 300});
+    view->setViewport(viewport);
+    EXPECT_FLOAT_EQ(view->maxOffset(), 700);
     // Scrolling to the top by moving the content's transform, as the ranking screen does.
     view->setOffset(300);
     content->transform().setLocalPosition({content->transform().localPosition().x, 0, 0});
