@@ -395,7 +395,11 @@ void Animator::bind() {
                     if (bones_[b].object.get() == obj) index = static_cast<int>(b);
                 if (index < 0) {
                     const Transform& t = obj->transform();
-                    bones_.push_back(Bone{Handle<SceneObject>(obj), t.localPosition(), t.localRotation()});
+                    Bone bone;
+                    bone.object = Handle<SceneObject>(obj);
+                    bone.restPosition = t.localPosition();
+                    bone.restRotation = t.localRotation();
+                    bones_.push_back(bone);
                     index = static_cast<int>(bones_.size() - 1);
                 }
                 Bone& bone = bones_[static_cast<std::size_t>(index)];
@@ -461,8 +465,15 @@ void Animator::applyPose() {
         Transform& t = o->transform();
         // Unchanged values are not written, so a resting pose does not look like a move to
         // physics and rendering.
-        if (bones_[b].position && !(t.localPosition() == posB_[b])) t.setLocalPosition(posB_[b]);
-        if (bones_[b].rotation && !(t.localRotation() == rotB_[b])) t.setLocalRotation(rotB_[b]);
+        Bone& bone = bones_[b];
+        if (bone.position && !(t.localPosition() == posB_[b])) t.setLocalPosition(posB_[b]);
+        // The transform normalizes what it is given, so compare with what it kept last time.
+        if (bone.rotation && !(bone.written && rotB_[b] == bone.sampledRotation && t.localRotation() == bone.keptRotation)) {
+            t.setLocalRotation(rotB_[b]);
+            bone.written = true;
+            bone.sampledRotation = rotB_[b];
+            bone.keptRotation = t.localRotation();
+        }
     }
 }
 

@@ -95,6 +95,9 @@ private:
         Quat restRotation;
         bool position = false; // some clip keys this channel
         bool rotation = false;
+        bool written = false;
+        Quat sampledRotation; // last rotation written, and what the transform made of it
+        Quat keptRotation;
     };
 
     const AnimatorController::Parameter* lookup(std::string_view name, AnimatorController::ParameterType type,
