@@ -62,6 +62,9 @@ Quat fromBt(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
 
 constexpr float kBoxMargin = 0.01f;
 
+bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finite(Quat q) { return std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z); }
+
 Entry* entryOf(const btCollisionObject* o) { return static_cast<Entry*>(o->getUserPointer()); }
 
 struct LayerInfo {
@@ -148,10 +151,14 @@ struct PhysicsWorld::Impl {
 
     // --- Entries --------------------------------------------------------------------------
 
+    // Sizes from scene data or game code; a non-finite one becomes 0 rather than a broken shape.
+    static float dim(float v) { return std::isfinite(v) ? v : 0.0f; }
+
     static std::unique_ptr<btCollisionShape> makeShape(const Collider& c) {
         switch (c.shape()) {
         case ColliderShape::Box: {
             Vec3 h = static_cast<const BoxCollider&>(c).worldHalfExtents();
+            h = {dim(h.x), dim(h.y), dim(h.z)};
             auto box = std::make_unique<btBoxShape>(toBt(h));
             // Bullet rounds a box's corners by its margin: a small one keeps trigger tests near a
             // corner within a few millimetres of the true shape (box stacking does not need it).
@@ -160,10 +167,10 @@ struct PhysicsWorld::Impl {
             return box;
         }
         case ColliderShape::Sphere:
-            return std::make_unique<btSphereShape>(static_cast<const SphereCollider&>(c).worldRadius());
+            return std::make_unique<btSphereShape>(dim(static_cast<const SphereCollider&>(c).worldRadius()));
         case ColliderShape::Capsule: {
             const auto& cap = static_cast<const CapsuleCollider&>(c);
-            float r = cap.worldRadius(), len = cap.worldHalfSegment() * 2.0f;
+            float r = dim(cap.worldRadius()), len = dim(cap.worldHalfSegment() * 2.0f);
             if (cap.direction() == 0) return std::make_unique<btCapsuleShapeX>(r, len);
             if (cap.direction() == 2) return std::make_unique<btCapsuleShapeZ>(r, len);
             return std::make_unique<btCapsuleShape>(r, len);
@@ -202,6 +209,8 @@ struct PhysicsWorld::Impl {
         Transform& t = obj.transform();
         Vec3 pos = t.position();
         Quat rot = t.rotation();
+        if (!finite(pos)) pos = {};
+        if (!finite(rot)) rot = {};
         e->builtScale = t.lossyScale();
         e->pushedVersion = t.worldVersion();
 
@@ -248,8 +257,10 @@ struct PhysicsWorld::Impl {
             if (body->freezeRotation()) rb->setAngularFactor(0);
             // A trigger body never sleeps: a static volume moved onto it must still be seen.
             if (e->trigger) rb->setActivationState(DISABLE_DEACTIVATION);
-            rb->setLinearVelocity(toBt(body->velocity_));
-            rb->setAngularVelocity(toBt(body->freezeRotation() ? Vec3{} : body->angularVelocity_));
+            Vec3 v = finite(body->velocity_) ? body->velocity_ : Vec3{};
+            Vec3 w = finite(body->angularVelocity_) && !body->freezeRotation() ? body->angularVelocity_ : Vec3{};
+            rb->setLinearVelocity(toBt(v));
+            rb->setAngularVelocity(toBt(w));
         }
         world.addRigidBody(rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
         if (isBody && !kinematic && !body->useGravity()) rb->setGravity(btVector3(0, 0, 0));
@@ -353,7 +364,12 @@ struct PhysicsWorld::Impl {
                 Vec3 pos = t.position();
                 Quat rot = t.rotation();
                 Vec3 scale = t.lossyScale();
-                if (scale != e->builtScale) {
+                if (!finite(pos) || !finite(rot)) {
+                    // A broken pose would poison the broadphase: keep the last good one.
+                    e->pushedVersion = t.worldVersion();
+                    e->object->engine().log().warning(
+                        "physics", "ignored a non-finite pose of '" + e->object->path() + "'");
+                } else if (scale != e->builtScale) {
                     rescaled.emplace_back(e->object);
                 } else {
                     e->pushedVersion = t.worldVersion();
@@ -373,8 +389,13 @@ struct PhysicsWorld::Impl {
                     float invMass = 1.0f / body->mass();
                     Vec3 dv = (body->pendingForce_ * invMass + body->pendingAcceleration_) * dt +
                               body->pendingImpulse_ * invMass + body->pendingVelocity_;
-                    rb->setLinearVelocity(rb->getLinearVelocity() + toBt(dv));
-                    rb->activate(true);
+                    if (finite(dv)) {
+                        rb->setLinearVelocity(rb->getLinearVelocity() + toBt(dv));
+                        rb->activate(true);
+                    } else {
+                        e->object->engine().log().warning(
+                            "physics", "ignored a non-finite force on '" + e->object->path() + "'");
+                    }
                 }
                 body->pendingForce_ = body->pendingAcceleration_ = body->pendingImpulse_ = body->pendingVelocity_ = Vec3{};
                 body->hasPending_ = false;
@@ -672,14 +693,14 @@ Vec3 PhysicsWorld::bodyAngularVelocity(const Rigidbody& rb) const {
 
 void PhysicsWorld::setBodyVelocity(Rigidbody& rb, Vec3 v) {
     Entry* e = rb.entry_;
-    if (!e || e->kind == Kind::Kinematic) return;
+    if (!e || e->kind == Kind::Kinematic || !finite(v)) return;
     e->rb->setLinearVelocity(toBt(v));
     e->rb->activate(true);
 }
 
 void PhysicsWorld::setBodyAngularVelocity(Rigidbody& rb, Vec3 w) {
     Entry* e = rb.entry_;
-    if (!e || e->kind == Kind::Kinematic || rb.freezeRotation()) return;
+    if (!e || e->kind == Kind::Kinematic || rb.freezeRotation() || !finite(w)) return;
     e->rb->setAngularVelocity(toBt(w));
     e->rb->activate(true);
 }

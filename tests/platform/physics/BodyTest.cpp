@@ -2,10 +2,15 @@
 // bodies and colliders coming and going mid-frame.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "PhysicsFixture.h"
 
 namespace physics_test {
 namespace {
+
+using Names = std::vector<std::string>;
 
 struct ForceCase {
     const char* name;
@@ -195,6 +200,21 @@ TEST(Bodies, FreezeRotationKeepsOrientation) {
     w.step(20);
     EXPECT_GT(o->transform().position().x, 1.0f);
     EXPECT_LT(Quat::angle(o->transform().rotation(), Quat::identity()), 0.01f);
+}
+
+TEST(BadInput, NonFiniteValuesAreSurvived) {
+    World w;
+    w.box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+    const float nan = std::nanf("");
+    SceneObject* broken = w.box("Broken", {nan, 0, 0}, {nan, 1, 1});
+    broken->addComponent<Rigidbody>()->addForce({nan, 0, 0});
+    SceneObject* crate = w.dynamicBox("Crate", {3, 2, 0});
+    w.step(60);
+    broken->transform().setPosition({std::numeric_limits<float>::infinity(), 0, 0});
+    w.step(60);
+    EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.05f) << "the rest of the world carries on";
+    EXPECT_FALSE(w.engine.log().entries().empty());
+    EXPECT_EQ(names(w.physics.overlapSphere({3, 0.5f, 0}, 0.6f)), (Names{"Ground", "Crate"}));
 }
 
 TEST(Determinism, SameInputsGiveTheSamePoses) {
