@@ -1,6 +1,7 @@
 #include "platform/backend/SqliteStore.h"
 
 #include <chrono>
+#include <exception>
 #include <map>
 
 #include <sqlite3.h>
@@ -342,14 +343,20 @@ bool SqliteStore::removeSession(const std::string& tokenHash) {
   return s.changes() > 0;
 }
 
-bool SqliteStore::createRecord(const Record& record, const Owner& owner,
-                               const std::optional<KeepBest>& keep) {
-  Lease c(*this);
-  std::lock_guard lock(writeMutex_);
-  Transaction tx(*c);
+struct SqliteStore::PendingCreate {
+  const Record* record;
+  const Owner* owner;
+  const std::optional<KeepBest>* keep;
+  bool done = false;
+  bool kept = false;
+  std::exception_ptr error;
+};
+
+bool SqliteStore::insertOne(Connection& c, const Record& record, const Owner& owner,
+                            const std::optional<KeepBest>& keep) {
   const auto now = nowMs();
   {
-    Statement insert(*c,
+    Statement insert(c,
                      "INSERT INTO records(id, class, owner_installation, owner_user, data, created_ms, updated_ms, "
                      "rank_value) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?6, ?7)");
     insert.bind(1, record.objectId).bind(2, record.className).bind(3, owner.installationId)
@@ -359,21 +366,66 @@ bool SqliteStore::createRecord(const Record& record, const Owner& owner,
     else insert.bindNull(7);
     insert.run();
   }
-  bool kept = true;
+  if (!keep) return true;
   std::int64_t size = 0;
-  if (keep) {
-    Statement n(*c, "SELECT COUNT(*) FROM records WHERE class = ?1");
+  {
+    Statement n(c, "SELECT COUNT(*) FROM records WHERE class = ?1");
     n.bind(1, record.className);
     if (n.step()) size = n.integer(0);
   }
-  if (keep && size > keep->limit) {
-    Statement(*c, kTrim).bind(1, record.className).bind(2, static_cast<std::int64_t>(keep->limit)).run();
-    Statement s(*c, "SELECT 1 FROM records WHERE id = ?1");
-    s.bind(1, record.objectId);
-    kept = s.step();
+  if (size <= keep->limit) return true;
+  Statement(c, kTrim).bind(1, record.className).bind(2, static_cast<std::int64_t>(keep->limit)).run();
+  Statement s(c, "SELECT 1 FROM records WHERE id = ?1");
+  s.bind(1, record.objectId);
+  return s.step();
+}
+
+void SqliteStore::runBatch(const std::vector<PendingCreate*>& batch) {
+  try {
+    Lease c(*this);
+    std::lock_guard lock(writeMutex_);
+    Transaction tx(*c);
+    for (auto* p : batch) {
+      (*c).exec("SAVEPOINT one_create");
+      try {
+        p->kept = insertOne(*c, *p->record, *p->owner, *p->keep);
+        (*c).exec("RELEASE one_create");
+      } catch (const StoreError&) {
+        // Only this record is lost; the others of the batch go on.
+        p->error = std::current_exception();
+        (*c).exec("ROLLBACK TO one_create");
+        (*c).exec("RELEASE one_create");
+      }
+    }
+    tx.commit();
+  } catch (...) {
+    for (auto* p : batch)
+      if (!p->error) p->error = std::current_exception();
   }
-  tx.commit();
-  return kept;
+}
+
+bool SqliteStore::createRecord(const Record& record, const Owner& owner, const std::optional<KeepBest>& keep) {
+  PendingCreate me{&record, &owner, &keep, false, false, nullptr};
+  std::unique_lock lock(batchMutex_);
+  batch_.push_back(&me);
+  while (!me.done) {
+    if (leading_) {
+      batchCv_.wait(lock);
+      continue;
+    }
+    // No batch is being written: this thread writes everything queued, its own record included.
+    leading_ = true;
+    std::vector<PendingCreate*> work;
+    work.swap(batch_);
+    lock.unlock();
+    runBatch(work);
+    lock.lock();
+    for (auto* p : work) p->done = true;
+    leading_ = false;
+    batchCv_.notify_all();
+  }
+  if (me.error) std::rethrow_exception(me.error);
+  return me.kept;
 }
 
 Change SqliteStore::updateRecord(const Record& record, const Owner& requester, const std::optional<KeepBest>& keep) {

@@ -43,7 +43,17 @@ class SqliteStore : public Store {
 
  private:
   class Lease;
+  struct PendingCreate;
   std::unique_ptr<Connection> openConnection();
+  bool insertOne(Connection& c, const Record& record, const Owner& owner, const std::optional<KeepBest>& keep);
+  void runBatch(const std::vector<PendingCreate*>& batch);
+
+  // Group commit: creates that arrive while one is being written wait and go together in the
+  // next transaction (each in its own savepoint), so a commit is paid per batch, not per record.
+  std::mutex batchMutex_;
+  std::condition_variable batchCv_;
+  std::vector<PendingCreate*> batch_;
+  bool leading_ = false;
 
   std::string path_;
   std::mutex poolMutex_;
