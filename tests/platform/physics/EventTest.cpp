@@ -240,3 +240,72 @@ TEST(Dispatch, ADestroyedReceiverHearsNoMore) {
 
 } // namespace
 } // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+TEST(Triggers, DoNotPushOrGetPushed) {
+    World w;
+    SceneObject* wall = w.box("Wall", {0, 0, 5}, {10, 10, 1});
+    SceneObject* ball = w.ball("Sphere", {0, 0, 0});
+    auto* rb = ball->getComponent<Rigidbody>();
+    rb->setVelocity({0, 0, 20});
+    auto* rec = ball->addComponent<Recorder>();
+    w.step(25);  // 10 m: through the wall
+    EXPECT_EQ(rec->triggers, Names{"Wall"});
+    EXPECT_NEAR(rb->velocity().z, 20.0f, 1e-4f);
+    EXPECT_NEAR(ball->transform().position().z, 10.0f, 1e-3f);
+    EXPECT_EQ(wall->transform().position(), (Vec3{0, 0, 5}));
+
+    // A falling crate drops through a trigger volume and lands on the ground below it.
+    w.box("Ground", {20, -0.5f, 0}, {5, 1, 5});
+    w.box("Zone", {20, 2, 0}, {5, 1, 5})->getComponent<BoxCollider>()->setTrigger(true);
+    SceneObject* crate = w.dynamicBox("Crate", {20, 4, 0});
+    auto* cRec = crate->addComponent<Recorder>();
+    w.step(100);
+    EXPECT_EQ(cRec->triggers, Names{"Zone"});
+    EXPECT_EQ(cRec->contactNames, Names{"Ground"});
+}
+
+TEST(Bodies, SecondColliderFollowsTheBodyAndReportsForIt) {
+    World w;
+    w.physics.setGravity({0, 0, 0});
+    SceneObject* ball = w.engine.createObject("Sphere");
+    ball->addComponent<SphereCollider>(0.2f);
+    auto* reach = ball->addComponent<SphereCollider>(1.0f);
+    reach->setTrigger(true);
+    auto* rb = ball->addComponent<Rigidbody>();
+    rb->setVelocity({0, 0, 10});
+    auto* rec = ball->addComponent<Recorder>();
+    w.box("Target", {0, 0, 5}, {0.2f, 0.2f, 0.2f});
+    EXPECT_EQ(reach->attachedRigidbody(), rb);
+    w.step(22);  // the reach sphere touches the target's face at z = 3.9 (t ≈ 0.39 s)
+    EXPECT_EQ(rec->triggers, Names{"Target"});
+}
+
+TEST(Lifecycle, AWorldAddedLateAdoptsAndAnUnloadedSceneLeaves) {
+    Engine engine;
+    engine.registerScene("Stage", [](Engine& e) {
+        SceneObject* g = e.createObject("Ground");
+        g->transform().setPosition({0, -0.5f, 0});
+        g->addComponent<BoxCollider>(Vec3{20, 1, 20});
+        SceneObject* c = e.createObject("Crate");
+        c->transform().setPosition({0, 3, 0});
+        c->addComponent<BoxCollider>();
+        c->addComponent<Rigidbody>();
+    });
+    engine.registerScene("Empty", [](Engine&) {});
+    engine.loadScene("Stage");
+    engine.frame();
+    auto& physics = engine.addSystem<PhysicsWorld>(engine);
+    EXPECT_EQ(physics.overlapSphere({0, 0, 0}, 100).size(), 2u) << "adopted on first use";
+    engine.runSeconds(2);
+    EXPECT_NEAR(engine.find("Crate")->transform().position().y, 0.5f, 0.05f);
+    engine.loadScene("Empty");
+    engine.frame();
+    EXPECT_EQ(physics.bodyCount(), 0u);
+    EXPECT_TRUE(physics.overlapSphere({0, 0, 0}, 100).empty());
+}
+
+} // namespace
+} // namespace physics_test
