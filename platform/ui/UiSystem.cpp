@@ -114,6 +114,10 @@ void UiSystem::submitText() {
 }
 
 void UiSystem::press(Engine& engine, Vec2 p) {
+    pressing_ = true;
+    pressed_ = nullptr;
+    scroll_ = nullptr;
+    clickEligible_ = false;
     // An open list is drawn over everything: a press chooses a row or closes the list.
     if (Dropdown* d = open_.get()) {
         open_ = nullptr;
@@ -170,6 +174,9 @@ void UiSystem::hold(Engine& engine, Vec2 p) {
 }
 
 void UiSystem::release(Engine& engine, Vec2 p) {
+    // A press that began before the scene changed ends with nothing to report.
+    if (!pressing_) return;
+    pressing_ = false;
     Control* c = pressed_.get();
     lastRelease_ = {nullptr, p, false, scrolling_, engine.time().frameCount};
     pressed_ = nullptr;
@@ -194,17 +201,18 @@ void UiSystem::sampleInput(Engine& engine) {
     if (Dropdown* d = open_.get(); d && !d->acceptsPointer()) open_ = nullptr;
     if (s.pressed) {
         // A release and a new press within one frame: the old press ends first.
-        if (pressed_.get() || scroll_.get()) release(engine, s.position);
+        if (pressing_) release(engine, s.position);
         press(engine, s.position);
         if (s.released && !s.held) release(engine, s.position);
     } else if (s.held) {
         hold(engine, s.position);
-    } else if (s.released || pressed_.get() || scroll_.get()) {
+    } else if (pressing_) {
         release(engine, s.position);
     }
 }
 
 void UiSystem::sceneUnloaded(Engine&) {
+    pressing_ = false;
     pressed_ = nullptr;
     scroll_ = nullptr;
     focused_ = nullptr;

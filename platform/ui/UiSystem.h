@@ -84,6 +84,7 @@ private:
     Vec2 pressPos_;
     float scrollStart_ = 0;
     Release lastRelease_;
+    bool pressing_ = false;  // a press began in this scene and has not ended
     bool clickEligible_ = false;
     bool exited_ = false;
     bool scrolling_ = false;

@@ -120,3 +120,27 @@ TEST(ScriptRecorderRoundTrip, WritesTheFileAsItGoesAndReportsAnUnwritablePath) {
     g.engine.frame();
     EXPECT_TRUE(g.engine.log().contains("cannot write the recording to '/nonexistent/dir/play.txt'", "input"));
 }
+
+TEST(ScriptRecorderRoundTrip, DropdownRowsReplayAndAPressFromTheOldSceneWritesNothing) {
+    InputFixture f;
+    auto& rec = f.engine.addSystem<ScriptRecorder>();
+    auto* d = f.control<Dropdown>("Dropdown", {540, 1500}, {400, 100});
+    d->setOptions({"1", "2", "3"});
+    f.engine.registerScene("Next", [](Engine& e) { InputFixture::makeCanvas(e); });
+    auto& m = f.manual();
+    using E = InputEvent;
+    const std::vector<std::vector<E>> frames = {
+        {E::pointerDown({540, 1500}), E::pointerUp({540, 1500})},  // open the list
+        {E::pointerDown({540, 1300}), E::pointerUp({540, 1300})},  // row 1
+        {E::pointerDown({100, 100})},                              // held while the scene changes
+        {},
+        {E::pointerUp({100, 100})},
+    };
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        m.next = frames[i];
+        if (i == 3) f.engine.loadScene("Next");  // loads at the start of the next frame
+        f.engine.frame();
+    }
+    EXPECT_EQ(d->value(), 1);
+    EXPECT_EQ(rec.lines(), (std::vector<std::string>{"0.0166 tap 540 1500", "0.0333 tap 540 1300"}));
+}
