@@ -1,0 +1,721 @@
+#include "game/stage/Ball.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "game/stage/GameManager.h"
+#include "game/stage/Humanoid2.h"
+#include "game/state/StoredSettings.h"
+#include "platform/anim/Animator.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
+#include "game/targets/DebrisLines.h"
+
+namespace game {
+
+using platform::SceneObject;
+using platform::Vec3;
+
+namespace {
+
+// Counters are 32-bit and wrap rather than overflow.
+int wrapAdd(int a, int b) {
+    return static_cast<int>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
+bool contains(std::string_view name, std::string_view part) { return name.find(part) != std::string_view::npos; }
+
+bool containsAny(std::string_view name, const std::vector<std::string_view>& parts) {
+    for (auto p : parts)
+        if (contains(name, p)) return true;
+    return false;
+}
+
+// The sideways push of a hit by the time since the release, and the sweet spots. Upper
+// bounds are inclusive and are the single-precision values the timing has always used.
+struct SideRow {
+    float upTo;
+    bool push;
+    float offset;  // the push is (r + offset, 0, 0)
+    bool sweet;
+};
+constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr SideRow kSideTable[] = {
+    {1.4999999f, true, -220, false}, {1.6999999f, true, -200, false}, {1.8999999f, true, -160, false},
+    {1.9999999f, true, -120, true},  {2.1999998f, true, -120, false}, {2.3999999f, true, -80, false},
+    {2.5f, true, -40, false},        {2.6999998f, false, 0, true},    {2.8f, true, 40, false},
+    {3.0f, true, 80, false},         {3.1999998f, true, 120, false},  {3.3f, true, 120, true},
+    {3.5f, true, 160, false},        {4.5f, true, 200, false},        {kInf, true, 220, false},
+};
+
+const SideRow& sideRowFor(float t) {
+    for (const auto& row : kSideTable)
+        if (t <= row.upTo) return row;
+    return kSideTable[std::size(kSideTable) - 1];
+}
+
+// What the landing's area crush takes apart, and what it lifts.
+const std::vector<std::string_view> kAreaCrushNames = {
+    "005339", "civilian", "church", "building", "Box",    "Nimitz",   "AlamoCorvette", "Food_market",
+    "Gas_station", "Hospital", "Motel", "Stadium", "School", "castle", "crusader", "sentinel"};
+const std::vector<std::string_view> kZombieNames = {"Zobj", "Zombie"};
+
+// Scenes with the home-run cut-in, and the ones whose landing runs it.
+const std::vector<std::string_view> kCutinScenes = {"MainScene",  "MainScene2", "MainScene3",   "MainScene4",
+                                                    "MainScene5", "MainScene6", "MainSceneLast", "MainSceneExtra"};
+const std::vector<std::string_view> kLandingCutinScenes = {"MainScene",  "MainScene2",    "MainScene3",    "MainScene4",
+                                                           "MainScene6", "MainSceneLast", "MainSceneExtra"};
+
+bool isOneOf(std::string_view s, const std::vector<std::string_view>& list) {
+    for (auto v : list)
+        if (s == v) return true;
+    return false;
+}
+
+float slideStepX(float x) { return x - 350.0f; }
+
+} // namespace
+
+// The rules, in the order they are tried. Rows A and B are the only ones with a flag guard:
+// a second contact with the bat or the ground falls through and, matching nothing, is ignored.
+const std::vector<Ball::ImpactRule>& Ball::impactRules() {
+    static const std::vector<ImpactRule> rules = {
+        {'A', Stage::Any, NameTest::Is, {"Bat"}, &Ball::notHit, &Ball::hit},
+        {'B', Stage::Any, NameTest::Is, {"Ground"}, &Ball::notLanded, &Ball::landing},
+        {'C', Stage::Any, NameTest::Contains,
+         {"005339", "civilian", "church", "building", "castle", "crusader", "sentinel"}, nullptr,
+         &Ball::crushBuilding},
+        {'D', Stage::Any, NameTest::Contains, {"Nimitz", "AlamoCorvette"}, nullptr, &Ball::crushShip},
+        {'E', Stage::Only2, NameTest::Contains, {"tanker"}, nullptr, &Ball::crushTanker},
+        {'F', Stage::Only2, NameTest::Contains,
+         {"Box", "Building", "Food_market", "Gas_station", "Hospital", "Motel", "Stadium", "School",
+          "Ferris Wheel FBX"},
+         nullptr, &Ball::crushBayTarget},
+        {'G', Stage::Only2, NameTest::Contains, {}, nullptr, nullptr},  // the bay ignores the rest
+        {'H', Stage::Not2, NameTest::Contains, {"Lucrehulk"}, nullptr, &Ball::crushLucrehulk},
+        {'I', Stage::Not2, NameTest::Contains, {"spaceship"}, nullptr, &Ball::crushSpaceship},
+        {'J', Stage::Not2, NameTest::Contains, {"starship"}, nullptr, &Ball::crushStarship},
+        {'K', Stage::Any, NameTest::Contains, {}, nullptr, nullptr},  // anything else
+    };
+    return rules;
+}
+
+Ball::Ball() {
+    BB_EXPOSE(ResetAll);
+    BB_EXPOSE(Homerun);
+    BB_EXPOSE(Sound);
+    BB_EXPOSE(CreateCamera);
+    BB_EXPOSE(MoveFaceCamera);
+    BB_EXPOSE(DestCamera);
+    BB_EXPOSE(Explosion);
+    BB_EXPOSE(Fireworks);
+    BB_EXPOSE(HappyEnd);
+}
+
+// --- Small helpers ----------------------------------------------------------------------------
+
+bool Ball::inScene(std::string_view name) const { return engine().activeSceneName() == name; }
+
+bool Ball::seOn() const { return StoredSettings(engine()).soundOn(); }
+
+void Ball::playOnce(const std::shared_ptr<platform::AudioClip>& clip) {
+    if (!clip || !audioSource || !seOn()) return;
+    audioSource->playOneShot(clip);
+}
+
+platform::Rigidbody* Ball::body() const { return sceneObject().getComponent<platform::Rigidbody>(); }
+
+platform::SphereCollider* Ball::sphere() const { return sceneObject().getComponent<platform::SphereCollider>(); }
+
+float Ball::sliderValue() const {
+    if (!manager || !manager->hitSlider) return 0;
+    return manager->hitSlider->value();
+}
+
+void Ball::setBatterBool(const char* param, bool value) {
+    if (anim) anim->setBool(param, value);
+}
+
+SceneObject* Ball::spawn(const std::string& resource, Vec3 at) {
+    if (resource.empty()) return nullptr;
+    return engine().instantiate(resource, at);
+}
+
+void Ball::hide(SceneObject* obj) {
+    if (obj) obj->setActive(false);
+}
+
+// --- Scene start --------------------------------------------------------------------------------
+
+void Ball::start() {
+    platform::Engine& e = engine();
+    auto load = [&](const char* name) { return e.hasPrefab(name) ? std::string(name) : std::string(); };
+    SceneObject& self = sceneObject();
+
+    if (inScene("MainScene5"))
+        if (SceneObject* zero = self.child("zero")) zeroMesh = zero->getComponent<platform::MeshRenderer>();
+    mesh = self.getComponent<platform::MeshRenderer>();
+    if (SceneObject* gm = e.find("GameManager")) manager = gm->getComponent<GameManager>();
+    homerunFlag = false;
+    happyFlag = true;
+    if (SceneObject* humanoid = e.find("Humanoid")) anim = humanoid->getComponent<platform::Animator>();
+    if (isOneOf(e.activeSceneName(), kCutinScenes)) {
+        cutin = e.find("Canvas/ImageCutin");
+        cutinChar = e.find("Canvas/ImageCutinChar");
+        if (cutin)
+            if (auto* rt = cutin->getComponent<platform::RectTransform>()) cutinStartSize = rt->sizeDelta();
+        if (cutinChar) cutinCharStartPos = cutinChar->transform().localPosition();
+    }
+    kaku = load("Kaku");
+    fireworks = load("Effect_07");
+    hitTime = 0;
+    hitTimeFlag = true;
+    startAngle = self.transform().rotation();
+    tankerFlag = false;
+    power = inScene("MainSceneLast") ? 1.5f : 1.0f;
+    obj1 = load("BigExplosion");
+    obj2 = load("Exploson10");
+    obj3 = load("Effect");
+    superExplosion = load("SuperExplosion");
+    zerosen = load("zero");
+    if (SceneObject* canvas = e.find("Canvas"))
+        if (SceneObject* label = canvas->child("DistanceTMP")) distanceText = label->getComponent<platform::Label>();
+    countFlag = false;
+    distance = 0;
+    batter = e.find("Humanoid");
+    cube = load("Cube");
+    time = 0;
+    audioSource = self.getComponent<platform::AudioSource>();
+    if (manager) {
+        swingButton = manager->swingButton;
+        powerSlider = manager->powerSlider;
+        retireButton = manager->retireButton;
+        goButton = manager->goButton;
+    }
+    hitFlag = isGround = false;
+    faceCamera = e.find("Camera");
+    if (SceneObject* cam = e.find("Ball Camera")) ballCamera = cam->getComponent<platform::Camera>();
+    startPos = self.transform().position();
+    pitcher = e.find("Humanoid2");
+    destroyNum = 0;
+    if (SceneObject* num = e.find("Canvas/NumTMP")) destroyNumText = num->getComponent<platform::Label>();
+    cutinCount = 0;
+
+    // The whole debris pool is made now, so a crush costs no object creation.
+    poolObjList.clear();
+    if (!cube.empty()) {
+        poolObjList.reserve(kPoolSize);
+        for (int i = 0; i < kPoolSize; ++i) {
+            SceneObject* block = e.instantiate(cube, startPos);
+            if (!block) break;
+            block->setActive(false);
+            poolObjList.emplace_back(block);
+        }
+    }
+}
+
+// --- Per frame ----------------------------------------------------------------------------------
+
+void Ball::update() {
+    const float dt = engine().deltaTime();
+    platform::Transform& tf = sceneObject().transform();
+
+    time += dt;
+    if (hitFlag) hitTime += dt;
+
+    if (!hitFlag && tf.position() != startPos) tf.rotate(Vec3::right(), kSpinSpeed * dt, platform::Space::Self);
+
+    if (inScene("MainSceneLast") && destroyNum > 2 && happyFlag) {
+        invoke("HappyEnd", 1.0f);
+        happyFlag = false;
+    }
+
+    if (inScene("MainScene5") && homerunFlag) {
+        fighterChange();
+        stage5Cutin();
+    }
+
+    if (tf.position().z < -3) {
+        if (manager) manager->ballNum = wrapAdd(manager->ballNum, -1);
+        ResetAll();
+    }
+
+    if (inScene("MainSceneLast") && tf.position().y < -80) DestCamera();
+
+    if (countFlag) updateDistance();
+    showCrushCount();
+
+    if (isOneOf(engine().activeSceneName(), kLandingCutinScenes)) landingCutin();
+}
+
+void Ball::updateDistance() {
+    Vec3 p = sceneObject().transform().position();
+    Vec3 b = batter ? batter->transform().position() : Vec3{};
+    float dx = p.x - b.x, dz = p.z - b.z;
+    distance = 3.0f * std::sqrt(dx * dx + dz * dz);
+    if (distanceText) distanceText->setText(std::to_string(static_cast<int>(distance)));
+}
+
+void Ball::showCrushCount() {
+    if (!destroyNumText) return;
+    int shown = destroyNum;
+    if (inScene("MainScene4")) {
+        shown = 0;
+        SceneObject* robotBall = engine().find("Robot/Sphere");
+        SceneObject* pitcherBall = pitcher ? pitcher->child("Sphere") : nullptr;
+        for (SceneObject* o : {robotBall, pitcherBall})
+            if (o)
+                if (auto* b = o->getComponent<Ball>()) shown = wrapAdd(shown, b->destroyNum);
+    }
+    destroyNumText->setText(std::to_string(shown));
+}
+
+// --- Reset and the alternative hit -----------------------------------------------------------------
+
+void Ball::ResetAll() {
+    platform::Transform& tf = sceneObject().transform();
+    tf.setPosition(startPos);
+    platform::Rigidbody* rb = body();
+    if (rb) rb->setVelocity(Vec3{});
+    countFlag = false;
+    distance = 0;
+    time = 0;
+    hitFlag = isGround = false;
+    if (mesh) mesh->setEnabled(false);
+    if (rb) {
+        rb->setKinematic(false);
+        rb->setUseGravity(false);
+    }
+    bool keepGoHidden = false;
+    if (inScene("MainScene4") && pitcher && pitcher->activeInHierarchy())
+        if (auto* p = pitcher->getComponent<Humanoid2>()) keepGoHidden = p->suprise;
+    if (goButton && !keepGoHidden) goButton->setActive(true);
+}
+
+void Ball::Homerun() {
+    if (anim) anim->setFloat("Speed", 1.0f);
+    playOnce(sound3);
+    Sound();
+    platform::Rigidbody* rb = body();
+    const float v = sliderValue();
+    if (rb) {
+        rb->setUseGravity(true);
+        rb->addForce({0, 0, power * 120 + (1 - v) * 60 * power});
+        rb->addForce({0, v * 100 * power, 0});
+        rb->addForce({-80, 0, 0});
+    }
+    spawn(obj3, sceneObject().transform().position());
+    invoke("CreateCamera", 1.0f);
+    countFlag = true;
+    setBatterBool("Rest", true);
+}
+
+void Ball::Sound() { playOnce(sound6); }
+
+// --- Impacts ------------------------------------------------------------------------------------
+
+char Ball::matchRow(std::string_view name) const {
+    const bool bay = inScene("MainScene2");
+    for (const ImpactRule& rule : impactRules()) {
+        if (rule.stage == Stage::Only2 && !bay) continue;
+        if (rule.stage == Stage::Not2 && bay) continue;
+        bool named = rule.test == NameTest::Is ? (!rule.names.empty() && name == rule.names.front())
+                                                : (rule.names.empty() || containsAny(name, rule.names));
+        if (!named) continue;
+        if (rule.guard && !(this->*rule.guard)()) continue;
+        return rule.row;
+    }
+    return '\0';
+}
+
+void Ball::onTriggerEnter(platform::Collider& other) {
+    SceneObject& met = other.sceneObject();
+    const std::string name = met.name();  // the met object may be renamed or hidden below
+    platform::ObjectRef metRef(&met);
+
+    // The fighter look of stage 5 ends at the first ground or big-ship contact.
+    if (inScene("MainScene5") && (name == "Ground" || contains(name, "starship") || contains(name, "Lucrehulk")))
+        if (zeroMesh) zeroMesh->setEnabled(false);
+
+    const char row = matchRow(name);
+    for (const ImpactRule& rule : impactRules())
+        if (rule.row == row) {
+            if (rule.effect) (this->*rule.effect)(met);
+            break;
+        }
+
+    // The mothership is met by any of its parts: its hierarchy root carries the name.
+    if (inScene("MainSceneLast") && metRef) {
+        SceneObject* root = metRef.get();
+        while (root->parent()) root = root->parent();
+        if (root->name() == "Sky_Cruiser") mothership(*metRef);
+    }
+}
+
+void Ball::count() {
+    destroyNum = wrapAdd(destroyNum, 1);
+    GameManager::crushNum = wrapAdd(GameManager::crushNum, 1);
+}
+
+void Ball::stop() {
+    if (mesh) mesh->setEnabled(false);
+    if (auto* rb = body()) {
+        rb->setVelocity(Vec3{});
+        rb->setUseGravity(false);
+    }
+}
+
+void Ball::bigShow(float destDelay) {
+    playOnce(sound1);
+    tankerFlag = true;
+    invoke("DestCamera", destDelay);
+    spawn(superExplosion, sceneObject().transform().position());
+}
+
+void Ball::triple() {
+    invoke("Explosion", 0.5f);
+    invoke("Explosion", 1.0f);
+    invoke("Explosion", 1.5f);
+}
+
+void Ball::raiseRecord() {
+    const int whole = static_cast<int>(distance);
+    if (GameManager::highDistance < whole) GameManager::highDistance = whole;
+}
+
+SceneObject* Ball::freeBlock() const {
+    for (const auto& ref : poolObjList)
+        if (SceneObject* b = ref.get(); b && !b->activeSelf()) return b;
+    return nullptr;
+}
+
+int Ball::debris(SceneObject& target, float step) {
+    auto* box = target.getComponent<platform::BoxCollider>();
+    if (!box) return 0;
+    return DebrisLines::lay(box->size(), box->bounds().center, step, [&](Vec3 at) {
+        SceneObject* block = freeBlock();
+        if (!block) return false;
+        block->transform().setPosition(at);
+        if (auto* rb = block->getComponent<platform::Rigidbody>()) rb->setVelocity(Vec3{});
+        block->setActive(true);
+        return true;
+    });
+}
+
+void Ball::hit(SceneObject& bat) {
+    hitFlag = true;
+    if (auto* capsule = bat.getComponent<platform::CapsuleCollider>()) capsule->setEnabled(false);
+    playOnce(sound3);
+    platform::Rigidbody* rb = body();
+    if (rb) rb->setUseGravity(true);
+    const float v = sliderValue();
+    auto r = [&] { return engine().random().range(-20.0f, 20.0f); };
+    auto push = [&](Vec3 f) {
+        if (rb) rb->addForce(f);
+    };
+
+    if (inScene("MainScene6")) {
+        push({0, 0, power * 120 + (1 - v) * 60 * power});
+        push({0, v * 100 * power * 1.6f, 0});
+    } else {
+        const float forward = r();
+        push({0, 0, (forward + 120) * power + (1 - v) * 60 * power});
+        const float up = r();
+        push({0, (up + 100) * v * power, 0});
+    }
+
+    const SideRow& side = sideRowFor(time);
+    if (side.push) push({r() + side.offset, 0, 0});
+    if (side.sweet) {
+        push({0, 0, 120});
+        // Only the top step of the slider makes a home run; it is decided at the hit.
+        if (static_cast<double>(v) > 0.9) {
+            GameManager::homerunNum = wrapAdd(GameManager::homerunNum, 1);
+            homerunFlag = true;
+        }
+    }
+
+    spawn(obj3, sceneObject().transform().position());
+    invoke("CreateCamera", 1.0f);
+    countFlag = true;
+    setBatterBool("Rest", true);
+}
+
+void Ball::landing(SceneObject&) {
+    const Vec3 at = sceneObject().transform().position();
+    if (homerunFlag && !inScene("MainScene5") && !inScene("MainSceneLast") && !inScene("MainSceneExtra")) {
+        if (ballCamera) {
+            const platform::Transform& cam = ballCamera->transform();
+            spawn(fireworks, cam.position() + cam.forward() * 3.0f);
+        }
+        playOnce(fireworksSound);
+        for (float t : {0.4f, 0.8f, 1.2f, 1.6f, 2.0f, 2.4f, 2.8f}) invoke("Fireworks", t);
+    }
+    isGround = true;
+    playOnce(sound1);
+    raiseRecord();
+    countFlag = false;
+    if (distanceText) distanceText->setText(std::to_string(static_cast<int>(distance)));
+    invoke("DestCamera", 4.0f);
+    spawn(inScene("MainScene5") && sliderValue() > 0.34f ? kaku : obj2, at);
+    if (mesh) mesh->setEnabled(false);
+    if (auto* rb = body()) {
+        rb->setVelocity(Vec3{});
+        rb->setKinematic(true);
+    }
+    setBatterBool("Joy", true);
+    areaCrush();
+}
+
+void Ball::areaCrush() {
+    auto* world = engine().system<platform::PhysicsWorld>();
+    auto* own = sphere();
+    if (!world || !own) return;
+    const float radius = own->radius() * (inScene("MainScene4") ? 40.0f : 20.0f);
+    // Handles: a crush may hide or remove what later entries point at.
+    std::vector<platform::Handle<platform::Collider>> found;
+    for (platform::Collider* c : world->overlapSphere(sceneObject().transform().position(), radius))
+        found.emplace_back(c);
+    for (auto& h : found) {
+        platform::Collider* c = h.get();
+        if (!c) continue;
+        SceneObject& o = c->sceneObject();
+        const std::string& name = o.name();
+        if (containsAny(name, kAreaCrushNames)) {
+            destroyNum = wrapAdd(destroyNum, 1);
+            engine().log().info("Ball", name);
+            debris(o, 1.0f);
+            GameManager::crushNum = wrapAdd(GameManager::crushNum, 1);
+            const bool byParent = contains(name, "building") || contains(name, "Box");
+            hide(byParent && o.parent() ? o.parent() : &o);
+        } else if (containsAny(name, kZombieNames)) {
+            count();
+            if (auto* rb = o.getComponent<platform::Rigidbody>()) rb->addForce({0, 1000, 0});
+            engine().destroy(&o, 3.0f);
+        }
+    }
+}
+
+void Ball::crushBuilding(SceneObject& met) {
+    count();
+    spawn(obj1, sceneObject().transform().position());
+    playOnce(sound2);
+    debris(met, 1.0f);
+    hide(contains(met.name(), "building") && met.parent() ? met.parent() : &met);
+}
+
+void Ball::crushShip(SceneObject& met) {
+    playOnce(sound1);
+    spawn(obj1, sceneObject().transform().position());
+    hide(&met);
+}
+
+void Ball::crushTanker(SceneObject& met) {
+    count();
+    setBatterBool("Joy", true);
+    bigShow(2.0f);
+    triple();
+    stop();
+    hide(&met);
+}
+
+void Ball::crushBayTarget(SceneObject& met) {
+    destroyNum = wrapAdd(destroyNum, 1);
+    playOnce(sound2);
+    engine().log().info("Ball", "Crush");
+    GameManager::crushNum = wrapAdd(GameManager::crushNum, 1);
+    spawn(obj1, sceneObject().transform().position());
+    debris(met, 0.1f);
+    hide(&met);
+}
+
+void Ball::crushLucrehulk(SceneObject& met) {
+    count();
+    bigShow(2.0f);
+    triple();
+    stop();
+    hide(&met);
+}
+
+void Ball::crushSpaceship(SceneObject& met) {
+    raiseRecord();
+    setBatterBool("Joy", true);
+    count();
+    bigShow(2.0f);
+    fleetCrush();
+    stop();
+    hide(&met);
+}
+
+void Ball::crushStarship(SceneObject& met) {
+    raiseRecord();
+    setBatterBool("Joy", true);
+    count();
+    bigShow(4.0f);
+    triple();
+    stop();
+    hide(&met);
+}
+
+void Ball::mothership(SceneObject&) {
+    // The met part stays visible: the whole ship goes up in the explosions.
+    setBatterBool("Joy", true);
+    count();
+    bigShow(4.0f);
+    triple();
+    stop();
+}
+
+void Ball::fleetCrush() {
+    auto* world = engine().system<platform::PhysicsWorld>();
+    auto* own = sphere();
+    if (!world || !own) return;
+    std::vector<platform::Handle<platform::Collider>> found;
+    for (platform::Collider* c : world->overlapSphere(sceneObject().transform().position(), own->radius() * 20.0f))
+        found.emplace_back(c);
+    for (auto& h : found) {
+        platform::Collider* c = h.get();
+        if (!c || !contains(c->sceneObject().name(), "spaceship")) continue;
+        SceneObject& ship = c->sceneObject();
+        count();
+        tankerFlag = true;
+        spawn(superExplosion, ship.transform().position());
+        hide(&ship);
+    }
+}
+
+// --- Stage-specific effects -----------------------------------------------------------------------
+
+void Ball::fighterChange() {
+    if (!(homerunFlag && hitFlag && hitTimeFlag && !isGround && hitTime > 2.0f && sliderValue() > 0.34f)) return;
+    if (mesh) mesh->setEnabled(false);
+    if (SceneObject* zero = sceneObject().child("zero")) zero->setActive(true);
+    if (zeroMesh) zeroMesh->setEnabled(true);
+    sceneObject().transform().setRotation(startAngle);
+    const Vec3 at = sceneObject().transform().position();
+    spawn(obj3, at);
+    spawn(zerosen, at);
+    hitTimeFlag = false;
+}
+
+void Ball::HappyEnd() { engine().loadScene("MainSceneLast2"); }
+
+void Ball::Explosion() {
+    playOnce(sound1);
+    const float r1 = engine().random().range(-10.0f, 10.0f);
+    const float r2 = engine().random().range(-10.0f, 10.0f);
+    spawn(superExplosion, sceneObject().transform().position() + Vec3{r1, 0, r2});
+}
+
+void Ball::Fireworks() {
+    playOnce(fireworksSound);
+    if (!ballCamera) return;
+    const platform::Transform& cam = ballCamera->transform();
+    spawn(fireworks, cam.position() + cam.forward() * 3.0f);
+}
+
+// --- Cameras ------------------------------------------------------------------------------------
+
+void Ball::CreateCamera() {
+    if (!isGround) playOnce(sound4);
+    if (ballCamera) ballCamera->setEnabled(true);
+    invoke("MoveFaceCamera", 0.8f);
+    for (auto* o : {swingButton.get(), powerSlider.get(), retireButton.get()})
+        if (o) o->setActive(false);
+}
+
+void Ball::MoveFaceCamera() {
+    if (!faceCamera) return;
+    faceCamera->transform().setPosition({0.6f, 1.5f, -0.01f});
+    faceCamera->transform().setEulerAngles({0, -90, 0});
+}
+
+void Ball::DestCamera() {
+    hitTime = 0;
+    hitTimeFlag = true;
+    if (manager) manager->ballNum = wrapAdd(manager->ballNum, -1);
+    hitFlag = false;
+    if (ballCamera) ballCamera->setEnabled(false);
+    if (swingButton) swingButton->setActive(true);
+    if (powerSlider) powerSlider->setActive(true);
+    if (retireButton && StoredSettings(engine()).get(StoredSettings::firstplay) == 0) retireButton->setActive(true);
+    setBatterBool("Rest", false);
+    setBatterBool("Joy", false);
+    if (faceCamera) {
+        faceCamera->transform().setPosition({0.685f, 1.034f, -0.01f});
+        faceCamera->transform().setEulerAngles({-23.555f, -90, 0});
+    }
+    tankerFlag = false;
+    homerunFlag = false;
+    ResetAll();
+}
+
+// --- Home-run cut-in ----------------------------------------------------------------------------
+
+void Ball::cutinSlide() {
+    fadeOutFlag = true;
+    if (!cutin || !cutinChar) return;
+    if (auto* img = cutin->getComponent<platform::Image>()) img->setEnabled(true);
+    if (auto* img = cutinChar->getComponent<platform::Image>()) img->setEnabled(true);
+    platform::Transform& ch = cutinChar->transform();
+    const Vec3 band = cutin->transform().localPosition();
+    const Vec3 pos = ch.localPosition();
+    if (pos.x > band.x)
+        ch.setLocalPosition({slideStepX(pos.x), pos.y, 0});
+    else
+        ch.setLocalPosition(band);
+}
+
+void Ball::cutinTakeDown() {
+    if (!cutin || !cutinChar) {
+        fadeOutFlag = false;
+        homerunFlag = false;
+        return;
+    }
+    if (auto* img = cutinChar->getComponent<platform::Image>()) img->setEnabled(false);
+    auto* rt = cutin->getComponent<platform::RectTransform>();
+    platform::Vec2 size = rt ? rt->sizeDelta() : platform::Vec2{};
+    if (rt && size.y > 0) {
+        rt->setSizeDelta({size.x, size.y - 300.0f});
+        return;
+    }
+    if (rt) rt->setSizeDelta(cutinStartSize);
+    if (auto* img = cutin->getComponent<platform::Image>()) img->setEnabled(false);
+    cutinChar->transform().setLocalPosition(cutinCharStartPos);
+    fadeOutFlag = false;
+    homerunFlag = false;
+}
+
+void Ball::landingCutin() {
+    if (!(homerunFlag && isGround)) return;
+    cutinCount += engine().deltaTime();
+    if (cutinCount < 1.0f) {
+        cutinSlide();
+    } else if (fadeOutFlag) {
+        cutinTakeDown();
+        if (!fadeOutFlag) cutinCount = 0;
+    }
+}
+
+void Ball::stage5Cutin() {
+    if (!homerunFlag || sliderValue() <= 0.34f) return;
+    if (hitTime > 2.5f && hitTime < 3.5f)
+        cutinSlide();
+    else if (hitTime >= 3.5f && fadeOutFlag)
+        cutinTakeDown();
+}
+
+} // namespace game
