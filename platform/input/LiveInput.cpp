@@ -6,6 +6,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/UiSystem.h"
 
 namespace platform {
 
@@ -71,6 +72,17 @@ Vec2 LiveInput::toCanvas(float px, float py) const {
 
 void LiveInput::poll(Engine& engine, std::vector<InputEvent>& out) {
     if (!ready_) return;
+    // Phones show their on-screen keyboard only while a field is being edited; desktops
+    // keep text input on all the time.
+    if (SDL_HasScreenKeyboardSupport() == SDL_TRUE) {
+        UiSystem* ui = engine.system<UiSystem>();
+        bool editing = ui && ui->focusedField();
+        if (editing != textInputOn_) {
+            textInputOn_ = editing;
+            if (editing) SDL_StartTextInput();
+            else SDL_StopTextInput();
+        }
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {

@@ -35,7 +35,8 @@ private:
     bool viewportSet_ = false;
     int windowW_ = 1080, windowH_ = 1920;
     int vx_ = 0, vy_ = 0, vw_ = 1080, vh_ = 1920;
-    long long finger_ = -1;  // the touch that acts as the pointer, -1 while none is down
+    long long finger_ = -1;
+    bool textInputOn_ = false;  // the touch that acts as the pointer, -1 while none is down
 };
 
 } // namespace platform
