@@ -1,7 +1,8 @@
 #pragma once
 // The mixer: voices, each a clip with a playhead, a gain and a loop switch, summed into
 // interleaved buffers (float or 16-bit) of any channel count; mono clips go to every channel.
-// It knows nothing of scene objects, so an output on another thread can be fed from it.
+// It knows nothing of scene objects; the audio system runs it on the main thread and hands
+// each mixed frame to its output (the SDL output queues those buffers to the sound card).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
