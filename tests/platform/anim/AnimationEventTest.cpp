@@ -196,11 +196,14 @@ TEST(AnimationEvents, AHandlerDeactivatingItsOwnObjectDropsTheRestOfItsEvents) {
         rx->calls.push_back("Escape");
         o->setActive(false);
     });
+    // A second receiver of the same event is not called on the object that just left.
+    auto* late = o->addComponent<Receiver>(std::vector<std::string>{"Escape"});
     auto clip = AnimationClip::make("Suprise", 1.0f);
     clip->event(0.25f, "Escape").event(0.5f, "Run");
     o->addComponent<Animator>(single(clip));
     engine.frame();
     EXPECT_EQ(rx->calls, (std::vector<std::string>{"Escape"}));
+    EXPECT_TRUE(late->calls.empty());
 }
 
 } // namespace

@@ -201,3 +201,32 @@ TEST(BonePoses, MissingAndDestroyedBonesAreSurvived) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(BonePoses, SceneBuiltAnimatorsFindBonesCreatedAfterThem) {
+    Engine engine(frames(0.25));
+    engine.addSystem<AnimationSystem>();
+    auto clip = AnimationClip::make("Idle", 1.0f, true);
+    clip->positionKey("Root/J_Bip_C_Head", 0.0f, Vec3{0, 1, 0}).positionKey("Root/J_Bip_C_Head", 1.0f, Vec3{0, 2, 0});
+    auto ctl = AnimatorController::make();
+    ctl->addState("Idle", clip);
+    engine.registerScene("StartingScene", [&](Engine& e) {
+        SceneObject* h = e.createObject("Humanoid");
+        h->addComponent<Animator>(ctl); // before its bones exist, as scene code may write it
+        SceneObject* root = e.createObject("Root", h);
+        e.createObject("J_Bip_C_Head", root);
+    });
+    engine.registerScene("TitleScene", [](Engine& e) { e.createObject("Logo"); });
+    engine.loadScene("StartingScene");
+    engine.runFrames(2);
+    SceneObject* head = engine.find("Humanoid/Root/J_Bip_C_Head");
+    ASSERT_NE(head, nullptr);
+    EXPECT_NEAR(head->transform().localPosition().y, 1.5f, 1e-5f);
+    EXPECT_EQ(engine.system<AnimationSystem>()->animatorCount(), 1u);
+    engine.loadScene("TitleScene");
+    engine.frame();
+    EXPECT_EQ(engine.system<AnimationSystem>()->animatorCount(), 0u);
+}
+
+} // namespace
