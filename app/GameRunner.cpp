@@ -1,11 +1,19 @@
 #include "app/GameRunner.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "app/Report.h"
+#include "platform/anim/AnimationSystem.h"
 #include "platform/engine/Engine.h"
+#include "platform/input/InputSystem.h"
+#include "platform/input/Script.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/ui/UiSystem.h"
 #include "scenes/SceneRegistry.h"
 
 namespace app {
@@ -56,6 +64,17 @@ int runGame(const Options& options) {
         std::fprintf(stderr, "blast-batter: cannot read the script '%s'\n", options.script.c_str());
         return 2;
     }
+
+    // The systems, in the order the frame runs them within each step: input before the UI
+    // dispatch that reads it.
+    auto& input = engine.addSystem<platform::InputSystem>();
+    if (!options.script.empty())
+        input.setSource(std::make_unique<platform::ScriptedInput>(platform::Script::parse(scriptText)));
+    engine.addSystem<platform::UiSystem>();
+    engine.addSystem<platform::SettingsStore>(options.dataDir.empty() ? platform::SettingsStore::defaultDirectory()
+                                                                     : std::filesystem::path(options.dataDir));
+    engine.addSystem<platform::PhysicsWorld>();
+    engine.addSystem<platform::AnimationSystem>();
     const std::string scene = options.scene.empty() ? scenes::firstScene() : options.scene;
     if (!engine.hasScene(scene)) {
         std::fprintf(stderr, "blast-batter: there is no scene named '%s' (--list-scenes shows them)\n", scene.c_str());
@@ -73,6 +92,7 @@ int runGame(const Options& options) {
     engine.runFrames(frames);
 
     ReportInputs inputs;
+    inputs.scriptErrors = input.errors();
     if (!options.report.empty() && !writeReport(options.report, buildReport(engine, inputs))) return 1;
     return 0;
 }

@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/StaticFields.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/ui/UiReport.h"
 
 namespace app {
 
@@ -44,9 +46,20 @@ std::string buildReport(platform::Engine& engine, const ReportInputs& inputs) {
     r["seconds"] = engine.time().time;
     r["seed"] = engine.random().seed();
     r["settings"] = json::object();
+    if (auto* store = engine.system<platform::SettingsStore>()) {
+        for (const auto& e : store->all()) {
+            if (e.type == platform::SettingsStore::Type::Int) {
+                r["settings"][e.key] = e.intValue;
+            } else {
+                r["settings"][e.key] = e.stringValue;
+            }
+        }
+    }
     r["statics"] = staticFields();
     r["labels"] = json::object();
+    for (auto& [path, text] : platform::activeLabelTexts(engine)) r["labels"][path] = text;
     r["controls"] = json::object();
+    for (auto& [canvas, paths] : platform::activeControlPaths(engine)) r["controls"][canvas] = paths;
     r["scriptErrors"] = inputs.scriptErrors;
     r["log"] = logLines(engine.log());
     // dump() replaces bad UTF-8 rather than throwing: labels may hold typed text.
