@@ -78,7 +78,7 @@ void buildCity(platform::Engine& e) {
     // Landmarks.
     box(e, "church", {-20, 0, 118}, {10, 16, 18}, kWhite, city);
     box(e, "church_tower", {-20, 16, 124}, {4, 14, 4}, kWhite, city);
-    box(e, "castle", {0, 0, 236}, {44, 24, 30}, kStone, city);
+    box(e, "castle", {0, 0, 204}, {40, 24, 24}, kStone, city);
     for (int i = 0; i < 4; ++i) {
         const float x = i % 2 ? 62.0f : -62.0f;
         const float z = i < 2 ? 70.0f : 170.0f;
