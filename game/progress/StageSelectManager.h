@@ -1,13 +1,10 @@
 #pragma once
 // Stage select screen: shows the chosen stage's picture, number and name, and owns the chosen
 // stage number that lives for the whole process (the stage driver and the result screen read it).
-#include <array>
-#include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "platform/engine/Behaviour.h"
-#include "platform/engine/Object.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/StaticFields.h"
 
 namespace platform {
@@ -19,11 +16,12 @@ namespace game {
 
 class StageSelectManager : public platform::Behaviour {
 public:
-    StageSelectManager();
-
     std::string className() const override { return "StageSelectManager"; }
     void start() override;
     void update() override;
+
+    // The picture of stage k (1..8); empty outside.
+    const std::string& Picture(int k) const;
 
     // --- Fields (scene data: the eight stage pictures) ----------------------------------------
     std::string image, image2, image3, image4, image5, image6, image7, image8;
@@ -32,9 +30,6 @@ public:
 
     // The chosen stage: 1..6 the numbered stages, 7 the last stage, 8 the extra stage.
     static platform::StaticField<int> stageNum;
-
-private:
-    platform::Handle<platform::Image> stageImage_;
 };
 
 } // namespace game

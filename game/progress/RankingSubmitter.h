@@ -1,0 +1,16 @@
+#pragma once
+// What the result screen needs of the ranking client on its "QuickRanking" object: a score
+// handed over for upload. The client does the rest (and the ranked-in badge) by itself.
+#include <functional>
+#include <string>
+
+namespace game {
+
+class RankingSubmitter {
+public:
+    virtual ~RankingSubmitter() = default;
+    // `callback` (may be empty) runs once when the submission has ended.
+    virtual void SaveRanking(const std::string& name, int score, std::function<void()> callback) = 0;
+};
+
+} // namespace game

@@ -1,0 +1,24 @@
+#pragma once
+// The grade picture of the result screen: low, middle or high by the stage's point bands.
+#include <cstdint>
+#include <string>
+
+#include "platform/engine/Behaviour.h"
+
+namespace game {
+
+class ResultFrontImage : public platform::Behaviour {
+public:
+    std::string className() const override { return "ResultFrontImage"; }
+    void start() override;
+
+    // 1 low, 2 middle, 3 high for stages 1..6; 0 for any other stage number.
+    static int Grade(int32_t stageNum, int32_t point);
+
+    // --- Fields (scene data) -----------------------------------------------------------------
+    std::string image;   // low band
+    std::string image2;  // middle band
+    std::string image3;  // high band
+};
+
+} // namespace game

@@ -1,0 +1,188 @@
+#include "game/progress/ResultGameManager.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "game/home/StartingGameManager.h"
+#include "game/progress/RankingSubmitter.h"
+#include "game/progress/StageSelectManager.h"
+#include "game/stage/GameManager.h"
+#include "game/state/StoredSettings.h"
+#include "platform/engine/Engine.h"
+#include "platform/input/InputSystem.h"
+#include "platform/ui/Label.h"
+
+namespace game {
+
+namespace {
+
+void setActive(const platform::ObjectRef& o, bool on) {
+    if (o) o->setActive(on);
+}
+
+void setText(const platform::Handle<platform::Label>& label, int value) {
+    if (label) label->setText(std::to_string(value));
+}
+
+int plusOne(int v) { return static_cast<int>(static_cast<uint32_t>(v) + 1u); }
+
+bool numberedStage(int k) { return k >= 1 && k <= 6; }
+
+} // namespace
+
+ResultGameManager::ResultGameManager() {
+    BB_EXPOSE(SetDistance);
+    BB_EXPOSE(SetHomerun);
+    BB_EXPOSE(SetCrush);
+    BB_EXPOSE(SetCrushRate);
+    BB_EXPOSE(SetPoints);
+    BB_EXPOSE(SetHighScore);
+}
+
+std::string ResultGameManager::CrushRateText(int32_t crushNum, int32_t targetNum) {
+    // A stage without targets has crushed none of them.
+    if (targetNum == 0) return "0";
+    const float rate = static_cast<float>(crushNum) / static_cast<float>(targetNum) * 100.0f;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.0f", static_cast<double>(std::round(rate)));
+    std::string s(buf);
+    return s == "-0" ? "0" : s;
+}
+
+void ResultGameManager::start() {
+    auto& e = engine();
+    e.app().unloadUnusedResources();
+    e.app().collectGarbage();
+
+    StoredSettings settings(e);
+    if (settings.get(StoredSettings::bgm) == 0) setActive(e.find("BGM"), false);
+
+    perTMP = e.find("Canvas/PerTMP");
+    if (auto* canvas = e.find("Canvas")) {
+        auto label = [canvas](const char* name) -> platform::Label* {
+            auto* o = canvas->child(name);
+            return o ? o->getComponent<platform::Label>() : nullptr;
+        };
+        distanceTMP = label("DistanceTMP");
+        homerunTMP = label("HomerunTMP");
+        crushTMP = label("CrushTMP");
+        pointsTMP = label("NumTMP");
+        highscoreTMP = label("HighScoreTMP");
+        crushRateTMP = label("CrushPerNumTMP");
+    }
+
+    startButton_ = e.find("Canvas/StartButton");
+    titleButton_ = e.find("Canvas/TitleButton");
+    stageButton_ = e.find("Canvas/StageButton");
+    newImage_ = e.find("Canvas/NewImage");
+    rankinImage_ = e.find("Canvas/RankinImage");
+    titleButton2_ = e.find("Canvas/TitleButton2");
+    for (auto* o : {&perTMP, &startButton_, &titleButton_, &stageButton_, &newImage_, &rankinImage_, &titleButton2_})
+        setActive(*o, false);
+
+    flag = true;
+    submitRanking();
+}
+
+void ResultGameManager::submitRanking() {
+    auto& e = engine();
+    auto* quick = e.find("QuickRanking");
+    if (!quick) return;
+
+    StoredSettings settings(e);
+    const int k = StageSelectManager::stageNum;
+    bool submit = false;
+    // The very first play always goes up: there is no best to beat yet.
+    if (settings.get(StoredSettings::firstplay) == 1)
+        submit = true;
+    else if (numberedStage(k))
+        submit = GameManager::point > settings.get(StoredSettings::highscore(k));
+    if (!submit) return;
+
+    auto* client = quick->getComponent<RankingSubmitter>();
+    if (!client) {
+        e.log().warning(className(), "\"QuickRanking\" carries no ranking client; the score is not submitted");
+        return;
+    }
+    client->SaveRanking(StartingGameManager::playerName.get() + StartingGameManager::id.get(), GameManager::point,
+                        nullptr);
+}
+
+void ResultGameManager::update() {
+    auto& e = engine();
+    if (e.app().isAndroid()) {
+        if (auto* input = e.system<platform::InputSystem>(); input && input->backPressed()) {
+            StoredSettings(e).set(StoredSettings::hat, StartingGameManager::hat);
+            e.app().quit();
+            return;
+        }
+    }
+
+    if (flag) {
+        invoke("SetDistance", kDistanceDelay);
+        invoke("SetHomerun", kHomerunDelay);
+        invoke("SetCrush", kCrushDelay);
+        invoke("SetCrushRate", kCrushRateDelay);
+        invoke("SetPoints", kPointsDelay);
+        invoke("SetHighScore", kHighScoreDelay);
+        flag = false;
+    }
+}
+
+void ResultGameManager::SetDistance() { setText(distanceTMP, GameManager::highDistance); }
+
+void ResultGameManager::SetHomerun() { setText(homerunTMP, GameManager::homerunNum); }
+
+void ResultGameManager::SetCrush() { setText(crushTMP, GameManager::crushNum); }
+
+void ResultGameManager::SetCrushRate() {
+    if (crushRateTMP) crushRateTMP->setText(CrushRateText(GameManager::crushNum, GameManager::targetNum));
+    setActive(perTMP, true);
+}
+
+void ResultGameManager::SetPoints() {
+    setText(pointsTMP, GameManager::point);
+
+    StoredSettings settings(engine());
+    const int firstplay = settings.get(StoredSettings::firstplay);
+    if (firstplay == 0) {
+        setActive(startButton_, true);
+        setActive(stageButton_, true);
+        setActive(titleButton_, true);
+    } else {
+        // The very first result only offers the way home.
+        setActive(titleButton2_, true);
+    }
+
+    const int k = StageSelectManager::stageNum;
+    if (firstplay == 1) {
+        settings.set(StoredSettings::stage(1), 1);
+        settings.set(StoredSettings::firstplay, 0);
+    } else if (k == 1 || k == 2) {
+        settings.set(StoredSettings::stage(k), plusOne(settings.get(StoredSettings::stage(k))));
+    } else if (k >= 3 && k <= 6) {
+        if (settings.get(StoredSettings::stageFirstPlay(k)) == 0) settings.set(StoredSettings::stageFirstPlay(k), 1);
+        const int plays = settings.get(StoredSettings::stage(k));
+        // A first result of stages 3 to 6 brings a new uniform to the costume room.
+        if (plays == 0) setActive(newImage_, true);
+        settings.set(StoredSettings::stage(k), plusOne(plays));
+    }
+
+    SetHighScore();
+}
+
+void ResultGameManager::SetHighScore() {
+    const int k = StageSelectManager::stageNum;
+    if (!numberedStage(k)) return;
+    StoredSettings settings(engine());
+    const auto key = StoredSettings::highscore(k);
+    const int best = settings.get(key);
+    if (best < GameManager::point) {
+        setText(highscoreTMP, GameManager::point);
+        settings.set(key, GameManager::point);
+    } else {
+        setText(highscoreTMP, best);
+    }
+}
+
+} // namespace game

@@ -1,0 +1,59 @@
+#include "game/progress/VideoChangeScript.h"
+
+#include <array>
+
+#include "game/progress/StageSelectManager.h"
+#include "game/progress/StageTable.h"
+#include "game/state/StoredSettings.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+
+namespace game {
+
+namespace {
+template <class T>
+T* componentAt(platform::Engine& e, const char* path) {
+    auto* o = e.find(path);
+    return o ? o->getComponent<T>() : nullptr;
+}
+} // namespace
+
+VideoChangeScript::VideoChangeScript() { BB_EXPOSE(OnClick); }
+
+const std::string& VideoChangeScript::Picture(int k) const {
+    static const std::string none;
+    const std::array<const std::string*, 8> pics{&image, &image2, &image3, &image4, &image5, &image6, &image7, &image8};
+    return StageTable::Valid(k) ? *pics[static_cast<std::size_t>(k - 1)] : none;
+}
+
+// Found while every arrow is still shown: the scene-start steps may hide it.
+void VideoChangeScript::awake() { leftArrow = engine().find("Canvas/Button"); }
+
+void VideoChangeScript::start() {
+    auto& e = engine();
+    stage = componentAt<platform::Label>(e, "Canvas/StageTMP");
+    stageName = componentAt<platform::Label>(e, "Canvas/StageNameTMP");
+
+    StoredSettings settings(e);
+    const int k = StageSelectManager::stageNum;
+    const bool hide = settings.get(StoredSettings::stage(1)) == 0 ||
+                      (k >= 2 && k <= 7 && settings.get(StoredSettings::stage(k)) == 0) || k == 8;
+    if (hide) sceneObject().setActive(false);
+}
+
+void VideoChangeScript::OnClick() {
+    auto& e = engine();
+    const int k = StageSelectManager::stageNum;
+    if (k < 1 || k > 7) return;
+
+    StageTable::Show(k + 1, Picture(k + 1), componentAt<platform::Image>(e, "Canvas/StageImage"), stage, stageName);
+    StageSelectManager::stageNum = k + 1;
+    if (k == 1 && leftArrow) leftArrow->setActive(true);
+
+    // On the extra stage there is nothing further; elsewhere the arrow waits for the new
+    // stage to have been played.
+    if (k == 7 || StoredSettings(e).get(StoredSettings::stage(k + 1)) == 0) sceneObject().setActive(false);
+}
+
+} // namespace game
