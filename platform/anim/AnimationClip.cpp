@@ -38,7 +38,9 @@ float AnimationClip::clampTime(float t) const {
 AnimationClip::Track& AnimationClip::track(std::string_view path) {
     for (auto& t : tracks_)
         if (t.path == path) return t;
-    tracks_.push_back(Track{std::string(path), {}, {}});
+    Track t;
+    t.path = std::string(path);
+    tracks_.push_back(std::move(t));
     return tracks_.back();
 }
 
@@ -54,6 +56,20 @@ AnimationClip& AnimationClip::rotationKey(std::string_view path, float time, Qua
 
 AnimationClip& AnimationClip::eulerKey(std::string_view path, float time, Vec3 localEulerDegrees) {
     return rotationKey(path, time, Quat::euler(localEulerDegrees));
+}
+
+AnimationClip& AnimationClip::floatKey(std::string_view path, std::string_view channel, float time, float value) {
+    if (!std::isfinite(value)) return *this;
+    Track& t = track(path);
+    for (auto& c : t.curves) {
+        if (c.channel == channel) {
+            insertKey(c.keys, clampTime(time), value);
+            return *this;
+        }
+    }
+    t.curves.push_back(FloatCurve{std::string(channel), {}});
+    insertKey(t.curves.back().keys, clampTime(time), value);
+    return *this;
 }
 
 AnimationClip& AnimationClip::event(float time, std::string method) {
@@ -95,6 +111,18 @@ bool AnimationClip::sampleRotation(const Track& t, float time, Quat& out) {
         out = Quat::slerp(a.value, b.value, span > 0 ? (time - a.time) / span : 1.0f);
     }
     return true;
+}
+
+float AnimationClip::sampleFloat(const FloatCurve& c, float time) {
+    const auto& k = c.keys;
+    if (k.empty()) return 0;
+    std::size_t i = upper(k, time);
+    if (i == 0) return k.front().value;
+    if (i == k.size()) return k.back().value;
+    const auto& a = k[i - 1];
+    const auto& b = k[i];
+    float span = b.time - a.time;
+    return a.value + (b.value - a.value) * (span > 0 ? (time - a.time) / span : 1.0f);
 }
 
 } // namespace platform

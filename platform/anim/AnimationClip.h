@@ -1,6 +1,7 @@
 #pragma once
 // A named piece of animation: keyframed local positions and rotations of bones (named
-// descendants of the animated object) and events that call a behaviour method by name.
+// descendants of the animated object), keyed float channels of components on them
+// (AnimatedValues: blend-shape weights) and events that call a behaviour method by name.
 // Clips are immutable once handed to a controller in practice; they are shared between
 // controllers and animators through std::shared_ptr.
 #include <cstddef>
@@ -23,12 +24,22 @@ public:
         float time;
         Quat value;
     };
+    struct FloatKey {
+        float time;
+        float value;
+    };
+    // Keys of one named float channel (see AnimatedValues) of the track's object.
+    struct FloatCurve {
+        std::string channel;
+        std::vector<FloatKey> keys; // sorted by time
+    };
     // The keys of one bone. `path` is relative to the animated object ("Root/J_Bip_C_Hips"),
     // a bare bone name found anywhere below it ("J_Bip_R_Hand"), or empty for the object itself.
     struct Track {
         std::string path;
         std::vector<PositionKey> positions; // sorted by time
         std::vector<RotationKey> rotations; // sorted by time
+        std::vector<FloatCurve> curves;
     };
     struct Event {
         float time;
@@ -52,6 +63,8 @@ public:
     AnimationClip& rotationKey(std::string_view path, float time, Quat localRotation);
     // Euler angles in degrees in the engine's convention (z, then x, then y).
     AnimationClip& eulerKey(std::string_view path, float time, Vec3 localEulerDegrees);
+    // A named float channel of a component on the track's object ("Joy", a blend-shape weight).
+    AnimationClip& floatKey(std::string_view path, std::string_view channel, float time, float value);
     // Calls `method` on the behaviours of the animated object when playback passes `time`.
     AnimationClip& event(float time, std::string method);
 
@@ -63,6 +76,7 @@ public:
     // position keys (or rotation keys) returns false for that channel.
     static bool samplePosition(const Track& t, float time, Vec3& out);
     static bool sampleRotation(const Track& t, float time, Quat& out);
+    static float sampleFloat(const FloatCurve& c, float time);
 
 private:
     Track& track(std::string_view path);

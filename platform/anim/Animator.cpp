@@ -376,6 +376,7 @@ void Animator::bind() {
     SceneObject& self = sceneObject();
     const auto& states = controller_->states();
     trackBones_.assign(states.size(), {});
+    trackChannels_.assign(states.size(), {});
     for (std::size_t s = 0; s < states.size(); ++s) {
         const auto& clip = states[s].clip;
         if (!clip) continue;
@@ -407,12 +408,35 @@ void Animator::bind() {
                 bone.rotation = bone.rotation || !track.rotations.empty();
             }
             trackBones_[s].push_back(index);
+            for (const auto& curve : track.curves) trackChannels_[s].push_back(bindChannel(obj, *clip, track, curve));
         }
     }
     posA_.resize(bones_.size());
     posB_.resize(bones_.size());
     rotA_.resize(bones_.size());
     rotB_.resize(bones_.size());
+    valA_.resize(channels_.size());
+    valB_.resize(channels_.size());
+}
+
+int Animator::bindChannel(SceneObject* obj, const AnimationClip& clip, const AnimationClip::Track& track,
+                          const AnimationClip::FloatCurve& curve) {
+    if (!obj) return -1; // the missing bone was reported already
+    for (const auto& c : obj->components()) {
+        if (c->pendingRemoval()) continue;
+        auto* target = dynamic_cast<AnimatedValues*>(c.get());
+        if (!target) continue;
+        int index = target->animatedChannel(curve.channel);
+        if (index < 0) continue;
+        for (std::size_t i = 0; i < channels_.size(); ++i)
+            if (channels_[i].target == target && channels_[i].index == index) return static_cast<int>(i);
+        channels_.push_back(Channel{Handle<Component>(c.get()), target, index, target->animatedValue(index)});
+        return static_cast<int>(channels_.size() - 1);
+    }
+    warnOnce("channel:" + track.path + ":" + curve.channel,
+             "animation '" + clip.name() + "': no animated value '" + curve.channel + "' on '" +
+                 (track.path.empty() ? sceneObject().name() : track.path) + "'");
+    return -1;
 }
 
 void Animator::unbind() {
@@ -423,16 +447,22 @@ void Animator::unbind() {
         if (b.position) o->transform().setLocalPosition(b.restPosition);
         if (b.rotation) o->transform().setLocalRotation(b.restRotation);
     }
+    for (const Channel& c : channels_)
+        if (c.owner) c.target->setAnimatedValue(c.index, c.rest);
     bones_.clear();
     trackBones_.clear();
+    channels_.clear();
+    trackChannels_.clear();
     bound_ = false;
 }
 
-void Animator::samplePose(int state, float time, std::vector<Vec3>& pos, std::vector<Quat>& rot) const {
+void Animator::samplePose(int state, float time, std::vector<Vec3>& pos, std::vector<Quat>& rot,
+                          std::vector<float>& values) const {
     for (std::size_t b = 0; b < bones_.size(); ++b) {
         pos[b] = bones_[b].restPosition;
         rot[b] = bones_[b].restRotation;
     }
+    for (std::size_t c = 0; c < channels_.size(); ++c) values[c] = channels_[c].rest;
     const auto& st = controller_->states()[static_cast<std::size_t>(state)];
     if (!st.clip || static_cast<std::size_t>(state) >= trackBones_.size()) return;
     const AnimationClip& clip = *st.clip;
@@ -440,7 +470,14 @@ void Animator::samplePose(int state, float time, std::vector<Vec3>& pos, std::ve
     float t = stateLoops(state) ? std::fmod(time, len) : std::min(time, len);
     const auto& tracks = clip.tracks();
     const auto& map = trackBones_[static_cast<std::size_t>(state)];
+    const auto& curveMap = trackChannels_[static_cast<std::size_t>(state)];
+    std::size_t curve = 0;
     for (std::size_t i = 0; i < tracks.size() && i < map.size(); ++i) {
+        for (const auto& c : tracks[i].curves) {
+            if (curve < curveMap.size() && curveMap[curve] >= 0)
+                values[static_cast<std::size_t>(curveMap[curve])] = AnimationClip::sampleFloat(c, t);
+            ++curve;
+        }
         int b = map[i];
         if (b < 0) continue;
         AnimationClip::samplePosition(tracks[i], t, pos[static_cast<std::size_t>(b)]);
@@ -449,15 +486,20 @@ void Animator::samplePose(int state, float time, std::vector<Vec3>& pos, std::ve
 }
 
 void Animator::applyPose() {
-    if (bones_.empty()) return;
-    samplePose(state_, time_, posB_, rotB_);
+    if (bones_.empty() && channels_.empty()) return;
+    samplePose(state_, time_, posB_, rotB_, valB_);
     if (fadeFrom_ >= 0) {
-        samplePose(fadeFrom_, fadeFromTime_, posA_, rotA_);
+        samplePose(fadeFrom_, fadeFromTime_, posA_, rotA_, valA_);
         float w = std::clamp(fadeElapsed_ / fadeDuration_, 0.0f, 1.0f);
         for (std::size_t b = 0; b < bones_.size(); ++b) {
             posB_[b] = Vec3::lerp(posA_[b], posB_[b], w);
             rotB_[b] = Quat::slerp(rotA_[b], rotB_[b], w);
         }
+        for (std::size_t c = 0; c < channels_.size(); ++c) valB_[c] = valA_[c] + (valB_[c] - valA_[c]) * w;
+    }
+    for (std::size_t c = 0; c < channels_.size(); ++c) {
+        const Channel& ch = channels_[c];
+        if (ch.owner && ch.target->animatedValue(ch.index) != valB_[c]) ch.target->setAnimatedValue(ch.index, valB_[c]);
     }
     for (std::size_t b = 0; b < bones_.size(); ++b) {
         SceneObject* o = bones_[b].object.get();

@@ -12,7 +12,9 @@
 // - Transitions are tried before the clip time advances, so a parameter set in `update`
 //   changes the state in the same frame.
 // - Channels that some clip of the controller animates but the playing clip does not are
-//   put back to the pose the bone had when the animator bound to it.
+//   put back to the pose the bone had (or the value a float channel had) when the animator
+//   bound to it. Bones and channels are looked up when the animator first plays and again
+//   after its controller is set anew (none, then the same one).
 // - The state and parameters are kept while the object is inactive.
 #include <cstdint>
 #include <memory>
@@ -21,6 +23,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/anim/AnimatedValues.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
@@ -99,6 +102,12 @@ private:
         Quat sampledRotation; // last rotation written, and what the transform made of it
         Quat keptRotation;
     };
+    struct Channel {
+        Handle<Component> owner;
+        AnimatedValues* target = nullptr;
+        int index = -1;
+        float rest = 0;
+    };
 
     const AnimatorController::Parameter* lookup(std::string_view name, AnimatorController::ParameterType type,
                                                  int& index, bool forRead) const;
@@ -116,7 +125,10 @@ private:
                        std::vector<std::string>& out) const;
     void bind();
     void unbind();
-    void samplePose(int state, float time, std::vector<Vec3>& pos, std::vector<Quat>& rot) const;
+    int bindChannel(SceneObject* obj, const AnimationClip& clip, const AnimationClip::Track& track,
+                    const AnimationClip::FloatCurve& curve);
+    void samplePose(int state, float time, std::vector<Vec3>& pos, std::vector<Quat>& rot,
+                    std::vector<float>& values) const;
     void applyPose();
     void unregister();
 
@@ -143,8 +155,11 @@ private:
     bool bound_ = false;
     std::vector<Bone> bones_;
     std::vector<std::vector<int>> trackBones_; // by state, by track of its clip: bone index or -1
+    std::vector<Channel> channels_;
+    std::vector<std::vector<int>> trackChannels_; // by state, by float curve of its clip: channel or -1
     std::vector<Vec3> posA_, posB_;
     std::vector<Quat> rotA_, rotB_;
+    std::vector<float> valA_, valB_;
 
     mutable std::unordered_set<std::string> warned_;
 };

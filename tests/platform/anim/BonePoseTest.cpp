@@ -230,3 +230,72 @@ TEST(BonePoses, SceneBuiltAnimatorsFindBonesCreatedAfterThem) {
 }
 
 } // namespace
+
+namespace {
+
+// Blend-shape weights by name, the way a face renderer offers them to animations.
+class Weights : public Component, public AnimatedValues {
+public:
+    explicit Weights(std::vector<std::string> names) : names_(std::move(names)), values_(names_.size(), 0.0f) {}
+    int animatedChannel(std::string_view name) const override {
+        for (std::size_t i = 0; i < names_.size(); ++i)
+            if (names_[i] == name) return static_cast<int>(i);
+        return -1;
+    }
+    float animatedValue(int c) const override { return values_.at(static_cast<std::size_t>(c)); }
+    void setAnimatedValue(int c, float v) override {
+        values_.at(static_cast<std::size_t>(c)) = v;
+        ++writes;
+    }
+    float weight(const std::string& n) const { return values_.at(static_cast<std::size_t>(animatedChannel(n))); }
+    int writes = 0;
+
+private:
+    std::vector<std::string> names_;
+    std::vector<float> values_;
+};
+
+TEST(AnimatedChannels, ClipsKeyNamedValuesOfComponents) {
+    Engine engine(frames(0.25));
+    engine.addSystem<AnimationSystem>();
+    SceneObject* h = engine.createObject("Humanoid");
+    auto joy = AnimationClip::make("Joy", 1.0f);
+    joy->floatKey("", "Joy", 0.0f, 0.0f).floatKey("", "Joy", 0.5f, 100.0f);
+    joy->floatKey("", "Fun", 0.0f, 40.0f);
+    auto ctl = AnimatorController::make();
+    ctl->addBool("Joy");
+    ctl->addState("Idle");
+    ctl->addState("Joy", joy);
+    ctl->addTransition("Idle", "Joy").whenTrue("Joy");
+    ctl->addTransition("Joy", "Idle").whenFalse("Joy").duration(0.5f);
+    auto* anim = h->addComponent<Animator>(ctl);
+
+    // The face renderer comes after the animator was set up, as the stand-by renderer of the
+    // face does; setting the controller anew binds to it.
+    engine.frame();
+    EXPECT_EQ(animtest::logLinesWith(engine, "no animated value 'Joy'"), 1);
+    auto* face = h->addComponent<Weights>(std::vector<std::string>{"Fun", "Joy", "Sorrow"});
+    anim->setController(nullptr);
+    anim->setController(ctl);
+
+    anim->setBool("Joy", true);
+    engine.runFrames(2); // 0.5 s of Joy
+    EXPECT_FLOAT_EQ(face->weight("Joy"), 100.0f);
+    EXPECT_FLOAT_EQ(face->weight("Fun"), 40.0f);
+    EXPECT_FLOAT_EQ(face->weight("Sorrow"), 0.0f);
+    int writes = face->writes;
+    engine.runFrames(4); // held at the end: nothing rewritten
+    EXPECT_EQ(face->writes, writes);
+
+    anim->setBool("Joy", false);
+    engine.frame(); // half of the crossfade back to the rest values
+    EXPECT_FLOAT_EQ(face->weight("Joy"), 50.0f);
+    EXPECT_FLOAT_EQ(face->weight("Fun"), 20.0f);
+    engine.runFrames(2);
+    EXPECT_FLOAT_EQ(face->weight("Joy"), 0.0f);
+
+    engine.destroy(face);
+    engine.runFrames(2); // the target left: nothing to write, nothing breaks
+}
+
+} // namespace
