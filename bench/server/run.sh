@@ -2,7 +2,8 @@
 # Loopback benchmark of blast-batter-server against nginx serving a static file of the same size.
 #   bench/server/run.sh <path/to/blast-batter-server> [seconds per run (default 8)]
 # Environment: THREADS (server threads and nginx workers, default half the cores, at least 2),
-# WRK_THREADS (default 4), CONNECTIONS (default 64).
+# WRK_THREADS (default 4), CONNECTIONS (default 64), BENCH_DB (a postgresql:// URL of an empty
+# database to measure PostgreSQL instead of a temp SQLite file).
 # Builds nothing. Every run is bounded by its duration; all traffic stays on 127.0.0.1.
 set -euo pipefail
 
@@ -33,7 +34,9 @@ free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",
 # --- the server, limits raised so that one benchmark client is not throttled (the limiter
 # still runs on every request) ---
 port=$(free_port)
-"$server_bin" --port "$port" --db "$work/bench.sqlite" --threads "$threads" \
+db="${BENCH_DB:-$work/bench.sqlite}"
+engine=$([[ "$db" == postgres* ]] && echo PostgreSQL || echo SQLite)
+"$server_bin" --port "$port" --db "$db" --threads "$threads" \
   --rate-limit 100000000 --read-rate-limit 100000000 2>"$work/server.log" &
 server_pid=$!
 for _ in $(seq 100); do
@@ -152,10 +155,10 @@ print()
 print(f"{'run':<28}{'req/s':>12}{'p99 ms':>10}{'non-2xx':>9}")
 print(f"{'nginx static (ceiling)':<28}{nginx:>12.0f}{nginx_p99:>10.3f}{$nginx_bad:>9}")
 print(f"{'top-100 query':<28}{top:>12.0f}{top_p99:>10.3f}{$top_bad:>9}")
-print(f"{'create (SQLite)':<28}{create:>12.0f}{create_p99:>10.3f}{$create_bad:>9}")
+print(f"{'create ($engine)':<28}{create:>12.0f}{create_p99:>10.3f}{$create_bad:>9}")
 print()
 print(f"top-100 / nginx ratio: {ratio:.2f}  (target >= 0.50: {verdict(ratio >= 0.5)})")
 print(f"top-100 p99: {top_p99:.3f} ms  (target < 5 ms: {verdict(top_p99 < 5)})")
-print(f"creates: {create:.0f}/s  (target >= 5000/s: {verdict(create >= 5000)})")
+print(f"creates on $engine: {create:.0f}/s  (target on SQLite >= 5000/s: {verdict(create >= 5000)})")
 print(f"records in Ranking2 after the create run: $count (kept to the best 100)")
 PY
