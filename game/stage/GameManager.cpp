@@ -1,6 +1,29 @@
 #include "game/stage/GameManager.h"
 
+#include <cmath>
+#include <cstdio>
+
+#include "game/home/StartingGameManager.h"
+#include "game/progress/StageSelectManager.h"
+#include "game/stage/Ball.h"
+#include "game/stage/Humanoid2.h"
+#include "game/state/Scenes.h"
+#include "game/state/StoredSettings.h"
+#include "platform/anim/Animator.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/Engine.h"
+#include "platform/input/InputSystem.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Slider.h"
+
 namespace game {
+
+using platform::ObjectRef;
+using platform::SceneObject;
 
 platform::StaticField<int> GameManager::homerunNum{"GameManager", "homerunNum", 0};
 platform::StaticField<int> GameManager::highDistance{"GameManager", "highDistance", 0};
@@ -10,9 +33,39 @@ platform::StaticField<int> GameManager::point{"GameManager", "point", 0};
 platform::StaticField<int> GameManager::hat{"GameManager", "hat", 0};
 platform::StaticField<int> GameManager::cloth{"GameManager", "cloth", 0};
 
+namespace {
+
+void setActive(const ObjectRef& o, bool on) {
+    if (o) o->setActive(on);
+}
+
+template <class T>
+T* componentOf(SceneObject* o) {
+    return o ? o->getComponent<T>() : nullptr;
+}
+
+// "F0": rounded to the nearest whole number, halves away from zero.
+std::string wholeText(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.0f", static_cast<double>(std::round(v)));
+    std::string s(buf);
+    return s == "-0" ? "0" : s;
+}
+
+} // namespace
+
+GameManager::GameManager() {
+    BB_EXPOSE(Finish);
+    BB_EXPOSE(MoveScene);
+    BB_EXPOSE(PitStart);
+    BB_EXPOSE(PitEnd);
+    BB_EXPOSE(PitStart2);
+    BB_EXPOSE(PitEnd2);
+}
+
 int32_t GameManager::Point(int32_t h, int32_t r, int32_t c, int32_t t, int32_t w) {
     auto u = [](int32_t v) { return static_cast<uint32_t>(v); };
-    // Integer division of the crush rate; INT_MIN / -1 would trap, so it wraps like the rest.
+    // The crush rate truncates toward zero; INT_MIN / -1 would trap, so it wraps like the rest.
     int32_t rate = 0;
     if (t != 0) rate = (t == -1) ? static_cast<int32_t>(0u - u(c)) : c / t;
     uint32_t sum = u(h) * 10u + u(r) * 1000u + u(c) * u(w);
@@ -20,5 +73,225 @@ int32_t GameManager::Point(int32_t h, int32_t r, int32_t c, int32_t t, int32_t w
 }
 
 int32_t GameManager::TimeOutWeight(int32_t stageNum) { return (stageNum == 5 || stageNum == 6) ? 500 : 100; }
+
+bool GameManager::robotStage() const { return engine().activeSceneName() == Scenes::Main4; }
+
+bool GameManager::robotStarted() const {
+    // The robot raises its controller's "Stop" in the frame it stands on the mound, which is
+    // when its own isStop turns false.
+    auto* robotAnim = componentOf<platform::Animator>(robot.get());
+    return robotAnim && robotAnim->getBool("Stop");
+}
+
+void GameManager::awake() {
+    auto& e = engine();
+    // Found before any start step, so the ball can copy these references in its own start.
+    swingButton = e.find("Canvas/SwingButton");
+    goButton = e.find("Canvas/GoButton");
+    powerSlider = e.find("Canvas/Slider");
+    faceWindow = e.find("Canvas/Image");
+    faceCam = e.find("Canvas/RawImage");
+    retireButton = e.find("Canvas/RetireButton");
+    retirePanel = e.find("Canvas/RetirePanel");
+}
+
+void GameManager::start() {
+    auto& e = engine();
+    StoredSettings settings(e);
+
+    if (settings.get(StoredSettings::bgm) == 0) setActive(e.find("BGM"), false);
+
+    if (auto* physics = e.system<platform::PhysicsWorld>())
+        targetNum = static_cast<int>(physics->overlapSphere(platform::Vec3{0, 0, 0}, kTargetQueryRadius).size());
+    else
+        targetNum = 0;
+
+    if (auto* label = e.find("Canvas/LimitBallNumTMP")) ballNumText = label->getComponent<platform::Label>();
+    ballNum = kBalls;
+    escapeFlag = stopFlag = true;
+
+    pit = e.find("Humanoid2");
+    anim = componentOf<platform::Animator>(pit.get());
+
+    homerunNum = 0;
+    highDistance = 0;
+    crushNum = 0;
+
+    if (auto* canvas = e.find("Canvas")) {
+        timeText = componentOf<platform::Label>(canvas->child("TimeTMP"));
+        finishText = componentOf<platform::Label>(canvas->child("FinishTMP"));
+    }
+    playTime = 0;
+    saveFlag = true;
+    point = 0;
+    audioSource = sceneObject().getComponent<platform::AudioSource>();
+
+    hat = settings.get(StoredSettings::hat);
+    cloth = settings.get(StoredSettings::cloth);
+
+    player = e.find("Humanoid");
+    hitSlider = componentOf<platform::Slider>(e.find("Canvas/Slider"));
+
+    if (robotStage()) {
+        robot = e.find("Robot");
+        ball2 = e.find("Robot/Sphere");
+    }
+    ball = e.find("Humanoid2/Sphere");
+    ballCamera = componentOf<platform::Camera>(e.find("Ball Camera"));
+
+    throwFlag = false;
+    hideControls();
+    limitTime = kLimitTime;
+    showButtonFlag = true;
+    startingCamera = componentOf<platform::Camera>(e.find("StartingCamera"));
+
+    SearchHead(e.find("Humanoid"));
+    if (myHead) {
+        static constexpr const char* kHats[] = {"SombreroHat", "TopHat", "WizardsHat", "BaseballHat", "ChristmasHat"};
+        int h = hat;
+        if (h >= 1 && h <= 5) setActive(myHead->child(kHats[h - 1]), true);
+    }
+    if (player) {
+        static constexpr const char* kCloths[] = {"uniform", "uniform2", "uniform3", "uniform4", "uniform5"};
+        int c = cloth;
+        if (c >= 1 && c <= 5) setActive(player->child(kCloths[c - 1]), true);
+    }
+}
+
+void GameManager::hideControls() {
+    for (auto* o : {&swingButton, &goButton, &powerSlider, &faceWindow, &faceCam, &retireButton, &retirePanel})
+        setActive(*o, false);
+}
+
+void GameManager::endPlay(int32_t weight) {
+    if (finishText) finishText->setEnabled(true);
+    setActive(swingButton, false);
+    setActive(goButton, false);
+    setActive(powerSlider, false);
+    setActive(retireButton, false);
+    point = Point(highDistance, homerunNum, crushNum, targetNum, weight);
+    if (saveFlag) {
+        invoke("Finish", kFinishDelay);
+        saveFlag = false;
+    }
+}
+
+void GameManager::startPitch() {
+    if (anim) anim->setBool("Pit", true);
+    invoke("PitStart", kPitchDelay);
+    invoke("PitEnd", kPitchEndDelay);
+    throwFlag = false;
+}
+
+void GameManager::update() {
+    auto& e = engine();
+    if (e.app().isAndroid()) {
+        if (auto* input = e.system<platform::InputSystem>(); input && input->backPressed()) {
+            StoredSettings(e).set(StoredSettings::hat, StartingGameManager::hat);
+            e.app().quit();
+            return;
+        }
+    }
+
+    playTime += e.deltaTime();
+    if (ballNumText) ballNumText->setText(std::to_string(ballNum));
+
+    if (startingCamera && !startingCamera->enabled() && showButtonFlag) {
+        setActive(swingButton, true);
+        setActive(goButton, true);
+        setActive(powerSlider, true);
+        setActive(faceWindow, true);
+        setActive(faceCam, true);
+        if (StoredSettings(e).get(StoredSettings::firstplay) == 0) setActive(retireButton, true);
+        showButtonFlag = false;
+    }
+
+    if (playTime >= limitTime) {
+        if (timeText) timeText->setText("0");
+        endPlay(TimeOutWeight(StageSelectManager::stageNum));
+    } else if (timeText) {
+        timeText->setText(wholeText(limitTime - playTime));
+    }
+
+    // Runs after the time test and overrides its point when both end the play in one frame.
+    if (ballNum == 0) endPlay(kBallOutWeight);
+
+    if (!robotStage()) {
+        if (throwFlag && playTime < limitTime) startPitch();
+        return;
+    }
+
+    // The robot stage: the pitcher pitches until a zombie scares it away, then the robot does.
+    auto* pitcher = pit.get();
+    bool pitcherActive = pitcher && pitcher->activeInHierarchy();
+    auto* pitcherBehaviour = componentOf<Humanoid2>(pitcher);
+    bool surprised = pitcherBehaviour && pitcherBehaviour->suprise;
+    if (throwFlag && playTime < limitTime && pitcherActive && !surprised) startPitch();
+    if (pitcherActive && surprised) setActive(goButton, false);
+    if (!pitcherActive && escapeFlag) {
+        setActive(swingButton, false);
+        setActive(powerSlider, false);
+        setActive(retireButton, false);
+        escapeFlag = false;
+    }
+    if (robotStarted() && stopFlag) {
+        setActive(swingButton, true);
+        setActive(goButton, true);
+        setActive(powerSlider, true);
+        setActive(retireButton, true);
+        stopFlag = false;
+    }
+    if (throwFlag && playTime < limitTime) {
+        auto* robotAnim = componentOf<platform::Animator>(robot.get());
+        if (robotAnim && robotAnim->isInState("Idle")) {
+            robotAnim->setBool("Pit", true);
+            invoke("PitStart2", kPitchDelay);
+            invoke("PitEnd2", kPitchEndDelay);
+            throwFlag = false;
+        }
+    }
+}
+
+void GameManager::Finish() { MoveScene(); }
+
+void GameManager::MoveScene() {
+    if (engine().activeSceneName() == Scenes::Last)
+        engine().loadScene(Scenes::Last3);
+    else
+        engine().loadScene(Scenes::Result);
+}
+
+void GameManager::release(const platform::ObjectRef& which, const std::shared_ptr<platform::AudioClip>& clip) {
+    SceneObject* b = which.get();
+    if (!b) return;
+    if (auto* mesh = b->getComponent<platform::MeshRenderer>()) mesh->setEnabled(true);
+    b->transform().setPosition(platform::Vec3{kReleaseX, kReleaseY, kReleaseZ});
+    if (auto* behaviour = b->getComponent<Ball>()) behaviour->time = 0;
+    if (auto* body = b->getComponent<platform::Rigidbody>())
+        body->addForce(transform().forward() * -kThrowForce, platform::ForceMode::Force);
+    if (StoredSettings(engine()).soundOn() && audioSource && clip) audioSource->playOneShot(clip);
+}
+
+void GameManager::PitStart() { release(ball, sound1); }
+void GameManager::PitStart2() { release(ball2, sound2); }
+
+void GameManager::PitEnd() {
+    if (anim) anim->setBool("Pit", false);
+}
+
+void GameManager::PitEnd2() {
+    if (auto* robotAnim = componentOf<platform::Animator>(robot.get())) robotAnim->setBool("Pit", false);
+}
+
+void GameManager::SearchHead(SceneObject* obj) {
+    if (!obj || obj->children().empty()) return;
+    if (obj->name() == "J_Bip_C_Head") {
+        myHead = obj;
+        return;
+    }
+    // Copy: the walk must not be upset by a child list that changes under it.
+    auto kids = obj->children();
+    for (SceneObject* c : kids) SearchHead(c);
+}
 
 } // namespace game

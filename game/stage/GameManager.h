@@ -3,6 +3,7 @@
 // balls, starts the pitches the player asks for, computes the play's points into the shared
 // play record, and hands over to the next scene three seconds after the play ends.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/engine/Behaviour.h"
@@ -62,8 +63,8 @@ public:
     float playTime = 0;
     platform::Handle<platform::Label> finishText;
     bool saveFlag = true;
-    platform::Handle<platform::AudioClip> sound1;  // pitcher's throw (scene data)
-    platform::Handle<platform::AudioClip> sound2;  // robot's throw (scene data)
+    std::shared_ptr<platform::AudioClip> sound1;  // pitcher's throw (scene data)
+    std::shared_ptr<platform::AudioClip> sound2;  // robot's throw (scene data)
     platform::Handle<platform::AudioSource> audioSource;
     platform::ObjectRef myHead;
     platform::ObjectRef player;
@@ -100,10 +101,11 @@ public:
 
 private:
     void hideControls();
-    void release(platform::ObjectRef which, platform::Handle<platform::AudioClip> clip);
+    void release(const platform::ObjectRef& which, const std::shared_ptr<platform::AudioClip>& clip);
     void startPitch();
     void endPlay(int32_t weight);
     bool robotStage() const;
+    bool robotStarted() const;
 };
 
 } // namespace game

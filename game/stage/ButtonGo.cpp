@@ -1,0 +1,24 @@
+#include "game/stage/ButtonGo.h"
+
+#include "game/stage/GameManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/render/Camera.h"
+
+namespace game {
+
+void ButtonGo::start() {
+    auto& e = engine();
+    if (auto* gm = e.find("GameManager")) manager = gm->getComponent<GameManager>();
+    ballCamera = e.find("Ball Camera");
+}
+
+void ButtonGo::OnClick() {
+    // A batted ball is still being followed: the next pitch waits until it is back.
+    if (auto* camObj = ballCamera.get())
+        if (auto* cam = camObj->getComponent<platform::Camera>(); cam && cam->enabled()) return;
+    if (!manager) return;
+    manager->throwFlag = true;
+    sceneObject().setActive(false);
+}
+
+} // namespace game
