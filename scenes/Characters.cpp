@@ -1,0 +1,335 @@
+#include "scenes/Characters.h"
+
+#include <string>
+
+#include "game/stage/Bat.h"
+#include "game/stage/Hemanoid.h"
+#include "game/stage/Humanoid2.h"
+#include "platform/anim/AnimationClip.h"
+#include "platform/anim/Animator.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/render/MeshRenderer.h"
+#include "scenes/StageTuning.h"
+
+namespace scenes {
+
+using platform::AnimationClip;
+using platform::AnimatorController;
+using platform::Color;
+using platform::Engine;
+using platform::Primitive;
+using platform::SceneObject;
+using platform::Vec3;
+namespace t = tuning;
+
+namespace {
+
+// Animation events reach the behaviours of the animated object only; the bat's own event is
+// handed on to the bat in her hand.
+class BatEventRelay : public platform::Behaviour {
+public:
+    BatEventRelay() { BB_EXPOSE(ElaseCollider); }
+    std::string className() const override { return "BatEventRelay"; }
+    void ElaseCollider() {
+        if (SceneObject* bat = sceneObject().findDescendant("Bat"))
+            if (auto* b = bat->getComponent<game::Bat>()) b->ElaseCollider();
+    }
+};
+
+SceneObject* bone(Engine& e, SceneObject* parent, const char* name, Vec3 local) {
+    SceneObject* o = e.createObject(name, parent);
+    o->transform().setLocalPosition(local);
+    return o;
+}
+
+// A visible part: a child carrying the mesh, so scaling it never scales the bone's children.
+SceneObject* part(Engine& e, SceneObject* parent, const char* name, Primitive p, Color c, Vec3 local, Vec3 scale,
+                  Vec3 euler = {}) {
+    SceneObject* o = e.createObject(name, parent);
+    o->transform().setLocalPosition(local);
+    o->transform().setLocalScale(scale);
+    o->transform().setLocalEulerAngles(euler);
+    o->addComponent<platform::MeshRenderer>(p, c);
+    return o;
+}
+
+// Swing-bone yaw that points the bat along a world heading (the heroine faces +x).
+constexpr float swingYaw(float heading) { return heading - t::kBatterYaw; }
+
+std::shared_ptr<AnimationClip> holdBat(std::string name, float length, bool loop, float heading) {
+    auto c = AnimationClip::make(std::move(name), length, loop);
+    c->eulerKey(kSwingBonePath, 0, {0, swingYaw(heading), 0});
+    return c;
+}
+
+}  // namespace
+
+std::shared_ptr<AnimatorController> heroineController() {
+    auto c = AnimatorController::make("Heroine");
+    for (const char* b : {"Ok", "Swing", "Rest", "Joy", "Jump", "Pose", "Pitching"}) c->addBool(b);
+    c->addBool("Ready", true);
+    c->addFloat("Speed", 1.0f);
+
+    const float rest = t::kSwingStartHeading;
+    const float follow = t::kSwingEndHeading;
+    const std::string hips = "Root/J_Bip_C_Hips";
+    const std::string head = kHeadPath;
+
+    // Before the intro: the bat on her shoulder, looking at the intro camera.
+    auto ready = holdBat("Ready", 1.0f, true, rest);
+    ready->eulerKey(head, 0, {0, -30, 0});
+
+    // The greeting: a nod and a wave of the bat towards the camera, then she settles.
+    auto ok = AnimationClip::make("Ok", t::kIntroSeconds, false);
+    ok->eulerKey(kSwingBonePath, 0, {0, swingYaw(rest), 0})
+        .eulerKey(kSwingBonePath, 0.8f, {0, swingYaw(rest) - 40, 0})
+        .eulerKey(kSwingBonePath, 1.6f, {0, swingYaw(rest), 0})
+        .eulerKey(head, 0, {0, -30, 0})
+        .eulerKey(head, 0.5f, {20, -30, 0})
+        .eulerKey(head, 1.0f, {0, -30, 0})
+        .eulerKey(head, 1.6f, {0, 0, 0});
+    ok->event(t::kIntroShoutAt, "Shout");
+    ok->event(t::kIntroStartingAt, "Starting");
+
+    // Batting stance, breathing.
+    auto idle = holdBat("Idle", 2.0f, true, rest);
+    idle->positionKey(hips, 0, {0, 0.75f, 0}).positionKey(hips, 1.0f, {0, 0.73f, 0}).positionKey(hips, 2.0f, {0, 0.75f, 0});
+
+    // The swing: the upper body turns the bat from behind her, across the pitch line, to the
+    // front in 0.3 s (a middle key keeps the turn on the short way), then follows through.
+    auto swing = AnimationClip::make("Swing", t::kSwingSeconds, false);
+    swing->eulerKey(kSwingBonePath, 0, {0, swingYaw(t::swingHeading(0)), 0})
+        .eulerKey(kSwingBonePath, t::kSwingSweepSeconds / 2, {0, swingYaw(t::swingHeading(t::kSwingSweepSeconds / 2)), 0})
+        .eulerKey(kSwingBonePath, t::kSwingSweepSeconds, {0, swingYaw(t::swingHeading(t::kSwingSweepSeconds)), 0})
+        .eulerKey(kSwingBonePath, t::kSwingSeconds, {0, swingYaw(follow), 0});
+    swing->event(0.0f, "ElaseCollider");
+
+    // After the hit she watches the ball, bat in front.
+    auto restClip = holdBat("Rest", 1.0f, true, follow);
+    restClip->eulerKey(head, 0, {-15, 0, 0});
+    // Celebration: little jumps.
+    auto joy = holdBat("Joy", 0.6f, true, 90);
+    joy->positionKey(hips, 0, {0, 0.75f, 0}).positionKey(hips, 0.3f, {0, 0.95f, 0}).positionKey(hips, 0.6f, {0, 0.75f, 0});
+    auto jump = holdBat("Jump", 0.6f, false, rest);
+    jump->positionKey(hips, 0, {0, 0.75f, 0}).positionKey(hips, 0.3f, {0, 1.05f, 0}).positionKey(hips, 0.6f, {0, 0.75f, 0});
+    auto pose = holdBat("Pose", 0.8f, false, 60);
+    pose->eulerKey(head, 0, {0, 0, 15}).eulerKey(head, 0.8f, {0, 0, 15});
+    auto pitching = holdBat("Pitching", 0.8f, false, rest);
+    pitching->eulerKey("J_Bip_L_UpperArm", 0, {0, 0, 0}).eulerKey("J_Bip_L_UpperArm", 0.4f, {-160, 0, 0}).eulerKey("J_Bip_L_UpperArm", 0.8f, {0, 0, 0});
+
+    c->addState("Ready", ready);
+    c->addState("Ok", ok);
+    c->addState("Idle", idle).setSpeedParameter("Speed");
+    c->addState("Swing", swing);
+    c->addState("Rest", restClip);
+    c->addState("Joy", joy);
+    c->addState("Jump", jump);
+    c->addState("Pose", pose);
+    c->addState("Pitching", pitching);
+    c->setDefaultState("Ready");
+
+    c->addTransition("Ready", "Ok").whenTrue("Ok");
+    c->addTransition("Ok", "Idle").whenFalse("Ready");
+    c->addTransition("Idle", "Swing").whenTrue("Swing");
+    c->addTransition("Swing", "Rest").whenFalse("Swing").whenTrue("Rest");
+    c->addTransition("Swing", "Idle").whenFalse("Swing");
+    c->addTransition("Idle", "Rest").whenTrue("Rest");
+    c->addTransition("Rest", "Joy").whenTrue("Joy");
+    c->addTransition("Rest", "Idle").whenFalse("Rest");
+    c->addTransition("Joy", "Rest").whenFalse("Joy").whenTrue("Rest");
+    c->addTransition("Joy", "Idle").whenFalse("Joy").whenFalse("Rest");
+    for (const char* p : {"Jump", "Pose", "Pitching"}) {
+        c->addTransition("Idle", p).whenTrue(p);
+        c->addTransition(p, "Idle").atExit(1.0f).whenFalse(p);
+    }
+    return c;
+}
+
+std::shared_ptr<AnimatorController> pitcherController() {
+    auto c = AnimatorController::make("Pitcher");
+    c->addBool("Pit");
+    c->addBool("Suprise");
+    c->addBool("Run");
+    const std::string arm = "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_R_UpperArm";
+    const std::string spine = "Root/J_Bip_C_Hips/J_Bip_C_Spine";
+
+    auto idle = AnimationClip::make("Idle", 2.0f, true);
+    idle->eulerKey(arm, 0, {0, 0, 0}).eulerKey(spine, 0, {0, 0, 0});
+
+    // Wind-up, then the arm comes through over the top at the release.
+    auto pit = AnimationClip::make("Pit", t::kPitchClipSeconds, false);
+    pit->eulerKey(arm, 0, {0, 0, 0})
+        .eulerKey(arm, 1.2f, {60, 0, 0})
+        .eulerKey(arm, 1.9f, {-170, 0, 0})
+        .eulerKey(arm, t::kPitchReleaseAt, {-60, 0, 0})
+        .eulerKey(arm, t::kPitchClipSeconds, {0, 0, 0})
+        .eulerKey(spine, 0, {0, 0, 0})
+        .eulerKey(spine, 1.9f, {-10, 0, 0})
+        .eulerKey(spine, t::kPitchReleaseAt, {20, 0, 0})
+        .eulerKey(spine, t::kPitchClipSeconds, {0, 0, 0});
+
+    // A zombie is close: the pitcher jumps back, then turns to run.
+    auto suprise = AnimationClip::make("Suprise", t::kSurpriseSeconds, false);
+    suprise->eulerKey(arm, 0, {0, 0, 0}).eulerKey(arm, 0.2f, {-150, 0, 0}).eulerKey(spine, 0.2f, {-20, 0, 0});
+    suprise->event(t::kSurpriseRunAt, "Run");
+
+    // Running to the side (the pitcher's own heading turns to -x), arms pumping.
+    auto run = AnimationClip::make("Run", t::kRunSeconds, false);
+    run->eulerKey("", 0, {0, 270, 0});
+    for (int i = 0; i <= static_cast<int>(t::kRunSeconds / 0.4f); ++i)
+        run->eulerKey(arm, i * 0.4f, {(i % 2) ? 50.0f : -50.0f, 0, 0});
+    run->event(t::kRunSeconds, "Escape");
+
+    c->addState("Idle", idle);
+    c->addState("Pit", pit);
+    c->addState("Suprise", suprise);
+    c->addState("Run", run);
+    c->setDefaultState("Idle");
+    c->addTransition("Idle", "Pit").whenTrue("Pit");
+    c->addTransition("Pit", "Suprise").whenTrue("Suprise");
+    c->addTransition("Pit", "Idle").whenFalse("Pit");
+    c->addTransition("Idle", "Suprise").whenTrue("Suprise");
+    c->addTransition("Suprise", "Run").whenTrue("Run");
+    return c;
+}
+
+SceneObject* buildHeroine(Engine& e, HeroineOptions options) {
+    const Color skin{1.0f, 0.85f, 0.75f, 1};
+    const Color hair{0.35f, 0.2f, 0.5f, 1};
+    const Color shirt{0.95f, 0.95f, 0.95f, 1};
+
+    SceneObject* h = e.createObject("Humanoid");
+    h->transform().setPosition(t::kBatterPosition);
+    h->transform().setEulerAngles({0, t::kBatterYaw, 0});
+
+    SceneObject* root = bone(e, h, "Root", {});
+    SceneObject* hips = bone(e, root, "J_Bip_C_Hips", {0, 0.75f, 0});
+    SceneObject* spine = bone(e, hips, "J_Bip_C_Spine", {0, 0.1f, 0});
+    SceneObject* chest = bone(e, spine, "J_Bip_C_Chest", {0, 0.15f, 0});
+    SceneObject* upper = bone(e, chest, "J_Bip_C_UpperChest", {0, 0.1f, 0});
+    SceneObject* neck = bone(e, upper, "J_Bip_C_Neck", {0, 0.12f, 0});
+    SceneObject* head = bone(e, neck, "J_Bip_C_Head", {0, 0.1f, 0});
+
+    part(e, hips, "Skirt", Primitive::Cone, {0.2f, 0.25f, 0.6f, 1}, {0, -0.1f, 0}, {0.4f, 0.3f, 0.4f});
+    part(e, chest, "Body", Primitive::Box, shirt, {0, 0.05f, 0}, {0.3f, 0.35f, 0.18f});
+    part(e, head, "Face", Primitive::Sphere, skin, {0, 0.12f, 0}, {0.26f, 0.28f, 0.26f});
+    part(e, head, "Hair", Primitive::Sphere, hair, {0, 0.15f, -0.03f}, {0.29f, 0.28f, 0.28f});
+
+    // The five hats sit on the head bone, hidden until the driver puts on the worn one.
+    struct Hat {
+        const char* name;
+        Primitive shape;
+        Color color;
+        Vec3 scale;
+    };
+    const Hat hats[] = {{"SombreroHat", Primitive::Cylinder, {0.9f, 0.75f, 0.3f, 1}, {0.6f, 0.04f, 0.6f}},
+                        {"TopHat", Primitive::Cylinder, {0.1f, 0.1f, 0.1f, 1}, {0.22f, 0.14f, 0.22f}},
+                        {"WizardsHat", Primitive::Cone, {0.3f, 0.2f, 0.7f, 1}, {0.3f, 0.35f, 0.3f}},
+                        {"BaseballHat", Primitive::Sphere, {0.1f, 0.3f, 0.8f, 1}, {0.28f, 0.14f, 0.3f}},
+                        {"ChristmasHat", Primitive::Cone, {0.85f, 0.1f, 0.1f, 1}, {0.26f, 0.3f, 0.26f}}};
+    for (const Hat& hat : hats) {
+        SceneObject* o = part(e, head, hat.name, hat.shape, hat.color, {0, 0.3f, 0}, hat.scale);
+        o->setActive(false);
+    }
+
+    // Her arms reach out towards the pitcher: the hands end at the bat's pivot (her own frame
+    // has +z towards the pitch line and -x towards the pitcher). Only the hand turns in a swing.
+    SceneObject* rShoulder = bone(e, upper, "J_Bip_R_Shoulder", {-0.15f, 0, 0});
+    SceneObject* rUpper = bone(e, rShoulder, "J_Bip_R_UpperArm", {-0.2f, -0.2f, 0.05f});
+    SceneObject* rLower = bone(e, rUpper, "J_Bip_R_LowerArm", {-0.25f, -0.15f, 0.05f});
+    SceneObject* rHand = bone(e, rLower, "J_Bip_R_Hand", {-0.2f, -0.15f, 0});
+    rHand->transform().setLocalEulerAngles({0, swingYaw(t::kSwingStartHeading), 0});
+    SceneObject* lShoulder = bone(e, upper, "J_Bip_L_Shoulder", {0.18f, 0, 0});
+    SceneObject* lUpper = bone(e, lShoulder, "J_Bip_L_UpperArm", {0, -0.2f, 0});
+    part(e, lUpper, "LeftArm", Primitive::Capsule, skin, {0, -0.1f, 0}, {0.08f, 0.15f, 0.08f});
+    part(e, rUpper, "RightArm", Primitive::Capsule, skin, {-0.12f, -0.08f, 0.03f}, {0.08f, 0.18f, 0.08f}, {0, 0, -60});
+    part(e, rLower, "RightForearm", Primitive::Capsule, skin, {-0.1f, -0.08f, 0}, {0.07f, 0.15f, 0.07f}, {0, 0, -55});
+    for (const char* side : {"L", "R"}) {
+        std::string up = std::string("J_Bip_") + side + "_UpperLeg";
+        std::string low = std::string("J_Bip_") + side + "_LowerLeg";
+        float x = side[0] == 'L' ? 0.08f : -0.08f;
+        SceneObject* u = bone(e, hips, up.c_str(), {x, -0.05f, 0});
+        SceneObject* l = bone(e, u, low.c_str(), {0, -0.35f, 0});
+        part(e, u, "Thigh", Primitive::Capsule, skin, {0, -0.17f, 0}, {0.1f, 0.18f, 0.1f});
+        part(e, l, "Shin", Primitive::Capsule, skin, {0, -0.17f, 0}, {0.09f, 0.18f, 0.09f});
+    }
+
+    // Uniforms over the body; the driver shows the worn one.
+    const Color uniforms[] = {{0.9f, 0.9f, 0.95f, 1}, {0.95f, 0.5f, 0.6f, 1}, {0.2f, 0.6f, 0.3f, 1},
+                              {0.15f, 0.15f, 0.2f, 1}, {0.95f, 0.8f, 0.2f, 1}};
+    for (int i = 0; i < 5; ++i) {
+        std::string name = i == 0 ? "uniform" : "uniform" + std::to_string(i + 1);
+        SceneObject* u = part(e, h, name.c_str(), Primitive::Box, uniforms[i], {0, 1.05f, 0}, {0.32f, 0.36f, 0.2f});
+        u->setActive(false);
+    }
+
+    if (options.withBat) {
+        // The bat lies along its own +z from the hands; the capsule covers its whole reach.
+        SceneObject* bat = e.createObject("Bat", rHand);
+        part(e, bat, "BatMesh", Primitive::Capsule, {0.75f, 0.55f, 0.3f, 1}, {0, 0, t::kBatReach / 2},
+             {t::kBatRadius * 2, t::kBatReach / 2, t::kBatRadius * 2}, {90, 0, 0});
+        auto* capsule = bat->addComponent<platform::CapsuleCollider>(t::kBatRadius, t::kBatReach - 2 * 0.05f, 2);
+        capsule->setCenter({0, 0, t::kBatReach / 2 + 0.05f});
+        capsule->setTrigger(true);
+        capsule->setEnabled(false);  // live only during a swing
+        auto* body = bat->addComponent<platform::Rigidbody>();
+        body->setKinematic(true);
+        body->setUseGravity(false);
+        auto* src = bat->addComponent<platform::AudioSource>();
+        src->playOnAwake = false;
+        if (options.withBehaviours) bat->addComponent<game::Bat>();
+        h->addComponent<BatEventRelay>();
+    }
+
+    auto* animator = h->addComponent<platform::Animator>(heroineController());
+    (void)animator;
+    auto* voice = h->addComponent<platform::AudioSource>();
+    voice->playOnAwake = false;
+    if (options.withBehaviours) h->addComponent<game::Hemanoid>();
+    return h;
+}
+
+SceneObject* buildPitcher(Engine& e) {
+    const Color uniform{0.2f, 0.3f, 0.75f, 1};
+    const Color skin{0.95f, 0.8f, 0.7f, 1};
+    SceneObject* p = e.createObject("Humanoid2");
+    p->transform().setPosition(t::kPitcherPosition);
+    p->transform().setEulerAngles({0, 180, 0});
+
+    SceneObject* root = bone(e, p, "Root", {});
+    SceneObject* hips = bone(e, root, "J_Bip_C_Hips", {0, 0.8f, 0});
+    SceneObject* spine = bone(e, hips, "J_Bip_C_Spine", {0, 0.1f, 0});
+    SceneObject* chest = bone(e, spine, "J_Bip_C_Chest", {0, 0.25f, 0});
+    SceneObject* head = bone(e, chest, "J_Bip_C_Head", {0, 0.3f, 0});
+    SceneObject* arm = bone(e, chest, "J_Bip_R_UpperArm", {0.22f, 0.1f, 0});
+    part(e, hips, "Legs", Primitive::Box, uniform, {0, -0.4f, 0}, {0.3f, 0.8f, 0.2f});
+    part(e, chest, "Body", Primitive::Box, uniform, {0, 0, 0}, {0.4f, 0.5f, 0.22f});
+    part(e, head, "Face", Primitive::Sphere, skin, {0, 0.05f, 0}, {0.28f, 0.3f, 0.28f});
+    part(e, head, "Cap", Primitive::Sphere, uniform, {0, 0.12f, 0.02f}, {0.3f, 0.16f, 0.32f});
+    part(e, arm, "Arm", Primitive::Capsule, uniform, {0, -0.25f, 0}, {0.1f, 0.25f, 0.1f});
+
+    // The ball rests in the pitcher's hand, hidden until the release.
+    SceneObject* ball = e.createObject("Sphere", p);
+    ball->transform().setLocalPosition(t::kBallRestLocal);
+    ball->transform().setLocalScale({t::kBallRadius * 2, t::kBallRadius * 2, t::kBallRadius * 2});
+    auto* mesh = ball->addComponent<platform::MeshRenderer>(Primitive::Sphere, Color::white());
+    mesh->setEnabled(false);
+    // Unit sphere scaled to the ball: the collider's radius follows the scale.
+    auto* sphere = ball->addComponent<platform::SphereCollider>();
+    sphere->setRadius(0.5f);
+    sphere->setTrigger(true);
+    auto* body = ball->addComponent<platform::Rigidbody>();
+    body->setMass(t::kBallMass);
+    body->setUseGravity(false);
+    auto* src = ball->addComponent<platform::AudioSource>();
+    src->playOnAwake = false;
+
+    p->addComponent<platform::Animator>(pitcherController());
+    p->addComponent<game::Humanoid2>();
+    return p;
+}
+
+}  // namespace scenes

@@ -1,0 +1,42 @@
+#pragma once
+// The two characters of the batting stages, built from primitives with the bone names the
+// game looks for: the heroine "Humanoid" (hats under her head bone, uniforms under her, the bat
+// in her right hand) and the pitcher "Humanoid2" with its ball "Sphere", each with its
+// animation controller.
+#include <memory>
+
+#include "platform/anim/AnimatorController.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/SceneObject.h"
+
+namespace scenes {
+
+// Bone path from the heroine to her head, as the home screen and the stages expect it.
+inline constexpr const char* kHeadPath = "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_C_Neck/J_Bip_C_Head";
+// The bone the swing turns: the bat turns with her hands about the vertical through them.
+inline constexpr const char* kSwingBonePath =
+    "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_R_Shoulder/J_Bip_R_UpperArm/J_Bip_R_LowerArm/J_Bip_R_Hand";
+
+// The heroine's controller: "Ready" (before the intro) -> "Ok" (the greeting, raising `Shout`
+// and `Starting`) -> "Idle"; "Swing" (0.4 s, raising `ElaseCollider`), "Rest", "Joy", "Jump",
+// "Pose", "Pitching"; float "Speed" scales the idle breathing.
+std::shared_ptr<platform::AnimatorController> heroineController();
+// The pitcher's controller: "Idle", "Pit" (the throw, released at 2.2 s), "Suprise" (raising
+// `Run`), "Run" (raising `Escape` at its end).
+std::shared_ptr<platform::AnimatorController> pitcherController();
+
+struct HeroineOptions {
+    bool withBat = true;         // the stages; the home screen and the costume room have none
+    bool withBehaviours = true;  // `Hemanoid` on her and `Bat` on the bat
+};
+
+// Builds "Humanoid" at the batter's place of the stages, with its Animator, audio source,
+// bones, the five hidden hats and five hidden uniforms, and (optionally) the bat "Bat".
+platform::SceneObject* buildHeroine(platform::Engine& engine, HeroineOptions options = {});
+
+// Builds "Humanoid2" with its Animator, the `Humanoid2` behaviour and its ball "Sphere" (a
+// trigger sphere with a rigid body without gravity, hidden, resting in the pitcher's hand).
+// The ball's own behaviour is attached by the stage.
+platform::SceneObject* buildPitcher(platform::Engine& engine);
+
+}  // namespace scenes

@@ -1,0 +1,233 @@
+// Stage 1 "CITY": the batting stage with the driver, the controls, the heroine and the
+// pitcher, the cameras, the music and the city the ball flies into.
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "game/stage/BallCamera.h"
+#include "game/stage/ButtonGo.h"
+#include "game/stage/ButtonRetire.h"
+#include "game/stage/DownBUtton.h"
+#include "game/stage/GameManager.h"
+#include "game/stage/Hemanoid.h"
+#include "game/stage/PowerSlider.h"
+#include "game/stage/SwingButton.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/Engine.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
+#include "scenes/Characters.h"
+#include "scenes/City.h"
+#include "scenes/SceneRegistry.h"
+#include "scenes/StageBall.h"
+#include "scenes/StageTuning.h"
+
+namespace scenes {
+
+using platform::Color;
+using platform::Engine;
+using platform::SceneObject;
+using platform::Vec2;
+using platform::Vec3;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Sounds are made here rather than loaded, so the game ships no sound files.
+std::shared_ptr<platform::AudioClip> throwSound() {
+    static const auto clip = platform::AudioClip::generate("Throw", 0.25, [](double t) {
+        double f = 300 + 900 * t;  // a rising swish
+        return static_cast<float>(0.3 * std::exp(-8 * t) * std::sin(2 * kPi * f * t));
+    });
+    return clip;
+}
+
+std::shared_ptr<platform::AudioClip> shoutSound() {
+    static const auto clip = platform::AudioClip::generate("Shout", 0.5, [](double t) {
+        double f = 520 + 80 * std::sin(2 * kPi * 6 * t);
+        return static_cast<float>(0.35 * std::exp(-3 * t) * std::sin(2 * kPi * f * t));
+    });
+    return clip;
+}
+
+std::shared_ptr<platform::AudioClip> stageMusic() {
+    // Eight bars of a bright two-voice loop.
+    static const auto clip = platform::AudioClip::generate("CityTheme", 8.0, [](double t) {
+        static constexpr double notes[] = {523.25, 659.25, 783.99, 659.25, 587.33, 698.46, 880.0, 698.46};
+        int beat = static_cast<int>(t * 2) % 8;
+        double local = std::fmod(t, 0.5);
+        double lead = std::sin(2 * kPi * notes[beat] * t) * std::exp(-4 * local);
+        double bass = std::sin(2 * kPi * notes[beat] / 4 * t);
+        return static_cast<float>(0.12 * lead + 0.08 * bass);
+    });
+    return clip;
+}
+
+SceneObject* uiObject(Engine& e, const char* name, SceneObject* parent, Vec2 center, Vec2 size) {
+    SceneObject* o = e.createObject(name, parent);
+    o->addComponent<platform::RectTransform>()->place(center, size);
+    return o;
+}
+
+platform::Label* label(Engine& e, const char* name, SceneObject* parent, Vec2 center, Vec2 size, std::string text,
+                       float fontSize = 64) {
+    SceneObject* o = uiObject(e, name, parent, center, size);
+    auto* l = o->addComponent<platform::Label>(std::move(text));
+    l->setFontSize(fontSize);
+    return l;
+}
+
+platform::Button* button(Engine& e, const char* name, SceneObject* parent, Vec2 center, Vec2 size, Color colour,
+                         std::string caption) {
+    SceneObject* o = uiObject(e, name, parent, center, size);
+    o->addComponent<platform::Image>("Button")->setColor(colour);
+    auto* b = o->addComponent<platform::Button>();
+    label(e, "Text", o, {size.x / 2, size.y / 2}, size, std::move(caption), 40)->setRaycastTarget(false);
+    return b;
+}
+
+// Press feedback on a button of the 235 x 58 family.
+void pressFeedback(platform::Button* b) {
+    auto* feedback = b->sceneObject().addComponent<game::DownBUtton>();
+    platform::Handle<game::DownBUtton> h(feedback);
+    b->onPointerDown.addListener([h] { if (h) h->OnPushDown(); });
+    b->onPointerUp.addListener([h] { if (h) h->OnPushUp(); });
+    b->onPointerExit.addListener([h] { if (h) h->OnPointerExit(); });
+}
+
+void retireButton(platform::Button* b) {
+    platform::Handle<game::ButtonRetire> h(b->sceneObject().addComponent<game::ButtonRetire>());
+    b->onClick.addListener([h] { if (h) h->OnClick(); });
+}
+
+void buildCanvas(Engine& e) {
+    SceneObject* canvas = e.createObject("Canvas");
+    canvas->addComponent<platform::Canvas>();
+    canvas->addComponent<platform::RectTransform>()->fillParent();
+    const float W = platform::Canvas::kReferenceWidth;
+    const float H = platform::Canvas::kReferenceHeight;
+
+    label(e, "TimeTMP", canvas, {170, H - 90}, {300, 100}, "180", 80);
+    label(e, "LimitBallNumTMP", canvas, {W - 170, H - 90}, {300, 100}, "5", 80);
+    label(e, "DistanceTMP", canvas, {W / 2, H - 90}, {400, 100}, "0", 80);
+    label(e, "NumTMP", canvas, {W / 2, H - 190}, {400, 80}, "0", 56);
+    auto* finish = label(e, "FinishTMP", canvas, {W / 2, H / 2 + 200}, {900, 200}, "FINISH!", 140);
+    finish->setColor({1, 0.85f, 0.1f, 1});
+    finish->setEnabled(false);  // shown when the play ends
+
+    // Batting controls: swing on the right under the thumb, Go on the left, the power slider
+    // up the left edge.
+    auto* swing = button(e, "SwingButton", canvas, {W - 230, 300}, {360, 360}, {0.9f, 0.3f, 0.25f, 1}, "SWING");
+    platform::Handle<game::SwingButton> swingH(swing->sceneObject().addComponent<game::SwingButton>());
+    swing->onClick.addListener([swingH] { if (swingH) swingH->OnClick(); });
+
+    auto* go = button(e, "GoButton", canvas, {250, 300}, {235, 58}, {0.2f, 0.7f, 0.3f, 1}, "GO");
+    platform::Handle<game::ButtonGo> goH(go->sceneObject().addComponent<game::ButtonGo>());
+    go->onClick.addListener([goH] { if (goH) goH->OnClick(); });
+    pressFeedback(go);
+
+    SceneObject* sliderObj = uiObject(e, "Slider", canvas, {110, 900}, {90, 700});
+    sliderObj->addComponent<platform::Image>("SliderBack")->setColor({0.15f, 0.15f, 0.2f, 0.8f});
+    auto* slider = sliderObj->addComponent<platform::Slider>();
+    slider->setDirection(platform::Slider::Direction::BottomToTop);
+    platform::Handle<game::PowerSlider> powerH(sliderObj->addComponent<game::PowerSlider>());
+    slider->onValueChanged.addListener([powerH](float) { if (powerH) powerH->MoveBar(); });
+
+    // The batter's face view, top right: a frame and the picture the face camera draws.
+    SceneObject* frame = uiObject(e, "Image", canvas, {W - 190, H - 420}, {330, 330});
+    frame->addComponent<platform::Image>("FaceFrame");
+    SceneObject* face = uiObject(e, "RawImage", canvas, {W - 190, H - 420}, {300, 300});
+    face->addComponent<platform::Image>("FaceView");
+
+    auto* retire = button(e, "RetireButton", canvas, {170, H - 230}, {235, 58}, {0.4f, 0.4f, 0.45f, 1}, "RETIRE");
+    retireButton(retire);
+    pressFeedback(retire);
+    SceneObject* panel = uiObject(e, "RetirePanel", canvas, {W / 2, H / 2}, {900, 600});
+    panel->addComponent<platform::Image>("Panel")->setColor({0, 0, 0, 0.85f});
+    label(e, "Text", panel, {450, 420}, {800, 150}, "リタイアしますか？", 64);
+    retireButton(button(e, "RetireYesButton", panel, {250, 150}, {300, 120}, {0.8f, 0.25f, 0.2f, 1}, "YES"));
+    retireButton(button(e, "RetireNoButton", panel, {650, 150}, {300, 120}, {0.3f, 0.5f, 0.8f, 1}, "NO"));
+
+    // Home-run cut-in: a band across the middle and the heroine's picture waiting to its right.
+    SceneObject* band = uiObject(e, "ImageCutin", canvas, {W / 2, H / 2}, {W, 300});
+    auto* bandImage = band->addComponent<platform::Image>("CutinBand");
+    bandImage->setEnabled(false);
+    bandImage->setRaycastTarget(false);
+    SceneObject* character = uiObject(e, "ImageCutinChar", canvas, {W / 2 + 1400, H / 2}, {600, 600});
+    auto* charImage = character->addComponent<platform::Image>("CutinHeroine");
+    charImage->setEnabled(false);
+    charImage->setRaycastTarget(false);
+}
+
+platform::Camera* camera(Engine& e, const char* name, Vec3 position, Vec3 lookAt, float depth) {
+    SceneObject* o = e.createObject(name);
+    o->transform().setPosition(position);
+    o->transform().lookAt(lookAt);
+    auto* c = o->addComponent<platform::Camera>();
+    c->depth = depth;
+    return c;
+}
+
+void buildMainScene(Engine& e) {
+    namespace t = tuning;
+
+    // The driver. Its forward points from the batter to the pitcher: the throw is -10 x forward.
+    SceneObject* gm = e.createObject("GameManager");
+    auto* gmAudio = gm->addComponent<platform::AudioSource>();
+    gmAudio->playOnAwake = false;
+    auto* driver = gm->addComponent<game::GameManager>();
+    driver->sound1 = throwSound();
+    driver->sound2 = throwSound();
+
+    buildCanvas(e);
+
+    SceneObject* ground = e.createObject("Ground");
+    ground->transform().setPosition({0, -0.5f, 300});
+    ground->addComponent<platform::BoxCollider>(Vec3{400, 1, 700});
+    SceneObject* turf = e.createObject("Turf", ground);
+    turf->transform().setLocalScale({400, 1, 700});
+    turf->addComponent<platform::MeshRenderer>(platform::Primitive::Box, Color{0.35f, 0.6f, 0.3f, 1});
+
+    SceneObject* heroine = buildHeroine(e);
+    if (auto* hemanoid = heroine->getComponent<game::Hemanoid>()) hemanoid->sound1 = shoutSound();
+    SceneObject* pitcher = buildPitcher(e);
+    attachStageBall(e, pitcher->child("Sphere"));
+
+    // The batting view from behind the batter; the intro camera in front of her; the ball
+    // camera (off until a hit); the face camera drawing into the face view.
+    camera(e, "Main Camera", {0.8f, 2.4f, -5.0f}, {0.8f, 0.8f, 5.0f}, 0);
+    camera(e, "StartingCamera", {2.6f, 1.3f, 1.2f}, {0, 1.1f, 0.2f}, 1);
+    auto* ballCam = camera(e, "Ball Camera", {0.8f, 20, -30}, {0.8f, 0, 0}, 2);
+    ballCam->setEnabled(false);
+    ballCam->sceneObject().addComponent<game::BallCamera>();
+    SceneObject* faceObj = e.createObject("Camera");
+    faceObj->transform().setPosition({0.685f, 1.034f, -0.01f});
+    faceObj->transform().setEulerAngles({-23.555f, -90, 0});
+    auto* faceCam = faceObj->addComponent<platform::Camera>();
+    faceCam->targetTexture = "FaceView";
+    faceCam->fieldOfView = 30;
+
+    SceneObject* bgm = e.createObject("BGM");
+    auto* music = bgm->addComponent<platform::AudioSource>();
+    music->clip = stageMusic();
+    music->loop = true;
+    music->playOnAwake = true;
+    music->setVolume(0.6f);
+
+    buildCity(e);
+}
+
+}  // namespace
+
+static SceneRegistration reg("MainScene", buildMainScene);
+
+}  // namespace scenes
