@@ -27,7 +27,7 @@ void insertKey(std::vector<Key>& keys, float time, V value) {
 } // namespace
 
 AnimationClip::AnimationClip(std::string name, float lengthSeconds, bool loop)
-    : name_(std::move(name)), length_(std::isfinite(lengthSeconds) && lengthSeconds > 0 ? lengthSeconds : 0.0f),
+    : name_(std::move(name)), length_(std::isfinite(lengthSeconds) && lengthSeconds >= kMinLength ? lengthSeconds : 0.0f),
       loop_(loop) {}
 
 float AnimationClip::clampTime(float t) const {

@@ -46,7 +46,8 @@ public:
         std::string method;
     };
 
-    // A negative or non-finite length counts as 0.
+    // Shorter lengths (negative and non-finite ones too) count as 0: an empty clip.
+    static constexpr float kMinLength = 1e-4f;
     AnimationClip(std::string name, float lengthSeconds, bool loop = false);
     static std::shared_ptr<AnimationClip> make(std::string name, float lengthSeconds, bool loop = false) {
         return std::make_shared<AnimationClip>(std::move(name), lengthSeconds, loop);

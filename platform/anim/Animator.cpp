@@ -212,7 +212,7 @@ float Animator::stateSpeed(int state) const {
 float Animator::normalizedTime() const {
     if (state_ < 0) return 0;
     float len = stateLength(state_);
-    if (len > 0) return time_ / len;
+    if (len > 0) return static_cast<float>(time_ / len);
     return advanced_ ? 1.0f : 0.0f;
 }
 
@@ -242,7 +242,8 @@ void Animator::play(std::string_view stateName, float normalizedTime) {
         return;
     }
     enter(s, 0);
-    if (std::isfinite(normalizedTime) && normalizedTime > 0) time_ = prevTime_ = normalizedTime * stateLength(s);
+    if (std::isfinite(normalizedTime) && normalizedTime > 0)
+        time_ = prevTime_ = static_cast<double>(normalizedTime) * stateLength(s);
 }
 
 // --- Transitions ------------------------------------------------------------------------
@@ -251,12 +252,12 @@ bool Animator::exitReached(float exitTime) const {
     if (!advanced_) return false;
     float len = stateLength(state_);
     if (len <= 0) return true;
-    float nt = time_ / len;
+    double nt = time_ / len;
     if (!stateLoops(state_) || exitTime >= 1.0f) return nt >= exitTime;
     // Looping: reached when the last advance passed exitTime + k for some pass k.
-    float prev = prevTime_ / len;
-    float a = std::floor(prev - exitTime);
-    float b = std::floor(nt - exitTime);
+    double prev = prevTime_ / len;
+    double a = std::floor(prev - exitTime);
+    double b = std::floor(nt - exitTime);
     if (b > a) return true;
     return lastWindowFresh_ && prev - exitTime == a; // the window started exactly on it
 }
@@ -311,11 +312,11 @@ bool Animator::tryTransitions() {
 
 // --- Playback ----------------------------------------------------------------------------
 
-void Animator::collectEvents(const AnimationClip& clip, float from, float to, bool inclusive,
+void Animator::collectEvents(const AnimationClip& clip, double from, double to, bool inclusive,
                              std::vector<std::string>& out) const {
     const auto& events = clip.events();
     if (events.empty()) return;
-    auto inWindow = [&](float t) { return (inclusive ? t >= from : t > from) && t <= to; };
+    auto inWindow = [&](double t) { return (inclusive ? t >= from : t > from) && t <= to; };
     float len = clip.length();
     if (!(clip.loop() && len > 0)) {
         for (const auto& e : events)
@@ -326,7 +327,7 @@ void Animator::collectEvents(const AnimationClip& clip, float from, float to, bo
     long last = static_cast<long>(std::floor(to / len));
     first = std::max(first, last - kMaxPassesPerAdvance);
     for (long k = first; k <= last; ++k) {
-        float base = static_cast<float>(k) * len;
+        double base = static_cast<double>(k) * len;
         for (const auto& e : events) {
             // The end of one pass is the start of the next: an event at the very end of a
             // looping clip belongs to the pass it ends.
@@ -348,7 +349,7 @@ void Animator::advance(float dt, std::vector<std::string>& events) {
 
     tryTransitions();
 
-    float step = dt * stateSpeed(state_);
+    double step = static_cast<double>(dt) * stateSpeed(state_);
     prevTime_ = time_;
     time_ += step;
     lastWindowFresh_ = fresh_;
@@ -358,7 +359,7 @@ void Animator::advance(float dt, std::vector<std::string>& events) {
     advanced_ = true;
 
     if (fadeFrom_ >= 0) {
-        fadeFromTime_ += dt * stateSpeed(fadeFrom_);
+        fadeFromTime_ += static_cast<double>(dt) * stateSpeed(fadeFrom_);
         fadeElapsed_ += dt;
         if (fadeElapsed_ >= fadeDuration_) fadeFrom_ = -1;
     }
@@ -456,7 +457,7 @@ void Animator::unbind() {
     bound_ = false;
 }
 
-void Animator::samplePose(int state, float time, std::vector<Vec3>& pos, std::vector<Quat>& rot,
+void Animator::samplePose(int state, double time, std::vector<Vec3>& pos, std::vector<Quat>& rot,
                           std::vector<float>& values) const {
     for (std::size_t b = 0; b < bones_.size(); ++b) {
         pos[b] = bones_[b].restPosition;
@@ -467,7 +468,7 @@ void Animator::samplePose(int state, float time, std::vector<Vec3>& pos, std::ve
     if (!st.clip || static_cast<std::size_t>(state) >= trackBones_.size()) return;
     const AnimationClip& clip = *st.clip;
     float len = clip.length();
-    float t = stateLoops(state) ? std::fmod(time, len) : std::min(time, len);
+    float t = static_cast<float>(stateLoops(state) ? std::fmod(time, static_cast<double>(len)) : std::min(time, static_cast<double>(len)));
     const auto& tracks = clip.tracks();
     const auto& map = trackBones_[static_cast<std::size_t>(state)];
     const auto& curveMap = trackChannels_[static_cast<std::size_t>(state)];

@@ -15,6 +15,8 @@
 //   put back to the pose the bone had (or the value a float channel had) when the animator
 //   bound to it. Bones and channels are looked up when the animator first plays and again
 //   after its controller is set anew (none, then the same one).
+// - A trigger stays set until a transition that tests it is taken (or it is reset).
+// - Events go to every behaviour of the object that exposes the method, enabled or not.
 // - The state and parameters are kept while the object is inactive.
 #include <cstdint>
 #include <memory>
@@ -121,13 +123,13 @@ private:
     float stateLength(int state) const;
     bool stateLoops(int state) const;
     float stateSpeed(int state) const;
-    void collectEvents(const AnimationClip& clip, float from, float to, bool inclusive,
+    void collectEvents(const AnimationClip& clip, double from, double to, bool inclusive,
                        std::vector<std::string>& out) const;
     void bind();
     void unbind();
     int bindChannel(SceneObject* obj, const AnimationClip& clip, const AnimationClip::Track& track,
                     const AnimationClip::FloatCurve& curve);
-    void samplePose(int state, float time, std::vector<Vec3>& pos, std::vector<Quat>& rot,
+    void samplePose(int state, double time, std::vector<Vec3>& pos, std::vector<Quat>& rot,
                     std::vector<float>& values) const;
     void applyPose();
     void unregister();
@@ -139,14 +141,15 @@ private:
     std::vector<std::string> valueNames_;
 
     int state_ = -1;
-    float time_ = 0;      // seconds of clip time in the current state
-    float prevTime_ = 0;  // ... before the last advance
+    // Double: a looping idle may play for hours without its frame steps losing precision.
+    double time_ = 0;      // seconds of clip time in the current state
+    double prevTime_ = 0; // ... before the last advance
     bool fresh_ = true;   // the next advance includes events at its start time
     bool lastWindowFresh_ = true;
     bool advanced_ = false;
 
     int fadeFrom_ = -1;
-    float fadeFromTime_ = 0;
+    double fadeFromTime_ = 0;
     float fadeElapsed_ = 0;
     float fadeDuration_ = 0;
 
