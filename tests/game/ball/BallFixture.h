@@ -4,6 +4,7 @@
 // the labels and cut-in pictures on the canvas. Built under any scene name, so the stage rules
 // can be tried in every stage.
 #include <string>
+#include <vector>
 
 #include "game/stage/Ball.h"
 #include "game/stage/BallCamera.h"
@@ -11,6 +12,10 @@
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/SilentOutput.h"
+#include "platform/settings/SettingsStore.h"
+#include "scenes/StageBall.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/StaticFields.h"
 #include "platform/physics/BoxCollider.h"
@@ -83,8 +88,10 @@ inline void buildFixture(platform::Engine& e) {
     auto* sc = ball->addComponent<platform::SphereCollider>(kBallRadius);
     sc->setTrigger(true);
     ball->addComponent<platform::MeshRenderer>();
-    ball->addComponent<platform::AudioSource>();
-    ball->addComponent<game::Ball>();
+    scenes::attachStageBall(e, ball);
+    // The fighter look of stage 5; hidden until a home-run ball turns into it.
+    SceneObject* zero = e.createObject("zero", ball);
+    zero->addComponent<platform::MeshRenderer>()->setEnabled(false);
 
     SceneObject* bat = e.createObject("Bat");
     bat->transform().setPosition({-50, 0, -50});
@@ -104,8 +111,13 @@ inline void buildFixture(platform::Engine& e) {
 
 // An engine with physics, the game's resources and the fixture loaded as `scene`.
 struct Stage {
-    explicit Stage(const std::string& scene = "MainScene") {
+    // With `sound`, the ball plays into a recording silent output and reads stored settings.
+    explicit Stage(const std::string& scene = "MainScene", bool sound = false) {
         platform::StaticFields::resetAll();
+        if (sound) {
+            audio = &engine.addSystem<platform::AudioSystem>();
+            settings = &engine.addSystem<platform::SettingsStore>(platform::SettingsStore::InMemory{});
+        }
         engine.addSystem<platform::PhysicsWorld>();
         scenes::registerAll(engine);
         engine.registerScene(scene, buildFixture);
@@ -161,7 +173,22 @@ struct Stage {
         return n;
     }
 
+    // The sounds the ball played, by clip name.
+    std::vector<std::string> played() const {
+        std::vector<std::string> out;
+        if (!audio) return out;
+        for (const auto& ev : static_cast<platform::SilentOutput&>(audio->output()).events())
+            if (ev.kind != platform::AudioEvent::Kind::Stop && ev.source.find("Sphere") != std::string::npos)
+                out.push_back(ev.clip);
+        return out;
+    }
+    void clearSounds() {
+        if (audio) static_cast<platform::SilentOutput&>(audio->output()).clearEvents();
+    }
+
     platform::Engine engine;
+    platform::AudioSystem* audio = nullptr;
+    platform::SettingsStore* settings = nullptr;
     game::Ball* ball = nullptr;
     game::GameManager* manager = nullptr;
     platform::Slider* slider = nullptr;
