@@ -19,15 +19,17 @@ void AnimationSystem::remove(Animator* a) {
 namespace {
 
 // Sibling indices from the root down: comparing them orders objects as a depth-first walk.
-void hierarchyKey(const Engine& engine, SceneObject* o, std::vector<std::size_t>& key) {
+// The root's own index is filled in by the caller, which looks all roots up in one pass.
+void hierarchyKey(SceneObject* o, std::vector<std::size_t>& key, SceneObject*& root) {
     key.clear();
-    while (o) {
-        SceneObject* p = o->parent();
-        const auto& siblings = p ? p->children() : engine.roots();
+    while (SceneObject* p = o->parent()) {
+        const auto& siblings = p->children();
         auto it = std::find(siblings.begin(), siblings.end(), o);
         key.push_back(static_cast<std::size_t>(it - siblings.begin()));
         o = p;
     }
+    key.push_back(0);
+    root = o;
     std::reverse(key.begin(), key.end());
 }
 
@@ -40,9 +42,21 @@ void AnimationSystem::sortByHierarchy(Engine& engine) {
         return;
     }
     keyed_.resize(live_.size());
+    roots_.clear();
     for (std::size_t i = 0; i < live_.size(); ++i) {
         keyed_[i].second = live_[i];
-        hierarchyKey(engine, &live_[i]->sceneObject(), keyed_[i].first);
+        SceneObject* root = nullptr;
+        hierarchyKey(&live_[i]->sceneObject(), keyed_[i].first, root);
+        roots_.emplace(root, 0);
+    }
+    // Scenes may hold thousands of roots (debris): one pass, not one search per animator.
+    const auto& roots = engine.roots();
+    for (std::size_t i = 0; i < roots.size(); ++i)
+        if (auto it = roots_.find(roots[i]); it != roots_.end()) it->second = i;
+    for (std::size_t i = 0; i < live_.size(); ++i) {
+        SceneObject* o = &live_[i]->sceneObject();
+        while (o->parent()) o = o->parent();
+        keyed_[i].first.front() = roots_[o];
     }
     // Stable: several animators on one object keep the order they were added in.
     std::stable_sort(keyed_.begin(), keyed_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

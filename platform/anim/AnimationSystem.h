@@ -7,6 +7,7 @@
 //   engine.addSystem<AnimationSystem>();
 #include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/anim/Animator.h"
@@ -14,6 +15,8 @@
 #include "platform/engine/System.h"
 
 namespace platform {
+
+class SceneObject;
 
 class AnimationSystem : public System {
 public:
@@ -35,6 +38,7 @@ private:
     bool scanned_ = false;
     std::vector<Handle<Animator>> order_;
     std::vector<std::pair<std::vector<std::size_t>, Animator*>> keyed_;
+    std::unordered_map<const SceneObject*, std::size_t> roots_;
     std::vector<std::string> scratch_;
     std::vector<Pending> pending_;
 };
