@@ -7,6 +7,7 @@
 
 #include "app/Report.h"
 #include "platform/anim/AnimationSystem.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/Script.h"
@@ -75,6 +76,7 @@ int runGame(const Options& options) {
                                                                      : std::filesystem::path(options.dataDir));
     engine.addSystem<platform::PhysicsWorld>();
     engine.addSystem<platform::AnimationSystem>();
+    engine.addSystem<platform::AudioSystem>();  // silent output headless: it records what played
     const std::string scene = options.scene.empty() ? scenes::firstScene() : options.scene;
     if (!engine.hasScene(scene)) {
         std::fprintf(stderr, "blast-batter: there is no scene named '%s' (--list-scenes shows them)\n", scene.c_str());

@@ -60,6 +60,60 @@ TEST_F(RunTest, HeadlessSmokeWritesAReportWithTheDesignedFields) {
     EXPECT_NEAR(r.report["seconds"].get<double>(), 5.0, 1e-9);
 }
 
+TEST_F(RunTest, ScriptedStepsActAndBadLinesBecomeErrorLines) {
+    {
+        std::ofstream script(dir_ / "s.txt");
+        script << "# press the button twice, once by path and once by its place on the canvas\n"
+                  "0.5 click Canvas/StartButton\n"
+                  "1.0 click Canvas/Nope\n"
+                  "1.5 bogus thing\n"
+                  "2.0 tap 540 400\n"
+                  "x click Canvas/StartButton\n";
+    }
+    RunResult r = run("--headless --scene Smoke --seconds 3 --script " + (dir_ / "s.txt").string());
+    ASSERT_EQ(r.exitCode, 0) << stderrText();
+    const std::string status = r.report["labels"]["Canvas/Status"];
+    EXPECT_NE(status.find("clicks 2"), std::string::npos) << status;
+    // The ball fell through the trigger gate and landed on the ground.
+    EXPECT_NE(status.find("triggers 1"), std::string::npos) << status;
+    EXPECT_EQ(status.find("contacts 0"), std::string::npos) << status;
+    EXPECT_EQ(r.report["controls"]["Canvas"], nlohmann::json::array({"Canvas/StartButton"}));
+    std::vector<std::string> errors = r.report["scriptErrors"];
+    ASSERT_EQ(errors.size(), 3u);
+    auto has = [&](const std::string& text) {
+        for (auto& e : errors)
+            if (e.find(text) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(has("line 3: no active control 'Canvas/Nope'"));
+    EXPECT_TRUE(has("line 4: unknown verb 'bogus'"));
+    EXPECT_TRUE(has("line 6:"));
+}
+
+TEST_F(RunTest, StoredSettingsSurviveARestartAndAppearInTheReport) {
+    {
+        std::ofstream script(dir_ / "s.txt");
+        script << "0.5 click Canvas/StartButton\n";
+    }
+    const std::string args = "--headless --scene Smoke --seconds 1 --script " + (dir_ / "s.txt").string();
+    ASSERT_EQ(run(args).exitCode, 0);
+    RunResult second = run(args);
+    ASSERT_EQ(second.exitCode, 0);
+    EXPECT_EQ(second.report["settings"]["smokeClicks"], 2);
+}
+
+TEST_F(RunTest, ADamagedSettingsFileIsSetAsideAndTheGameStarts) {
+    fs::create_directories(dir_ / "data");
+    {
+        std::ofstream f(dir_ / "data" / "settings.db", std::ios::binary);
+        f << "this is not a database, just garbage bytes";
+    }
+    RunResult r = run("--headless --scene Smoke --frames 2");
+    ASSERT_EQ(r.exitCode, 0) << stderrText();
+    EXPECT_EQ(r.report["settings"], nlohmann::json::object());
+    EXPECT_NE(stderrText().find("settings"), std::string::npos) << stderrText();
+}
+
 TEST_F(RunTest, SameSeedSameRun) {
     RunResult a = run("--headless --scene Smoke --frames 200 --seed 9");
     RunResult b = run("--headless --scene Smoke --frames 200 --seed 9");
