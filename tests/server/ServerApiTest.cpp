@@ -211,6 +211,18 @@ TEST_F(ServerApiTest, MalformedAndOversizedRequestsGetAnAnswerAndHarmNothing) {
     EXPECT_EQ(reply.status, c.status) << c.what << ": " << reply.body;
     EXPECT_NE(reply.body.find("\"error\""), std::string::npos) << c.what;
   }
+  // Random damage after a plausible start: every answer is an HTTP error or a valid reply.
+  std::mt19937 rng(99);
+  const std::vector<std::string> starts{"POST /api/classes/Ranking HTTP/1.1\r\nX-Installation-Token: " + token + "\r\n",
+                                        "GET /api/classes/Ranking?order=", "PUT /api/classes/Ranking/x HTTP/1.1\r\nContent-Length: 5\r\n\r\n",
+                                        "POST /api/login HTTP/1.1\r\nContent-Length: 40\r\n\r\n{\"username\":"};
+  for (int i = 0; i < 60; ++i) {
+    std::string bytes = starts[static_cast<std::size_t>(i) % starts.size()];
+    const auto n = rng() % 300;
+    for (unsigned k = 0; k < n; ++k) bytes += static_cast<char>(rng() % 256);
+    auto reply = bbtest::parseReply(bbtest::rawExchange(port_, bytes));
+    EXPECT_TRUE(reply.status == 0 || (reply.status >= 200 && reply.status < 600)) << i;
+  }
   // Nothing was stored and the server still answers.
   EXPECT_EQ(httpRequest(port_, "GET", "/api/classes/Ranking?count=1").body, R"({"count":0})");
   EXPECT_EQ(httpRequest(port_, "GET", "/api/health").status, 200);

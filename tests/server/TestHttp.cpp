@@ -27,6 +27,7 @@ std::string rawExchange(std::uint16_t port, const std::string& bytes) {
       if (n <= 0) break;  // the server may answer and close before reading everything
       sent += static_cast<std::size_t>(n);
     }
+    shutdown(fd, SHUT_WR);  // the request is complete: a server waiting for more sees the end
     char buf[8192];
     while (true) {
       ssize_t n = recv(fd, buf, sizeof buf, 0);
