@@ -13,6 +13,8 @@ void ButtonGo::start() {
 }
 
 void ButtonGo::OnClick() {
+    // A click can arrive in the frame the button is first shown, before its own start step.
+    if (!started() && !manager) start();
     // A batted ball is still being followed: the next pitch waits until it is back.
     if (auto* camObj = ballCamera.get())
         if (auto* cam = camObj->getComponent<platform::Camera>(); cam && cam->enabled()) return;

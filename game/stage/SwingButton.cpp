@@ -12,6 +12,8 @@ void SwingButton::start() {
 }
 
 void SwingButton::OnClick() {
+    // A click can arrive in the frame the button is first shown, before its own start step.
+    if (!started() && !anim) start();
     // A swing in progress or an after-hit pose is never restarted or lengthened.
     if (!anim || !anim->isInState("Idle")) return;
     anim->setBool("Swing", true);
