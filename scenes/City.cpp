@@ -8,6 +8,7 @@
 
 #include "game/targets/Building.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace scenes {
@@ -52,6 +53,12 @@ constexpr Color kLeaf{0.25f, 0.55f, 0.3f, 1};
 } // namespace
 
 void buildCity(platform::Engine& e) {
+    // Debris blocks fall onto the ground and the buildings but through one another: a crush
+    // drops up to 200 of them in one place, and a heap that size would cost the physics more
+    // than everything else in the frame together.
+    if (auto* world = e.system<platform::PhysicsWorld>())
+        world->setLayerCollision(platform::PhysicsWorld::kDebrisLayer, platform::PhysicsWorld::kDebrisLayer, false);
+
     SceneObject* city = e.createObject("City");
     int n = 0;
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "game/stage/AutoPlayer.h"
 #include "game/stage/Ball.h"
 #include "game/stage/GameManager.h"
 #include "platform/anim/AnimationSystem.h"
@@ -23,65 +24,33 @@
 #include "platform/ui/UiSystem.h"
 #include "scenes/SceneRegistry.h"
 
-#if __has_include("game/stage/AutoPlayer.h")
-#include "game/stage/AutoPlayer.h"
-#define BB_HAVE_AUTOPLAYER 1
-#endif
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Presses Go whenever it is offered, sets the slider to a step and swings at a time that
-// varies from pitch to pitch, reading the ball's time since the release.
-class BenchBot : public platform::Behaviour {
+// Aims the bot at a different row of the timing table and a different power for each pitch,
+// so the play sends balls down the avenue and into the side streets alike.
+class Director : public platform::Behaviour {
 public:
-    void update() override {
-        platform::Engine& e = engine();
-        auto* ballObj = e.find("Humanoid2/Sphere");
-        auto* ball = ballObj ? ballObj->getComponent<game::Ball>() : nullptr;
-        if (!ball) return;
-        auto click = [&](const char* path) {
-            if (auto* o = e.find(path))
-                if (auto* b = o->getComponent<platform::Button>()) b->onClick.invoke([&](const char* why) { e.log().error("bench", why); });
-        };
-        switch (state_) {
-        case State::Idle:
-            // Go is offered (found only while active): choose the power and ask for a pitch.
-            if (e.find("Canvas/GoButton")) {
-                if (auto* slider = e.find("Canvas/Slider"))
-                    if (auto* s = slider->getComponent<platform::Slider>()) s->setValue(kSteps[pitches_ % 4]);
-                swingAt_ = 2.3f + 0.07f * static_cast<float>(pitches_ % 6);
-                click("Canvas/GoButton");
-                ++pitches_;
-                state_ = State::Thrown;
-            }
-            break;
-        case State::Thrown:
-            // The release sets the ball's clock back to 0.
-            if (ball->time < last_) state_ = State::Flying;
-            break;
-        case State::Flying:
-            if (ball->time >= swingAt_) {
-                click("Canvas/SwingButton");
-                state_ = State::Swung;
-            }
-            break;
-        case State::Swung:
-            if (!ball->hitFlag && !e.find("Canvas/GoButton")) break;
-            if (e.find("Canvas/GoButton")) state_ = State::Idle;
-            break;
-        }
-        last_ = ball->time;
+    game::AutoPlayer* bot = nullptr;
+    void start() override {
+        if (auto* gm = engine().find("GameManager")) manager_ = gm->getComponent<game::GameManager>();
     }
-    int pitches_ = 0;
+    void update() override {
+        static constexpr const char* kAims[] = {"sweet", "early1", "late1", "early", "late2"};
+        static constexpr float kPowers[] = {1.0f, 0.666f, 0.333f};
+        // A new aim for each ball, once the previous one is used up.
+        if (!bot || !manager_ || manager_->ballNum == seen_) return;
+        seen_ = manager_->ballNum;
+        bot->window = kAims[aims_ % 5];
+        bot->power = kPowers[aims_ % 3];
+        ++aims_;
+    }
 
 private:
-    enum class State { Idle, Thrown, Flying, Swung };
-    static constexpr float kSteps[4] = {1.0f, 0.666f, 0.333f, 1.0f};
-    State state_ = State::Idle;
-    float swingAt_ = 2.5f;
-    float last_ = 0;
+    platform::Handle<game::GameManager> manager_;
+    int seen_ = -1, aims_ = 0;
 };
 
 void addSystems(platform::Engine& engine) {
@@ -111,37 +80,38 @@ int main(int argc, char** argv) {
     }
     engine.loadScene("MainScene");
     engine.frame();
-#ifdef BB_HAVE_AUTOPLAYER
-    const char* bot = "game::AutoPlayer";
-    engine.createObject("AutoPlayer")->addComponent<game::AutoPlayer>();
-    BenchBot* counter = nullptr;
-#else
-    const char* bot = "scripted presses";
-    BenchBot* counter = engine.createObject("BenchBot")->addComponent<BenchBot>();
-#endif
+    game::AutoPlayer* bot = game::AutoPlayer::attach(engine, {});
+    engine.createObject("Director")->addComponent<Director>()->bot = bot;
 
     const auto frames = static_cast<std::int64_t>(seconds / engine.time().deltaTime + 0.5);
-    double worst = 0;
-    std::int64_t worstFrame = 0;
+    // The play lasts until its time or its balls run out; the frame that loads the result
+    // screen is timed apart, it is a scene change and not a play frame.
+    double worst = 0, worstTime = 0, lastMs = 0;
+    std::int64_t played = 0;
     const auto t0 = Clock::now();
     for (std::int64_t i = 0; i < frames && engine.activeSceneName() == "MainScene"; ++i) {
         const auto f0 = Clock::now();
         engine.frame();
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - f0).count();
+        if (engine.activeSceneName() != "MainScene") {
+            lastMs = ms;
+            break;
+        }
+        ++played;
         if (ms > worst) {
             worst = ms;
-            worstFrame = engine.time().frameCount;
+            worstTime = engine.time().time;
         }
     }
-    const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
-    const double game = static_cast<double>(engine.time().frameCount - 1) * engine.time().deltaTime;
-    std::printf("play: %s, %.1f game s in %.3f wall s: %.0fx real time\n", bot, game, wall, game / wall);
-    std::printf("worst frame: %.3f ms (frame %lld); mean %.4f ms\n", worst, static_cast<long long>(worstFrame),
-                1000.0 * wall / static_cast<double>(engine.time().frameCount - 1));
-    std::printf("record: crushes %d, best distance %d, home runs %d, objects %zu%s\n",
+    const double wall = std::chrono::duration<double>(Clock::now() - t0).count() - lastMs / 1000.0;
+    const double game = static_cast<double>(played) * engine.time().deltaTime;
+    std::printf("play: %.1f game s (%lld frames) in %.3f wall s: %.0fx real time\n", game,
+                static_cast<long long>(played), wall, game / wall);
+    std::printf("worst play frame: %.3f ms (at %.2f s); mean %.4f ms; scene change to \"%s\": %.3f ms\n", worst,
+                worstTime, 1000.0 * wall / static_cast<double>(played), engine.activeSceneName().c_str(), lastMs);
+    std::printf("record: crushes %d, best distance %d, home runs %d, pitches %d, swings %d\n",
                 game::GameManager::crushNum.get(), game::GameManager::highDistance.get(),
-                game::GameManager::homerunNum.get(), engine.objectCount(),
-                counter ? (", pitches " + std::to_string(counter->pitches_)).c_str() : "");
+                game::GameManager::homerunNum.get(), bot ? bot->pitchesRequested : 0, bot ? bot->swings : 0);
 
     // --- A crush that places the whole pool --------------------------------------------------
     platform::Engine crushEngine(config);

@@ -396,17 +396,16 @@ void Ball::raiseRecord() {
     if (GameManager::highDistance < whole) GameManager::highDistance = whole;
 }
 
-SceneObject* Ball::freeBlock() const {
-    for (const auto& ref : poolObjList)
-        if (SceneObject* b = ref.get(); b && !b->activeSelf()) return b;
-    return nullptr;
-}
-
 int Ball::debris(SceneObject& target, float step) {
     auto* box = target.getComponent<platform::BoxCollider>();
     if (!box) return 0;
+    // Blocks before the last one taken are all in use, so the search for the next free block
+    // goes on from there: one pass over the pool per crush.
+    std::size_t next = 0;
     return DebrisLines::lay(box->size(), box->bounds().center, step, [&](Vec3 at) {
-        SceneObject* block = freeBlock();
+        SceneObject* block = nullptr;
+        for (; next < poolObjList.size() && !block; ++next)
+            if (SceneObject* b = poolObjList[next].get(); b && !b->activeSelf()) block = b;
         if (!block) return false;
         block->transform().setPosition(at);
         if (auto* rb = block->getComponent<platform::Rigidbody>()) rb->setVelocity(Vec3{});

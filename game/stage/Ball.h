@@ -146,7 +146,6 @@ protected:
     void raiseRecord();
     // Lays pooled blocks through the box of `target`; returns how many were placed.
     int debris(platform::SceneObject& target, float step);
-    platform::SceneObject* freeBlock() const;
 
     // Rows.
     bool notHit() const { return !hitFlag; }
