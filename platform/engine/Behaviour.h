@@ -32,7 +32,7 @@ public:
     // Methods callable by name: deferred calls and animation events look them up here.
     void exposeMethod(std::string name, std::function<void()> fn);
     bool hasMethod(std::string_view name) const;
-    // Calls a method by name now; false (and a log line) when there is none.
+    // Calls a method by name now; false when there is none (callers say what was missing).
     bool callMethod(std::string_view name);
 
     // Deferred call of one of this behaviour's own methods by name.
