@@ -30,7 +30,9 @@ TEST(BallSound, PlaysOnlyWhileSoundEffectsAreOn) {
         EXPECT_EQ(has(sounds, "BatHit"), se == 1);
         EXPECT_EQ(has(sounds, "Crush"), se == 1);
         EXPECT_EQ(has(sounds, "BallCamera"), se == 1);
-        if (se == 0) EXPECT_TRUE(sounds.empty());
+        if (se == 0) {
+            EXPECT_TRUE(sounds.empty());
+        }
     }
 }
 
