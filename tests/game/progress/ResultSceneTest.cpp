@@ -130,6 +130,21 @@ TEST(ResultScene, FirstPlayOffersOnlyHomeAndUnlocksStageTwo) {
     }
 }
 
+TEST(ResultScene, AnUnexpectedFirstPlayValueOffersOnlyHomeButCountsAsALaterPlay) {
+    // Only 0 opens the three buttons; only 1 is the first play's count.
+    Game g;
+    g.settings->setInt("firstplay", 2);
+    g.settings->setInt("stage2", 3);
+    PlayRecord{10, 0, 1, 2, 700, 2}.apply();
+    g.load("ResultScene");
+    runUntil(g, 3.5);
+    EXPECT_TRUE(g.shown("Canvas/TitleButton2"));
+    EXPECT_FALSE(g.shown("Canvas/StartButton"));
+    EXPECT_EQ(g.stored("stage2"), 4);
+    EXPECT_FALSE(g.settings->hasKey("stage1"));
+    EXPECT_EQ(g.stored("firstplay"), 2);
+}
+
 TEST(ResultScene, BestScoreOnlyRisesAndOnlyABetterPlayIsSubmitted) {
     struct Case {
         int stage, stored, point;
