@@ -28,12 +28,13 @@ using platform::Vec3;
 SceneObject* buildCube(Engine& e) {
     SceneObject* o = e.createObject("Cube");
     o->setLayer(platform::PhysicsWorld::kDebrisLayer);
-    o->addComponent<platform::BoxCollider>(Vec3{0.9f, 0.9f, 0.9f});
+    // One object per block (the pools hold hundreds): the unit box and its drawing both take
+    // the block's size from its scale.
+    o->transform().setLocalScale({0.9f, 0.9f, 0.9f});
+    o->addComponent<platform::BoxCollider>(Vec3{1, 1, 1});
     auto* rb = o->addComponent<platform::Rigidbody>();
     rb->setMass(0.5f);
-    SceneObject* look = e.createObject("Rubble", o);
-    look->transform().setLocalScale({0.9f, 0.9f, 0.9f});
-    look->addComponent<platform::MeshRenderer>(platform::Primitive::Box, Color{0.58f, 0.56f, 0.52f, 1});
+    o->addComponent<platform::MeshRenderer>(platform::Primitive::Box, Color{0.58f, 0.56f, 0.52f, 1});
     o->addComponent<game::Collapse>();
     return o;
 }

@@ -159,3 +159,57 @@ TEST(LastStage, BallCameraWaitsAtItsPlaceUntilTheHit) {
     EXPECT_NEAR(p.y, 20, 1e-4f);
     EXPECT_NEAR(p.z, -20, 1e-4f);
 }
+
+TEST(BallCamera, PlaceAndLookByStage) {
+    struct Case {
+        const char* scene;
+        Vec3 offset;
+        bool looks;
+    };
+    const std::vector<Case> cases = {
+        {"MainScene3", {0, 20, -30}, true}, {"MainScene5", {0, 20, -30}, true},
+        {"MainScene6", {0, 20, -30}, true}, {"MainSceneExtra", {30, 10, 0}, false},
+        {"FittingScene", {30, 10, 0}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        Stage s(c.scene);
+        SceneObject* cam = s.engine.find("Ball Camera");
+        const platform::Quat before = cam->transform().rotation();
+        s.ball->sceneObject().transform().setPosition({2, 5, 40});
+        s.engine.frame();
+        const Vec3 b = s.ball->sceneObject().transform().position();
+        const Vec3 p = cam->transform().position();
+        EXPECT_NEAR(p.x, b.x + c.offset.x, 1e-4f);
+        EXPECT_NEAR(p.y, b.y + c.offset.y, 1e-4f);
+        EXPECT_NEAR(p.z, b.z + c.offset.z, 1e-4f);
+        if (c.looks) {
+            const Vec3 toBall = (b - p).normalized();
+            const Vec3 fwd = cam->transform().forward();
+            EXPECT_NEAR(Vec3::dot(toBall, fwd), 1.0f, 1e-4f);
+        } else {
+            EXPECT_EQ(cam->transform().rotation(), before);
+        }
+    }
+}
+
+TEST(BallCamera, RobotStageFollowsTheRobotsBallOnceThePitcherIsGone) {
+    Stage s("MainScene4");
+    // The camera takes both balls when the scene starts: the same stage again, with a robot.
+    s.engine.registerScene("MainScene4", [](platform::Engine& e) {
+        balltest::buildFixture(e);
+        SceneObject* r = e.createObject("Robot");
+        SceneObject* rb = e.createObject("Sphere", r);
+        rb->transform().setPosition({-3, 2, 20});
+    });
+    s.engine.loadScene("MainScene4");
+    s.engine.frame();
+    SceneObject* cam = s.engine.find("Ball Camera");
+    SceneObject* ball = s.engine.find("Humanoid2/Sphere");
+    s.engine.frame();
+    EXPECT_NEAR(cam->transform().position().z, ball->transform().position().z - 30, 1e-4f);
+    s.engine.find("Humanoid2")->setActive(false);
+    s.engine.frame();
+    EXPECT_NEAR(cam->transform().position().x, -3, 1e-4f);
+    EXPECT_NEAR(cam->transform().position().z, 20 - 30, 1e-4f);
+}
