@@ -407,8 +407,12 @@ int Ball::debris(SceneObject& target, float step) {
         for (; next < poolObjList.size() && !block; ++next)
             if (SceneObject* b = poolObjList[next].get(); b && !b->activeSelf()) block = b;
         if (!block) return false;
-        block->transform().setPosition(at);
-        if (auto* rb = block->getComponent<platform::Rigidbody>()) rb->setVelocity(Vec3{});
+        // A block that retired mid-fall comes back as the resource made it: upright and still.
+        block->transform().setPositionAndRotation(at, platform::Quat::identity());
+        if (auto* rb = block->getComponent<platform::Rigidbody>()) {
+            rb->setVelocity(Vec3{});
+            rb->setAngularVelocity(Vec3{});
+        }
         block->setActive(true);
         return true;
     });

@@ -234,8 +234,14 @@ TEST(DebrisPool, MadeAtSceneStartAndNeverGrows) {
     // The blocks retire themselves and the pool places them again.
     bay.engine.runSeconds(5.2);
     EXPECT_EQ(bay.activeBlocks(), 0);
+    SceneObject* reused = bay.ball->poolObjList.front().get();
+    EXPECT_LT(reused->transform().position().y, 0) << "it fell while it was shown";
     bay.meet(bay.target("Motel", {-20, 5, 30}, {1, 1, 1}));
     EXPECT_EQ(bay.activeBlocks(), 30);
+    EXPECT_TRUE(reused->activeSelf()) << "the pool takes blocks in list order";
+    EXPECT_EQ(reused->getComponent<platform::Rigidbody>()->velocity(), Vec3{});
+    EXPECT_EQ(reused->transform().rotation(), platform::Quat::identity());
+    EXPECT_NEAR(reused->transform().position().x, -20.5f, 1e-4f);
 }
 
 TEST(Landing, AreaCrushAroundTheBall) {
