@@ -20,9 +20,11 @@ connections="${CONNECTIONS:-64}"
 
 work=$(mktemp -d /tmp/bb-bench-XXXXXX)
 server_pid=""
+uncached_pid=""
 nginx_pid=""
 cleanup() {
   [ -n "$server_pid" ] && kill -TERM "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null || true
+  [ -n "$uncached_pid" ] && kill -TERM "$uncached_pid" 2>/dev/null && wait "$uncached_pid" 2>/dev/null || true
   [ -n "$nginx_pid" ] && kill -QUIT "$nginx_pid" 2>/dev/null || true
   sleep 0.3
   rm -rf "$work"
@@ -63,6 +65,17 @@ top_path="/api/classes/Ranking?order=-Score&limit=100"
 curl -sf "$base$top_path" >"$work/top100.json"
 size=$(stat -c %s "$work/top100.json")
 rows=$(python3 -c 'import json,sys; print(len(json.load(open(sys.argv[1]))["results"]))' "$work/top100.json")
+
+# A second server on the same database with the read cache off: what each query costs in the
+# database, for reference (the targets are for the server as it runs by default).
+uport=$(free_port)
+"$server_bin" --port "$uport" --db "$db" --threads "$threads" --cache-ms 0 \
+  --rate-limit 100000000 --read-rate-limit 100000000 2>"$work/uncached.log" &
+uncached_pid=$!
+for _ in $(seq 100); do
+  curl -sf "http://127.0.0.1:$uport/api/health" >/dev/null 2>&1 && break
+  sleep 0.1
+done
 
 # --- nginx: the ceiling, a static file of the same size ---
 mkdir -p "$work/www" "$work/nginx"
@@ -143,6 +156,7 @@ echo "server $threads threads / nginx $threads workers, $cores cores; top-100 an
 
 read -r nginx_rps nginx_p99 nginx_bad nginx_err < <(measure "http://127.0.0.1:$nport/top100.json")
 read -r top_rps top_p99 top_bad top_err < <(measure "$base$top_path")
+read -r raw_rps raw_p99 raw_bad raw_err < <(measure "http://127.0.0.1:$uport$top_path")
 read -r create_rps create_p99 create_bad create_err < <(measure -s "$work/create.lua" "$base/api/classes/Ranking2")
 count=$(curl -sf "$base/api/classes/Ranking2?count=1" | python3 -c 'import json,sys; print(json.load(sys.stdin)["count"])')
 
@@ -155,6 +169,7 @@ print()
 print(f"{'run':<28}{'req/s':>12}{'p99 ms':>10}{'non-2xx':>9}")
 print(f"{'nginx static (ceiling)':<28}{nginx:>12.0f}{nginx_p99:>10.3f}{$nginx_bad:>9}")
 print(f"{'top-100 query':<28}{top:>12.0f}{top_p99:>10.3f}{$top_bad:>9}")
+print(f"{'top-100, read cache off':<28}{$raw_rps:>12.0f}{$raw_p99:>10.3f}{$raw_bad:>9}")
 print(f"{'create ($engine)':<28}{create:>12.0f}{create_p99:>10.3f}{$create_bad:>9}")
 print()
 print(f"top-100 / nginx ratio: {ratio:.2f}  (target >= 0.50: {verdict(ratio >= 0.5)})")

@@ -215,6 +215,10 @@ class SqliteStore::Lease {
 };
 
 SqliteStore::SqliteStore(const std::string& path, int connections) : path_(path) {
+  // SQLite's memory statistics take one process-wide lock on every allocation, which caps the
+  // reader threads. Only possible before SQLite's first use; if it is too late, nothing changes.
+  static std::once_flag configured;
+  std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
   auto first = openConnection();
   {
     std::lock_guard lock(writeMutex_);
