@@ -15,4 +15,4 @@ if ! command -v npm >/dev/null; then
 fi
 echo "setup: installing playwright-core into $root/node_modules"
 cd "$root"
-npm install --no-save --no-package-lock --no-audit --no-fund --silent playwright-core@1
+npm install --prefix "$root" --no-save --no-package-lock --no-audit --no-fund --silent playwright-core@1
