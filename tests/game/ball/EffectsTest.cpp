@@ -14,9 +14,13 @@
 #include "game/targets/ShotExplosion.h"
 #include "game/targets/SuperExplosion.h"
 #include "platform/engine/Engine.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "scenes/SceneRegistry.h"
 
 using platform::Engine;
 using platform::ObjectRef;
+using platform::SceneObject;
 using platform::Vec3;
 
 namespace {
@@ -174,4 +178,50 @@ TEST(DebrisLines, StopsWhenNothingIsLeftToPlace) {
     int budget = 7;
     int n = game::DebrisLines::lay({5, 5, 5}, {}, 1, [&](Vec3) { return budget-- > 0; });
     EXPECT_EQ(n, 7);
+}
+
+TEST(Resources, EveryEffectResourceRetiresItself) {
+    struct Case {
+        const char* name;
+        double removedBy;  // seconds after creation
+    };
+    const std::vector<Case> cases = {{"BigExplosion", 1.1}, {"Exploson10", 4.1}, {"Effect", 1.1},
+                                     {"SuperExplosion", 2.1}, {"Kaku", 5.1},      {"Effect_07", 2.1},
+                                     {"zero", 5.1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine engine;
+        engine.addSystem<platform::PhysicsWorld>();
+        scenes::registerAll(engine);
+        engine.frame();
+        ObjectRef fx(engine.instantiate(c.name, {1, 2, 3}));
+        ASSERT_TRUE(fx);
+        EXPECT_EQ(fx->name(), std::string(c.name) + "(Clone)");
+        EXPECT_EQ(fx->transform().rotation(), platform::Quat::identity());
+        engine.runSeconds(c.removedBy - 0.15);
+        EXPECT_TRUE(fx) << "gone too early";
+        engine.runSeconds(0.2);
+        EXPECT_FALSE(fx);
+    }
+}
+
+TEST(Resources, DebrisBlockIsADynamicBoxOnTheDebrisLayerThatHidesItself) {
+    Engine engine;
+    engine.addSystem<platform::PhysicsWorld>();
+    scenes::registerAll(engine);
+    engine.frame();
+    SceneObject* block = engine.instantiate("Cube", {0, 10, 0});
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->layer(), platform::PhysicsWorld::kDebrisLayer);
+    EXPECT_FALSE(platform::PhysicsWorld().layersCollide(platform::PhysicsWorld::kDebrisLayer,
+                                                        platform::PhysicsWorld::kBallLayer));
+    auto* rb = block->getComponent<platform::Rigidbody>();
+    ASSERT_NE(rb, nullptr);
+    EXPECT_FALSE(rb->isKinematic());
+    ASSERT_NE(block->getComponent<game::Collapse>(), nullptr);
+    engine.runSeconds(1.0);
+    EXPECT_LT(block->transform().position().y, 10) << "it falls";
+    engine.runSeconds(4.2);
+    EXPECT_FALSE(block->activeSelf());
+    EXPECT_TRUE(block->alive());
 }
