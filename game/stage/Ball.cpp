@@ -162,7 +162,12 @@ void Ball::hide(SceneObject* obj) {
 
 void Ball::start() {
     platform::Engine& e = engine();
-    auto load = [&](const char* name) { return e.hasPrefab(name) ? std::string(name) : std::string(); };
+    // A missing resource leaves its effect out (and says so once); the ball plays on.
+    auto load = [&](const char* name) {
+        if (e.hasPrefab(name)) return std::string(name);
+        e.log().error("Ball", std::string("resource '") + name + "' is missing");
+        return std::string();
+    };
     SceneObject& self = sceneObject();
 
     if (inScene("MainScene5"))

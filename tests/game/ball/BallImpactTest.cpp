@@ -349,3 +349,19 @@ TEST(Building, CollapsesTwoSecondsAfterItsFirstFrame) {
     EXPECT_NEAR(blocks[0].x, 10 - 1.5f, 1e-4f);
     EXPECT_NEAR(blocks[0].y, 5, 0.2f);
 }
+
+TEST(BallImpact, MissingResourcesAreReportedAndTheBallPlaysOn) {
+    platform::Engine engine;
+    engine.addSystem<platform::PhysicsWorld>();
+    engine.registerScene("MainScene", balltest::buildFixture);  // no resources registered
+    engine.loadScene("MainScene");
+    engine.frame();
+    auto* ball = engine.find("Humanoid2/Sphere")->getComponent<game::Ball>();
+    EXPECT_TRUE(ball->poolObjList.empty());
+    EXPECT_TRUE(engine.log().contains("resource 'Cube' is missing", "Ball"));
+    SceneObject* house = engine.createObject("civilian_1");
+    auto* box = house->addComponent<platform::BoxCollider>(Vec3{2, 2, 2});
+    ball->onTriggerEnter(*box);
+    EXPECT_EQ(ball->destroyNum, 1);
+    EXPECT_FALSE(house->activeSelf());
+}
