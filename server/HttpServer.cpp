@@ -69,6 +69,14 @@ class Connection : public std::enable_shared_from_this<Connection> {
     api.installationToken = std::string(req["X-Installation-Token"]);
     api.sessionToken = std::string(req["X-Session-Token"]);
     api.peer = peer_;
+    if (limits_.trustForwardedFor) {
+      auto forwarded = sv(req["X-Forwarded-For"]);
+      auto comma = forwarded.rfind(',');
+      auto last = comma == std::string_view::npos ? forwarded : forwarded.substr(comma + 1);
+      while (!last.empty() && last.front() == ' ') last.remove_prefix(1);
+      while (!last.empty() && last.back() == ' ') last.remove_suffix(1);
+      if (!last.empty()) api.peer = std::string(last);
+    }
     if (ApiHandler::slow(api.method, api.target)) {
       // Password hashing takes tens of milliseconds: done on the side pool, so the other
       // connections of this worker are not held up. The request stays alive in parser_.

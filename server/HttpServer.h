@@ -20,6 +20,9 @@ struct HttpLimits {
   std::size_t maxHeaderBytes = 8 * 1024;
   std::size_t maxBodyBytes = 16 * 1024;
   int idleSeconds = 30;  // a kept-alive connection that says nothing this long is closed
+  // Behind a load balancer every peer is the balancer: then the client is the address it
+  // appended last to X-Forwarded-For. Off by default, since any client can send that header.
+  bool trustForwardedFor = false;
 };
 
 // HTTP/1.1 on Boost.Beast: one io_context and one SO_REUSEPORT acceptor per worker thread, so

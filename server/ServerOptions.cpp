@@ -16,14 +16,15 @@ bool number(const std::string& s, T& out) {
 
 std::string ServerOptions::usage() {
   return "usage: blast-batter-server [--port N] [--bind ADDRESS] [--db PATH|postgresql://URL] [--threads N]\n"
-         "                           [--rate-limit N] [--read-rate-limit N] [--cache-ms N]\n"
+         "                           [--rate-limit N] [--read-rate-limit N] [--cache-ms N] [--trust-forwarded-for]\n"
          "  --port N             TCP port, 0 for a free one (default 8080)\n"
          "  --bind ADDRESS       address to listen on (default 127.0.0.1, loopback only)\n"
          "  --db LOCATION        SQLite file (default blast-batter.sqlite) or a postgresql:// URL\n"
          "  --threads N          worker threads (default: one per core)\n"
          "  --rate-limit N       writes per second per installation or address, 0 = off (default 20)\n"
          "  --read-rate-limit N  reads per second per address, 0 = off (default 200)\n"
-         "  --cache-ms N         how long a read answer may be reused, 0 = never (default 1000)\n";
+         "  --cache-ms N         how long a read answer may be reused, 0 = never (default 1000)\n"
+         "  --trust-forwarded-for  behind a load balancer: rate-limit by the last X-Forwarded-For address\n";
 }
 
 std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>& args, std::string& error) {
@@ -32,6 +33,10 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") {
       o.help = true;
+      continue;
+    }
+    if (a == "--trust-forwarded-for") {
+      o.trustForwardedFor = true;
       continue;
     }
     std::string name = a, value;

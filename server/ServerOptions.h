@@ -16,6 +16,7 @@ struct ServerOptions {
   double writeRate = 20;
   double readRate = 200;
   int cacheMs = 1000;
+  bool trustForwardedFor = false;
   bool help = false;
 
   // Fills `error` with a message naming the bad option and returns nothing on a bad command line.

@@ -58,7 +58,9 @@ int main(int argc, char** argv) {
   limits.readBurst = options->readRate * 2;
   limits.cacheTtl = std::chrono::milliseconds(options->cacheMs);
   server::ApiHandler handler(service, limits);
-  server::HttpServer http(handler, server::HttpLimits{}, logLine);
+  server::HttpLimits httpLimits;
+  httpLimits.trustForwardedFor = options->trustForwardedFor;
+  server::HttpServer http(handler, httpLimits, logLine);
   try {
     http.start(options->bind, options->port, threads);
   } catch (const std::exception& e) {

@@ -27,13 +27,13 @@ class ServerApiTest : public ::testing::Test {
   void SetUp() override { startServer(server::ApiLimits{1000, 2000, 10000, 20000, std::chrono::milliseconds(1000)}); }
   void TearDown() override { stopServer(); fs::remove_all(dir_); }
 
-  void startServer(const server::ApiLimits& limits) {
+  void startServer(const server::ApiLimits& limits, server::HttpLimits httpLimits = {}) {
     char tmpl[] = "/tmp/bb-server-XXXXXX";
     if (dir_.empty()) dir_ = mkdtemp(tmpl);
     store_ = pb::openStore(dir_ + "/db.sqlite", 4);
     service_ = std::make_unique<pb::Service>(*store_);
     handler_ = std::make_unique<server::ApiHandler>(*service_, limits);
-    http_ = std::make_unique<server::HttpServer>(*handler_, server::HttpLimits{});
+    http_ = std::make_unique<server::HttpServer>(*handler_, httpLimits);
     http_->start("127.0.0.1", 0, 4);
     port_ = http_->port();
   }
@@ -258,6 +258,25 @@ TEST_F(ServerApiTest, FloodsAreRateLimitedPerClient) {
   EXPECT_EQ(created + limited, 12);
   // Another client is not held back by the flooder.
   EXPECT_EQ(post("/api/classes/TestClass", {{"message", "hi"}}, other).status, 201);
+}
+
+TEST_F(ServerApiTest, ForwardedForCountsOnlyWhenTrusted) {
+  auto burst = [&](const std::string& prefix) {
+    int created = 0;
+    for (int i = 0; i < 8; ++i)
+      if (httpRequest(port_, "POST", "/api/installations", {}, {{"X-Forwarded-For", "10.0.0.9, " + prefix + std::to_string(i)}})
+              .status == 201)
+        ++created;
+    return created;
+  };
+  stopServer();
+  startServer(server::ApiLimits{2, 4, 10000, 20000, std::chrono::milliseconds(1000)});
+  EXPECT_LE(burst("203.0.113."), 6) << "a client escaped the limit by naming other addresses";
+  stopServer();
+  server::HttpLimits behindProxy;
+  behindProxy.trustForwardedFor = true;
+  startServer(server::ApiLimits{2, 4, 10000, 20000, std::chrono::milliseconds(1000)}, behindProxy);
+  EXPECT_EQ(burst("198.51.100."), 8) << "clients behind the balancer share one budget";
 }
 
 TEST_F(ServerApiTest, ConcurrentClientsNeverPushAClassPast100) {

@@ -234,6 +234,20 @@ TEST_P(StoreTest, AccountsHashPasswordsAndTokens) {
   EXPECT_EQ(service_->currentUser("").errorCode(), "not_logged_in");
 }
 
+TEST_P(StoreTest, ExpiredSessionsAreRefused) {
+  pb::Service::Limits limits;
+  limits.sessionLifetimeMs = -1000;  // every session is born expired
+  pb::Service shortLived(*store_, limits);
+  auto session = shortLived.signUp("gus", "expired-already");
+  ASSERT_TRUE(session.ok()) << session.errorMessage();
+  EXPECT_EQ(shortLived.currentUser(session.value().token).errorCode(), "invalid_session");
+  auto inst = shortLived.createInstallation();
+  ASSERT_TRUE(inst.ok());
+  EXPECT_EQ(shortLived.createRecord(pb::Caller{inst.value().token, session.value().token},
+                                    rankingRecord("Ranking", "gus", 1)).errorCode(),
+            "invalid_session");
+}
+
 TEST_P(StoreTest, HostileTextIsStoredAsPlainData) {
   auto me = newCaller();
   const std::vector<std::string> names{"Robert'); DROP TABLE records;--", "\" OR 1=1 --", "a\\b$.\"Score\"",
