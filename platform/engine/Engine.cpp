@@ -197,14 +197,14 @@ void Engine::destroy(SceneObject* obj, float delay) {
 void Engine::markForDestroy(SceneObject* obj) {
     if (obj->pendingDestroy_) return;
     obj->pendingDestroy_ = true;
-    toDestroy_.push_back(obj);
+    toDestroy_.emplace_back(obj);
 }
 
 void Engine::destroy(Component* c) {
     if (!c || !c->alive() || c->pendingRemoval_) return;
     c->pendingRemoval_ = true;
     c->refreshLive();
-    componentsToRemove_.push_back(c);
+    componentsToRemove_.emplace_back(c);
 }
 
 void Engine::destroyImmediate(SceneObject* obj) {
@@ -254,27 +254,14 @@ void Engine::runDelayedDestroys() {
 
 void Engine::flushDestroyed() {
     // Index loops: onDestroy hooks may destroy more.
-    for (std::size_t i = 0; i < componentsToRemove_.size(); ++i) {
-        Component* c = componentsToRemove_[i];
-        // The component may have gone with its object already; its owner pointer is then stale.
-        bool stillThere = false;
-        forEachObject([&](SceneObject* o) {
-            if (!stillThere)
-                for (auto& p : o->components())
-                    if (p.get() == c) stillThere = true;
-        });
-        if (stillThere) c->sceneObject().removeComponentNow(c);
-    }
+    for (std::size_t i = 0; i < componentsToRemove_.size(); ++i)
+        if (Component* c = componentsToRemove_[i].get()) c->sceneObject().removeComponentNow(c);
     componentsToRemove_.clear();
-    std::vector<Handle<SceneObject>> doomed(toDestroy_.begin(), toDestroy_.end());
-    toDestroy_.clear();
-    for (auto& h : doomed)
-        if (SceneObject* o = h.get()) destroyTree(o);
     // Objects marked by onDestroy hooks leave too.
     while (!toDestroy_.empty()) {
-        std::vector<Handle<SceneObject>> more(toDestroy_.begin(), toDestroy_.end());
-        toDestroy_.clear();
-        for (auto& h : more)
+        std::vector<Handle<SceneObject>> doomed;
+        doomed.swap(toDestroy_);
+        for (auto& h : doomed)
             if (SceneObject* o = h.get()) destroyTree(o);
     }
 }

@@ -210,8 +210,9 @@ private:
 
     std::vector<SceneObject*> roots_;
     std::size_t objectCount_ = 0;
-    std::vector<SceneObject*> toDestroy_;
-    std::vector<Component*> componentsToRemove_;
+    // Handles, not pointers: a scene load or an immediate destroy may delete them first.
+    std::vector<Handle<SceneObject>> toDestroy_;
+    std::vector<Handle<Component>> componentsToRemove_;
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<Handle<Behaviour>> startQueue_;
     std::vector<PendingCall> calls_;

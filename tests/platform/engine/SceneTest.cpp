@@ -163,3 +163,22 @@ TEST(StaticFieldsTest, ListedByClassAndRestoredToInitialValues) {
     EXPECT_EQ(testCounter, 3);
     EXPECT_EQ(testName.get(), "none");
 }
+
+TEST(Scenes, ObjectsDestroyedJustBeforeALoadAreNotTouchedAgain) {
+    Engine engine;
+    engine.registerScene("A", [](Engine& e) {
+        e.createObject("Old");
+        e.createObject("Part")->addComponent<Marker>();
+    });
+    engine.loadScene("A");
+    engine.frame();
+    // Between frames, as a test or a tool would do it: both kinds of pending removal.
+    engine.destroy(engine.find("Old"));
+    engine.destroy(engine.find("Part")->getComponent<Marker>());
+    engine.loadScene("A");
+    engine.frame();
+    engine.frame();
+    EXPECT_NE(engine.find("Old"), nullptr);
+    EXPECT_NE(engine.find("Part")->getComponent<Marker>(), nullptr);
+    EXPECT_EQ(engine.objectCount(), 2u);
+}
