@@ -52,8 +52,13 @@ std::optional<AutoPlayer::Window> AutoPlayer::findWindow(std::string_view name) 
 }
 
 AutoPlayer* AutoPlayer::attach(platform::Engine& engine, const Options& options) {
-    SceneObject* o = engine.createObject("AutoPlayer");
-    auto* bot = o->addComponent<AutoPlayer>();
+    AutoPlayer* bot = nullptr;
+    if (SceneObject* existing = engine.find("AutoPlayer")) bot = existing->getComponent<AutoPlayer>();
+    if (!bot) {
+        SceneObject* o = engine.createObject("AutoPlayer");
+        engine.dontDestroyOnLoad(o);
+        bot = o->addComponent<AutoPlayer>();
+    }
     bot->window = options.window;
     if (options.window != "miss" && !findWindow(options.window)) {
         engine.log().warning("autoplay", "unknown timing window '" + options.window + "', playing 'sweet'");
@@ -63,10 +68,13 @@ AutoPlayer* AutoPlayer::attach(platform::Engine& engine, const Options& options)
     return bot;
 }
 
-bool AutoPlayer::playOver() const {
-    auto* gmObj = engine().find("GameManager");
-    auto* gm = gmObj ? gmObj->getComponent<GameManager>() : nullptr;
-    return !gm || !gm->saveFlag;
+bool AutoPlayer::playOver() const { return !stage_ || !stage_->saveFlag; }
+
+void AutoPlayer::restart() {
+    phase_ = Phase::WaitControls;
+    ball_ = nullptr;
+    waitFrames_ = 0;
+    hitNoted_ = true;
 }
 
 SceneObject* AutoPlayer::releasedBall() const {
@@ -144,7 +152,14 @@ void AutoPlayer::noteHit(const Ball* ball) {
 
 void AutoPlayer::update() {
     auto& e = engine();
-    if (phase_ == Phase::Done) return;
+    // A new stage (or none): start over with its driver.
+    SceneObject* gmObj = e.find("GameManager");
+    GameManager* gm = gmObj ? gmObj->getComponent<GameManager>() : nullptr;
+    if (gm != stage_.get()) {
+        stage_ = gm;
+        restart();
+    }
+    if (!gm || phase_ == Phase::Done) return;
     if (playOver()) {
         phase_ = Phase::Done;
         return;

@@ -23,6 +23,7 @@ class Engine;
 namespace game {
 
 class Ball;
+class GameManager;
 
 class AutoPlayer : public platform::Behaviour {
 public:
@@ -59,8 +60,9 @@ public:
     // The window named `name`; none for "miss" or an unknown name.
     static std::optional<Window> findWindow(std::string_view name);
 
-    // Adds the bot to the active scene (an object "AutoPlayer"); an unknown window name is
-    // logged and played as "sweet".
+    // Adds the bot (an object "AutoPlayer" that survives scene loads, so it may be attached
+    // before or after a stage loads and plays every stage that follows); attaching again only
+    // changes the options. An unknown window name is logged and played as "sweet".
     static AutoPlayer* attach(platform::Engine& engine, const Options& options);
 
     std::string className() const override { return "AutoPlayer"; }
@@ -91,7 +93,10 @@ private:
     // when the swing cannot reach it.
     std::optional<float> swingStartFor(float meet, platform::SceneObject& ball) const;
 
+    void restart();
+
     Phase phase_ = Phase::WaitControls;
+    platform::Handle<GameManager> stage_;  // the driver of the play being played
     platform::ObjectRef ball_;
     float swingAt_ = 0;
     int waitFrames_ = 0;

@@ -138,6 +138,20 @@ TEST_F(MainSceneTest, SweetSpotHomeRunFliesFarIntoTheCityAndAPlayEndsWithPoints)
     EXPECT_GT(game::GameManager::point, 5000);
 }
 
+TEST_F(MainSceneTest, BotAttachedBeforeTheLoadPlaysEveryStageThatFollows) {
+    stage_test::StageEngine s;
+    s.engine.loadScene("MainScene");
+    platform::Handle<game::AutoPlayer> bot(game::AutoPlayer::attach(s.engine, {"miss", 1.0f}));
+    EXPECT_EQ(game::AutoPlayer::attach(s.engine, {"miss", 1.0f}), bot.get()) << "one bot";
+    ASSERT_TRUE(s.runUntil([&] { return s.engine.activeSceneName() == "ResultScene"; }, 60 * 60));
+    ASSERT_TRUE(bot);
+    EXPECT_EQ(bot->pitchesRequested, 5);
+    s.engine.runFrames(10);  // nothing to play on the result screen
+    EXPECT_EQ(bot->pitchesRequested, 5);
+    s.engine.loadScene("MainScene");
+    ASSERT_TRUE(s.runUntil([&] { return bot->pitchesRequested > 5; }, 60 * 10));
+}
+
 TEST_F(MainSceneTest, UnknownBotWindowPlaysTheSweetSpot) {
     stage_test::StageEngine s;
     s.load("MainScene");
