@@ -113,6 +113,23 @@ int main(int argc, char** argv) {
                 game::GameManager::crushNum.get(), game::GameManager::highDistance.get(),
                 game::GameManager::homerunNum.get(), bot ? bot->pitchesRequested : 0, bot ? bot->swings : 0);
 
+    // --- The full 180 s of a play nobody pitches in: it ends by its time limit -------------------
+    {
+        platform::Engine idle(config);
+        addSystems(idle);
+        scenes::registerAll(idle);
+        idle.loadScene("MainScene");
+        std::int64_t n = 0;
+        const auto i0 = Clock::now();
+        while (idle.activeSceneName() != "ResultScene" && n < 200 * 60) {
+            idle.frame();
+            ++n;
+        }
+        const double w = std::chrono::duration<double>(Clock::now() - i0).count();
+        std::printf("idle play to its time-out: %.1f game s (until \"%s\") in %.3f wall s: %.0fx real time\n",
+                    static_cast<double>(n) / 60.0, idle.activeSceneName().c_str(), w, static_cast<double>(n) / 60.0 / w);
+    }
+
     // --- A crush that places the whole pool --------------------------------------------------
     platform::Engine crushEngine(config);
     addSystems(crushEngine);
