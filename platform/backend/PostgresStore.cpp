@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <optional>
+#include <set>
 
 #include <libpq-fe.h>
 
@@ -268,26 +269,58 @@ bool PostgresStore::removeSession(const std::string& tokenHash) {
   return r.affected() > 0;
 }
 
-bool PostgresStore::createRecord(const Record& record, const Owner& owner,
-                                 const std::optional<KeepBest>& keep) {
-  Lease c(*this);
-  PgTransaction tx(*c);
-  if (keep) PgResult(*c, "SELECT pg_advisory_xact_lock(hashtext($1))", {record.className});
+namespace {
+
+bool insertOne(PGconn* c, const Record& record, const Owner& owner, const std::optional<KeepBest>& keep) {
   const auto now = std::to_string(nowMs());
   auto rank = keep ? record.getInt(keep->field) : std::nullopt;
-  run(*c,
+  run(c,
       "INSERT INTO records(id, class, owner_installation, owner_user, data, created_ms, updated_ms, rank_value) "
       "VALUES($1, $2, $3, $4, $5::jsonb, $6, $6, $7::bigint)",
       {record.objectId, record.className, owner.installationId, opt(owner.userId), RecordCodec::encode(record.fields),
        now, rank ? Param{std::to_string(*rank)} : Param{}});
-  bool kept = true;
-  if (keep) {
-    run(*c, kTrim, {record.className, std::to_string(keep->limit)});
-    PgResult r(*c, "SELECT 1 FROM records WHERE id = $1", {record.objectId});
-    kept = r.rows() == 1;
+  if (!keep) return true;
+  run(c, kTrim, {record.className, std::to_string(keep->limit)});
+  PgResult r(c, "SELECT 1 FROM records WHERE id = $1", {record.objectId});
+  return r.rows() == 1;
+}
+
+}  // namespace
+
+void PostgresStore::runBatch(const std::vector<PendingCreate*>& batch) {
+  try {
+    Lease c(*this);
+    PgTransaction tx(*c);
+    // The ranked classes' locks, taken in name order: servers sharing the database then never
+    // wait on each other in a circle.
+    std::set<std::string> ranked;
+    for (auto* p : batch)
+      if (*p->keep) ranked.insert(p->record->className);
+    for (const auto& cls : ranked) run(*c, "SELECT pg_advisory_xact_lock(hashtext($1))", {cls});
+    for (auto* p : batch) {
+      run(*c, "SAVEPOINT one_create", {});
+      try {
+        p->kept = insertOne(*c, *p->record, *p->owner, *p->keep);
+        run(*c, "RELEASE SAVEPOINT one_create", {});
+      } catch (const StoreError&) {
+        // Only this record is lost; the others of the batch go on.
+        p->error = std::current_exception();
+        run(*c, "ROLLBACK TO SAVEPOINT one_create", {});
+        run(*c, "RELEASE SAVEPOINT one_create", {});
+      }
+    }
+    tx.commit();
+  } catch (...) {
+    for (auto* p : batch)
+      if (!p->error) p->error = std::current_exception();
   }
-  tx.commit();
-  return kept;
+}
+
+bool PostgresStore::createRecord(const Record& record, const Owner& owner, const std::optional<KeepBest>& keep) {
+  PendingCreate me{&record, &owner, &keep, false, false, nullptr};
+  creates_.submit(me, [this](const std::vector<PendingCreate*>& batch) { runBatch(batch); });
+  if (me.error) std::rethrow_exception(me.error);
+  return me.kept;
 }
 
 Change PostgresStore::updateRecord(const Record& record, const Owner& requester,

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/backend/GroupCommit.h"
 #include "platform/backend/Store.h"
 
 namespace platform::backend {
@@ -42,7 +44,20 @@ class PostgresStore : public Store {
 
  private:
   class Lease;
+  struct PendingCreate {
+    const Record* record;
+    const Owner* owner;
+    const std::optional<KeepBest>* keep;
+    bool done;
+    bool kept;
+    std::exception_ptr error;
+  };
   std::unique_ptr<Connection> openConnection();
+  void runBatch(const std::vector<PendingCreate*>& batch);
+
+  // Creates that arrive while one is being written go together in the next transaction, each
+  // in its own savepoint: one commit (one WAL flush) per batch.
+  GroupCommit<PendingCreate> creates_;
 
   std::string url_;
   std::mutex poolMutex_;

@@ -347,15 +347,6 @@ bool SqliteStore::removeSession(const std::string& tokenHash) {
   return s.changes() > 0;
 }
 
-struct SqliteStore::PendingCreate {
-  const Record* record;
-  const Owner* owner;
-  const std::optional<KeepBest>* keep;
-  bool done = false;
-  bool kept = false;
-  std::exception_ptr error;
-};
-
 bool SqliteStore::insertOne(Connection& c, const Record& record, const Owner& owner,
                             const std::optional<KeepBest>& keep) {
   const auto now = nowMs();
@@ -410,24 +401,7 @@ void SqliteStore::runBatch(const std::vector<PendingCreate*>& batch) {
 
 bool SqliteStore::createRecord(const Record& record, const Owner& owner, const std::optional<KeepBest>& keep) {
   PendingCreate me{&record, &owner, &keep, false, false, nullptr};
-  std::unique_lock lock(batchMutex_);
-  batch_.push_back(&me);
-  while (!me.done) {
-    if (leading_) {
-      batchCv_.wait(lock);
-      continue;
-    }
-    // No batch is being written: this thread writes everything queued, its own record included.
-    leading_ = true;
-    std::vector<PendingCreate*> work;
-    work.swap(batch_);
-    lock.unlock();
-    runBatch(work);
-    lock.lock();
-    for (auto* p : work) p->done = true;
-    leading_ = false;
-    batchCv_.notify_all();
-  }
+  creates_.submit(me, [this](const std::vector<PendingCreate*>& batch) { runBatch(batch); });
   if (me.error) std::rethrow_exception(me.error);
   return me.kept;
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <condition_variable>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <string>
 #include <vector>
 
+#include "platform/backend/GroupCommit.h"
 #include "platform/backend/Store.h"
 
 namespace platform::backend {
@@ -43,17 +45,21 @@ class SqliteStore : public Store {
 
  private:
   class Lease;
-  struct PendingCreate;
+  struct PendingCreate {
+    const Record* record;
+    const Owner* owner;
+    const std::optional<KeepBest>* keep;
+    bool done;
+    bool kept;
+    std::exception_ptr error;
+  };
   std::unique_ptr<Connection> openConnection();
   bool insertOne(Connection& c, const Record& record, const Owner& owner, const std::optional<KeepBest>& keep);
   void runBatch(const std::vector<PendingCreate*>& batch);
 
-  // Group commit: creates that arrive while one is being written wait and go together in the
-  // next transaction (each in its own savepoint), so a commit is paid per batch, not per record.
-  std::mutex batchMutex_;
-  std::condition_variable batchCv_;
-  std::vector<PendingCreate*> batch_;
-  bool leading_ = false;
+  // Creates that arrive while one is being written go together in the next transaction, each
+  // in its own savepoint.
+  GroupCommit<PendingCreate> creates_;
 
   std::string path_;
   std::mutex poolMutex_;
