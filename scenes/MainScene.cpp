@@ -11,6 +11,7 @@
 #include "game/stage/GameManager.h"
 #include "game/stage/Hemanoid.h"
 #include "game/stage/PowerSlider.h"
+#include "game/stage/SoundSwing.h"
 #include "game/stage/SwingButton.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -47,6 +48,15 @@ std::shared_ptr<platform::AudioClip> throwSound() {
     static const auto clip = platform::AudioClip::generate("Throw", 0.25, [](double t) {
         double f = 300 + 900 * t;  // a rising swish
         return static_cast<float>(0.3 * std::exp(-8 * t) * std::sin(2 * kPi * f * t));
+    });
+    return clip;
+}
+
+std::shared_ptr<platform::AudioClip> swingSound() {
+    static const auto clip = platform::AudioClip::generate("Swing", 0.2, [](double t) {
+        // Filtered noise that falls away: a bat cutting the air.
+        double n = std::sin(2 * kPi * 1800 * t + 7 * std::sin(2 * kPi * 37 * t));
+        return static_cast<float>(0.25 * std::exp(-14 * t) * n);
     });
     return clip;
 }
@@ -215,6 +225,11 @@ void buildMainScene(Engine& e) {
     auto* faceCam = faceObj->addComponent<platform::Camera>();
     faceCam->targetTexture = "FaceView";
     faceCam->fieldOfView = 30;
+
+    // Practice on a keyboard: the left arrow makes the swing's sound.
+    SceneObject* practice = e.createObject("SwingSound");
+    practice->addComponent<platform::AudioSource>()->playOnAwake = false;
+    practice->addComponent<game::SoundSwing>()->sound1 = swingSound();
 
     SceneObject* bgm = e.createObject("BGM");
     auto* music = bgm->addComponent<platform::AudioSource>();

@@ -17,11 +17,13 @@ inline constexpr platform::Vec3 kReleasePoint{0.8f, 0.6f, 6.0f};
 inline constexpr float kThrowForce = 10.0f;
 // Mass of the ball. The push changes the velocity by 10 x 0.02 / mass, so 0.1 gives a pitch of
 // 2 units per second: from z = 6 it crosses the batter's hitting plane (z = 0.8) 2.6 s after
-// the release, in the middle of the late sweet window (2.5 s to 2.7 s), and it leaves behind
-// the batter (z < -3, a missed ball) 4.5 s after the release. The same mass turns the hit
-// forces into 24 to 48 units per second forward and up to 20 upward: a top-step sweet-spot hit
-// flies about 4 s and lands some 190 units down the field, a mistimed hit about half as far
-// and well off to the side.
+// the release, in the middle of the straight sweet window (2.5 s to 2.7 s, no sideways push),
+// and it is behind the batter (z < -3, a missed ball) 4.5 s after the release. The same mass
+// turns the hit forces into 24 to 48 units per second forward and up to 20 upward: a top-step
+// sweet-spot hit flies about 4 s and comes down 200 to 225 units down the field (a distance of
+// 600 to 670), at the far end of the city; a mistimed hit flies 100 to 160 units and well off
+// to the side. A heavier ball would fall short of the city's far rows and reach the batter
+// too late for the early windows.
 inline constexpr float kBallMass = 0.1f;
 inline constexpr float kPitchSpeed = kThrowForce * kPhysicsStep / kBallMass;  // 2 units/s
 // Radius of the ball's trigger sphere: big enough that the bat cannot pass it between two
