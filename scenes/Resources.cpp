@@ -80,13 +80,15 @@ SceneObject* buildEffect07(Engine& e) {
 SceneObject* buildZero(Engine& e) {
     SceneObject* o = e.createObject("zero");
     const Color body{0.82f, 0.8f, 0.7f, 1};
-    auto part = [&](const char* name, platform::Primitive shape, Vec3 at, Vec3 size) {
+    auto part = [&](const char* name, platform::Primitive shape, Vec3 at, Vec3 size, float pitch = 0) {
         SceneObject* p = e.createObject(name, o);
         p->transform().setLocalPosition(at);
+        p->transform().setLocalRotation(platform::Quat::euler(pitch, 0, 0));
         p->transform().setLocalScale(size);
         p->addComponent<platform::MeshRenderer>(shape, body);
     };
-    part("Fuselage", platform::Primitive::Capsule, {0, 0, 0}, {0.8f, 3, 0.8f});
+    // The capsule stands along y; laid down it points the nose along +z, the way the plane flies.
+    part("Fuselage", platform::Primitive::Capsule, {0, 0, 0}, {0.8f, 3, 0.8f}, 90);
     part("Wing", platform::Primitive::Box, {0, 0, 0.3f}, {9, 0.15f, 1.4f});
     part("Tail", platform::Primitive::Box, {0, 0.4f, -2.6f}, {2.6f, 0.9f, 0.6f});
     o->addComponent<game::Kaku>();
