@@ -22,8 +22,7 @@ inline constexpr float kThrowForce = 10.0f;
 // turns the hit forces into 24 to 48 units per second forward and up to 20 upward: a top-step
 // sweet-spot hit flies about 4 s and comes down 200 to 225 units down the field (a distance of
 // 600 to 670), at the far end of the city; a mistimed hit flies 100 to 160 units and well off
-// to the side. A heavier ball would fall short of the city's far rows and reach the batter
-// too late for the early windows.
+// to the side. A heavier ball would be slower to the plate and fall short of the city.
 inline constexpr float kBallMass = 0.1f;
 inline constexpr float kPitchSpeed = kThrowForce * kPhysicsStep / kBallMass;  // 2 units/s
 // Radius of the ball's trigger sphere: big enough that the bat cannot pass it between two
