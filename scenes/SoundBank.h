@@ -1,0 +1,38 @@
+#pragma once
+// The game's sounds, synthesised by our own code so the game ships no sound files.
+//
+//   ball->sound3 = scenes::SoundBank::clip("batHit");
+//   music->clip = scenes::SoundBank::clip("bgmStage");  music->loop = true;
+//
+// Effects: "throw", "throwRobot", "batHit", "homerunHit", "shout", "swing", "landing",
+// "crush", "explosion", "bigExplosion", "fireworks", "cameraStart", "tap", "reveal",
+// "cheer", "zombieHit". Music loops (names starting "bgm"): "bgmTitle", "bgmMenu",
+// "bgmStage", "bgmBoss", "bgmResult", "bgmProfile", "bgmEnding".
+//
+// Synthesis is deterministic (noise from a fixed-seed generator per clip), so headless runs
+// and recorded plays stay exact. Every clip starts and ends at silence, has no offset, and
+// peaks at or below 0.9; music loops are whole bars long, so their loop point falls on the
+// beat.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+
+namespace scenes {
+
+class SoundBank {
+public:
+    // The clip of that name, synthesised on first use and shared afterwards (the clip's own
+    // name is the same); nullptr for a name the bank does not know.
+    static std::shared_ptr<platform::AudioClip> clip(std::string_view name);
+    // A fresh synthesis of the clip, past the cache; nullptr for an unknown name.
+    static std::shared_ptr<platform::AudioClip> build(std::string_view name);
+    // Every name the bank knows: the effects, then the music loops.
+    static std::vector<std::string> names();
+    // True for the music loops.
+    static bool isMusic(std::string_view name);
+};
+
+} // namespace scenes
