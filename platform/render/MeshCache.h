@@ -1,0 +1,53 @@
+#pragma once
+// The primitive shapes on the GPU, one vertex and index buffer each, built once per context.
+// Sizes follow the usual engine primitives, so a transform's scale reads the same:
+// Box 1 x 1 x 1; Sphere diameter 1; Capsule and Cylinder diameter 1, height 2; Cone base
+// diameter 1 at y = -0.5, tip at y = +0.5; Plane 10 x 10 in x-z facing +y. All are centred
+// on the origin.
+//
+// Each shape has a vertex array whose attributes 0 (position) and 1 (normal) come from the
+// shape; attributes 2..6 (model matrix columns, colour) are per instance, pointed at the
+// instance buffer by the caller before each draw.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/render/MeshRenderer.h"
+
+namespace platform {
+
+struct MeshData {
+    std::vector<float> vertices;  // x, y, z, nx, ny, nz
+    std::vector<std::uint16_t> indices;
+
+    static MeshData build(Primitive p);
+};
+
+class MeshCache {
+public:
+    static constexpr int kPrimitiveCount = 6;
+
+    MeshCache() = default;
+    ~MeshCache();
+    MeshCache(const MeshCache&) = delete;
+    MeshCache& operator=(const MeshCache&) = delete;
+
+    // Needs a current GL context; idempotent.
+    void create();
+    void destroy();
+
+    unsigned vertexArray(Primitive p) const { return shapes_[index(p)].vao; }
+    int indexCount(Primitive p) const { return shapes_[index(p)].count; }
+
+    static int index(Primitive p) { return static_cast<int>(p); }
+
+private:
+    struct Shape {
+        unsigned vao = 0, vbo = 0, ibo = 0;
+        int count = 0;
+    };
+    std::array<Shape, kPrimitiveCount> shapes_{};
+    bool created_ = false;
+};
+
+} // namespace platform

@@ -1,0 +1,533 @@
+#include "platform/render/RenderSystem.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include "platform/engine/Engine.h"
+#include "platform/input/LiveInput.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GlProgram.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/MeshCache.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEmitter.h"
+#include "platform/render/Screen.h"
+#include "platform/render/TextRenderer.h"
+#include "platform/render/UiPainter.h"
+#include "platform/ui/Canvas.h"
+
+namespace platform {
+
+namespace {
+
+const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 iM0;
+layout(location = 3) in vec4 iM1;
+layout(location = 4) in vec4 iM2;
+layout(location = 5) in vec4 iM3;
+layout(location = 6) in vec4 iColor;
+uniform mat4 uViewProj;
+uniform vec3 uEye;
+out vec3 vNormal;
+out vec4 vColor;
+out float vDist;
+void main() {
+    mat4 m = mat4(iM0, iM1, iM2, iM3);
+    vec4 wp = m * vec4(aPos, 1.0);
+    mat3 r = mat3(m);
+    // Normals go through the inverse transpose: rotation times inverse scale.
+    vec3 s2 = vec3(dot(r[0], r[0]), dot(r[1], r[1]), dot(r[2], r[2]));
+    vNormal = r * (aNormal / max(s2, vec3(1e-8)));
+    vColor = iColor;
+    vDist = length(wp.xyz - uEye);
+    gl_Position = uViewProj * wp;
+}
+)";
+
+const char* kMeshFragment = R"(
+in vec3 vNormal;
+in vec4 vColor;
+in float vDist;
+uniform vec3 uLightDir;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+out vec4 fragColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    float diffuse = max(dot(n, -uLightDir), 0.0);
+    float sky = 0.5 + 0.5 * n.y;
+    vec3 c = vColor.rgb * (0.3 + 0.2 * sky + 0.6 * diffuse);
+    float fog = clamp(1.0 - exp(-uFogDensity * vDist), 0.0, 1.0);
+    fragColor = vec4(mix(c, uFogColor, fog), vColor.a);
+}
+)";
+
+const char* kLineVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec4 vColor;
+void main() {
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kLineFragment = R"(
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+// Column-major 4 x 4, as GL reads it.
+struct Mat4 {
+    std::array<float, 16> m{};
+    float& at(int row, int col) { return m[static_cast<std::size_t>(col * 4 + row)]; }
+    float at(int row, int col) const { return m[static_cast<std::size_t>(col * 4 + row)]; }
+    Mat4 operator*(const Mat4& o) const {
+        Mat4 r;
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j) {
+                float s = 0;
+                for (int k = 0; k < 4; ++k) s += at(i, k) * o.at(k, j);
+                r.at(i, j) = s;
+            }
+        return r;
+    }
+};
+
+// Our world is left-handed (x right, y up, z ahead) and cameras look along +z, so the
+// projection keeps +z as the viewing direction: depth -1 at the near plane, +1 at the far.
+Mat4 viewProjection(Vec3 eye, Quat rotation, float fovDeg, float aspect, float nearClip, float farClip) {
+    const Vec3 r = rotation * Vec3::right(), u = rotation * Vec3::up(), f = rotation * Vec3::forward();
+    Mat4 view;
+    const Vec3 rows[3] = {r, u, f};
+    for (int i = 0; i < 3; ++i) {
+        view.at(i, 0) = rows[i].x;
+        view.at(i, 1) = rows[i].y;
+        view.at(i, 2) = rows[i].z;
+        view.at(i, 3) = -Vec3::dot(rows[i], eye);
+    }
+    view.at(3, 3) = 1;
+    const float n = std::max(nearClip, 1e-4f);
+    const float fa = std::max(farClip, n * 1.001f);
+    const float t = 1.0f / std::tan(std::clamp(fovDeg, 0.1f, 179.0f) * kDeg2Rad * 0.5f);
+    Mat4 proj;
+    proj.at(0, 0) = t / std::max(aspect, 1e-4f);
+    proj.at(1, 1) = t;
+    proj.at(2, 2) = (fa + n) / (fa - n);
+    proj.at(2, 3) = -2 * fa * n / (fa - n);
+    proj.at(3, 2) = 1;
+    return proj * view;
+}
+
+void appendInstance(std::vector<float>& out, Vec3 pos, Quat rot, Vec3 scale, Color c) {
+    const Vec3 x = rot * Vec3{scale.x, 0, 0}, y = rot * Vec3{0, scale.y, 0}, z = rot * Vec3{0, 0, scale.z};
+    out.insert(out.end(), {x.x, x.y, x.z, 0, y.x, y.y, y.z, 0, z.x, z.y, z.z, 0, pos.x, pos.y, pos.z, 1,
+                           c.r, c.g, c.b, c.a});
+}
+
+constexpr int kFloatsPerInstance = 20;
+constexpr int kFloatsPerLineVertex = 7;
+
+std::uint32_t hash(std::uint32_t x) {
+    x ^= x >> 16;
+    x *= 0x7feb352dU;
+    x ^= x >> 15;
+    x *= 0x846ca68bU;
+    x ^= x >> 16;
+    return x;
+}
+
+float unit(std::uint32_t h) { return static_cast<float>(h & 0xffffff) / static_cast<float>(0xffffff); }
+
+struct SceneItems {
+    std::vector<MeshRenderer*> meshes;
+    std::vector<LineRenderer*> lines;
+    std::vector<ParticleEmitter*> particles;
+};
+
+} // namespace
+
+struct RenderSystem::Gpu {
+    GlProgram mesh, line;
+    int meshViewProj = -1, meshEye = -1, meshLight = -1, meshFogColor = -1, meshFogDensity = -1;
+    int lineViewProj = -1;
+    MeshCache meshes;
+    UiPainter ui;
+    TextRenderer text;
+    GLuint instanceVbo = 0, lineVao = 0, lineVbo = 0;
+    struct Target {
+        GLuint fbo = 0, color = 0, depth = 0;
+    };
+    std::map<std::string, Target, std::less<>> targets;
+    SceneItems items;
+    std::array<std::vector<float>, MeshCache::kPrimitiveCount> opaque, blended;
+    std::vector<float> instances, lineVertices;
+
+    ~Gpu() {
+        for (auto& [name, t] : targets) {
+            glDeleteFramebuffers(1, &t.fbo);
+            glDeleteTextures(1, &t.color);
+            glDeleteRenderbuffers(1, &t.depth);
+        }
+        glDeleteBuffers(1, &instanceVbo);
+        glDeleteBuffers(1, &lineVbo);
+        glDeleteVertexArrays(1, &lineVao);
+        text.clear();
+        ui.destroy();
+        meshes.destroy();
+    }
+
+    const Target& target(const std::string& name) {
+        auto it = targets.find(name);
+        if (it != targets.end()) return it->second;
+        Target t;
+        glGenTextures(1, &t.color);
+        glBindTexture(GL_TEXTURE_2D, t.color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kTargetSize, kTargetSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glGenRenderbuffers(1, &t.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kTargetSize, kTargetSize);
+        glGenFramebuffers(1, &t.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+        return targets.emplace(name, t).first->second;
+    }
+};
+
+RenderSystem::RenderSystem() = default;
+
+RenderSystem::~RenderSystem() { shutdown(); }
+
+bool RenderSystem::open(const Window::Options& options, std::string& error) {
+    shutdown();
+    if (!window_.open(options, error)) return false;
+    auto gpu = std::make_unique<Gpu>();
+    const char* header = window_.shaderHeader();
+    std::string e;
+    if (!gpu->mesh.build(header, kMeshVertex, kMeshFragment, e) || !gpu->line.build(header, kLineVertex, kLineFragment, e) ||
+        !gpu->ui.create(header, e)) {
+        error = "shaders (" + window_.glVersion() + "): " + e;
+        gpu.reset();
+        window_.close();
+        return false;
+    }
+    gpu->meshViewProj = gpu->mesh.uniform("uViewProj");
+    gpu->meshEye = gpu->mesh.uniform("uEye");
+    gpu->meshLight = gpu->mesh.uniform("uLightDir");
+    gpu->meshFogColor = gpu->mesh.uniform("uFogColor");
+    gpu->meshFogDensity = gpu->mesh.uniform("uFogDensity");
+    gpu->lineViewProj = gpu->line.uniform("uViewProj");
+    gpu->meshes.create();
+    glGenBuffers(1, &gpu->instanceVbo);
+    glGenVertexArrays(1, &gpu->lineVao);
+    glGenBuffers(1, &gpu->lineVbo);
+    glBindVertexArray(gpu->lineVao);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu->lineVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kFloatsPerLineVertex * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, kFloatsPerLineVertex * sizeof(float),
+                          reinterpret_cast<const void*>(3 * sizeof(float)));
+    glBindVertexArray(0);
+    gpu_ = std::move(gpu);
+    ready_ = true;
+    return true;
+}
+
+void RenderSystem::shutdown() {
+    gpu_.reset();  // needs the context, so before the window closes
+    window_.close();
+    ready_ = false;
+}
+
+Rect RenderSystem::letterbox(int width, int height) {
+    const float w = static_cast<float>(std::max(width, 1)), h = static_cast<float>(std::max(height, 1));
+    const float aspect = Canvas::kReferenceWidth / Canvas::kReferenceHeight;
+    if (w / h > aspect) {
+        const float cw = std::round(h * aspect);
+        return {std::floor((w - cw) * 0.5f), 0, cw, h};
+    }
+    const float ch = std::round(w / aspect);
+    return {0, std::floor((h - ch) * 0.5f), w, ch};
+}
+
+void RenderSystem::render(Engine& engine) {
+    if (!ready_ || !drawing_) return;
+    drawFrame(engine);
+    window_.swap();
+}
+
+void RenderSystem::drawFrame(Engine& engine) {
+    if (!ready_) return;
+    const auto started = std::chrono::steady_clock::now();
+    Gpu& g = *gpu_;
+    int calls = 0;
+
+    int dw = 0, dh = 0, ww = 0, wh = 0;
+    window_.drawableSize(dw, dh);
+    window_.windowSize(ww, wh);
+    Screen::setSize(dw, dh);
+    canvasRect_ = letterbox(dw, dh);
+    if (live_ && ww > 0 && wh > 0 && dw > 0 && dh > 0) {
+        // LiveInput works in window coordinates with the origin at the top left.
+        const float sx = static_cast<float>(ww) / static_cast<float>(dw);
+        const float sy = static_cast<float>(wh) / static_cast<float>(dh);
+        live_->setWindowSize(ww, wh);
+        live_->setViewport(static_cast<int>(std::lround(canvasRect_.x * sx)),
+                           static_cast<int>(std::lround((static_cast<float>(dh) - canvasRect_.yMax()) * sy)),
+                           static_cast<int>(std::lround(canvasRect_.width * sx)),
+                           static_cast<int>(std::lround(canvasRect_.height * sy)));
+    }
+
+    // What the scene holds, gathered once for all cameras.
+    g.items.meshes.clear();
+    g.items.lines.clear();
+    g.items.particles.clear();
+    engine.forEachObject(
+        [&](SceneObject* o) {
+            for (const auto& c : o->components()) {
+                if (auto* m = dynamic_cast<MeshRenderer*>(c.get())) {
+                    if (m->visible()) g.items.meshes.push_back(m);
+                } else if (auto* l = dynamic_cast<LineRenderer*>(c.get())) {
+                    if (l->isActiveAndEnabled() && l->positionCount() >= 2) g.items.lines.push_back(l);
+                } else if (auto* p = dynamic_cast<ParticleEmitter*>(c.get())) {
+                    if (p->isPlaying()) g.items.particles.push_back(p);
+                }
+            }
+        },
+        false);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, dw, dh);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    const std::vector<Camera*> cameras = Camera::allCameras(engine);
+    auto drawCamera = [&](const Camera& cam, int fbW, int fbH, float aspect) {
+        const ViewportRect v = cam.viewport;
+        const float x0 = std::clamp(v.x, 0.0f, 1.0f), y0 = std::clamp(v.y, 0.0f, 1.0f);
+        const float x1 = std::clamp(v.x + v.width, 0.0f, 1.0f), y1 = std::clamp(v.y + v.height, 0.0f, 1.0f);
+        const int px = static_cast<int>(std::lround(x0 * static_cast<float>(fbW)));
+        const int py = static_cast<int>(std::lround(y0 * static_cast<float>(fbH)));
+        const int pw = static_cast<int>(std::lround(x1 * static_cast<float>(fbW))) - px;
+        const int ph = static_cast<int>(std::lround(y1 * static_cast<float>(fbH))) - py;
+        if (pw <= 0 || ph <= 0) return;
+        glViewport(px, py, pw, ph);
+        glScissor(px, py, pw, ph);
+        glEnable(GL_SCISSOR_TEST);
+        const Color cc = cam.clearColor;
+        glClearColor(cc.r, cc.g, cc.b, 1);
+        glDepthMask(GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (cam.backgroundOnly) {
+            glDisable(GL_SCISSOR_TEST);
+            return;
+        }
+
+        // Sky: the clear colour at the horizon, deeper overhead.
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        g.ui.begin(pw, ph);
+        g.ui.quad({0, 0, static_cast<float>(pw), static_cast<float>(ph)}, {cc.r * 0.8f, cc.g * 0.82f, cc.b * 0.9f, 1},
+                  {std::min(cc.r * 1.1f + 0.06f, 1.0f), std::min(cc.g * 1.1f + 0.06f, 1.0f),
+                   std::min(cc.b * 1.05f + 0.06f, 1.0f), 1});
+        calls += g.ui.flush();
+
+        const Transform& ct = cam.transform();
+        const Vec3 eye = ct.position();
+        const Mat4 vp = viewProjection(eye, ct.rotation(), cam.fieldOfView, aspect, cam.nearClip, cam.farClip);
+
+        for (auto& list : g.opaque) list.clear();
+        for (auto& list : g.blended) list.clear();
+        for (MeshRenderer* m : g.items.meshes) {
+            if (!cam.drawsLayer(m->sceneObject().layer())) continue;
+            const Transform& t = m->transform();
+            auto& list = m->color.a < 1 ? g.blended : g.opaque;
+            appendInstance(list[static_cast<std::size_t>(MeshCache::index(m->primitive))], t.position(), t.rotation(),
+                           t.lossyScale(), m->color);
+        }
+        // Particles: small cubes flying out from the emitter and fading; each one's direction
+        // comes from its index, so an effect looks the same every time it plays.
+        for (ParticleEmitter* p : g.items.particles) {
+            if (!cam.drawsLayer(p->sceneObject().layer()) || p->lifetime <= 0) continue;
+            double age = p->elapsed();
+            if (p->looping) age = std::fmod(age, static_cast<double>(p->lifetime));
+            const float f = static_cast<float>(age) / p->lifetime;
+            if (f >= 1) continue;
+            const Vec3 origin = p->transform().position();
+            const std::uint32_t seed = hash(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p)));
+            Color c = p->color;
+            c.a *= 1 - f;
+            const float s = p->size * (1 - 0.6f * f);
+            for (int i = 0; i < std::min(p->count, 2000); ++i) {
+                const std::uint32_t h = hash(seed ^ static_cast<std::uint32_t>(i * 2654435761u));
+                const float z = unit(h) * 2 - 1, a = unit(hash(h)) * 2 * kPi;
+                const float rr = std::sqrt(std::max(0.0f, 1 - z * z));
+                const Vec3 dir{rr * std::cos(a), z, rr * std::sin(a)};
+                const float speed = p->speed * (0.6f + 0.4f * unit(hash(h + 1)));
+                appendInstance(g.blended[0], origin + dir * (speed * static_cast<float>(age)),
+                               Quat::euler(unit(h) * 360, unit(h >> 3) * 360, 0), {s, s, s}, c);
+            }
+        }
+
+        g.instances.clear();
+        struct Batch {
+            int shape, first, count;
+            bool blended;
+        };
+        std::vector<Batch> batches;
+        for (int pass = 0; pass < 2; ++pass)
+            for (int s = 0; s < MeshCache::kPrimitiveCount; ++s) {
+                auto& list = (pass ? g.blended : g.opaque)[static_cast<std::size_t>(s)];
+                if (list.empty()) continue;
+                const int first = static_cast<int>(g.instances.size() / kFloatsPerInstance);
+                g.instances.insert(g.instances.end(), list.begin(), list.end());
+                batches.push_back({s, first, static_cast<int>(list.size() / kFloatsPerInstance), pass == 1});
+            }
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        if (!batches.empty()) {
+            glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.instances.size() * sizeof(float)),
+                         g.instances.data(), GL_STREAM_DRAW);
+            g.mesh.use();
+            glUniformMatrix4fv(g.meshViewProj, 1, GL_FALSE, vp.m.data());
+            glUniform3f(g.meshEye, eye.x, eye.y, eye.z);
+            const Vec3 light = Vec3{0.35f, -1.0f, 0.55f}.normalized();
+            glUniform3f(g.meshLight, light.x, light.y, light.z);
+            glUniform3f(g.meshFogColor, cc.r, cc.g, cc.b);
+            glUniform1f(g.meshFogDensity, 1.2f / std::max(cam.farClip, 1.0f));
+            for (const Batch& b : batches) {
+                if (b.blended) {
+                    glEnable(GL_BLEND);
+                    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                    glDepthMask(GL_FALSE);
+                } else {
+                    glDisable(GL_BLEND);
+                    glDepthMask(GL_TRUE);
+                }
+                const auto prim = static_cast<Primitive>(b.shape);
+                glBindVertexArray(g.meshes.vertexArray(prim));
+                const GLsizei stride = kFloatsPerInstance * sizeof(float);
+                const std::size_t base = static_cast<std::size_t>(b.first) * stride;
+                for (GLuint a = 0; a < 5; ++a)
+                    glVertexAttribPointer(2 + a, 4, GL_FLOAT, GL_FALSE, stride,
+                                          reinterpret_cast<const void*>(base + a * 4 * sizeof(float)));
+                glDrawElementsInstanced(GL_TRIANGLES, g.meshes.indexCount(prim), GL_UNSIGNED_SHORT, nullptr, b.count);
+                ++calls;
+            }
+            glBindVertexArray(0);
+        }
+
+        // Lines: flat ribbons of their width, turned to face the camera.
+        g.lineVertices.clear();
+        for (LineRenderer* l : g.items.lines) {
+            if (!cam.drawsLayer(l->sceneObject().layer())) continue;
+            const std::vector<Vec3> pts = l->worldPositions();
+            const Color c = l->color;
+            for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+                const Vec3 a = pts[i], b = pts[i + 1];
+                Vec3 side = Vec3::cross(b - a, eye - a).normalized() * (l->width * 0.5f);
+                if (side.sqrMagnitude() == 0) continue;
+                const Vec3 q[6] = {a - side, a + side, b + side, a - side, b + side, b - side};
+                for (const Vec3& v : q) g.lineVertices.insert(g.lineVertices.end(), {v.x, v.y, v.z, c.r, c.g, c.b, c.a});
+            }
+        }
+        if (!g.lineVertices.empty()) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+            g.line.use();
+            glUniformMatrix4fv(g.lineViewProj, 1, GL_FALSE, vp.m.data());
+            glBindVertexArray(g.lineVao);
+            glBindBuffer(GL_ARRAY_BUFFER, g.lineVbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.lineVertices.size() * sizeof(float)),
+                         g.lineVertices.data(), GL_STREAM_DRAW);
+            glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(g.lineVertices.size() / kFloatsPerLineVertex));
+            glBindVertexArray(0);
+            ++calls;
+        }
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glDisable(GL_SCISSOR_TEST);
+    };
+
+    // Render targets first, so the canvas shows this frame's picture.
+    for (const Camera* cam : cameras) {
+        if (cam->targetTexture.empty()) continue;
+        const auto& t = g.target(cam->targetTexture);
+        glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+        const float aspect = cam->viewport.height > 0 ? cam->viewport.width / cam->viewport.height : 1.0f;
+        drawCamera(*cam, kTargetSize, kTargetSize, aspect);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    for (const Camera* cam : cameras)
+        if (cam->targetTexture.empty()) drawCamera(*cam, dw, dh, cam->aspect());
+
+    // The user interface over everything.
+    glViewport(0, 0, dw, dh);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    g.ui.begin(dw, dh);
+    calls += g.ui.paint(engine, canvasRect_, g.text, [&g](const std::string& name) -> unsigned {
+        auto it = g.targets.find(name);
+        return it == g.targets.end() ? 0u : it->second.color;
+    });
+    glDisable(GL_BLEND);
+    g.text.endFrame();
+
+    drawCalls_ = calls;
+    ++framesDrawn_;
+    cpuSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+}
+
+Image8 RenderSystem::readPixels() const {
+    Image8 img;
+    if (!ready_) return img;
+    int w = 0, h = 0;
+    window_.drawableSize(w, h);
+    if (w <= 0 || h <= 0) return img;
+    std::vector<std::uint8_t> raw(static_cast<std::size_t>(w) * h * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    img.width = w;
+    img.height = h;
+    img.rgba.resize(raw.size());
+    const std::size_t row = static_cast<std::size_t>(w) * 4;
+    // GL's first row is the bottom one.
+    for (int y = 0; y < h; ++y)
+        std::copy_n(raw.data() + static_cast<std::size_t>(h - 1 - y) * row, row, img.rgba.data() + y * row);
+    for (std::size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
+    return img;
+}
+
+bool RenderSystem::screenshot(Engine& engine, const std::string& path, std::string& error) {
+    if (!ready_) {
+        error = "no window to take a screenshot of";
+        return false;
+    }
+    drawFrame(engine);
+    return Screenshot::writePng(path, readPixels(), error);
+}
+
+} // namespace platform

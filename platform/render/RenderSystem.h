@@ -1,0 +1,81 @@
+#pragma once
+// Draws the frame into the game window (OpenGL ES 3.0), at the engine's render step:
+//  1. cameras with a render target ("FaceView"), by depth, each into its offscreen texture;
+//  2. the screen's cameras by depth, each clearing its normalised viewport to its colour and
+//     drawing (unless it is a background-only camera) a sky gradient, the lit, fogged,
+//     flat-coloured meshes of the layers it sees, the particle effects and the lines;
+//  3. every active canvas, in a 9 : 16 rectangle centred in the window (black bars beside
+//     or above it). LiveInput gets the same rectangle, so pointer positions land on the
+//     controls drawn under them.
+// Meshes are drawn instanced, one draw per primitive shape for the opaque ones and one per
+// shape for the see-through ones, so hundreds of blocks cost a handful of draw calls.
+//
+// Screen::setSize follows the framebuffer, so cameras' aspect ratios (and fixed-aspect
+// camera behaviours) see the real window.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/engine/System.h"
+#include "platform/render/Screenshot.h"
+#include "platform/render/Window.h"
+#include "platform/ui/Rect.h"
+
+namespace platform {
+
+class LiveInput;
+
+class RenderSystem : public System {
+public:
+    // Side of the square offscreen textures that render-target cameras draw into.
+    static constexpr int kTargetSize = 512;
+
+    RenderSystem();
+    ~RenderSystem() override;
+
+    // Opens the window and builds the GL resources. False with a message otherwise; the
+    // system then draws nothing.
+    bool open(const Window::Options& options, std::string& error);
+    bool ready() const { return ready_; }
+    // Releases the GL resources and closes the window (idempotent); later frames draw nothing.
+    void shutdown();
+    Window& window() { return window_; }
+
+    // The pointer source to keep in step with the window lay-out (may be null).
+    void setLiveInput(LiveInput* input) { live_ = input; }
+    // Catch-up ticks run without drawing.
+    void setDrawing(bool on) { drawing_ = on; }
+
+    // Draws and shows the frame.
+    void render(Engine& engine) override;
+    // Draws the frame into the back buffer without showing it.
+    void drawFrame(Engine& engine);
+    // The back buffer as drawn last (top row first).
+    Image8 readPixels() const;
+    // Draws the current state again and writes it as PNG.
+    bool screenshot(Engine& engine, const std::string& path, std::string& error);
+
+    // Draw calls of the last drawn frame, and the CPU seconds it took to issue them.
+    int lastDrawCalls() const { return drawCalls_; }
+    double lastFrameCpuSeconds() const { return cpuSeconds_; }
+    std::int64_t framesDrawn() const { return framesDrawn_; }
+    // Where the canvas was drawn, in framebuffer pixels (origin bottom-left).
+    Rect canvasRect() const { return canvasRect_; }
+    // The canvas rectangle for a framebuffer size: 9 : 16, as large as fits, centred.
+    static Rect letterbox(int width, int height);
+
+private:
+    struct Gpu;
+
+    Window window_;
+    std::unique_ptr<Gpu> gpu_;
+    LiveInput* live_ = nullptr;
+    bool ready_ = false;
+    bool drawing_ = true;
+    int drawCalls_ = 0;
+    double cpuSeconds_ = 0;
+    std::int64_t framesDrawn_ = 0;
+    Rect canvasRect_{};
+};
+
+} // namespace platform

@@ -1,0 +1,145 @@
+#include "platform/render/TextRenderer.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace platform {
+
+namespace {
+
+constexpr std::int64_t kKeepFrames = 180;
+constexpr int kMinPixels = 4;
+constexpr int kMaxPixels = 512;
+
+} // namespace
+
+std::string TextRenderer::findJapaneseFont() {
+    std::string found;
+    if (FcInit()) {
+        FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(":lang=ja:style=Regular"));
+        FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+        FcDefaultSubstitute(pat);
+        FcResult result = FcResultNoMatch;
+        FcPattern* match = FcFontMatch(nullptr, pat, &result);
+        if (match) {
+            FcChar8* file = nullptr;
+            FcLangSet* langs = nullptr;
+            // fontconfig always answers with some font; take it only if it covers Japanese.
+            if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+                FcPatternGetLangSet(match, FC_LANG, 0, &langs) == FcResultMatch &&
+                FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ja")) == FcLangEqual)
+                found = reinterpret_cast<const char*>(file);
+            FcPatternDestroy(match);
+        }
+        FcPatternDestroy(pat);
+    }
+    if (!found.empty()) return found;
+    const char* known[] = {"/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf",
+                           "/usr/share/fonts/truetype/fonts-japanese-gothic.ttf",
+                           "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+                           "/usr/share/fonts/truetype/takao-gothic/TakaoPGothic.ttf"};
+    for (const char* k : known) {
+        std::error_code ec;
+        if (std::filesystem::exists(k, ec)) return k;
+    }
+    return {};
+}
+
+TextRenderer::TextRenderer() {
+    if (TTF_Init() != 0) {
+        error_ = std::string("cannot start SDL_ttf: ") + TTF_GetError();
+        return;
+    }
+    ttfStarted_ = true;
+    fontPath_ = findJapaneseFont();
+    if (fontPath_.empty()) {
+        error_ = "no font with Japanese glyphs is installed (fonts-ipafont-gothic)";
+        return;
+    }
+    if (!font(32)) return;
+    ready_ = true;
+}
+
+TextRenderer::~TextRenderer() {
+    clear();
+    for (auto& [size, f] : fonts_) TTF_CloseFont(static_cast<TTF_Font*>(f));
+    fonts_.clear();
+    if (ttfStarted_) TTF_Quit();
+}
+
+void* TextRenderer::font(int pixelSize) {
+    auto it = fonts_.find(pixelSize);
+    if (it != fonts_.end()) return it->second;
+    TTF_Font* f = TTF_OpenFont(fontPath_.c_str(), pixelSize);
+    if (!f) {
+        error_ = "cannot open the font '" + fontPath_ + "': " + TTF_GetError();
+        ready_ = false;
+        return nullptr;
+    }
+    fonts_[pixelSize] = f;
+    return f;
+}
+
+const TextRenderer::Text* TextRenderer::get(const std::string& text, int pixelSize, int wrapWidth, LineAlign align) {
+    if (!ready_ || text.empty()) return nullptr;
+    pixelSize = std::clamp(pixelSize, kMinPixels, kMaxPixels);
+    wrapWidth = std::max(wrapWidth, 0);
+    auto key = std::make_tuple(text, pixelSize, wrapWidth, static_cast<int>(align));
+    auto it = cache_.find(key);
+    if (it != cache_.end()) {
+        it->second.lastUsed = frame_;
+        return &it->second;
+    }
+    auto* f = static_cast<TTF_Font*>(font(pixelSize));
+    if (!f) return nullptr;
+    TTF_SetFontWrappedAlign(f, align == LineAlign::Center  ? TTF_WRAPPED_ALIGN_CENTER
+                               : align == LineAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                           : TTF_WRAPPED_ALIGN_LEFT);
+    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255},
+                                                    static_cast<Uint32>(wrapWidth));
+    if (!s) return nullptr;  // text with nothing to draw (only spaces, bad UTF-8)
+    // Bytes R, G, B, A in memory, as GL_RGBA reads them.
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    if (!rgba) return nullptr;
+    Text t;
+    t.width = rgba->w;
+    t.height = rgba->h;
+    t.lastUsed = frame_;
+    glGenTextures(1, &t.texture);
+    glBindTexture(GL_TEXTURE_2D, t.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    SDL_FreeSurface(rgba);
+    return &cache_.emplace(std::move(key), t).first->second;
+}
+
+void TextRenderer::endFrame() {
+    ++frame_;
+    for (auto it = cache_.begin(); it != cache_.end();) {
+        if (frame_ - it->second.lastUsed > kKeepFrames) {
+            glDeleteTextures(1, &it->second.texture);
+            it = cache_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TextRenderer::clear() {
+    for (auto& [k, t] : cache_) glDeleteTextures(1, &t.texture);
+    cache_.clear();
+}
+
+} // namespace platform

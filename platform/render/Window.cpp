@@ -1,0 +1,98 @@
+#include "platform/render/Window.h"
+
+#include <SDL.h>
+#include <GLES3/gl3.h>
+
+namespace platform {
+
+namespace {
+
+SDL_Window* tryContext(const Window::Options& o, bool es, SDL_GLContext& ctx) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN;
+    if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    SDL_Window* w = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
+                                     o.height, flags);
+    if (!w) return nullptr;
+    ctx = SDL_GL_CreateContext(w);
+    if (!ctx) {
+        SDL_DestroyWindow(w);
+        return nullptr;
+    }
+    return w;
+}
+
+} // namespace
+
+Window::~Window() { close(); }
+
+bool Window::open(const Options& options, std::string& error) {
+    close();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot start SDL video: ") + SDL_GetError();
+        return false;
+    }
+    videoStarted_ = true;
+    SDL_GLContext ctx = nullptr;
+    es_ = true;
+    window_ = tryContext(options, true, ctx);
+    std::string esError = window_ ? "" : SDL_GetError();
+    if (!window_) {
+        es_ = false;
+        window_ = tryContext(options, false, ctx);
+    }
+    if (!window_) {
+        error = "no OpenGL ES 3.0 context (" + esError + ") and no OpenGL 3.3 core context (" + SDL_GetError() + ")";
+        close();
+        return false;
+    }
+    context_ = ctx;
+    SDL_GL_MakeCurrent(window_, ctx);
+    // The game paces its ticks to the clock itself; waiting for vertical sync as well would
+    // make two clocks fight.
+    SDL_GL_SetSwapInterval(0);
+    const auto* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    version_ = v ? v : "";
+    return true;
+}
+
+void Window::close() {
+    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    context_ = nullptr;
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    videoStarted_ = false;
+}
+
+void Window::swap() {
+    if (window_) SDL_GL_SwapWindow(window_);
+}
+
+void Window::drawableSize(int& width, int& height) const {
+    width = height = 0;
+    if (window_) SDL_GL_GetDrawableSize(window_, &width, &height);
+}
+
+void Window::windowSize(int& width, int& height) const {
+    width = height = 0;
+    if (window_) SDL_GetWindowSize(window_, &width, &height);
+}
+
+void Window::setWindowSize(int width, int height) {
+    if (window_ && width > 0 && height > 0) SDL_SetWindowSize(window_, width, height);
+}
+
+const char* Window::shaderHeader() const {
+    return es_ ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
+}
+
+} // namespace platform

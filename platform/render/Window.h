@@ -1,0 +1,56 @@
+#pragma once
+// The game window with its OpenGL ES 3.0 context (SDL2). Portrait 540 x 960 by default,
+// resizable and high-DPI aware: the drawable size in pixels may be larger than the window
+// size in screen coordinates, and both are reported.
+//
+// When the driver offers no ES 3.0 context, a desktop OpenGL 3.3 core context is taken
+// instead; the shaders then get the "#version 330 core" header (shaderHeader()).
+// The window never drains SDL's event queue: LiveInput does that.
+#include <string>
+
+struct SDL_Window;
+
+namespace platform {
+
+class Window {
+public:
+    struct Options {
+        int width = 540;
+        int height = 960;
+        std::string title = "Blast Batter";
+        bool resizable = true;
+    };
+
+    Window() = default;
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // False with a message in `error` when no window or context could be made.
+    bool open(const Options& options, std::string& error);
+    bool isOpen() const { return window_ != nullptr; }
+    void close();
+
+    void swap();
+    // Pixels of the framebuffer (what GL draws into).
+    void drawableSize(int& width, int& height) const;
+    // Screen coordinates, as mouse events give them.
+    void windowSize(int& width, int& height) const;
+    void setWindowSize(int width, int height);
+
+    // True for GL ES 3.0, false for the desktop 3.3 core fallback.
+    bool isEs() const { return es_; }
+    // The first lines of every shader for this context.
+    const char* shaderHeader() const;
+    // "OpenGL ES 3.2 Mesa ..." as the driver names itself.
+    const std::string& glVersion() const { return version_; }
+
+private:
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    bool videoStarted_ = false;
+    bool es_ = true;
+    std::string version_;
+};
+
+} // namespace platform

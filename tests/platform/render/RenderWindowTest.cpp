@@ -1,0 +1,238 @@
+// The renderer in a real window under a private Xvfb with Mesa's software GL: what reaches
+// the framebuffer is read back and checked by region.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "platform/engine/Engine.h"
+#include "platform/input/LiveInput.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Screen.h"
+#include "platform/render/Screenshot.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/RectTransform.h"
+#include "tests/platform/render/XvfbServer.h"
+
+namespace {
+
+using platform::Color;
+using platform::Engine;
+using platform::Image8;
+using platform::SceneObject;
+using platform::Vec2;
+using platform::Vec3;
+
+// Fraction of the pixels in [x0, x1) x [y0, y1) (top-left origin) that pass `test`.
+double share(const Image8& img, int x0, int y0, int x1, int y1, const std::function<bool(const std::uint8_t*)>& test) {
+    int hit = 0, all = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x, ++all)
+            if (test(img.at(x, y))) ++hit;
+    return all ? static_cast<double>(hit) / all : 0;
+}
+
+bool reddish(const std::uint8_t* p) { return p[0] > 100 && p[0] > 2 * p[1] && p[0] > 2 * p[2]; }
+bool greenish(const std::uint8_t* p) { return p[1] > 200 && p[0] < 60 && p[2] < 60; }
+bool whitish(const std::uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; }
+bool black(const std::uint8_t* p) { return p[0] < 8 && p[1] < 8 && p[2] < 8; }
+
+platform::Camera* camera(Engine& e, const char* name, Vec3 at, Vec3 target, Color clear) {
+    SceneObject* o = e.createObject(name);
+    o->transform().setPosition(at);
+    o->transform().lookAt(target);
+    auto* c = o->addComponent<platform::Camera>();
+    c->clearColor = clear;
+    return c;
+}
+
+SceneObject* canvas(Engine& e) {
+    SceneObject* c = e.createObject("Canvas");
+    c->addComponent<platform::Canvas>();
+    c->addComponent<platform::RectTransform>()->fillParent();
+    return c;
+}
+
+SceneObject* uiObject(Engine& e, const char* name, SceneObject* parent, Vec2 center, Vec2 size) {
+    SceneObject* o = e.createObject(name, parent);
+    o->addComponent<platform::RectTransform>()->place(center, size);
+    return o;
+}
+
+class RenderWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        xvfb_ = std::make_unique<bbtest::XvfbServer>(1280, 1280);
+        ASSERT_TRUE(xvfb_->ok()) << "no X server for the window tests: " << xvfb_->error();
+    }
+    void TearDown() override {
+        render_.shutdown();
+        platform::Screen::setSize(1080, 1920);
+    }
+    void openWindow(int w, int h) {
+        platform::Window::Options o;
+        o.width = w;
+        o.height = h;
+        std::string error;
+        ASSERT_TRUE(render_.open(o, error)) << "cannot open a GL ES 3 window on " << xvfb_->display() << ": " << error;
+        int dw = 0, dh = 0;
+        render_.window().drawableSize(dw, dh);
+        ASSERT_EQ(dw, w);
+        ASSERT_EQ(dh, h);
+    }
+    Image8 draw() {
+        engine_.frame();
+        render_.drawFrame(engine_);
+        return render_.readPixels();
+    }
+
+    std::unique_ptr<bbtest::XvfbServer> xvfb_;
+    Engine engine_;
+    platform::RenderSystem render_;
+};
+
+TEST_F(RenderWindowTest, BoxImageAndLabelReachTheScreenshot) {
+    openWindow(540, 960);
+    camera(engine_, "Main Camera", {0, 0, -5}, {0, 0, 0}, {0.2f, 0.4f, 0.8f, 1});
+    SceneObject* box = engine_.createObject("Box");
+    box->transform().setLocalScale({2, 2, 2});
+    box->addComponent<platform::MeshRenderer>(platform::Primitive::Box, Color{1, 0, 0, 1});
+    SceneObject* ui = canvas(engine_);
+    // Canvas units are twice the pixels of this window: the image covers pixels 0..100
+    // from the bottom-left corner, the label a band near the top.
+    uiObject(engine_, "Corner", ui, {100, 100}, {200, 200})->addComponent<platform::Image>()->setColor({0, 1, 0, 1});
+    auto* label = uiObject(engine_, "Title", ui, {540, 1700}, {1000, 200})->addComponent<platform::Label>("ホームラン 123");
+    label->setFontSize(100);
+    label->setColor({1, 1, 1, 1});
+
+    Image8 img = draw();
+    ASSERT_EQ(img.width, 540);
+    ASSERT_EQ(img.height, 960);
+    EXPECT_GT(share(img, 220, 430, 320, 530, reddish), 0.95) << "the box in the middle";
+    EXPECT_LT(share(img, 10, 10, 100, 100, reddish), 0.01) << "the sky above the box is not red";
+    EXPECT_GT(share(img, 8, 868, 92, 952, greenish), 0.95) << "the green image in the bottom-left corner";
+    EXPECT_LT(share(img, 8, 700, 92, 780, greenish), 0.01) << "nothing green above the image";
+    // Label band: y (top origin) from 960 - 900 to 960 - 800 pixels.
+    const double text = share(img, 20, 60, 520, 160, whitish);
+    EXPECT_GT(text, 0.03) << "glyph pixels in the label's rectangle";
+    EXPECT_LT(text, 0.6) << "glyphs, not a filled block";
+    EXPECT_LT(share(img, 20, 200, 520, 300, whitish), 0.001) << "no text below the label";
+    EXPECT_LE(render_.lastDrawCalls(), 6);
+
+    // The PNG holds exactly the frame.
+    const auto path = std::filesystem::temp_directory_path() / ("bb_render_" + std::to_string(getpid()) + ".png");
+    std::string error;
+    ASSERT_TRUE(render_.screenshot(engine_, path.string(), error)) << error;
+    Image8 back;
+    ASSERT_TRUE(platform::Screenshot::readPng(path.string(), back, error)) << error;
+    std::filesystem::remove(path);
+    EXPECT_EQ(back.width, img.width);
+    EXPECT_EQ(back.height, img.height);
+    EXPECT_TRUE(back.rgba == img.rgba);
+}
+
+// A 9 : 16 view on windows of other shapes: the canvas and a fixed-aspect camera sit in the
+// middle with black columns on both sides, and the pointer maps into the canvas rectangle.
+struct BarCase {
+    int width, height;
+};
+
+class RenderBarsTest : public RenderWindowTest, public ::testing::WithParamInterface<BarCase> {};
+
+TEST_P(RenderBarsTest, NineBySixteenLeavesBlackColumns) {
+    const BarCase c = GetParam();
+    openWindow(c.width, c.height);
+    auto* back = camera(engine_, "Background Color Camera", {0, 0, 0}, {0, 0, 1}, {0, 0, 0, 1});
+    back->depth = -99;
+    back->backgroundOnly = true;
+    back->cullingMask = 0;
+    auto* main = camera(engine_, "Main Camera", {0, 0, -5}, {0, 0, 0}, {0.2f, 0.4f, 0.8f, 1});
+    // What a fixed 9 : 16 camera sets on a screen wider than that.
+    const float w = (static_cast<float>(c.height) / static_cast<float>(c.width)) / (16.0f / 9.0f);
+    ASSERT_LT(w, 1);
+    main->viewport = {(1 - w) / 2, 0, w, 1};
+    SceneObject* ui = canvas(engine_);
+    uiObject(engine_, "Corner", ui, {50, 50}, {100, 100})->addComponent<platform::Image>()->setColor({0, 1, 0, 1});
+    platform::LiveInput live;
+    render_.setLiveInput(&live);
+
+    Image8 img = draw();
+    const int bar = static_cast<int>((1 - w) / 2 * static_cast<float>(c.width));
+    ASSERT_GT(bar, 10);
+    EXPECT_EQ(share(img, 0, 0, bar - 2, c.height, black), 1.0) << "left bar";
+    EXPECT_EQ(share(img, c.width - bar + 2, 0, c.width, c.height, black), 1.0) << "right bar";
+    EXPECT_EQ(share(img, bar + 2, c.height / 3, c.width - bar - 2, c.height / 2, black), 0.0) << "the view between";
+
+    const platform::Rect r = render_.canvasRect();
+    EXPECT_NEAR(r.x, bar, 2);
+    EXPECT_NEAR(r.width / r.height, 9.0 / 16.0, 0.01);
+    const int corner = static_cast<int>(100.0f * r.width / 1080.0f);
+    EXPECT_GT(share(img, bar + 2, c.height - corner + 2, bar + corner - 2, c.height - 2, greenish), 0.9)
+        << "the canvas corner sits against the left bar";
+    EXPECT_EQ(share(img, 0, c.height - corner, bar - 2, c.height, greenish), 0.0);
+
+    const Vec2 middle = live.toCanvas(static_cast<float>(c.width) / 2, static_cast<float>(c.height) / 2);
+    EXPECT_NEAR(middle.x, 540, 4);
+    EXPECT_NEAR(middle.y, 960, 4);
+    const Vec2 leftEdge = live.toCanvas(r.x, static_cast<float>(c.height));
+    EXPECT_NEAR(leftEdge.x, 0, 4);
+    EXPECT_NEAR(leftEdge.y, 0, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, RenderBarsTest, ::testing::Values(BarCase{1000, 600}, BarCase{600, 800}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+TEST_F(RenderWindowTest, RenderTargetCameraShowsInTheImageOfItsName) {
+    openWindow(540, 960);
+    camera(engine_, "Main Camera", {0, 0, -5}, {0, 0, 0}, {0.2f, 0.4f, 0.8f, 1});
+    // The face camera looks at a yellow ball far from the main view, into "FaceView".
+    auto* face = camera(engine_, "Face Camera", {100, 0, -3}, {100, 0, 0}, {1, 0, 1, 1});
+    face->targetTexture = "FaceView";
+    SceneObject* ball = engine_.createObject("Ball");
+    ball->transform().setPosition({100, 0, 0});
+    ball->addComponent<platform::MeshRenderer>(platform::Primitive::Sphere, Color{1, 1, 0, 1});
+    SceneObject* ui = canvas(engine_);
+    uiObject(engine_, "RawImage", ui, {540, 960}, {800, 800})->addComponent<platform::Image>("FaceView");
+    uiObject(engine_, "Other", ui, {540, 200}, {200, 200})->addComponent<platform::Image>("NoSuchTarget");
+
+    auto magenta = [](const std::uint8_t* p) { return p[0] > 150 && p[2] > 150 && p[1] < 60; };
+    auto yellowish = [](const std::uint8_t* p) { return p[0] > 100 && p[1] > 100 && p[2] < 40; };
+    Image8 img = draw();
+    // The image spans pixels 70..470 across and 280..680 down.
+    EXPECT_GT(share(img, 75, 285, 120, 330, magenta), 0.9) << "the face camera's sky in the image corner";
+    EXPECT_GT(share(img, 250, 460, 290, 500, yellowish), 0.9) << "the ball in the image centre";
+    EXPECT_EQ(share(img, 0, 0, 60, 60, magenta), 0.0) << "the main view keeps its own colour";
+    EXPECT_GT(share(img, 230, 820, 310, 900, whitish), 0.95) << "an image whose name is no target: plain white";
+
+    // Each frame draws the target again.
+    face->clearColor = {0, 1, 1, 1};
+    img = draw();
+    auto cyan = [](const std::uint8_t* p) { return p[1] > 150 && p[2] > 150 && p[0] < 60; };
+    EXPECT_GT(share(img, 75, 285, 120, 330, cyan), 0.9);
+}
+
+TEST_F(RenderWindowTest, AThousandBlocksCostAFewDrawCalls) {
+    openWindow(540, 960);
+    camera(engine_, "Main Camera", {0, 20, -60}, {0, 0, 0}, {0.2f, 0.4f, 0.8f, 1});
+    for (int i = 0; i < 1000; ++i) {
+        SceneObject* o = engine_.createObject("Cube");
+        o->transform().setPosition({static_cast<float>(i % 40 - 20), static_cast<float>(i / 40 % 5),
+                                    static_cast<float>(i / 200) * 3});
+        const Color c = i % 2 ? Color{1, 0, 0, 1} : Color{0.9f, 0.1f, 0.1f, i % 7 ? 1.0f : 0.5f};
+        o->addComponent<platform::MeshRenderer>(i % 10 ? platform::Primitive::Box : platform::Primitive::Sphere, c);
+    }
+    Image8 img = draw();
+    // Sky, then opaque boxes, opaque spheres, see-through boxes, see-through spheres.
+    EXPECT_EQ(render_.lastDrawCalls(), 5);
+    EXPECT_GT(share(img, 100, 400, 440, 560, reddish), 0.5);
+}
+
+} // namespace
