@@ -1,5 +1,6 @@
 #include "game/stage/SoundSwing.h"
 
+#include "game/state/StoredSettings.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/InputSystem.h"
@@ -10,8 +11,10 @@ void SoundSwing::start() { audioSource = sceneObject().getComponent<platform::Au
 
 void SoundSwing::update() {
     auto* input = engine().system<platform::InputSystem>();
-    if (!input || !input->keyHeld(platform::Key::Left)) return;
-    if (audioSource && sound1) audioSource->playOneShot(sound1);
+    // A tap shorter than a frame (down and up in one sample) was held during that frame too.
+    if (!input || !(input->keyHeld(platform::Key::Left) || input->keyPressed(platform::Key::Left))) return;
+    // Like every sound effect of the game, only with the sound switch on.
+    if (audioSource && sound1 && StoredSettings(engine()).soundOn()) audioSource->playOneShot(sound1);
 }
 
 } // namespace game

@@ -7,6 +7,8 @@
 #include "game/stage/DownBUtton.h"
 #include "game/stage/Hemanoid.h"
 #include "game/stage/PowerSlider.h"
+#include "game/stage/SoundSwing.h"
+#include "platform/input/ScriptedInput.h"
 #include "game/stage/SwingButton.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -187,6 +189,30 @@ TEST_F(Batter, PressFeedbackResizesTheButton) {
     b->OnPushDown();
     b->OnPushUp();
     EXPECT_FLOAT_EQ(rect->sizeDelta().y, 58);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Batter, LeftArrowPlaysTheSwingSoundWithSoundOn) {
+    for (int se : {1, 0}) {
+        stage_test::StageEngine s;
+        s.settings->setInt("se", se);
+        s.engine.system<platform::InputSystem>()->setSource(
+            std::make_unique<platform::ScriptedInput>(platform::Script::parse("0.1 key left\n")));
+        s.engine.registerScene("Keys", [](platform::Engine& e) {
+            auto* o = e.createObject("SwingSound");
+            o->addComponent<platform::AudioSource>()->playOnAwake = false;
+            o->addComponent<game::SoundSwing>()->sound1 =
+                platform::AudioClip::generate("TestSwing", 1.0, [](double) { return 0.1f; });
+        });
+        s.load("Keys");
+        s.engine.runFrames(3);
+        EXPECT_FALSE(playing(s.engine, "TestSwing")) << "nothing before the key";
+        bool heard = s.runUntil([&] { return playing(s.engine, "TestSwing"); }, 30);
+        EXPECT_EQ(heard, se == 1) << "se=" << se;
+    }
 }
 
 }  // namespace
