@@ -347,6 +347,9 @@ Samples makeCheer(Rng& rng) {
             s[i] += static_cast<float>(voice[i] * (0.6 + 0.4 * std::sin(kTau * (rate * u + offset))));
         }
     }
+    // Voices heard from the stands: the hiss on top goes.
+    Svf distance(Svf::Mode::Low, 0.7);
+    for (float& v : s) v = static_cast<float>(distance.process(v, 3500));
     return effect(std::move(s), 0.7);
 }
 
