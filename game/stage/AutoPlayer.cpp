@@ -90,7 +90,8 @@ SceneObject* AutoPlayer::releasedBall() const {
 }
 
 std::optional<float> AutoPlayer::swingStartFor(float meet, SceneObject& ballObj) const {
-    SceneObject* batObj = engine().find("Humanoid")->findDescendant("Bat");
+    SceneObject* batter = engine().find("Humanoid");
+    SceneObject* batObj = batter ? batter->findDescendant("Bat") : nullptr;
     if (!batObj) return std::nullopt;
     auto* capsule = batObj->getComponent<platform::CapsuleCollider>();
     auto* ballBody = ballObj.getComponent<platform::Rigidbody>();
