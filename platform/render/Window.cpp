@@ -77,6 +77,10 @@ void Window::swap() {
     if (window_) SDL_GL_SwapWindow(window_);
 }
 
+void Window::finish() {
+    if (window_) glFinish();
+}
+
 void Window::drawableSize(int& width, int& height) const {
     width = height = 0;
     if (window_) SDL_GL_GetDrawableSize(window_, &width, &height);

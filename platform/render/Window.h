@@ -32,6 +32,8 @@ public:
     void close();
 
     void swap();
+    // Waits until GL has finished every command given so far (for timing).
+    void finish();
     // Pixels of the framebuffer (what GL draws into).
     void drawableSize(int& width, int& height) const;
     // Screen coordinates, as mouse events give them.
