@@ -1,0 +1,90 @@
+// The windowed loop as the game runs it: ticks counted exactly, the screenshot at exit, live
+// input unless a script drives the play, and a quit from the game ending the loop.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "app/Windowed.h"
+#include "platform/engine/Engine.h"
+#include "platform/input/InputSystem.h"
+#include "platform/input/LiveInput.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Screen.h"
+#include "platform/render/Screenshot.h"
+#include "tests/platform/render/XvfbServer.h"
+
+namespace {
+
+class QuitAtFrame : public platform::Behaviour {
+public:
+    std::int64_t at = 0;
+    void update() override {
+        if (engine().time().frameCount >= at) engine().app().quit();
+    }
+};
+
+void buildScene(platform::Engine& e) {
+    platform::SceneObject* cam = e.createObject("Main Camera");
+    cam->transform().setPosition({0, 0, -5});
+    cam->addComponent<platform::Camera>()->clearColor = {0.2f, 0.4f, 0.8f, 1};
+    platform::SceneObject* box = e.createObject("Box");
+    box->transform().setLocalScale({2, 2, 2});
+    box->addComponent<platform::MeshRenderer>(platform::Primitive::Box, platform::Color{1, 0, 0, 1});
+}
+
+class WindowedRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        xvfb_ = std::make_unique<bbtest::XvfbServer>(1280, 1280);
+        ASSERT_TRUE(xvfb_->ok()) << "no X server for the window tests: " << xvfb_->error();
+        engine_.addSystem<platform::InputSystem>();
+        engine_.registerScene("Tiny", buildScene);
+        engine_.loadScene("Tiny");
+    }
+    void TearDown() override { platform::Screen::setSize(1080, 1920); }
+
+    std::unique_ptr<bbtest::XvfbServer> xvfb_;
+    platform::Engine engine_;
+};
+
+TEST_F(WindowedRunTest, RunsTheTicksAskedAndWritesTheLastFrame) {
+    app::Options options;
+    options.screenshot = (std::filesystem::temp_directory_path() / ("bb_run_" + std::to_string(getpid()) + ".png")).string();
+    ASSERT_EQ(app::runWindowed(engine_, options, 5), 0);
+    EXPECT_EQ(engine_.time().frameCount, 5);
+    EXPECT_NE(dynamic_cast<platform::LiveInput*>(engine_.system<platform::InputSystem>()->source()), nullptr)
+        << "the devices drive a play without a script";
+
+    platform::Image8 img;
+    std::string error;
+    ASSERT_TRUE(platform::Screenshot::readPng(options.screenshot, img, error)) << error;
+    std::filesystem::remove(options.screenshot);
+    EXPECT_EQ(img.width, 540);
+    EXPECT_EQ(img.height, 960);
+    const std::uint8_t* mid = img.at(270, 480);
+    EXPECT_GT(mid[0], 100);
+    EXPECT_LT(mid[1], 40);
+    const std::uint8_t* sky = img.at(20, 20);
+    EXPECT_GT(sky[2], sky[0]);
+}
+
+TEST_F(WindowedRunTest, AQuitEndsTheLoopAndAScriptKeepsItsInput) {
+    platform::SceneObject* o = engine_.createObject("Quitter");
+    o->addComponent<QuitAtFrame>()->at = 3;
+    engine_.dontDestroyOnLoad(o);
+    app::Options options;
+    options.script = "play.txt";  // the runner has already given the input system its script
+    ASSERT_EQ(app::runWindowed(engine_, options, -1), 0);
+    EXPECT_EQ(engine_.time().frameCount, 3);
+    EXPECT_EQ(engine_.system<platform::InputSystem>()->source(), nullptr);
+}
+
+TEST_F(WindowedRunTest, AnUnwritableScreenshotIsAnErrorCode) {
+    app::Options options;
+    options.screenshot = "/nonexistent-dir/shot.png";
+    EXPECT_EQ(app::runWindowed(engine_, options, 1), 1);
+}
+
+} // namespace
