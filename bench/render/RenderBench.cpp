@@ -1,6 +1,6 @@
 // Frame cost of the renderer under Xvfb (Mesa's software GL), not part of ctest:
-//  - a stage-like scene (300 buildings, 400 debris cubes, ground, a face camera, a canvas
-//    with 15 controls) against an empty frame (clear and swap) at the same window size;
+//  - a stage-like scene (300 buildings, 400 debris cubes, ground, two explosions, a beam,
+//    a face camera, a canvas with 15 controls) against an empty frame (clear and swap) at the same window size;
 //  - the real first stage ("MainScene") as the scenes build it.
 // Prints milliseconds per frame (wall, GPU work finished), CPU milliseconds spent issuing
 // the frame, the ratio to the empty frame and the draw calls.
@@ -18,7 +18,9 @@
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEmitter.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/Button.h"
@@ -106,6 +108,21 @@ void buildStageLike(Engine& e) {
     head->transform().setPosition({0, 1.5f, -22});
     head->addComponent<platform::MeshRenderer>(platform::Primitive::Sphere, Color{1, 0.85f, 0.75f, 1});
 
+    // Two explosions and a laser beam in flight.
+    for (int i = 0; i < 2; ++i) {
+        SceneObject* fx = e.createObject("BigExplosion(Clone)");
+        fx->transform().setPosition({static_cast<float>(i) * 8 - 4, 3, 8});
+        auto* p = fx->addComponent<platform::ParticleEmitter>();
+        p->count = 60;
+        p->looping = true;
+        p->color = {1, 0.6f, 0.1f, 1};
+    }
+    auto* beam = e.createObject("Beam")->addComponent<platform::LineRenderer>();
+    beam->setPositionCount(2);
+    beam->setPosition(0, {-10, 8, 40});
+    beam->setPosition(1, {5, 0, 20});
+    beam->color = {0.3f, 1, 0.3f, 1};
+
     SceneObject* canvas = e.createObject("Canvas");
     canvas->addComponent<platform::Canvas>();
     canvas->addComponent<platform::RectTransform>()->fillParent();
@@ -175,7 +192,7 @@ int main(int argc, char** argv) {
         Engine e;
         buildStageLike(e);
         e.frame();
-        Figures f = measure(e, render, frames, false);
+        Figures f = measure(e, render, frames, true);
         print("stage-like scene", f, empty);
         std::printf("  (%d mesh renderers)\n", countRenderers(e));
         if (!shots.empty() && !render.screenshot(e, shots + "/stage-like.png", error))

@@ -59,14 +59,16 @@ in float vDist;
 uniform vec3 uLightDir;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
+uniform float uEmissive;
 out vec4 fragColor;
 void main() {
     vec3 n = normalize(vNormal);
     float diffuse = max(dot(n, -uLightDir), 0.0);
     float sky = 0.5 + 0.5 * n.y;
-    vec3 c = vColor.rgb * (0.3 + 0.2 * sky + 0.6 * diffuse);
+    vec3 c = mix(vColor.rgb * (0.3 + 0.2 * sky + 0.6 * diffuse), vColor.rgb, uEmissive);
     float fog = clamp(1.0 - exp(-uFogDensity * vDist), 0.0, 1.0);
-    fragColor = vec4(mix(c, uFogColor, fog), vColor.a);
+    // Glowing particles add their light, so fog fades them out instead of tinting them.
+    fragColor = vec4(mix(mix(c, uFogColor, fog), c * (1.0 - fog), uEmissive), vColor.a);
 }
 )";
 
@@ -159,7 +161,7 @@ struct SceneItems {
 
 struct RenderSystem::Gpu {
     GlProgram mesh, line;
-    int meshViewProj = -1, meshEye = -1, meshLight = -1, meshFogColor = -1, meshFogDensity = -1;
+    int meshViewProj = -1, meshEye = -1, meshLight = -1, meshFogColor = -1, meshFogDensity = -1, meshEmissive = -1;
     int lineViewProj = -1;
     MeshCache meshes;
     UiPainter ui;
@@ -171,7 +173,7 @@ struct RenderSystem::Gpu {
     std::map<std::string, Target, std::less<>> targets;
     SceneItems items;
     std::array<std::vector<float>, MeshCache::kPrimitiveCount> opaque, blended;
-    std::vector<float> instances, lineVertices;
+    std::vector<float> particles, instances, lineVertices;
 
     ~Gpu() {
         for (auto& [name, t] : targets) {
@@ -231,6 +233,7 @@ bool RenderSystem::open(const Window::Options& options, std::string& error) {
     gpu->meshLight = gpu->mesh.uniform("uLightDir");
     gpu->meshFogColor = gpu->mesh.uniform("uFogColor");
     gpu->meshFogDensity = gpu->mesh.uniform("uFogDensity");
+    gpu->meshEmissive = gpu->mesh.uniform("uEmissive");
     gpu->lineViewProj = gpu->line.uniform("uViewProj");
     gpu->meshes.create();
     glGenBuffers(1, &gpu->instanceVbo);
@@ -246,6 +249,8 @@ bool RenderSystem::open(const Window::Options& options, std::string& error) {
     glBindVertexArray(0);
     gpu_ = std::move(gpu);
     ready_ = true;
+    // Game code reads the screen size from its first frame on.
+    layout();
     return true;
 }
 
@@ -266,18 +271,12 @@ Rect RenderSystem::letterbox(int width, int height) {
     return {0, std::floor((h - ch) * 0.5f), w, ch};
 }
 
-void RenderSystem::render(Engine& engine) {
-    if (!ready_ || !drawing_) return;
-    drawFrame(engine);
-    window_.swap();
+void RenderSystem::setLiveInput(LiveInput* input) {
+    live_ = input;
+    if (ready_) layout();
 }
 
-void RenderSystem::drawFrame(Engine& engine) {
-    if (!ready_) return;
-    const auto started = std::chrono::steady_clock::now();
-    Gpu& g = *gpu_;
-    int calls = 0;
-
+void RenderSystem::layout() {
     int dw = 0, dh = 0, ww = 0, wh = 0;
     window_.drawableSize(dw, dh);
     window_.windowSize(ww, wh);
@@ -293,6 +292,23 @@ void RenderSystem::drawFrame(Engine& engine) {
                            static_cast<int>(std::lround(canvasRect_.width * sx)),
                            static_cast<int>(std::lround(canvasRect_.height * sy)));
     }
+}
+
+void RenderSystem::render(Engine& engine) {
+    if (!ready_ || !drawing_) return;
+    drawFrame(engine);
+    window_.swap();
+}
+
+void RenderSystem::drawFrame(Engine& engine) {
+    if (!ready_) return;
+    const auto started = std::chrono::steady_clock::now();
+    Gpu& g = *gpu_;
+    int calls = 0;
+
+    layout();
+    int dw = 0, dh = 0;
+    window_.drawableSize(dw, dh);
 
     // What the scene holds, gathered once for all cameras.
     g.items.meshes.clear();
@@ -364,8 +380,9 @@ void RenderSystem::drawFrame(Engine& engine) {
             appendInstance(list[static_cast<std::size_t>(MeshCache::index(m->primitive))], t.position(), t.rotation(),
                            t.lossyScale(), m->color);
         }
-        // Particles: small cubes flying out from the emitter and fading; each one's direction
-        // comes from its index, so an effect looks the same every time it plays.
+        // Particles: small glowing cubes flying out from the emitter and fading; each one's
+        // direction comes from its index, so an effect looks the same every time it plays.
+        g.particles.clear();
         for (ParticleEmitter* p : g.items.particles) {
             if (!cam.drawsLayer(p->sceneObject().layer()) || p->lifetime <= 0) continue;
             double age = p->elapsed();
@@ -383,7 +400,7 @@ void RenderSystem::drawFrame(Engine& engine) {
                 const float rr = std::sqrt(std::max(0.0f, 1 - z * z));
                 const Vec3 dir{rr * std::cos(a), z, rr * std::sin(a)};
                 const float speed = p->speed * (0.6f + 0.4f * unit(hash(h + 1)));
-                appendInstance(g.blended[0], origin + dir * (speed * static_cast<float>(age)),
+                appendInstance(g.particles, origin + dir * (speed * static_cast<float>(age)),
                                Quat::euler(unit(h) * 360, unit(h >> 3) * 360, 0), {s, s, s}, c);
             }
         }
@@ -391,7 +408,7 @@ void RenderSystem::drawFrame(Engine& engine) {
         g.instances.clear();
         struct Batch {
             int shape, first, count;
-            bool blended;
+            bool blended, glowing;
         };
         std::vector<Batch> batches;
         for (int pass = 0; pass < 2; ++pass)
@@ -400,8 +417,14 @@ void RenderSystem::drawFrame(Engine& engine) {
                 if (list.empty()) continue;
                 const int first = static_cast<int>(g.instances.size() / kFloatsPerInstance);
                 g.instances.insert(g.instances.end(), list.begin(), list.end());
-                batches.push_back({s, first, static_cast<int>(list.size() / kFloatsPerInstance), pass == 1});
+                batches.push_back({s, first, static_cast<int>(list.size() / kFloatsPerInstance), pass == 1, false});
             }
+        if (!g.particles.empty()) {
+            const int first = static_cast<int>(g.instances.size() / kFloatsPerInstance);
+            g.instances.insert(g.instances.end(), g.particles.begin(), g.particles.end());
+            batches.push_back({MeshCache::index(Primitive::Box), first,
+                               static_cast<int>(g.particles.size() / kFloatsPerInstance), true, true});
+        }
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         if (!batches.empty()) {
@@ -416,9 +439,11 @@ void RenderSystem::drawFrame(Engine& engine) {
             glUniform3f(g.meshFogColor, cc.r, cc.g, cc.b);
             glUniform1f(g.meshFogDensity, 1.2f / std::max(cam.farClip, 1.0f));
             for (const Batch& b : batches) {
+                glUniform1f(g.meshEmissive, b.glowing ? 1.0f : 0.0f);
                 if (b.blended) {
                     glEnable(GL_BLEND);
-                    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                    // Glowing particles add up like light; see-through shapes cover.
+                    glBlendFunc(GL_SRC_ALPHA, b.glowing ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
                     glDepthMask(GL_FALSE);
                 } else {
                     glDisable(GL_BLEND);

@@ -8,7 +8,8 @@
 //     or above it). LiveInput gets the same rectangle, so pointer positions land on the
 //     controls drawn under them.
 // Meshes are drawn instanced, one draw per primitive shape for the opaque ones and one per
-// shape for the see-through ones, so hundreds of blocks cost a handful of draw calls.
+// shape for the see-through ones (and one for all particles), so hundreds of blocks cost a
+// handful of draw calls.
 //
 // Screen::setSize follows the framebuffer, so cameras' aspect ratios (and fixed-aspect
 // camera behaviours) see the real window.
@@ -42,7 +43,7 @@ public:
     Window& window() { return window_; }
 
     // The pointer source to keep in step with the window lay-out (may be null).
-    void setLiveInput(LiveInput* input) { live_ = input; }
+    void setLiveInput(LiveInput* input);
     // Catch-up ticks run without drawing.
     void setDrawing(bool on) { drawing_ = on; }
 
@@ -66,6 +67,8 @@ public:
 
 private:
     struct Gpu;
+    // Follows the window's size: Screen, the canvas rectangle and the pointer mapping.
+    void layout();
 
     Window window_;
     std::unique_ptr<Gpu> gpu_;

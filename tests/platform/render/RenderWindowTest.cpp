@@ -8,16 +8,23 @@
 #include <memory>
 
 #include "platform/engine/Engine.h"
+#include "platform/input/InputSource.h"
+#include "platform/input/InputSystem.h"
 #include "platform/input/LiveInput.h"
 #include "platform/render/Camera.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEmitter.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Screenshot.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/UiSystem.h"
 #include "tests/platform/render/XvfbServer.h"
 
 namespace {
@@ -233,6 +240,83 @@ TEST_F(RenderWindowTest, AThousandBlocksCostAFewDrawCalls) {
     // Sky, then opaque boxes, opaque spheres, see-through boxes, see-through spheres.
     EXPECT_EQ(render_.lastDrawCalls(), 5);
     EXPECT_GT(share(img, 100, 400, 440, 560, reddish), 0.5);
+}
+
+TEST_F(RenderWindowTest, LinesAndParticleEffectsDrawWhileTheyLast) {
+    openWindow(540, 960);
+    camera(engine_, "Main Camera", {0, 0, -10}, {0, 0, 0}, {0.2f, 0.4f, 0.8f, 1});
+    auto* beam = engine_.createObject("Beam")->addComponent<platform::LineRenderer>();
+    beam->setPositionCount(2);
+    beam->setPosition(0, {-20, 2, 0});
+    beam->setPosition(1, {20, 2, 0});
+    beam->width = 0.5f;
+    beam->color = {0, 1, 0, 1};
+    SceneObject* fx = engine_.createObject("Explosion");
+    fx->transform().setPosition({0, -2, 0});
+    auto* burst = fx->addComponent<platform::ParticleEmitter>();
+    burst->speed = 0;  // every particle stays where the effect began
+    burst->size = 1.5f;
+    burst->lifetime = 1;
+    burst->color = {1, 1, 0, 1};
+
+    // The burst glows: its light adds to the blue sky behind.
+    auto glow = [](const std::uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[0] > p[2] + 20; };
+    Image8 img = draw();
+    // The beam crosses the view at y = 2 (about pixel row 480 - 2 / 5.77 * 480), the burst
+    // sits at y = -2.
+    EXPECT_GT(share(img, 20, 310, 520, 318, greenish), 0.95) << "the beam across the view";
+    EXPECT_GT(share(img, 260, 640, 280, 660, glow), 0.9) << "the burst just begun";
+    engine_.runFrames(70);  // past its lifetime
+    img = draw();
+    EXPECT_EQ(share(img, 230, 620, 310, 680, glow), 0.0) << "the burst is over";
+    EXPECT_GT(share(img, 20, 310, 520, 318, greenish), 0.95);
+}
+
+// Holds the pointer down at one canvas point from the first frame on.
+class HoldAt : public platform::InputSource {
+public:
+    explicit HoldAt(Vec2 p) : p_(p) {}
+    void poll(Engine&, std::vector<platform::InputEvent>& out) override {
+        if (!sent_) out.push_back(platform::InputEvent::pointerDown(p_));
+        sent_ = true;
+    }
+
+private:
+    Vec2 p_;
+    bool sent_ = false;
+};
+
+TEST_F(RenderWindowTest, ControlsShowTheirState) {
+    openWindow(540, 960);
+    engine_.addSystem<platform::InputSystem>(std::make_unique<HoldAt>(Vec2{300, 1500}));
+    engine_.addSystem<platform::UiSystem>();
+    SceneObject* ui = canvas(engine_);
+    platform::Button* held = nullptr;
+    for (float x : {300.0f, 780.0f}) {
+        SceneObject* b = uiObject(engine_, "Button", ui, {x, 1500}, {300, 200});
+        b->addComponent<platform::Image>()->setColor({0.2f, 0.8f, 0.4f, 1});
+        auto* button = b->addComponent<platform::Button>();
+        if (!held) held = button;
+    }
+    SceneObject* s = uiObject(engine_, "Slider", ui, {540, 600}, {800, 100});
+    s->addComponent<platform::Image>()->setColor({0, 0, 1, 1});
+    s->addComponent<platform::Slider>()->setValueWithoutNotify(0.5f);
+
+    Image8 img = draw();
+    ASSERT_TRUE(held->pressed());
+    // Buttons: pixels 90..210 and 330..450 across, 200..300 down.
+    const std::uint8_t* pressed = img.at(150, 250);
+    const std::uint8_t* idle = img.at(390, 250);
+    EXPECT_EQ(idle[1], 204);
+    EXPECT_LT(pressed[1], idle[1] * 0.8) << "the held button draws darker";
+    EXPECT_GT(pressed[1], idle[1] * 0.5);
+    // Slider: 70..470 across, 635..685 down; the fill runs from the left to the handle in
+    // the middle, the background shows to its right.
+    auto orange = [](const std::uint8_t* p) { return p[0] > 200 && p[1] > 60 && p[2] < 80; };
+    auto blue = [](const std::uint8_t* p) { return p[2] > 200 && p[0] < 40; };
+    EXPECT_GT(share(img, 90, 650, 220, 670, orange), 0.95) << "fill up to the value";
+    EXPECT_GT(share(img, 330, 640, 460, 680, blue), 0.95) << "background past the value";
+    EXPECT_GT(share(img, 262, 652, 278, 668, whitish), 0.95) << "the handle at the value";
 }
 
 } // namespace
