@@ -42,9 +42,9 @@ bool Window::open(const Options& options, std::string& error) {
     }
     videoStarted_ = true;
     SDL_GLContext ctx = nullptr;
-    es_ = true;
-    window_ = tryContext(options, true, ctx);
-    std::string esError = window_ ? "" : SDL_GetError();
+    es_ = !options.desktopGlOnly;
+    if (es_) window_ = tryContext(options, true, ctx);
+    std::string esError = window_ ? "" : options.desktopGlOnly ? "not asked for" : SDL_GetError();
     if (!window_) {
         es_ = false;
         window_ = tryContext(options, false, ctx);

@@ -19,6 +19,9 @@ public:
         int height = 960;
         std::string title = "Blast Batter";
         bool resizable = true;
+        // Skip GL ES and take the desktop OpenGL 3.3 core context at once (exercises the
+        // fallback on machines that do have ES).
+        bool desktopGlOnly = false;
     };
 
     Window() = default;

@@ -82,10 +82,11 @@ protected:
         render_.shutdown();
         platform::Screen::setSize(1080, 1920);
     }
-    void openWindow(int w, int h) {
+    void openWindow(int w, int h, bool desktopGl = false) {
         platform::Window::Options o;
         o.width = w;
         o.height = h;
+        o.desktopGlOnly = desktopGl;
         std::string error;
         ASSERT_TRUE(render_.open(o, error)) << "cannot open a GL ES 3 window on " << xvfb_->display() << ": " << error;
         int dw = 0, dh = 0;
@@ -110,6 +111,10 @@ TEST_F(RenderWindowTest, BoxImageAndLabelReachTheScreenshot) {
     SceneObject* box = engine_.createObject("Box");
     box->transform().setLocalScale({2, 2, 2});
     box->addComponent<platform::MeshRenderer>(platform::Primitive::Box, Color{1, 0, 0, 1});
+    // Up and to the right of the box in world axes: up and to the right on the screen.
+    SceneObject* marker = engine_.createObject("Marker");
+    marker->transform().setPosition({1.2f, 2.2f, 0});
+    marker->addComponent<platform::MeshRenderer>(platform::Primitive::Sphere, Color{1, 1, 0, 1});
     SceneObject* ui = canvas(engine_);
     // Canvas units are twice the pixels of this window: the image covers pixels 0..100
     // from the bottom-left corner, the label a band near the top.
@@ -123,6 +128,11 @@ TEST_F(RenderWindowTest, BoxImageAndLabelReachTheScreenshot) {
     ASSERT_EQ(img.height, 960);
     EXPECT_GT(share(img, 220, 430, 320, 530, reddish), 0.95) << "the box in the middle";
     EXPECT_LT(share(img, 10, 10, 100, 100, reddish), 0.01) << "the sky above the box is not red";
+    // Lit from above: its shaded parts are dark yellow.
+    auto yellowish = [](const std::uint8_t* p) { return p[0] > 2 * p[2] + 30 && p[1] > 2 * p[2] + 30; };
+    EXPECT_GT(share(img, 445, 90, 495, 140, yellowish), 0.9) << "the marker up right";
+    EXPECT_EQ(share(img, 0, 480, 540, 960, yellowish), 0.0) << "nothing of it in the lower half";
+    EXPECT_EQ(share(img, 0, 0, 270, 480, yellowish), 0.0) << "nothing of it on the left";
     EXPECT_GT(share(img, 8, 868, 92, 952, greenish), 0.95) << "the green image in the bottom-left corner";
     EXPECT_LT(share(img, 8, 700, 92, 780, greenish), 0.01) << "nothing green above the image";
     // Label band: y (top origin) from 960 - 900 to 960 - 800 pixels.
@@ -142,6 +152,21 @@ TEST_F(RenderWindowTest, BoxImageAndLabelReachTheScreenshot) {
     EXPECT_EQ(back.width, img.width);
     EXPECT_EQ(back.height, img.height);
     EXPECT_TRUE(back.rgba == img.rgba);
+}
+
+// The same shaders on a desktop OpenGL 3.3 core context, for drivers without GL ES.
+TEST_F(RenderWindowTest, DesktopGlFallbackDrawsTheSameFrame) {
+    openWindow(540, 960, true);
+    EXPECT_FALSE(render_.window().isEs());
+    EXPECT_EQ(render_.window().glVersion().find("OpenGL ES"), std::string::npos) << render_.window().glVersion();
+    camera(engine_, "Main Camera", {0, 0, -5}, {0, 0, 0}, {0.2f, 0.4f, 0.8f, 1});
+    SceneObject* box = engine_.createObject("Box");
+    box->transform().setLocalScale({2, 2, 2});
+    box->addComponent<platform::MeshRenderer>(platform::Primitive::Box, Color{1, 0, 0, 1});
+    uiObject(engine_, "Corner", canvas(engine_), {100, 100}, {200, 200})->addComponent<platform::Image>()->setColor({0, 1, 0, 1});
+    Image8 img = draw();
+    EXPECT_GT(share(img, 220, 430, 320, 530, reddish), 0.95);
+    EXPECT_GT(share(img, 8, 868, 92, 952, greenish), 0.95);
 }
 
 // A 9 : 16 view on windows of other shapes: the canvas and a fixed-aspect camera sit in the
