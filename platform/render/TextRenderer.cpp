@@ -125,6 +125,31 @@ const TextRenderer::Text* TextRenderer::get(const std::string& text, int pixelSi
     return &cache_.emplace(std::move(key), t).first->second;
 }
 
+bool TextRenderer::hasGlyphs(const std::string& text) {
+    auto* f = ready_ ? static_cast<TTF_Font*>(font(32)) : nullptr;
+    if (!f) return false;
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end) {
+        Uint32 cp = 0;
+        int extra = 0;
+        if (*p < 0x80) cp = *p;
+        else if ((*p & 0xe0) == 0xc0) { cp = *p & 0x1f; extra = 1; }
+        else if ((*p & 0xf0) == 0xe0) { cp = *p & 0x0f; extra = 2; }
+        else if ((*p & 0xf8) == 0xf0) { cp = *p & 0x07; extra = 3; }
+        else return false;
+        if (end - p <= extra) return false;
+        for (int i = 1; i <= extra; ++i) {
+            if ((p[i] & 0xc0) != 0x80) return false;
+            cp = (cp << 6) | (p[i] & 0x3f);
+        }
+        p += extra + 1;
+        if (cp == '\n' || cp == ' ') continue;
+        if (!TTF_GlyphIsProvided32(f, cp)) return false;
+    }
+    return true;
+}
+
 void TextRenderer::endFrame() {
     ++frame_;
     for (auto it = cache_.begin(); it != cache_.end();) {

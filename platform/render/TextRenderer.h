@@ -32,6 +32,9 @@ public:
     // The text's texture (needs the GL context), or null for empty text or a font failure.
     // `wrapWidth` in pixels, 0 for no wrapping (newlines still break lines).
     const Text* get(const std::string& text, int pixelSize, int wrapWidth, LineAlign align);
+    // True when the font has a glyph for every character of the UTF-8 text (false for
+    // malformed UTF-8 or without a font).
+    bool hasGlyphs(const std::string& text);
     // Drops textures not used for a few seconds of frames.
     void endFrame();
     std::size_t cachedCount() const { return cache_.size(); }

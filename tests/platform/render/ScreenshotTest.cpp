@@ -6,6 +6,7 @@
 #include "platform/render/MeshCache.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screenshot.h"
+#include "platform/render/TextRenderer.h"
 
 namespace {
 
@@ -72,6 +73,15 @@ TEST(RenderLayout, CanvasKeepsNineBySixteenCentred) {
         EXPECT_NEAR(r.width, c.expected.width, 1) << c.w << "x" << c.h;
         EXPECT_NEAR(r.height, c.expected.height, 1) << c.w << "x" << c.h;
     }
+}
+
+TEST(TextRenderer, TheSystemFontCoversTheGamesJapanese) {
+    platform::TextRenderer text;
+    ASSERT_TRUE(text.ready()) << text.error();
+    EXPECT_TRUE(text.hasGlyphs("リタイアしますか？ ホームラン 123 FINISH!")) << text.fontPath();
+    EXPECT_TRUE(text.hasGlyphs("ランキング\n名前を入力してください")) << text.fontPath();
+    EXPECT_FALSE(text.hasGlyphs("\xe3\x83")) << "cut UTF-8";
+    EXPECT_FALSE(text.hasGlyphs("\xff")) << "not UTF-8";
 }
 
 TEST(MeshData, PrimitivesHaveTheirSizesAndUnitNormals) {
