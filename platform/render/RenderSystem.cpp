@@ -353,7 +353,9 @@ void RenderSystem::drawFrame(Engine& engine) {
         glClearColor(cc.r, cc.g, cc.b, 1);
         glDepthMask(GL_TRUE);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        if (cam.backgroundOnly) {
+        // A backdrop camera, or one that sees no layer, only clears (the bars of a fixed
+        // aspect view keep their exact colour).
+        if (cam.backgroundOnly || cam.cullingMask == 0) {
             glDisable(GL_SCISSOR_TEST);
             return;
         }

@@ -182,8 +182,7 @@ TEST_P(RenderBarsTest, NineBySixteenLeavesBlackColumns) {
     openWindow(c.width, c.height);
     auto* back = camera(engine_, "Background Color Camera", {0, 0, 0}, {0, 0, 1}, {0, 0, 0, 1});
     back->depth = -99;
-    back->backgroundOnly = true;
-    back->cullingMask = 0;
+    back->cullingMask = 0;  // sees nothing: it only clears
     auto* main = camera(engine_, "Main Camera", {0, 0, -5}, {0, 0, 0}, {0.2f, 0.4f, 0.8f, 1});
     // What a fixed 9 : 16 camera sets on a screen wider than that.
     const float w = (static_cast<float>(c.height) / static_cast<float>(c.width)) / (16.0f / 9.0f);
