@@ -6,8 +6,11 @@
 #include <sstream>
 
 #include "app/Report.h"
+#include "app/Windowed.h"
+#include "game/stage/AutoPlayer.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/backend/BackendSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/Script.h"
@@ -46,17 +49,11 @@ int runGame(const Options& options) {
         for (const auto& n : engine.sceneNames()) std::printf("%s\n", n.c_str());
         return 0;
     }
-    if (!options.headless) {
-        std::fprintf(stderr,
-                     "blast-batter: this build has no window yet; run it with --headless "
-                     "(the windowed game comes with the renderer)\n");
-        return 2;
-    }
-    if (!options.screenshot.empty()) {
+    if (options.headless && !options.screenshot.empty()) {
         std::fprintf(stderr, "blast-batter: --screenshot needs a window; it cannot be used with --headless\n");
         return 2;
     }
-    if (!options.record.empty()) {
+    if (options.headless && !options.record.empty()) {
         std::fprintf(stderr, "blast-batter: --record writes live input, which needs a window\n");
         return 2;
     }
@@ -72,8 +69,11 @@ int runGame(const Options& options) {
     if (!options.script.empty())
         input.setSource(std::make_unique<platform::ScriptedInput>(platform::Script::parse(scriptText)));
     engine.addSystem<platform::UiSystem>();
-    engine.addSystem<platform::SettingsStore>(options.dataDir.empty() ? platform::SettingsStore::defaultDirectory()
-                                                                     : std::filesystem::path(options.dataDir));
+    const std::filesystem::path dataDir =
+        options.dataDir.empty() ? platform::SettingsStore::defaultDirectory() : std::filesystem::path(options.dataDir);
+    engine.addSystem<platform::SettingsStore>(dataDir);
+    engine.addSystem<platform::BackendSystem>(engine, options.backend == "embedded" ? std::string() : options.backend,
+                                              dataDir.string());
     engine.addSystem<platform::PhysicsWorld>();
     engine.addSystem<platform::AnimationSystem>();
     engine.addSystem<platform::AudioSystem>();  // silent output headless: it records what played
@@ -83,20 +83,32 @@ int runGame(const Options& options) {
         return 2;
     }
     engine.loadScene(scene);
+    if (options.autoplay) {
+        game::AutoPlayer::Options bot;
+        if (!options.autoplayWindow.empty()) bot.window = options.autoplayWindow;
+        game::AutoPlayer::attach(engine, bot);
+    }
 
-    std::int64_t frames = 0;
+    // Headless runs stop after a fixed span (10 s unless told); a window runs until closed.
+    std::int64_t frames = -1;
     if (options.frames) {
         frames = *options.frames;
-    } else {
+    } else if (options.seconds || options.headless) {
         double s = options.seconds.value_or(kDefaultHeadlessSeconds);
-        frames = static_cast<std::int64_t>(s / engine.time().deltaTime + 0.5);
+        frames = static_cast<std::int64_t>(s * 60.0 + 0.5);
     }
-    engine.runFrames(frames);
+    int code = 0;
+    if (options.headless) {
+        engine.runFrames(frames);
+    } else {
+        code = runWindowed(engine, options, frames);
+        if (code == 2) return code;  // no window: nothing ran, so there is nothing to report
+    }
 
     ReportInputs inputs;
     inputs.scriptErrors = input.errors();
     if (!options.report.empty() && !writeReport(options.report, buildReport(engine, inputs))) return 1;
-    return 0;
+    return code;
 }
 
 } // namespace app

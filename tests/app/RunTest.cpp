@@ -129,7 +129,8 @@ TEST_F(RunTest, BadCommandLinesFailClearly) {
         {"--headless --scene NoSuchScene", "no scene named 'NoSuchScene'"},
         {"--headless --script /nonexistent/script.txt", "cannot read the script"},
         {"--headless --wat", "unknown option '--wat'"},
-        {"--scene Smoke", "--headless"},
+        {"--headless --scene Smoke --screenshot shot.png", "--screenshot needs a window"},
+        {"--headless --scene Smoke --record rec.txt", "--record writes live input"},
     };
     for (auto& c : cases) {
         RunResult r = run(c.args);
