@@ -26,7 +26,7 @@ int runWindowed(platform::Engine& engine, const Options& options, std::int64_t f
         std::fprintf(stderr, "blast-batter: cannot open the game window: %s\n", error.c_str());
         return 2;
     }
-    engine.log().info("render", "window open: " + render.window().glVersion());
+    engine.log().info("render", "window open (" + render.window().videoDriver() + "): " + render.window().glVersion());
     if (options.script.empty()) {
         if (auto* input = engine.system<platform::InputSystem>()) {
             auto live = std::make_unique<platform::LiveInput>();

@@ -95,6 +95,11 @@ void Window::setWindowSize(int width, int height) {
     if (window_ && width > 0 && height > 0) SDL_SetWindowSize(window_, width, height);
 }
 
+std::string Window::videoDriver() const {
+    const char* d = videoStarted_ ? SDL_GetCurrentVideoDriver() : nullptr;
+    return d ? d : "";
+}
+
 const char* Window::shaderHeader() const {
     return es_ ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
 }

@@ -49,6 +49,8 @@ public:
     const char* shaderHeader() const;
     // "OpenGL ES 3.2 Mesa ..." as the driver names itself.
     const std::string& glVersion() const { return version_; }
+    // SDL's video driver: "x11", "wayland", or "offscreen" when there is no display.
+    std::string videoDriver() const;
 
 private:
     SDL_Window* window_ = nullptr;
