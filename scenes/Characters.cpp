@@ -82,11 +82,14 @@ std::shared_ptr<AnimatorController> heroineController() {
     auto ready = holdBat("Ready", 1.0f, true, rest);
     ready->eulerKey(head, 0, {0, -30, 0});
 
-    // The greeting: a nod and a wave of the bat towards the camera, then she settles.
+    // The greeting: a bow and a nod to the intro camera, the bat kept behind her, then she
+    // turns to the pitcher.
+    const std::string spine = "Root/J_Bip_C_Hips/J_Bip_C_Spine";
     auto ok = AnimationClip::make("Ok", t::kIntroSeconds, false);
     ok->eulerKey(kSwingBonePath, 0, {0, swingYaw(rest), 0})
-        .eulerKey(kSwingBonePath, 0.8f, {0, swingYaw(rest) - 40, 0})
-        .eulerKey(kSwingBonePath, 1.6f, {0, swingYaw(rest), 0})
+        .eulerKey(spine, 0, {0, 0, 0})
+        .eulerKey(spine, 0.6f, {20, 0, 0})
+        .eulerKey(spine, 1.2f, {0, 0, 0})
         .eulerKey(head, 0, {0, -30, 0})
         .eulerKey(head, 0.5f, {20, -30, 0})
         .eulerKey(head, 1.0f, {0, -30, 0})

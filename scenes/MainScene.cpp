@@ -215,7 +215,7 @@ void buildMainScene(Engine& e) {
     // The batting view from behind the batter; the intro camera in front of her; the ball
     // camera (off until a hit); the face camera drawing into the face view.
     camera(e, "Main Camera", {0.8f, 2.4f, -5.0f}, {0.8f, 0.8f, 5.0f}, 0);
-    camera(e, "StartingCamera", {2.6f, 1.3f, 1.2f}, {0, 1.1f, 0.2f}, 1);
+    camera(e, "StartingCamera", {1.9f, 1.35f, 2.3f}, {0, 0.95f, 0.1f}, 1);
     auto* ballCam = camera(e, "Ball Camera", {0.8f, 20, -30}, {0.8f, 0, 0}, 2);
     ballCam->setEnabled(false);
     ballCam->sceneObject().addComponent<game::BallCamera>();
