@@ -4,12 +4,12 @@
 #include <cstdio>
 
 #include "game/home/StartingGameManager.h"
+#include "game/state/BackKey.h"
 #include "game/progress/RankingSubmitter.h"
 #include "game/progress/StageSelectManager.h"
 #include "game/stage/GameManager.h"
 #include "game/state/StoredSettings.h"
 #include "platform/engine/Engine.h"
-#include "platform/input/InputSystem.h"
 #include "platform/ui/Label.h"
 
 namespace game {
@@ -110,13 +110,7 @@ void ResultGameManager::submitRanking() {
 
 void ResultGameManager::update() {
     auto& e = engine();
-    if (e.app().isAndroid()) {
-        if (auto* input = e.system<platform::InputSystem>(); input && input->backPressed()) {
-            StoredSettings(e).set(StoredSettings::hat, StartingGameManager::hat);
-            e.app().quit();
-            return;
-        }
-    }
+    if (BackKey::QuitStoringHat(e)) return;
 
     if (flag) {
         invoke("SetDistance", kDistanceDelay);

@@ -11,14 +11,6 @@
 
 namespace game {
 
-namespace {
-template <class T>
-T* componentAt(platform::Engine& e, const char* path) {
-    auto* o = e.find(path);
-    return o ? o->getComponent<T>() : nullptr;
-}
-} // namespace
-
 VideoChangeScript::VideoChangeScript() { BB_EXPOSE(OnClick); }
 
 const std::string& VideoChangeScript::Picture(int k) const {
@@ -32,8 +24,8 @@ void VideoChangeScript::awake() { leftArrow = engine().find("Canvas/Button"); }
 
 void VideoChangeScript::start() {
     auto& e = engine();
-    stage = componentAt<platform::Label>(e, "Canvas/StageTMP");
-    stageName = componentAt<platform::Label>(e, "Canvas/StageNameTMP");
+    stage = e.findComponent<platform::Label>("Canvas/StageTMP");
+    stageName = e.findComponent<platform::Label>("Canvas/StageNameTMP");
 
     StoredSettings settings(e);
     const int k = StageSelectManager::stageNum;
@@ -47,7 +39,7 @@ void VideoChangeScript::OnClick() {
     const int k = StageSelectManager::stageNum;
     if (k < 1 || k > 7) return;
 
-    StageTable::Show(k + 1, Picture(k + 1), componentAt<platform::Image>(e, "Canvas/StageImage"), stage, stageName);
+    StageTable::Show(k + 1, Picture(k + 1), e.findComponent<platform::Image>("Canvas/StageImage"), stage, stageName);
     StageSelectManager::stageNum = k + 1;
     if (k == 1 && leftArrow) leftArrow->setActive(true);
 

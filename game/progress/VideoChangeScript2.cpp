@@ -10,14 +10,6 @@
 
 namespace game {
 
-namespace {
-template <class T>
-T* componentAt(platform::Engine& e, const char* path) {
-    auto* o = e.find(path);
-    return o ? o->getComponent<T>() : nullptr;
-}
-} // namespace
-
 VideoChangeScript2::VideoChangeScript2() { BB_EXPOSE(OnClick); }
 
 const std::string& VideoChangeScript2::Picture(int k) const {
@@ -31,8 +23,8 @@ void VideoChangeScript2::awake() { rightArrow = engine().find("Canvas/Button (1)
 
 void VideoChangeScript2::start() {
     auto& e = engine();
-    stage = componentAt<platform::Label>(e, "Canvas/StageTMP");
-    stageName = componentAt<platform::Label>(e, "Canvas/StageNameTMP");
+    stage = e.findComponent<platform::Label>("Canvas/StageTMP");
+    stageName = e.findComponent<platform::Label>("Canvas/StageNameTMP");
     if (StageSelectManager::stageNum == 1) sceneObject().setActive(false);
 }
 
@@ -41,7 +33,7 @@ void VideoChangeScript2::OnClick() {
     const int k = StageSelectManager::stageNum;
     if (k < 2 || k > 8) return;
 
-    StageTable::Show(k - 1, Picture(k - 1), componentAt<platform::Image>(e, "Canvas/StageImage"), stage, stageName);
+    StageTable::Show(k - 1, Picture(k - 1), e.findComponent<platform::Image>("Canvas/StageImage"), stage, stageName);
     StageSelectManager::stageNum = k - 1;
     if (rightArrow) rightArrow->setActive(true);
     if (k - 1 == 1) sceneObject().setActive(false);

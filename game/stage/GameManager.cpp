@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "game/home/StartingGameManager.h"
+#include "game/state/BackKey.h"
 #include "game/progress/StageSelectManager.h"
 #include "game/stage/Ball.h"
 #include "game/stage/Humanoid2.h"
@@ -12,7 +12,6 @@
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
-#include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
@@ -185,13 +184,7 @@ void GameManager::startPitch() {
 
 void GameManager::update() {
     auto& e = engine();
-    if (e.app().isAndroid()) {
-        if (auto* input = e.system<platform::InputSystem>(); input && input->backPressed()) {
-            StoredSettings(e).set(StoredSettings::hat, StartingGameManager::hat);
-            e.app().quit();
-            return;
-        }
-    }
+    if (BackKey::QuitStoringHat(e)) return;
 
     playTime += e.deltaTime();
     if (ballNumText) ballNumText->setText(std::to_string(ballNum));

@@ -83,6 +83,12 @@ public:
     SceneObject* createObject(std::string name, SceneObject* parent = nullptr);
     // Active objects only, from any root: "Canvas/Slider" or "GameManager".
     SceneObject* find(std::string_view path) const;
+    // The component of type T on the active object at the path, or none.
+    template <class T>
+    T* findComponent(std::string_view path) const {
+        SceneObject* o = find(path);
+        return o ? o->getComponent<T>() : nullptr;
+    }
     SceneObject* findWithTag(std::string_view tag) const;
     std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
     const std::vector<SceneObject*>& roots() const { return roots_; }
