@@ -1,6 +1,5 @@
 #include "game/progress/VideoChangeScript.h"
 
-#include <array>
 
 #include "game/progress/StageSelectManager.h"
 #include "game/progress/StageTable.h"
@@ -13,19 +12,12 @@ namespace game {
 
 VideoChangeScript::VideoChangeScript() { BB_EXPOSE(OnClick); }
 
-const std::string& VideoChangeScript::Picture(int k) const {
-    static const std::string none;
-    const std::array<const std::string*, 8> pics{&image, &image2, &image3, &image4, &image5, &image6, &image7, &image8};
-    return StageTable::Valid(k) ? *pics[static_cast<std::size_t>(k - 1)] : none;
-}
-
 // Found while every arrow is still shown: the scene-start steps may hide it.
 void VideoChangeScript::awake() { leftArrow = engine().find("Canvas/Button"); }
 
 void VideoChangeScript::start() {
     auto& e = engine();
-    stage = e.findComponent<platform::Label>("Canvas/StageTMP");
-    stageName = e.findComponent<platform::Label>("Canvas/StageNameTMP");
+    FindLabels();
 
     StoredSettings settings(e);
     const int k = StageSelectManager::stageNum;

@@ -3,6 +3,7 @@
 // stage after the shown one is unlocked.
 #include <string>
 
+#include "game/progress/StageView.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/SceneObject.h"
 
@@ -12,7 +13,7 @@ class Label;
 
 namespace game {
 
-class VideoChangeScript : public platform::Behaviour {
+class VideoChangeScript : public StageView {
 public:
     VideoChangeScript();
 
@@ -22,12 +23,7 @@ public:
 
     void OnClick();
 
-    const std::string& Picture(int k) const;
-
     // --- Fields ------------------------------------------------------------------------------
-    std::string image, image2, image3, image4, image5, image6, image7, image8;  // scene data
-    platform::Handle<platform::Label> stage;
-    platform::Handle<platform::Label> stageName;
     platform::ObjectRef leftArrow;  // "Canvas/Button"
 };
 

@@ -1,6 +1,5 @@
 #include "game/progress/VideoChangeScript2.h"
 
-#include <array>
 
 #include "game/progress/StageSelectManager.h"
 #include "game/progress/StageTable.h"
@@ -12,19 +11,11 @@ namespace game {
 
 VideoChangeScript2::VideoChangeScript2() { BB_EXPOSE(OnClick); }
 
-const std::string& VideoChangeScript2::Picture(int k) const {
-    static const std::string none;
-    const std::array<const std::string*, 8> pics{&image, &image2, &image3, &image4, &image5, &image6, &image7, &image8};
-    return StageTable::Valid(k) ? *pics[static_cast<std::size_t>(k - 1)] : none;
-}
-
 // Found while every arrow is still shown: the scene-start steps may hide it.
 void VideoChangeScript2::awake() { rightArrow = engine().find("Canvas/Button (1)"); }
 
 void VideoChangeScript2::start() {
-    auto& e = engine();
-    stage = e.findComponent<platform::Label>("Canvas/StageTMP");
-    stageName = e.findComponent<platform::Label>("Canvas/StageNameTMP");
+    FindLabels();
     if (StageSelectManager::stageNum == 1) sceneObject().setActive(false);
 }
 

@@ -3,6 +3,7 @@
 // unlocked one is unlocked, so stepping back always offers the next-stage arrow again.
 #include <string>
 
+#include "game/progress/StageView.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/SceneObject.h"
 
@@ -12,7 +13,7 @@ class Label;
 
 namespace game {
 
-class VideoChangeScript2 : public platform::Behaviour {
+class VideoChangeScript2 : public StageView {
 public:
     VideoChangeScript2();
 
@@ -22,12 +23,7 @@ public:
 
     void OnClick();
 
-    const std::string& Picture(int k) const;
-
     // --- Fields ------------------------------------------------------------------------------
-    std::string image, image2, image3, image4, image5, image6, image7, image8;  // scene data
-    platform::Handle<platform::Label> stage;
-    platform::Handle<platform::Label> stageName;
     platform::ObjectRef rightArrow;  // "Canvas/Button (1)"
 };
 
