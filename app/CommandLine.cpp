@@ -19,8 +19,8 @@ bool parseNumber(const std::string& s, T& out) {
 std::string usage() {
     return "usage: blast-batter [--headless] [--scene NAME] [--seconds S | --frames N] [--seed N]\n"
            "                    [--data-dir DIR] [--backend embedded|URL] [--script FILE] [--record FILE]\n"
-           "                    [--autoplay [--autoplay-window NAME]] [--report FILE] [--screenshot FILE]\n"
-           "                    [--platform NAME] [--verbose] [--list-scenes] [--help]\n"
+           "                    [--autoplay [--autoplay-window NAME]] [--print-play] [--report FILE]\n"
+           "                    [--screenshot FILE] [--platform NAME] [--verbose] [--list-scenes] [--help]\n"
            "\n"
            "  --headless          run without a window, as fast as possible, in fixed 1/60 s ticks\n"
            "  --scene NAME        scene to start in (default: the game's first scene)\n"
@@ -34,6 +34,7 @@ std::string usage() {
            "  --record FILE       write the live input of a play as such a script\n"
            "  --autoplay          a bot plays the stages\n"
            "  --autoplay-window W timing window the bot aims its swings at\n"
+           "  --print-play        print each ball's outcome and the play's result as they happen\n"
            "  --report FILE       write a JSON report of the run at exit\n"
            "  --screenshot FILE   write a PNG of the last frame (windowed)\n"
            "  --platform NAME     behave as on this platform (e.g. Android: the back key quits)\n"
@@ -60,6 +61,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--print-play") {
+            o.printPlay = true;
         } else if (a == "--verbose") {
             o.verbose = true;
         } else if (a == "--help" || a == "-h") {

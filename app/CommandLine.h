@@ -18,6 +18,7 @@ struct Options {
     std::string script;
     std::string record;
     bool autoplay = false;
+    bool printPlay = false;       // print each ball's outcome and the result as the play goes
     std::string autoplayWindow;   // bot option: which timing window to aim at
     std::string report;
     std::string screenshot;

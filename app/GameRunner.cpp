@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/PlayPrinter.h"
 #include "app/Report.h"
 #include "app/Windowed.h"
 #include "game/stage/AutoPlayer.h"
@@ -77,6 +78,7 @@ int runGame(const Options& options) {
     engine.addSystem<platform::PhysicsWorld>();
     engine.addSystem<platform::AnimationSystem>();
     engine.addSystem<platform::AudioSystem>();  // silent output headless: it records what played
+    PlayPrinter* printer = options.printPlay ? &engine.addSystem<PlayPrinter>() : nullptr;
     const std::string scene = options.scene.empty() ? scenes::firstScene() : options.scene;
     if (!engine.hasScene(scene)) {
         std::fprintf(stderr, "blast-batter: there is no scene named '%s' (--list-scenes shows them)\n", scene.c_str());
@@ -104,6 +106,7 @@ int runGame(const Options& options) {
         code = runWindowed(engine, options, frames);
         if (code == 2) return code;  // no window: nothing ran, so there is nothing to report
     }
+    if (printer) printer->finish(engine);
 
     ReportInputs inputs;
     inputs.scriptErrors = input.errors();
