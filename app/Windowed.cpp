@@ -5,9 +5,12 @@
 #include <memory>
 #include <thread>
 
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/SdlAudioOutput.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/LiveInput.h"
+#include "platform/input/ScriptRecorder.h"
 #include "platform/render/RenderSystem.h"
 
 namespace app {
@@ -20,6 +23,14 @@ constexpr int kMaxCatchUpTicks = 3;
 } // namespace
 
 int runWindowed(platform::Engine& engine, const Options& options, std::int64_t frames) {
+    // The recording is checked first: a play that cannot be kept is not started.
+    if (!options.record.empty()) {
+        auto& recorder = engine.addSystem<platform::ScriptRecorder>(options.record);
+        if (!recorder.ok()) {
+            std::fprintf(stderr, "blast-batter: %s\n", recorder.error().c_str());
+            return 2;
+        }
+    }
     auto& render = engine.addSystem<platform::RenderSystem>();
     std::string error;
     if (!render.open(platform::Window::Options{}, error)) {
@@ -27,6 +38,13 @@ int runWindowed(platform::Engine& engine, const Options& options, std::int64_t f
         return 2;
     }
     engine.log().info("render", "window open (" + render.window().videoDriver() + "): " + render.window().glVersion());
+    // The window plays what the audio system mixes; without a sound device the output says
+    // so in the log and the game goes on silent.
+    if (auto* audio = engine.system<platform::AudioSystem>()) {
+        auto out = std::make_unique<platform::SdlAudioOutput>(&engine.log());
+        if (!out->ok()) std::fprintf(stderr, "blast-batter: %s\n", out->status().c_str());
+        audio->setOutput(std::move(out));
+    }
     if (options.script.empty()) {
         if (auto* input = engine.system<platform::InputSystem>()) {
             auto live = std::make_unique<platform::LiveInput>();
@@ -69,6 +87,8 @@ int runWindowed(platform::Engine& engine, const Options& options, std::int64_t f
     }
     render.setLiveInput(nullptr);
     render.shutdown();
+    // Sound stops with the window; the engine may live on (a report is written after this).
+    if (auto* audio = engine.system<platform::AudioSystem>()) audio->setOutput(nullptr);
     return rc;
 }
 
