@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
 # Sets everything up, builds the game and runs it. Extra arguments go to blast-batter.
+# Without arguments it opens the game window at the stage select; on a machine without a
+# display it plays stage 1 headless with the autoplay bot and prints how each ball went.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 scripts/setup.sh
 cmake --preset release >/dev/null
 cmake --build --preset release
 if [ $# -eq 0 ]; then
-  set -- --headless --scene Smoke --seconds 5
+  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "no display: playing stage 1 headless with the autoplay bot"
+    set -- --headless --scene MainScene --autoplay --seconds 180 --print-play
+  else
+    set -- --scene StageSelectScene
+  fi
 fi
 exec build/release/app/blast-batter "$@"
