@@ -1,9 +1,18 @@
-// Stage 1 "CITY". The batter stands at the origin facing +z; a batted ball flies along +z
-// (forward push) and drifts sideways by the timing of the swing: early swings pull it to −x,
-// late ones to +x, and the sweet spot sends it straight down the avenue at x = 0. So the city
-// lies in front of the pitcher, densest along the avenue, thinning out to the sides.
+// Stage 1 "CITY". The batter stands at the origin facing +z; a batted ball flies out from her
+// along a straight line seen from above, tilted by the timing of the swing: early swings pull
+// it to -x, late ones to +x, the sweet spot sends it straight down the avenue at x = 0.8.
+// Where they come down (measured with the autoplay bot at full power):
+//   - sweet-spot home runs on the avenue, 145 to 250 units out;
+//   - the early and late sweet spots 150 to 280 out, 22 to 37 degrees off the avenue;
+//   - mistimed hits 65 to 215 out, 12 to 63 degrees off it;
+//   - weaker swings short of that, in the old town by the ballpark.
+// So the city is a fan of street blocks over those landing grounds, one block every 16 units
+// with 6-unit streets between them: a ball that comes down anywhere in it lands within reach
+// of the landing's area crush (20 ball radii, 3 units). Nearer blocks stay low so that good
+// hits sail over them; the skyline rises towards the places where the balls come down.
 #include "scenes/City.h"
 
+#include <cmath>
 #include <string>
 
 #include "game/targets/Building.h"
@@ -33,6 +42,34 @@ SceneObject* box(platform::Engine& e, const std::string& name, Vec3 foot, Vec3 s
     return o;
 }
 
+// Houses, statues and the scenery are scaled unit boxes, drawn and met as one object like a
+// debris block: the streets hold hundreds of them, and a crushed house drops a small heap of
+// three blocks rather than lines through it, so a landing among them does not spend the whole
+// debris pool at once.
+SceneObject* unitBox(platform::Engine& e, const std::string& name, Vec3 foot, Vec3 size, Color colour,
+                   SceneObject* parent) {
+    SceneObject* o = e.createObject(name, parent);
+    o->transform().setPosition({foot.x, foot.y + size.y / 2, foot.z});
+    o->transform().setLocalScale(size);
+    o->addComponent<platform::BoxCollider>(Vec3{1, 1, 1});
+    o->addComponent<platform::MeshRenderer>(platform::Primitive::Box, colour);
+    return o;
+}
+
+// An office building: the block "CityBlock_<id>" is the drawn tower and is what a crush
+// hides; its child "building_<id>" carries the full-size box collider, scaled back to world
+// units, so the debris lines run through the whole tower.
+void office(platform::Engine& e, const std::string& id, Vec3 foot, Vec3 size, Color colour, SceneObject* parent) {
+    SceneObject* block = e.createObject("CityBlock_" + id, parent);
+    block->transform().setPosition({foot.x, foot.y + size.y / 2, foot.z});
+    block->transform().setLocalScale(size);
+    block->addComponent<platform::MeshRenderer>(platform::Primitive::Box, colour);
+    SceneObject* tower = e.createObject("building_" + id, block);
+    tower->transform().setLocalScale({1 / size.x, 1 / size.y, 1 / size.z});
+    tower->transform().setPosition(block->transform().position());
+    tower->addComponent<platform::BoxCollider>(size);
+}
+
 // Deterministic variety without drawing from the run's random numbers.
 float pick(int i, float lo, float hi) {
     const unsigned h = static_cast<unsigned>(i) * 2654435761u;
@@ -50,6 +87,19 @@ constexpr Color kBronze{0.6f, 0.45f, 0.2f, 1};
 constexpr Color kAsphalt{0.2f, 0.2f, 0.22f, 1};
 constexpr Color kLeaf{0.25f, 0.55f, 0.3f, 1};
 
+// Street blocks are laid on a 16-unit grid from the ballpark out.
+constexpr float kBlockPitch = 16.0f;
+constexpr float kDegToRad = 3.14159265f / 180.0f;
+
+// Whether the block at (x, z) lies on a landing ground (see the top of this file).
+bool onLandingGround(float x, float z) {
+    const float r = std::hypot(x, z);
+    const float angle = std::atan2(std::fabs(x), z) / kDegToRad;
+    if (std::fabs(x) < 1 && z >= 118 && z <= 300) return true;  // the avenue's far end
+    if (angle >= 12 && angle <= 63 && r >= 60 && r <= 225) return true;
+    return angle >= 22 && angle <= 37 && r >= 140 && r <= 290;
+}
+
 } // namespace
 
 void buildCity(platform::Engine& e) {
@@ -62,63 +112,82 @@ void buildCity(platform::Engine& e) {
     SceneObject* city = e.createObject("City");
     int n = 0;
 
-    // The blocks on both sides of the avenue: office buildings (a box collider on a child,
-    // so a crush hides the whole block) and houses (the collider on the house itself).
-    const float columns[] = {-46, -31, -16, 16, 31, 46};
-    for (int row = 0; row < 11; ++row) {
-        const float z = 30.0f + 17.0f * static_cast<float>(row);
-        for (int c = 0; c < 6; ++c) {
-            const float x = columns[c];
-            const std::string id = std::to_string(row) + "_" + std::to_string(c);
+    // The old town by the ballpark: rows of low houses either side of the avenue, where the
+    // weak swings come down.
+    for (int row = 0; row < 3; ++row) {
+        const float z = 26.0f + 14.0f * static_cast<float>(row);
+        for (int c = -5; c <= 5; ++c) {
+            if (c == 0) continue;
+            const float x = 14.0f * static_cast<float>(c);
             ++n;
-            if ((row + c) % 3 == 0) {
-                box(e, "civilian_house_" + id, {x, 0, z}, {7, pick(n, 3.5f, 6), 7}, (n % 2) ? kPlaster : kBrick, city);
+            unitBox(e, "civilian_house_" + std::to_string(row) + "_" + std::to_string(c + 5), {x, 0, z},
+                    {7, pick(n, 3.5f, 6), 7}, (n % 2) ? kPlaster : kBrick, city);
+        }
+    }
+
+    // The street blocks: office buildings (the collider on a child of the drawn block, so a
+    // crush hides the whole block), the odd warehouse, and quarters of four houses. Offices stand downtown,
+    // where the home runs come down through them; the houses fill the wide fan of mistimed
+    // hits, so a ball landing there takes two to four of them with it.
+    for (int row = 0; row < 15; ++row) {
+        const float z = 70.0f + kBlockPitch * static_cast<float>(row);
+        for (int c = -12; c <= 12; ++c) {
+            const float x = kBlockPitch * static_cast<float>(c);
+            if (!onLandingGround(x, z)) continue;
+            const std::string id = std::to_string(row) + "_" + std::to_string(c + 12);
+            const float r = std::hypot(x, z);
+            ++n;
+            const int roll = static_cast<int>(pick(n * 7 + 3, 0, 9.99f));
+            const bool downtown = r >= 140 && std::atan2(std::fabs(x), z) / kDegToRad <= 37;
+            // On the avenue itself houses where the home runs land, towers behind them.
+            const bool avenue = std::fabs(x) < 1;
+            const bool tower = avenue ? (z < 140 || z > 250 || row % 3 == 2) : roll < (downtown ? 7 : 3);
+            if (tower) {
+                const float h = std::fmin(34.0f, pick(n, 8, 18) + 0.06f * r);
+                office(e, id, {x, 0, z}, {10, h, 10}, (n % 2) ? kConcrete : kGlass, city);
+            } else if (roll == 9 && !avenue) {
+                box(e, "warehouse_005339_" + id, {x, 0, z}, {11, pick(n, 6, 10), 11}, kStone, city);
             } else {
-                SceneObject* block = e.createObject("CityBlock_" + id, city);
-                block->transform().setPosition({x, 0, z});
-                const float h = pick(n, 8, 34);
-                box(e, "building_" + id, {x, 0, z}, {9, h, 9}, (n % 2) ? kConcrete : kGlass, block);
+                for (int q = 0; q < 4; ++q) {
+                    const float dx = q % 2 ? 3.75f : -3.75f;
+                    const float dz = q < 2 ? -3.75f : 3.75f;
+                    unitBox(e, "civilian_house_" + id + "_" + std::to_string(q), {x + dx, 0, z + dz},
+                            {6.5f, pick(n * 4 + q, 3.5f, 7), 6.5f}, (q + n) % 2 ? kPlaster : kBrick, city);
+                }
             }
         }
     }
 
-    // Landmarks.
-    box(e, "church", {-20, 0, 118}, {10, 16, 18}, kWhite, city);
-    box(e, "church_tower", {-20, 16, 124}, {4, 14, 4}, kWhite, city);
-    box(e, "castle", {0, 0, 204}, {40, 24, 24}, kStone, city);
+    // Landmarks. The castle closes the avenue behind the longest home runs; the statues stand
+    // in the avenue's crossings, the sentinel towers guard the downtown's corners.
+    box(e, "church", {-18, 0, 96}, {10, 16, 18}, kWhite, city);
+    box(e, "church_tower", {-18, 16, 102}, {4, 14, 4}, kWhite, city);
+    box(e, "castle", {0, 0, 318}, {40, 24, 24}, kStone, city);
     for (int i = 0; i < 4; ++i) {
-        const float x = i % 2 ? 62.0f : -62.0f;
-        const float z = i < 2 ? 70.0f : 170.0f;
+        const float x = i % 2 ? 24.0f : -24.0f;
+        const float z = i < 2 ? 140.0f : 262.0f;
         box(e, "sentinel_tower_" + std::to_string(i + 1), {x, 0, z}, {4, 36, 4}, kDark, city);
     }
-    for (int i = 0; i < 3; ++i)
-        box(e, "crusader_statue_" + std::to_string(i + 1), {0, 0, 84.0f + 52.0f * static_cast<float>(i)}, {2, 7, 2},
-            kBronze, city);
-
-    // The outskirts catch the balls pulled far to the side by an early or late swing.
-    for (int i = 0; i < 24; ++i) {
-        const float side = i % 2 ? 1.0f : -1.0f;
-        const float x = side * (80.0f + 22.0f * static_cast<float>((i / 2) % 6));
-        const float z = 20.0f + 45.0f * static_cast<float>(i / 12) + pick(i, 0, 40);
-        box(e, "house_005339_" + std::to_string(i + 1), {x, 0, z}, {8, pick(i + 7, 4, 9), 8}, kBrick, city);
-    }
+    for (int i = 0; i < 11; ++i)
+        unitBox(e, "crusader_statue_" + std::to_string(i + 1), {0, 0, 126.0f + kBlockPitch * static_cast<float>(i)},
+                {2, 7, 2}, kBronze, city);
 
     // Scenery: seen and met, never a target.
-    box(e, "Avenue", {0, -0.05f, 130}, {10, 0.1f, 220}, kAsphalt, city);
+    unitBox(e, "Avenue", {0, -0.05f, 160}, {10, 0.1f, 320}, kAsphalt, city);
     for (int i = 0; i < 12; ++i) {
         const float side = i % 2 ? 7.0f : -7.0f;
-        box(e, "Streetlamp_" + std::to_string(i + 1), {side, 0, 28.0f + 16.0f * static_cast<float>(i / 2) * 2}, {0.3f, 6, 0.3f},
-            kDark, city);
+        unitBox(e, "Streetlamp_" + std::to_string(i + 1), {side, 0, 20.0f + 16.0f * static_cast<float>(i / 2)},
+                {0.3f, 6, 0.3f}, kDark, city);
     }
     for (int i = 0; i < 10; ++i)
-        box(e, "Tree_" + std::to_string(i + 1), {i % 2 ? 24.0f : -24.0f, 0, 40.0f + 18.0f * static_cast<float>(i)},
-            {2, 5, 2}, kLeaf, city);
-    box(e, "OuterWall_West", {-130, 0, 130}, {2, 3, 250}, kStone, city);
-    box(e, "OuterWall_East", {130, 0, 130}, {2, 3, 250}, kStone, city);
+        unitBox(e, "Tree_" + std::to_string(i + 1), {i % 2 ? 12.0f : -12.0f, 0, 118.0f + 18.0f * static_cast<float>(i)},
+                {2, 5, 2}, kLeaf, city);
+    unitBox(e, "OuterWall_West", {-198, 0, 160}, {2, 3, 320}, kStone, city);
+    unitBox(e, "OuterWall_East", {198, 0, 160}, {2, 3, 320}, kStone, city);
 
     // Two old towers on the edge of town fall apart by themselves early in the play.
     for (int i = 0; i < 2; ++i) {
-        SceneObject* ruin = box(e, "OldTower_" + std::to_string(i + 1), {i ? 75.0f : -75.0f, 0, 110.0f + 40.0f * static_cast<float>(i)},
+        SceneObject* ruin = box(e, "OldTower_" + std::to_string(i + 1), {i ? 40.0f : -40.0f, 0, 300.0f},
                                 {3, 12, 3}, kStone, city);
         ruin->addComponent<game::Building>();
     }
