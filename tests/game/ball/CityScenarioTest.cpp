@@ -1,6 +1,7 @@
 // The real stage 1: what the city offers the ball, and whole hits played by the bot.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -101,4 +102,98 @@ TEST(CityScenario, LowDrivesCrushBuildingsOnTheWay) {
     EXPECT_LE(c.manager->ballNum, 2);
     EXPECT_GT(game::GameManager::crushNum.get(), 0);
     EXPECT_EQ(c.ball->destroyNum, game::GameManager::crushNum.get());
+}
+
+namespace {
+
+int activeBlocks(const game::Ball& ball) {
+    int n = 0;
+    for (const auto& b : ball.poolObjList)
+        if (b && b->activeSelf()) ++n;
+    return n;
+}
+
+} // namespace
+
+TEST(CityScenario, CrushedTowerFallsAsLinesThroughItsWholeBoxAndHouseAsAHeap) {
+    // A tower's collider sits on a child of the drawn block, scaled back to world units: its
+    // debris must run through the whole tower and the block around it must disappear.
+    City c;
+    SceneObject* tower = nullptr;
+    SceneObject* house = nullptr;
+    c.engine.forEachObject(
+        [&](SceneObject* o) {
+            if (!tower && o->name().rfind("building_", 0) == 0) tower = o;
+            if (!house && o->name().rfind("civilian_house_", 0) == 0) house = o;
+        },
+        false);
+    ASSERT_NE(tower, nullptr);
+    ASSERT_NE(house, nullptr);
+
+    auto* box = tower->getComponent<platform::BoxCollider>();
+    const platform::Bounds world = box->bounds();
+    const platform::Vec3 size = box->size();
+    EXPECT_NEAR(world.size().x, size.x, 1e-3f) << "the collider is as big in the world as in its own units";
+    EXPECT_NEAR(world.size().y, size.y, 1e-3f);
+    EXPECT_NEAR(world.center.y, size.y / 2, 1e-3f) << "the tower stands on the ground";
+
+    c.ball->onTriggerEnter(*box);
+    const int expected = static_cast<int>(std::ceil(size.x) + std::ceil(size.z) + std::ceil(size.y));
+    EXPECT_EQ(activeBlocks(*c.ball), expected);
+    for (const auto& b : c.ball->poolObjList) {
+        if (!b || !b->activeSelf()) continue;
+        EXPECT_TRUE(world.contains(b->transform().position())) << "a block outside the tower it came from";
+    }
+    EXPECT_FALSE(tower->parent()->activeSelf()) << "the whole drawn block goes";
+    EXPECT_EQ(game::GameManager::crushNum.get(), 1);
+
+    // A house is one object: it hides itself and leaves a heap of three blocks at its centre.
+    const platform::Vec3 centre = house->getComponent<platform::BoxCollider>()->bounds().center;
+    c.ball->onTriggerEnter(*house->getComponent<platform::BoxCollider>());
+    EXPECT_FALSE(house->activeSelf());
+    EXPECT_EQ(activeBlocks(*c.ball), expected + 3);
+    EXPECT_EQ(game::GameManager::crushNum.get(), 2);
+    int near = 0;
+    for (const auto& b : c.ball->poolObjList)
+        if (b && b->activeSelf() && platform::Vec3::distance(b->transform().position(), centre) < 0.6f) ++near;
+    EXPECT_EQ(near, 3);
+}
+
+TEST(CityScenario, WholeAutoplayedPlaysCrushDozensAndLandAmongTargets) {
+    // Full power, one timing window per play: the home runs down the avenue, the late and the
+    // far-early mistimed hits to both sides, and the late sweet spot downtown.
+    struct Case {
+        const char* window;
+        int homeRuns;
+        int minCrushes;
+    };
+    for (const Case& k : {Case{"sweet", 5, 18}, Case{"late", 0, 15}, Case{"early2", 0, 10}, Case{"late-sweet", 5, 15}}) {
+        SCOPED_TRACE(k.window);
+        City c;
+        game::AutoPlayer::attach(c.engine, {.window = k.window, .power = 1.0f});
+        int landings = 0, amongTargets = 0;
+        bool wasGround = false;
+        std::size_t logSeen = c.engine.log().entries().size();
+        for (int i = 0; i < 60 * 120 && c.engine.activeSceneName() == "MainScene"; ++i) {
+            c.engine.frame();
+            if (c.engine.activeSceneName() != "MainScene") break;
+            const auto& log = c.engine.log().entries();
+            if (c.ball->isGround && !wasGround) {
+                ++landings;
+                // The landing's area crush names every target it takes, in the landing frame.
+                for (std::size_t j = logSeen; j < log.size(); ++j)
+                    if (log[j].subsystem == "Ball") {
+                        ++amongTargets;
+                        break;
+                    }
+            }
+            wasGround = c.ball->isGround;
+            logSeen = log.size();
+        }
+        EXPECT_EQ(c.engine.activeSceneName(), "ResultScene") << "five balls end the play";
+        EXPECT_EQ(landings, 5);
+        EXPECT_EQ(game::GameManager::homerunNum.get(), k.homeRuns);
+        EXPECT_GE(game::GameManager::crushNum.get(), k.minCrushes);
+        EXPECT_GE(amongTargets, 3) << "most balls come down among targets";
+    }
 }
