@@ -143,8 +143,10 @@ void buildCity(platform::Engine& e) {
             const bool avenue = std::fabs(x) < 1;
             const bool tower = avenue ? (z < 140 || z > 250 || row % 3 == 2) : roll < (downtown ? 7 : 3);
             if (tower) {
-                const float h = std::fmin(34.0f, pick(n, 8, 18) + 0.06f * r);
-                office(e, id, {x, 0, z}, {10, h, 10}, (n % 2) ? kConcrete : kGlass, city);
+                // The avenue's towers stand tall in the home runs' way down.
+                const float h = avenue ? std::fmin(34.0f, pick(n, 8, 18) + 0.06f * r)
+                                       : std::fmin(28.0f, pick(n, 8, 16) + 0.05f * r);
+                office(e, id, {x, 0, z}, {9, h, 9}, (n % 2) ? kConcrete : kGlass, city);
             } else if (roll == 9 && !avenue) {
                 box(e, "warehouse_005339_" + id, {x, 0, z}, {11, pick(n, 6, 10), 11}, kStone, city);
             } else {

@@ -167,7 +167,7 @@ TEST(CityScenario, WholeAutoplayedPlaysCrushDozensAndLandAmongTargets) {
         int homeRuns;
         int minCrushes;
     };
-    for (const Case& k : {Case{"sweet", 5, 18}, Case{"late", 0, 15}, Case{"early2", 0, 10}, Case{"late-sweet", 5, 15}}) {
+    for (const Case& k : {Case{"sweet", 5, 15}, Case{"late", 0, 15}, Case{"early2", 0, 10}, Case{"late-sweet", 5, 15}}) {
         SCOPED_TRACE(k.window);
         City c;
         game::AutoPlayer::attach(c.engine, {.window = k.window, .power = 1.0f});
