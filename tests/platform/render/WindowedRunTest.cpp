@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "app/Windowed.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/SdlAudioOutput.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/LiveInput.h"
@@ -22,6 +24,17 @@ public:
     std::int64_t at = 0;
     void update() override {
         if (engine().time().frameCount >= at) engine().app().quit();
+    }
+};
+
+// Notes, in each frame, whether the audio system's mix goes to a sound device.
+class AudioProbe : public platform::Behaviour {
+public:
+    int framesWithDevice = 0, framesWithSdlOutput = 0;
+    void update() override {
+        auto* out = dynamic_cast<platform::SdlAudioOutput*>(&engine().system<platform::AudioSystem>()->output());
+        if (out) ++framesWithSdlOutput;
+        if (out && out->ok()) ++framesWithDevice;
     }
 };
 
@@ -85,6 +98,38 @@ TEST_F(WindowedRunTest, AnUnwritableScreenshotIsAnErrorCode) {
     app::Options options;
     options.screenshot = "/nonexistent-dir/shot.png";
     EXPECT_EQ(app::runWindowed(engine_, options, 1), 1);
+}
+
+TEST_F(WindowedRunTest, AnUnwritableRecordingStopsBeforeThePlay) {
+    app::Options options;
+    options.record = "/nonexistent-dir/play.txt";
+    EXPECT_EQ(app::runWindowed(engine_, options, 5), 2);
+    EXPECT_EQ(engine_.time().frameCount, 0);
+}
+
+// The window's sound: the mix goes to SDL while the window is open, whether or not a device
+// opens (a driver that does not exist stands for a machine without sound), and back to the
+// silent output after.
+TEST_F(WindowedRunTest, SoundGoesToTheDeviceOrTheGamePlaysOnSilent) {
+    struct Case {
+        const char* driver;
+        bool device;
+    };
+    for (const Case c : {Case{"dummy", true}, Case{"no-such-driver", false}}) {
+        SCOPED_TRACE(c.driver);
+        setenv("SDL_AUDIODRIVER", c.driver, 1);
+        platform::Engine engine;
+        auto& audio = engine.addSystem<platform::AudioSystem>();
+        engine.registerScene("Tiny", buildScene);
+        engine.loadScene("Tiny");
+        engine.runFrames(1);
+        auto* probe = engine.createObject("Probe")->addComponent<AudioProbe>();
+        EXPECT_EQ(app::runWindowed(engine, app::Options{}, 4), 0);
+        EXPECT_EQ(probe->framesWithSdlOutput, 4);
+        EXPECT_EQ(probe->framesWithDevice, c.device ? 4 : 0);
+        EXPECT_NE(audio.silentOutput(), nullptr);
+        unsetenv("SDL_AUDIODRIVER");
+    }
 }
 
 } // namespace
