@@ -3,7 +3,8 @@
 //  - after the intro the batting controls are on screen where the intro showed none;
 //  - the ball camera after a hit shows another view than the batter's;
 //  - a play made with the mouse (SDL events, through LiveInput) and recorded with --record
-//    replays headless, through the real executable, to the same report.
+//    replays headless, through the real executable, to the same report and prints the same
+//    lines with --print-play.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -20,6 +21,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/PlayPrinter.h"
 #include "app/Report.h"
 #include "app/Windowed.h"
 #include "game/stage/AutoPlayer.h"
@@ -299,6 +301,8 @@ TEST(RecordedPlay, AMousePlayReplaysHeadlessToTheSameReport) {
     // when the bot would, and the window closed a second after the ball is counted off.
     Game game(dir / "live");
     platform::Engine& e = game.engine;
+    std::vector<std::string> printed;
+    auto& printer = e.addSystem<app::PlayPrinter>([&](const std::string& line) { printed.push_back(line); });
     e.loadScene("MainScene");
     int step = 0, waited = 0;
     game.hand->act = [&](platform::Engine& en) {
@@ -346,6 +350,7 @@ TEST(RecordedPlay, AMousePlayReplaysHeadlessToTheSameReport) {
     ASSERT_EQ(app::runWindowed(e, options, 60 * 60), 0);
     ASSERT_EQ(step, 6) << "the play did not get through its steps";
     const std::int64_t frames = e.time().frameCount;
+    printer.finish(e);
     const nlohmann::json liveReport = nlohmann::json::parse(app::buildReport(e, {}));
     platform::Screen::setSize(1080, 1920);
 
@@ -357,7 +362,8 @@ TEST(RecordedPlay, AMousePlayReplaysHeadlessToTheSameReport) {
     const fs::path report = dir / "replay.json";
     const std::string cmd = std::string(BB_GAME_EXE) + " --headless --scene MainScene --frames " +
                             std::to_string(frames) + " --script " + (dir / "play.txt").string() + " --data-dir " +
-                            (dir / "replay").string() + " --report " + report.string() + " 2>/dev/null";
+                            (dir / "replay").string() + " --report " + report.string() + " --print-play >" +
+                            (dir / "printed.txt").string() + " 2>/dev/null";
     const int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
     const nlohmann::json replay = nlohmann::json::parse(readAll(report), nullptr, false);
@@ -365,6 +371,16 @@ TEST(RecordedPlay, AMousePlayReplaysHeadlessToTheSameReport) {
     EXPECT_TRUE(replay["scriptErrors"].empty()) << replay["scriptErrors"];
     for (const char* key : {"scene", "frames", "statics", "settings", "labels", "controls"})
         EXPECT_EQ(replay[key], liveReport[key]) << key;
+
+    // The first ball, as both runs print it: a hit (or home run) with the play's crushes.
+    std::string livePrinted;
+    for (const std::string& line : printed) livePrinted += line + "\n";
+    EXPECT_EQ(readAll(dir / "printed.txt"), livePrinted);
+    ASSERT_EQ(printed.size(), 3u) << livePrinted;
+    const int crushes = liveReport["statics"]["GameManager"]["crushNum"];
+    EXPECT_TRUE(printed[1].starts_with("ball 1: hit, ") || printed[1].starts_with("ball 1: home run, ")) << printed[1];
+    EXPECT_TRUE(printed[1].ends_with(", " + std::to_string(crushes) + (crushes == 1 ? " crush" : " crushes")))
+        << printed[1];
     fs::remove_all(dir);
 }
 
