@@ -74,6 +74,24 @@ void AudioMixer::mix(float* out, std::size_t frames, int channels) {
                   voices_.end());
 }
 
+void AudioMixer::advance(std::size_t frames) {
+    for (Voice& v : voices_) {
+        const std::size_t n = v.clip ? v.clip->sampleCount() : 0;
+        if (n == 0) continue;
+        if (v.loop) {
+            v.playhead = (v.playhead + frames) % n;
+        } else {
+            v.playhead = std::min(n, v.playhead + frames);
+        }
+    }
+    voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
+                                 [](const Voice& v) {
+                                     const std::size_t n = v.clip ? v.clip->sampleCount() : 0;
+                                     return n == 0 || (!v.loop && v.playhead >= n);
+                                 }),
+                  voices_.end());
+}
+
 void AudioMixer::mixInt16(std::int16_t* out, std::size_t frames, int channels) {
     const std::size_t count = frames * static_cast<std::size_t>(std::max(channels, 1));
     scratch_.resize(count);

@@ -40,6 +40,8 @@ public:
     // The sum is clamped to [-1, 1].
     void mix(float* out, std::size_t frames, int channels);
     void mixInt16(std::int16_t* out, std::size_t frames, int channels);
+    // What mix() does to the voices (playheads, loops, ended voices) without producing sound.
+    void advance(std::size_t frames);
     static void toInt16(const float* in, std::size_t count, std::int16_t* out);
 
 private:

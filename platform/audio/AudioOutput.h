@@ -30,6 +30,10 @@ public:
     // One game frame of mixed sound: `frames` sample frames of `channels()` interleaved floats.
     virtual void write(const float* samples, std::size_t frames) = 0;
     virtual void event(const AudioEvent&) {}
+    // False when nobody listens to the samples (headless runs): the system then only advances
+    // the playheads and calls skip(), which keeps timing exact without summing any sound.
+    virtual bool wantsSamples() const { return true; }
+    virtual void skip(std::size_t /*frames*/) {}
 };
 
 } // namespace platform

@@ -177,10 +177,15 @@ void AudioSystem::endFrame(Engine& engine) {
     const auto target = static_cast<std::int64_t>(std::llround((engine.time().time) * AudioClip::kSampleRate));
     if (target <= samplesMixed_) return;
     const auto frames = static_cast<std::size_t>(target - samplesMixed_);
-    const int channels = std::max(output_->channels(), 1);
-    buffer_.resize(frames * static_cast<std::size_t>(channels));
-    mixer_.mix(buffer_.data(), frames, channels);
-    output_->write(buffer_.data(), frames);
+    if (output_->wantsSamples()) {
+        const int channels = std::max(output_->channels(), 1);
+        buffer_.resize(frames * static_cast<std::size_t>(channels));
+        mixer_.mix(buffer_.data(), frames, channels);
+        output_->write(buffer_.data(), frames);
+    } else {
+        mixer_.advance(frames);
+        output_->skip(frames);
+    }
     samplesMixed_ = target;
     // Voices that ended in this mix leave their sources.
     std::erase_if(playing_, [&](const Playing& p) { return !mixer_.find(p.voice); });

@@ -15,13 +15,17 @@ public:
     int channels() const override { return channels_; }
     void write(const float* samples, std::size_t frames) override;
     void event(const AudioEvent& e) override { events_.push_back(e); }
+    bool wantsSamples() const override { return keep_ || measure_; }
+    void skip(std::size_t frames) override { framesWritten_ += frames; }
 
     const std::vector<AudioEvent>& events() const { return events_; }
     void clearEvents() { events_.clear(); }
     // Sample frames received so far.
     std::size_t framesWritten() const { return framesWritten_; }
-    // Largest absolute sample received so far.
+    // Largest absolute sample received so far (while samples are kept or levels measured).
     float peak() const { return peak_; }
+    // Receives the mixed samples for peak() without keeping them.
+    void measureLevels(bool on) { measure_ = on; }
     // Keeps every mixed sample from now on (tests of the mix; off by default, a long run
     // would grow without bound).
     void keepSamples(bool keep) { keep_ = keep; }
@@ -34,6 +38,7 @@ private:
     std::size_t framesWritten_ = 0;
     float peak_ = 0;
     bool keep_ = false;
+    bool measure_ = false;
 };
 
 } // namespace platform

@@ -87,3 +87,24 @@ TEST(AudioMix, GeneratedClipSamplesTheFunctionAt44100Hz) {
 }
 
 } // namespace
+
+TEST(AudioMix, AdvancingWithoutSoundEndsAndLoopsVoicesLikeMixing) {
+    // Two mixers fed the same voices: one sums sound, the other only advances.
+    auto shot = constantClip("shot", 1000, 0.5f);
+    auto loop = constantClip("loop", 300, 0.5f);
+    AudioMixer mixed, advanced;
+    for (AudioMixer* m : {&mixed, &advanced}) {
+        m->add(shot, 1, false);
+        m->add(loop, 1, true);
+    }
+    std::vector<float> out(kFrame * 2);
+    for (int frame = 0; frame < 3; ++frame) {
+        mixed.mix(out.data(), kFrame, 2);
+        advanced.advance(kFrame);
+        ASSERT_EQ(mixed.voices().size(), advanced.voices().size()) << "frame " << frame;
+        for (std::size_t i = 0; i < mixed.voices().size(); ++i)
+            EXPECT_EQ(mixed.voices()[i].playhead, advanced.voices()[i].playhead);
+    }
+    // The one-shot of 1000 samples ended during the second frame; the loop plays on.
+    EXPECT_EQ(advanced.voices().size(), 1u);
+}
