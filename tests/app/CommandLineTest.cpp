@@ -7,7 +7,7 @@ using app::parseCommandLine;
 TEST(CommandLine, GoodLinesParse) {
     auto r = parseCommandLine({"--headless", "--scene", "MainScene", "--seconds", "2.5", "--seed", "7", "--data-dir",
                                "/tmp/x", "--backend", "http://127.0.0.1:8080", "--script", "s.txt", "--report", "r.json",
-                               "--autoplay"});
+                               "--autoplay", "--print-play"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless);
     EXPECT_EQ(r.options.scene, "MainScene");
@@ -15,6 +15,7 @@ TEST(CommandLine, GoodLinesParse) {
     EXPECT_EQ(r.options.seed, 7u);
     EXPECT_EQ(r.options.backend, "http://127.0.0.1:8080");
     EXPECT_TRUE(r.options.autoplay);
+    EXPECT_TRUE(r.options.printPlay);
     EXPECT_EQ(parseCommandLine({"--frames", "120"}).options.frames, 120);
 }
 

@@ -114,6 +114,22 @@ TEST_F(RunTest, ADamagedSettingsFileIsSetAsideAndTheGameStarts) {
     EXPECT_NE(stderrText().find("settings"), std::string::npos) << stderrText();
 }
 
+TEST_F(RunTest, AutoplayedStageOneEndsInTheResultWithItsBallsPrinted) {
+    const std::string out = (dir_ / "out.txt").string();
+    RunResult r = run("--headless --scene MainScene --autoplay --seconds 90 --print-play > " + out);
+    ASSERT_EQ(r.exitCode, 0) << stderrText();
+    EXPECT_EQ(r.report["scene"], "ResultScene");
+    const auto& record = r.report["statics"]["GameManager"];
+    EXPECT_EQ(record["homerunNum"], 5);
+    EXPECT_GT(record["crushNum"].get<int>(), 0);
+    EXPECT_GT(record["point"].get<int>(), 0);
+    std::ifstream f(out);
+    std::stringstream text;
+    text << f.rdbuf();
+    for (const char* line : {"ball 1: ", "ball 5: ", "result: 5 balls played", "scene reached: ResultScene"})
+        EXPECT_NE(text.str().find(line), std::string::npos) << line << " in:\n" << text.str();
+}
+
 TEST_F(RunTest, SameSeedSameRun) {
     RunResult a = run("--headless --scene Smoke --frames 200 --seed 9");
     RunResult b = run("--headless --scene Smoke --frames 200 --seed 9");
