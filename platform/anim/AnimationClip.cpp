@@ -15,6 +15,25 @@ std::size_t upper(const std::vector<Key>& keys, float t) {
         keys.begin());
 }
 
+// The value at `time` between the keys around it (held before the first and after the last);
+// false when there are no keys.
+template <class Key, class V, class Blend>
+bool sampleKeys(const std::vector<Key>& k, float time, V& out, Blend blend) {
+    if (k.empty()) return false;
+    const std::size_t i = upper(k, time);
+    if (i == 0) {
+        out = k.front().value;
+    } else if (i == k.size()) {
+        out = k.back().value;
+    } else {
+        const auto& a = k[i - 1];
+        const auto& b = k[i];
+        const float span = b.time - a.time;
+        out = blend(a.value, b.value, span > 0 ? (time - a.time) / span : 1.0f);
+    }
+    return true;
+}
+
 template <class Key, class V>
 void insertKey(std::vector<Key>& keys, float time, V value) {
     auto it = std::lower_bound(keys.begin(), keys.end(), time, [](const Key& k, float v) { return k.time < v; });
@@ -80,49 +99,17 @@ AnimationClip& AnimationClip::event(float time, std::string method) {
 }
 
 bool AnimationClip::samplePosition(const Track& t, float time, Vec3& out) {
-    const auto& k = t.positions;
-    if (k.empty()) return false;
-    std::size_t i = upper(k, time);
-    if (i == 0) {
-        out = k.front().value;
-    } else if (i == k.size()) {
-        out = k.back().value;
-    } else {
-        const auto& a = k[i - 1];
-        const auto& b = k[i];
-        float span = b.time - a.time;
-        out = Vec3::lerp(a.value, b.value, span > 0 ? (time - a.time) / span : 1.0f);
-    }
-    return true;
+    return sampleKeys(t.positions, time, out, [](Vec3 a, Vec3 b, float f) { return Vec3::lerp(a, b, f); });
 }
 
 bool AnimationClip::sampleRotation(const Track& t, float time, Quat& out) {
-    const auto& k = t.rotations;
-    if (k.empty()) return false;
-    std::size_t i = upper(k, time);
-    if (i == 0) {
-        out = k.front().value;
-    } else if (i == k.size()) {
-        out = k.back().value;
-    } else {
-        const auto& a = k[i - 1];
-        const auto& b = k[i];
-        float span = b.time - a.time;
-        out = Quat::slerp(a.value, b.value, span > 0 ? (time - a.time) / span : 1.0f);
-    }
-    return true;
+    return sampleKeys(t.rotations, time, out, [](Quat a, Quat b, float f) { return Quat::slerp(a, b, f); });
 }
 
 float AnimationClip::sampleFloat(const FloatCurve& c, float time) {
-    const auto& k = c.keys;
-    if (k.empty()) return 0;
-    std::size_t i = upper(k, time);
-    if (i == 0) return k.front().value;
-    if (i == k.size()) return k.back().value;
-    const auto& a = k[i - 1];
-    const auto& b = k[i];
-    float span = b.time - a.time;
-    return a.value + (b.value - a.value) * (span > 0 ? (time - a.time) / span : 1.0f);
+    float out = 0;
+    sampleKeys(c.keys, time, out, [](float a, float b, float f) { return a + (b - a) * f; });
+    return out;
 }
 
 } // namespace platform

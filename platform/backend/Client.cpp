@@ -266,36 +266,31 @@ void Client::count(Query query, Callback<std::int64_t> done) {
 
 void Client::signUp(const std::string& userName, const std::string& password, StatusCallback done) {
   post([this, userName, password, done = std::move(done)] {
-    auto session = plain<Session>(ensureTransport(), transportError_, [&] { return transport_->signUp(userName, password); });
-    noteOutcome(session.ok() ? nullptr : &session.error());
-    Status result = session.ok() ? Status(Done{}) : Status(session.error());
-    if (session.ok()) {
-      {
-        std::lock_guard lock(identityMutex_);
-        identity_.sessionToken = session.value().token;
-        identity_.userName = session.value().user.name;
-      }
-      saveIdentity();
-    }
-    if (done) complete([done, result] { done(result); });
+    startSession(plain<Session>(ensureTransport(), transportError_, [&] { return transport_->signUp(userName, password); }),
+                 done);
   });
 }
 
 void Client::logIn(const std::string& userName, const std::string& password, StatusCallback done) {
   post([this, userName, password, done = std::move(done)] {
-    auto session = plain<Session>(ensureTransport(), transportError_, [&] { return transport_->logIn(userName, password); });
-    noteOutcome(session.ok() ? nullptr : &session.error());
-    Status result = session.ok() ? Status(Done{}) : Status(session.error());
-    if (session.ok()) {
-      {
-        std::lock_guard lock(identityMutex_);
-        identity_.sessionToken = session.value().token;
-        identity_.userName = session.value().user.name;
-      }
-      saveIdentity();
-    }
-    if (done) complete([done, result] { done(result); });
+    startSession(plain<Session>(ensureTransport(), transportError_, [&] { return transport_->logIn(userName, password); }),
+                 done);
   });
+}
+
+// On the worker: keeps the new session (token and user name, never the password).
+void Client::startSession(const Result<Session>& session, const StatusCallback& done) {
+  noteOutcome(session.ok() ? nullptr : &session.error());
+  Status result = session.ok() ? Status(Done{}) : Status(session.error());
+  if (session.ok()) {
+    {
+      std::lock_guard lock(identityMutex_);
+      identity_.sessionToken = session.value().token;
+      identity_.userName = session.value().user.name;
+    }
+    saveIdentity();
+  }
+  if (done) complete([done, result] { done(result); });
 }
 
 void Client::logOut(StatusCallback done) {

@@ -20,6 +20,7 @@
 namespace platform::backend {
 
 class Transport;
+struct Session;
 
 struct ClientConfig {
   // Empty: the embedded backend in `dataDir`. Otherwise the server, e.g. "http://127.0.0.1:8080".
@@ -94,6 +95,7 @@ class Client {
   void loadIdentity();
   void saveIdentity();
   void noteOutcome(const Error* error);
+  void startSession(const Result<Session>& session, const StatusCallback& done);
   template <typename T, typename Op>
   Result<T> withIdentity(Op op);
 
