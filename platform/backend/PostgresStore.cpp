@@ -161,30 +161,18 @@ bool ownedBy(const PgResult& r, const Owner& requester) {
 
 class PostgresStore::Lease {
  public:
-  explicit Lease(PostgresStore& s) : store_(s) {
-    {
-      std::lock_guard lock(s.poolMutex_);
-      if (!s.idle_.empty()) {
-        conn_ = std::move(s.idle_.back());
-        s.idle_.pop_back();
-      }
-    }
-    if (!conn_) conn_ = s.openConnection();
-  }
-  ~Lease() {
-    // A broken connection is dropped; the next lease opens a fresh one.
-    if (PQstatus(conn_->conn) != CONNECTION_OK) return;
-    std::lock_guard lock(store_.poolMutex_);
-    store_.idle_.push_back(std::move(conn_));
-  }
-  PGconn* operator*() { return conn_->conn; }
+  explicit Lease(PostgresStore& s) : lease_(s.pool_) {}
+  PGconn* operator*() { return (*lease_).conn; }
 
  private:
-  PostgresStore& store_;
-  std::unique_ptr<Connection> conn_;
+  ConnectionPool<Connection>::Lease lease_;
 };
 
-PostgresStore::PostgresStore(const std::string& url, int connections) : url_(url) {
+PostgresStore::PostgresStore(const std::string& url, int connections)
+    : url_(url),
+      // A broken connection is dropped; the next lease opens a fresh one.
+      pool_([this] { return openConnection(); },
+            [](const Connection& c) { return PQstatus(c.conn) == CONNECTION_OK; }) {
   auto first = openConnection();
   // Servers starting together must not race on CREATE TABLE IF NOT EXISTS.
   run(first->conn, "SELECT pg_advisory_lock(7215001)", {});
@@ -200,8 +188,8 @@ PostgresStore::PostgresStore(const std::string& url, int connections) : url_(url
     throw;
   }
   run(first->conn, "SELECT pg_advisory_unlock(7215001)", {});
-  idle_.push_back(std::move(first));
-  for (int i = 1; i < connections; ++i) idle_.push_back(openConnection());
+  pool_.add(std::move(first));
+  for (int i = 1; i < connections; ++i) pool_.add(openConnection());
 }
 
 PostgresStore::~PostgresStore() = default;

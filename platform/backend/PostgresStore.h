@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/backend/GroupCommit.h"
+#include "platform/backend/ConnectionPool.h"
 #include "platform/backend/Store.h"
 
 namespace platform::backend {
@@ -60,8 +61,7 @@ class PostgresStore : public Store {
   GroupCommit<PendingCreate> creates_;
 
   std::string url_;
-  std::mutex poolMutex_;
-  std::vector<std::unique_ptr<Connection>> idle_;
+  ConnectionPool<Connection> pool_;
 };
 
 }  // namespace platform::backend

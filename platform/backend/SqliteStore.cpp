@@ -193,28 +193,15 @@ bool ownedBy(const Statement& row, const Owner& requester) {
 
 class SqliteStore::Lease {
  public:
-  explicit Lease(SqliteStore& s) : store_(s) {
-    {
-      std::lock_guard lock(s.poolMutex_);
-      if (!s.idle_.empty()) {
-        conn_ = std::move(s.idle_.back());
-        s.idle_.pop_back();
-      }
-    }
-    if (!conn_) conn_ = s.openConnection();
-  }
-  ~Lease() {
-    std::lock_guard lock(store_.poolMutex_);
-    store_.idle_.push_back(std::move(conn_));
-  }
-  Connection& operator*() { return *conn_; }
+  explicit Lease(SqliteStore& s) : lease_(s.pool_) {}
+  Connection& operator*() { return *lease_; }
 
  private:
-  SqliteStore& store_;
-  std::unique_ptr<Connection> conn_;
+  ConnectionPool<Connection>::Lease lease_;
 };
 
-SqliteStore::SqliteStore(const std::string& path, int connections) : path_(path) {
+SqliteStore::SqliteStore(const std::string& path, int connections)
+    : path_(path), pool_([this] { return openConnection(); }) {
   // SQLite's memory statistics take one process-wide lock on every allocation, which caps the
   // reader threads. Only possible before SQLite's first use; if it is too late, nothing changes.
   static std::once_flag configured;
@@ -235,8 +222,8 @@ SqliteStore::SqliteStore(const std::string& path, int connections) : path_(path)
     Statement check(*first, "PRAGMA quick_check");
     if (!check.step() || check.text(0) != "ok") throw StoreError("sqlite: database file " + path + " is damaged");
   }
-  idle_.push_back(std::move(first));
-  for (int i = 1; i < connections; ++i) idle_.push_back(openConnection());
+  pool_.add(std::move(first));
+  for (int i = 1; i < connections; ++i) pool_.add(openConnection());
   if (path_ != ":memory:") checkpointer_ = std::thread([this] { checkpointLoop(); });
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/backend/GroupCommit.h"
+#include "platform/backend/ConnectionPool.h"
 #include "platform/backend/Store.h"
 
 namespace platform::backend {
@@ -62,8 +63,7 @@ class SqliteStore : public Store {
   GroupCommit<PendingCreate> creates_;
 
   std::string path_;
-  std::mutex poolMutex_;
-  std::vector<std::unique_ptr<Connection>> idle_;
+  ConnectionPool<Connection> pool_;
   std::mutex writeMutex_;
 
   // WAL checkpoints (and their fsync) run on this thread instead of inside a writer's commit.
