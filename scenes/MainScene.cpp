@@ -130,6 +130,13 @@ void buildCanvas(Engine& e) {
     label(e, "LimitBallNumTMP", canvas, {W - 170, H - 90}, {300, 100}, "5", 80);
     label(e, "DistanceTMP", canvas, {W / 2, H - 90}, {400, 100}, "0", 80);
     label(e, "NumTMP", canvas, {W / 2, H - 190}, {400, 80}, "0", 56);
+    // Captions over the numbers, for a player who does not know them yet; and the crush
+    // count under the distance.
+    const Color caption{1, 0.9f, 0.6f, 1};
+    label(e, "TimeCaption", canvas, {170, H - 28}, {300, 44}, "TIME", 32)->setColor(caption);
+    label(e, "DistanceCaption", canvas, {W / 2, H - 28}, {400, 44}, "DISTANCE (m)", 32)->setColor(caption);
+    label(e, "BallsCaption", canvas, {W - 170, H - 28}, {300, 44}, "BALLS", 32)->setColor(caption);
+    label(e, "CrushCaption", canvas, {W / 2, H - 242}, {400, 40}, "CRUSHES", 28)->setColor(caption);
     auto* finish = label(e, "FinishTMP", canvas, {W / 2, H / 2 + 200}, {900, 200}, "FINISH!", 140);
     finish->setColor({1, 0.85f, 0.1f, 1});
     finish->setEnabled(false);  // shown when the play ends
@@ -151,6 +158,15 @@ void buildCanvas(Engine& e) {
     slider->setDirection(platform::Slider::Direction::BottomToTop);
     platform::Handle<game::PowerSlider> powerH(sliderObj->addComponent<game::PowerSlider>());
     slider->onValueChanged.addListener([powerH](float) { if (powerH) powerH->MoveBar(); });
+    // A first hint beside the slider's top: a child of the slider, so it comes and goes with
+    // the controls.
+    SceneObject* hint = uiObject(e, "HintPanel", sliderObj, {275, 780}, {430, 130});
+    auto* hintBack = hint->addComponent<platform::Image>("Panel");
+    hintBack->setColor({0, 0, 0, 0.55f});
+    hintBack->setRaycastTarget(false);
+    auto* hintText = label(e, "HintText", hint, {215, 65}, {400, 120}, "push the power up, press GO, then SWING!", 38);
+    hintText->setColor({1, 1, 0.85f, 1});
+    hintText->setRaycastTarget(false);
 
     // The batter's face view, top right: a frame and the picture the face camera draws.
     SceneObject* frame = uiObject(e, "Image", canvas, {W - 190, H - 420}, {330, 330});
@@ -215,13 +231,17 @@ void buildMainScene(Engine& e) {
     // The batting view from behind the batter; the intro camera in front of her; the ball
     // camera (off until a hit); the face camera drawing into the face view.
     camera(e, "Main Camera", {0.8f, 2.4f, -5.0f}, {0.8f, 0.8f, 5.0f}, 0);
-    camera(e, "StartingCamera", {1.9f, 1.35f, 2.3f}, {0, 0.95f, 0.1f}, 1);
+    // The intro camera stands off where she looks in the greeting, far enough to show her
+    // whole, bat and all.
+    camera(e, "StartingCamera", {3.3f, 1.5f, 2.6f}, {0.1f, 0.8f, -0.1f}, 1);
     auto* ballCam = camera(e, "Ball Camera", {0.8f, 20, -30}, {0.8f, 0, 0}, 2);
     ballCam->setEnabled(false);
     ballCam->sceneObject().addComponent<game::BallCamera>();
     SceneObject* faceObj = e.createObject("Camera");
-    faceObj->transform().setPosition({0.685f, 1.034f, -0.01f});
-    faceObj->transform().setEulerAngles({-23.555f, -90, 0});
+    // Face to face with her: she faces +x, her face is at about 1.44 m; the camera stays a
+    // root object because the ball finds it by the path "Camera".
+    faceObj->transform().setPosition({0.62f, 1.44f, -0.01f});
+    faceObj->transform().setEulerAngles({0, -90, 0});
     auto* faceCam = faceObj->addComponent<platform::Camera>();
     faceCam->targetTexture = "FaceView";
     faceCam->fieldOfView = 30;
