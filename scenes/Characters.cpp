@@ -1,6 +1,7 @@
 #include "scenes/Characters.h"
 
 #include <string>
+#include <vector>
 
 #include "game/stage/Bat.h"
 #include "game/stage/Hemanoid.h"
@@ -218,23 +219,58 @@ SceneObject* buildHeroine(Engine& e, HeroineOptions options) {
 
     part(e, hips, "Skirt", Primitive::Cone, {0.2f, 0.25f, 0.6f, 1}, {0, -0.1f, 0}, {0.4f, 0.3f, 0.4f});
     part(e, chest, "Body", Primitive::Box, shirt, {0, 0.05f, 0}, {0.3f, 0.35f, 0.18f});
+    // The head faces her own +z. The hair sits behind and above the face so the face shows
+    // in front: eyes, cheeks and a smile (a red mouth half covered by a skin bump above it).
+    const Color eyes{0.12f, 0.08f, 0.2f, 1};
     part(e, head, "Face", Primitive::Sphere, skin, {0, 0.12f, 0}, {0.26f, 0.28f, 0.26f});
-    part(e, head, "Hair", Primitive::Sphere, hair, {0, 0.15f, -0.03f}, {0.29f, 0.28f, 0.28f});
+    part(e, head, "Hair", Primitive::Sphere, hair, {0, 0.15f, -0.04f}, {0.29f, 0.29f, 0.28f});
+    part(e, head, "Fringe", Primitive::Sphere, hair, {0, 0.235f, 0.05f}, {0.25f, 0.08f, 0.16f});
+    part(e, head, "Ponytail", Primitive::Capsule, hair, {0, 0.1f, -0.17f}, {0.09f, 0.12f, 0.09f}, {25, 0, 0});
+    part(e, head, "HairTie", Primitive::Sphere, {0.95f, 0.3f, 0.45f, 1}, {0, 0.17f, -0.15f}, {0.07f, 0.07f, 0.07f});
+    part(e, head, "LeftEye", Primitive::Sphere, eyes, {0.045f, 0.145f, 0.115f}, {0.035f, 0.055f, 0.03f});
+    part(e, head, "RightEye", Primitive::Sphere, eyes, {-0.045f, 0.145f, 0.115f}, {0.035f, 0.055f, 0.03f});
+    part(e, head, "LeftCheek", Primitive::Sphere, {1.0f, 0.6f, 0.65f, 1}, {0.07f, 0.09f, 0.102f}, {0.04f, 0.025f, 0.02f});
+    part(e, head, "RightCheek", Primitive::Sphere, {1.0f, 0.6f, 0.65f, 1}, {-0.07f, 0.09f, 0.102f}, {0.04f, 0.025f, 0.02f});
+    part(e, head, "Mouth", Primitive::Sphere, {0.85f, 0.15f, 0.2f, 1}, {0, 0.07f, 0.112f}, {0.07f, 0.03f, 0.03f});
+    part(e, head, "UpperLip", Primitive::Sphere, skin, {0, 0.08f, 0.116f}, {0.075f, 0.025f, 0.03f});
 
-    // The five hats sit on the head bone, hidden until the driver puts on the worn one.
-    struct Hat {
-        const char* name;
+    // The five hats sit on the top of her head, hidden until the driver puts on the worn one.
+    // Each is an unscaled holder with its parts, so a brim, a band or a peak keeps its shape.
+    struct HatPart {
         Primitive shape;
         Color color;
-        Vec3 scale;
+        Vec3 local, scale, euler;
     };
-    const Hat hats[] = {{"SombreroHat", Primitive::Cylinder, {0.9f, 0.75f, 0.3f, 1}, {0.6f, 0.04f, 0.6f}},
-                        {"TopHat", Primitive::Cylinder, {0.1f, 0.1f, 0.1f, 1}, {0.22f, 0.14f, 0.22f}},
-                        {"WizardsHat", Primitive::Cone, {0.3f, 0.2f, 0.7f, 1}, {0.3f, 0.35f, 0.3f}},
-                        {"BaseballHat", Primitive::Sphere, {0.1f, 0.3f, 0.8f, 1}, {0.28f, 0.14f, 0.3f}},
-                        {"ChristmasHat", Primitive::Cone, {0.85f, 0.1f, 0.1f, 1}, {0.26f, 0.3f, 0.26f}}};
+    struct Hat {
+        const char* name;
+        std::vector<HatPart> parts;
+    };
+    const Color straw{0.92f, 0.78f, 0.35f, 1}, black{0.08f, 0.08f, 0.08f, 1}, purple{0.35f, 0.15f, 0.75f, 1};
+    const Color cap{0.1f, 0.3f, 0.85f, 1}, red{0.85f, 0.1f, 0.1f, 1}, white{0.97f, 0.97f, 0.97f, 1};
+    const Hat hats[] = {
+        {"SombreroHat",
+         {{Primitive::Cylinder, straw, {0, 0.02f, 0}, {0.62f, 0.02f, 0.62f}, {}},
+          {Primitive::Cone, straw, {0, 0.13f, 0}, {0.26f, 0.22f, 0.26f}, {}},
+          {Primitive::Cylinder, {0.85f, 0.2f, 0.1f, 1}, {0, 0.06f, 0}, {0.24f, 0.02f, 0.24f}, {}}}},
+        {"TopHat",
+         {{Primitive::Cylinder, black, {0, 0.01f, 0}, {0.36f, 0.01f, 0.36f}, {}},
+          {Primitive::Cylinder, black, {0, 0.13f, 0}, {0.22f, 0.12f, 0.22f}, {}},
+          {Primitive::Cylinder, red, {0, 0.04f, 0}, {0.225f, 0.02f, 0.225f}, {}}}},
+        {"WizardsHat",
+         {{Primitive::Cylinder, purple, {0, 0.01f, 0}, {0.42f, 0.01f, 0.42f}, {}},
+          {Primitive::Cone, purple, {0, 0.21f, 0}, {0.28f, 0.42f, 0.28f}, {}},
+          {Primitive::Sphere, {1.0f, 0.9f, 0.2f, 1}, {0, 0.17f, 0.085f}, {0.06f, 0.06f, 0.03f}, {}}}},
+        {"BaseballHat",
+         {{Primitive::Sphere, cap, {0, -0.02f, 0}, {0.28f, 0.16f, 0.3f}, {}},
+          {Primitive::Cylinder, {0.05f, 0.15f, 0.5f, 1}, {0, -0.04f, 0.15f}, {0.22f, 0.01f, 0.18f}, {-10, 0, 0}},
+          {Primitive::Sphere, white, {0, 0.06f, 0}, {0.03f, 0.03f, 0.03f}, {}}}},
+        {"ChristmasHat",
+         {{Primitive::Cone, red, {0, 0.16f, -0.02f}, {0.26f, 0.3f, 0.26f}, {-12, 0, 0}},
+          {Primitive::Cylinder, white, {0, 0.01f, 0}, {0.29f, 0.03f, 0.29f}, {}},
+          {Primitive::Sphere, white, {0, 0.3f, -0.07f}, {0.08f, 0.08f, 0.08f}, {}}}}};
     for (const Hat& hat : hats) {
-        SceneObject* o = part(e, head, hat.name, hat.shape, hat.color, {0, 0.3f, 0}, hat.scale);
+        SceneObject* o = bone(e, head, hat.name, {0, 0.26f, 0});
+        for (const HatPart& hp : hat.parts) part(e, o, "HatPart", hp.shape, hp.color, hp.local, hp.scale, hp.euler);
         o->setActive(false);
     }
 
@@ -260,12 +296,22 @@ SceneObject* buildHeroine(Engine& e, HeroineOptions options) {
         part(e, l, "Shin", Primitive::Capsule, skin, {0, -0.17f, 0}, {0.09f, 0.18f, 0.09f});
     }
 
-    // Uniforms over the body; the driver shows the worn one.
-    const Color uniforms[] = {{0.9f, 0.9f, 0.95f, 1}, {0.95f, 0.5f, 0.6f, 1}, {0.2f, 0.6f, 0.3f, 1},
-                              {0.15f, 0.15f, 0.2f, 1}, {0.95f, 0.8f, 0.2f, 1}};
+    // Uniforms over the body; the driver shows the worn one. Each has its own colour and a
+    // collar and belt in a second colour (in the uniform's unit box).
+    struct Uniform {
+        Color body, trim;
+    };
+    const Uniform uniforms[] = {{{0.97f, 0.97f, 0.97f, 1}, {0.85f, 0.15f, 0.15f, 1}},
+                                {{0.95f, 0.5f, 0.65f, 1}, {1.0f, 1.0f, 1.0f, 1}},
+                                {{0.15f, 0.6f, 0.3f, 1}, {1.0f, 0.85f, 0.2f, 1}},
+                                {{0.12f, 0.12f, 0.3f, 1}, {0.9f, 0.75f, 0.2f, 1}},
+                                {{1.0f, 0.8f, 0.1f, 1}, {0.1f, 0.1f, 0.1f, 1}}};
     for (int i = 0; i < 5; ++i) {
         std::string name = i == 0 ? "uniform" : "uniform" + std::to_string(i + 1);
-        SceneObject* u = part(e, h, name.c_str(), Primitive::Box, uniforms[i], {0, 1.05f, 0}, {0.32f, 0.36f, 0.2f});
+        SceneObject* u = part(e, h, name.c_str(), Primitive::Box, uniforms[i].body, {0, 1.05f, 0}, {0.32f, 0.36f, 0.2f});
+        part(e, u, "Collar", Primitive::Box, uniforms[i].trim, {0, 0.45f, 0}, {1.04f, 0.1f, 1.04f});
+        part(e, u, "Belt", Primitive::Box, uniforms[i].trim, {0, -0.44f, 0}, {1.04f, 0.12f, 1.04f});
+        part(e, u, "Badge", Primitive::Box, uniforms[i].trim, {0.22f, 0.18f, 0.5f}, {0.25f, 0.2f, 0.06f});
         u->setActive(false);
     }
 
@@ -311,8 +357,18 @@ SceneObject* buildPitcher(Engine& e) {
     part(e, hips, "Legs", Primitive::Box, uniform, {0, -0.4f, 0}, {0.3f, 0.8f, 0.2f});
     part(e, chest, "Body", Primitive::Box, uniform, {0, 0, 0}, {0.4f, 0.5f, 0.22f});
     part(e, head, "Face", Primitive::Sphere, skin, {0, 0.05f, 0}, {0.28f, 0.3f, 0.28f});
-    part(e, head, "Cap", Primitive::Sphere, uniform, {0, 0.12f, 0.02f}, {0.3f, 0.16f, 0.32f});
+    part(e, head, "LeftEye", Primitive::Sphere, {0.1f, 0.1f, 0.1f, 1}, {0.05f, 0.07f, 0.125f}, {0.035f, 0.045f, 0.03f});
+    part(e, head, "RightEye", Primitive::Sphere, {0.1f, 0.1f, 0.1f, 1}, {-0.05f, 0.07f, 0.125f}, {0.035f, 0.045f, 0.03f});
+    // A red cap with its peak to the front (the pitcher's own +z faces the batter).
+    const Color capColour{0.85f, 0.15f, 0.12f, 1};
+    part(e, head, "Cap", Primitive::Sphere, capColour, {0, 0.12f, 0.0f}, {0.3f, 0.18f, 0.31f});
+    part(e, head, "CapPeak", Primitive::Cylinder, capColour, {0, 0.1f, 0.16f}, {0.22f, 0.012f, 0.18f}, {-8, 0, 0});
+    part(e, chest, "Number", Primitive::Box, Color::white(), {0, 0.05f, -0.115f}, {0.16f, 0.18f, 0.01f});
+    part(e, hips, "Belt", Primitive::Box, {0.1f, 0.1f, 0.12f, 1}, {0, -0.02f, 0}, {0.32f, 0.06f, 0.23f});
     part(e, arm, "Arm", Primitive::Capsule, uniform, {0, -0.25f, 0}, {0.1f, 0.25f, 0.1f});
+    // The glove on the other hand, held in front of the chest: a big brown mitt.
+    part(e, chest, "GloveArm", Primitive::Capsule, uniform, {-0.22f, -0.02f, 0.08f}, {0.1f, 0.18f, 0.1f}, {50, 0, 0});
+    part(e, chest, "Glove", Primitive::Sphere, {0.55f, 0.3f, 0.12f, 1}, {-0.2f, 0.02f, 0.24f}, {0.2f, 0.22f, 0.12f});
 
     // The ball rests in the pitcher's hand, hidden until the release.
     SceneObject* ball = e.createObject("Sphere", p);
