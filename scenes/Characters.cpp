@@ -220,7 +220,7 @@ SceneObject* buildHeroine(Engine& e, HeroineOptions options) {
     part(e, hips, "Skirt", Primitive::Cone, {0.2f, 0.25f, 0.6f, 1}, {0, -0.1f, 0}, {0.4f, 0.3f, 0.4f});
     part(e, chest, "Body", Primitive::Box, shirt, {0, 0.05f, 0}, {0.3f, 0.35f, 0.18f});
     // The head faces her own +z. The hair sits behind and above the face so the face shows
-    // in front: eyes, cheeks and a smile (a red mouth half covered by a skin bump above it).
+    // in front: eyes, cheeks and a smile (a mouth whose corners turn up).
     const Color eyes{0.12f, 0.08f, 0.2f, 1};
     part(e, head, "Face", Primitive::Sphere, skin, {0, 0.12f, 0}, {0.26f, 0.28f, 0.26f});
     part(e, head, "Hair", Primitive::Sphere, hair, {0, 0.15f, -0.04f}, {0.29f, 0.29f, 0.28f});
@@ -231,8 +231,10 @@ SceneObject* buildHeroine(Engine& e, HeroineOptions options) {
     part(e, head, "RightEye", Primitive::Sphere, eyes, {-0.045f, 0.145f, 0.115f}, {0.035f, 0.055f, 0.03f});
     part(e, head, "LeftCheek", Primitive::Sphere, {1.0f, 0.6f, 0.65f, 1}, {0.07f, 0.09f, 0.102f}, {0.04f, 0.025f, 0.02f});
     part(e, head, "RightCheek", Primitive::Sphere, {1.0f, 0.6f, 0.65f, 1}, {-0.07f, 0.09f, 0.102f}, {0.04f, 0.025f, 0.02f});
-    part(e, head, "Mouth", Primitive::Sphere, {0.85f, 0.15f, 0.2f, 1}, {0, 0.07f, 0.112f}, {0.07f, 0.03f, 0.03f});
-    part(e, head, "UpperLip", Primitive::Sphere, skin, {0, 0.08f, 0.116f}, {0.075f, 0.025f, 0.03f});
+    const Color lips{0.8f, 0.12f, 0.18f, 1};
+    part(e, head, "Mouth", Primitive::Sphere, lips, {0, 0.066f, 0.115f}, {0.05f, 0.018f, 0.02f});
+    part(e, head, "MouthLeft", Primitive::Sphere, lips, {0.03f, 0.075f, 0.114f}, {0.022f, 0.016f, 0.02f});
+    part(e, head, "MouthRight", Primitive::Sphere, lips, {-0.03f, 0.075f, 0.114f}, {0.022f, 0.016f, 0.02f});
 
     // The five hats sit on the top of her head, hidden until the driver puts on the worn one.
     // Each is an unscaled holder with its parts, so a brim, a band or a peak keeps its shape.
