@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "platform/engine/Engine.h"
+#include "platform/render/PictureRegistry.h"
 #include "platform/render/TextRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -61,34 +61,11 @@ unsigned makeTexture(int w, int h, const std::vector<std::uint8_t>& rgba) {
 }
 
 Color scaled(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
-Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
-
-struct Pattern {
-    Color top, bottom;
-};
-
-// Our own looks for the pictures the scenes name; the image colour tints them.
-const std::map<std::string, Pattern, std::less<>>& patterns() {
-    static const std::map<std::string, Pattern, std::less<>> table = {
-        {"Button", {{1, 1, 1, 1}, {0.72f, 0.72f, 0.76f, 1}}},
-        {"ButtonBase", {{0.95f, 0.95f, 0.98f, 1}, {0.65f, 0.68f, 0.75f, 1}}},
-        {"Panel", {{0.25f, 0.27f, 0.32f, 1}, {0.12f, 0.13f, 0.16f, 1}}},
-        {"SliderBack", {{0.35f, 0.35f, 0.4f, 1}, {0.2f, 0.2f, 0.24f, 1}}},
-        {"FaceFrame", {{1, 0.85f, 0.35f, 1}, {0.85f, 0.55f, 0.15f, 1}}},
-        {"CutinBand", {{1, 0.3f, 0.2f, 1}, {0.95f, 0.75f, 0.1f, 1}}},
-        {"CutinHeroine", {{1, 0.8f, 0.85f, 1}, {0.95f, 0.55f, 0.65f, 1}}},
-        {"StageSelectBack", {{0.35f, 0.65f, 0.95f, 1}, {0.1f, 0.25f, 0.55f, 1}}},
-        {"ResultBack1", {{0.2f, 0.3f, 0.6f, 1}, {0.05f, 0.08f, 0.2f, 1}}},
-        {"ResultGradeLow", {{0.7f, 0.7f, 0.75f, 1}, {0.45f, 0.45f, 0.5f, 1}}},
-        {"RankinBadge", {{1, 0.9f, 0.3f, 1}, {0.9f, 0.6f, 0.1f, 1}}},
-        {"NewBadge", {{1, 0.35f, 0.3f, 1}, {0.8f, 0.1f, 0.1f, 1}}},
-        {"onImage", {{0.4f, 0.95f, 0.45f, 1}, {0.15f, 0.65f, 0.2f, 1}}},
-        {"offImage", {{0.6f, 0.6f, 0.6f, 1}, {0.35f, 0.35f, 0.35f, 1}}},
-    };
-    return table;
-}
 
 } // namespace
+
+UiPainter::UiPainter() : UiPainter(PictureRegistry::global()) {}
+UiPainter::UiPainter(PictureRegistry& pictures) : pictures_(&pictures) {}
 
 UiPainter::~UiPainter() { destroy(); }
 
@@ -132,6 +109,9 @@ void UiPainter::destroy() {
     glDeleteBuffers(1, &vbo_);
     glDeleteTextures(1, &white_);
     glDeleteTextures(1, &circle_);
+    for (auto& [name, texture] : pictureTextures_)
+        if (texture) glDeleteTextures(1, &texture);
+    pictureTextures_.clear();
     vao_ = vbo_ = white_ = circle_ = 0;
 }
 
@@ -179,12 +159,14 @@ int UiPainter::flush() {
     return ++drawCalls_;
 }
 
-bool UiPainter::pattern(const std::string& picture, Color& top, Color& bottom) {
-    auto it = patterns().find(picture);
-    if (it == patterns().end()) return false;
-    top = it->second.top;
-    bottom = it->second.bottom;
-    return true;
+unsigned UiPainter::pictureTexture(const std::string& picture) {
+    if (picture.empty()) return 0;
+    auto it = pictureTextures_.find(picture);
+    if (it != pictureTextures_.end()) return it->second;
+    const Picture* p = pictures_->find(picture);
+    const unsigned texture = p ? makeTexture(p->width, p->height, p->rgba) : 0;
+    pictureTextures_.emplace(picture, texture);
+    return texture;
 }
 
 Rect UiPainter::toPixels(Rect c) const {
@@ -225,11 +207,11 @@ void UiPainter::paintObject(const SceneObject& obj, bool isCanvasRoot) {
         if (button && !button->interactable()) c = scaled(c, 0.75f);
         if (c.a <= 0) continue;
         unsigned target = (*targets_)(img->picture());
-        Color top, bottom;
         if (target) {
             quad(r, c, c, target, {0, 0, 1, 1});
-        } else if (pattern(img->picture(), top, bottom)) {
-            quad(r, times(top, c), times(bottom, c));
+        } else if (unsigned texture = pictureTexture(img->picture())) {
+            // The picture's first row is its top.
+            quad(r, c, c, texture, {0, 1, 1, -1});
         } else {
             quad(r, c, c);
         }

@@ -3,14 +3,15 @@
 // first, each in hierarchy order. Canvas units (1080 x 1920, origin bottom-left) map onto
 // `canvasRect`, the 9 : 16 part of the framebuffer the window lays out.
 //
-// Images are coloured rectangles; a picture name picks a simple pattern from a small table,
-// and a picture named like a camera's render target ("FaceView") shows that target's
-// texture. Labels, input fields and drop-downs show their text; a pressed button draws
+// An image shows the picture of its name from a `PictureRegistry` (uploaded as a texture on
+// first use, tinted by the image colour), or a camera's render target of that name
+// ("FaceView"); a name with neither is a rectangle in the image colour. Labels, input fields and drop-downs show their text; a pressed button draws
 // darker; sliders get their fill and handle, joysticks their base and stick.
 //
 // Quads are batched while the texture stays the same, so plain panels cost one draw call
 // between two texts.
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 namespace platform {
 
 class Engine;
+class PictureRegistry;
 class SceneObject;
 class TextRenderer;
 
@@ -29,7 +31,10 @@ public:
     // Texture of a render target by name, or 0.
     using TargetLookup = std::function<unsigned(const std::string&)>;
 
-    UiPainter() = default;
+    // Pictures come from `pictures` (the global registry by default), which must outlive the
+    // painter.
+    UiPainter();
+    explicit UiPainter(PictureRegistry& pictures);
     ~UiPainter();
     UiPainter(const UiPainter&) = delete;
     UiPainter& operator=(const UiPainter&) = delete;
@@ -48,15 +53,16 @@ public:
     // All active canvases; returns the draw calls made.
     int paint(const Engine& engine, Rect canvasRect, TextRenderer& text, const TargetLookup& targets);
 
-    // Colours of a named picture (top, bottom), multiplied by the image colour; false for a
-    // name without a pattern (drawn in the image colour).
-    static bool pattern(const std::string& picture, Color& top, Color& bottom);
+    // The texture of a registered picture, uploaded on first use; 0 for an unknown name.
+    unsigned pictureTexture(const std::string& picture);
 
 private:
     void paintObject(const SceneObject& obj, bool isCanvasRoot);
     Rect toPixels(Rect canvas) const;
     void text(const std::string& s, Rect px, float fontPixels, int align, Color c);
 
+    PictureRegistry* pictures_;
+    std::map<std::string, unsigned, std::less<>> pictureTextures_;  // 0: not a registered picture
     GlProgram program_;
     unsigned vao_ = 0, vbo_ = 0, white_ = 0, circle_ = 0;
     int screenLoc_ = -1;
