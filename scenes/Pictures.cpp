@@ -510,14 +510,18 @@ void drawHeroine(PictureCanvas& c) {
     // Bangs under the cap.
     c.polygon({{94, 110}, {206, 110}, {204, 132}, {180, 118}, {168, 134}, {150, 116}, {130, 136}, {118, 118}, {96, 134}}, hair);
     // Cap: crown, button, logo and brim.
-    c.ellipse(150, 104, 64, 46, cap);
-    c.rect(84, 100, 132, 14, cap);
+    std::vector<Vec2> crown;
+    for (int i = 0; i <= 24; ++i) {
+        const float a = kPi + kPi * static_cast<float>(i) / 24;
+        crown.push_back({150 + std::cos(a) * 66, 114 + std::sin(a) * 56});
+    }
+    c.polygon(crown, cap);
     c.ellipse(150, 84, 36, 20, rgb(0x3b82f6, 0.5f));
-    c.disc(150, 60, 5, capDark);
+    c.disc(150, 58, 5, capDark);
     c.disc(150, 90, 13, rgb(0xffffff));
     c.line({144, 84}, {156, 96}, 3, cap), c.line({156, 84}, {144, 96}, 3, cap);
     c.ellipse(150, 116, 76, 11, capDark);
-    // Eyes, smiling shut-arcs would hide them: open eyes with a highlight, then brows.
+    // Open eyes with a highlight, then brows.
     for (int side = -1; side <= 1; side += 2) {
         const float ex = 150 + 22 * static_cast<float>(side);
         c.ellipse(ex, 148, 9, 12, rgb(0x3b2314));
