@@ -365,12 +365,10 @@ void medal(PictureCanvas& c, Color light, Color dark, int starsShown) {
     c.polygon(star(cx, cy, r * 0.5f, r * 0.22f, 5), dark);
     c.polygon(star(cx, cy - 2, r * 0.44f, r * 0.19f, 5), rgb(0xffffff, 0.55f));
     c.ellipse(cx - r * 0.35f, cy - r * 0.45f, r * 0.25f, r * 0.1f, rgb(0xffffff, 0.5f));
-    // Small stars either side: one, two or three by grade.
-    for (int i = 0; i < starsShown; ++i) {
-        const float x = i == 0 ? cx - r * 1.55f : i == 1 ? cx + r * 1.55f : cx;
-        const float y = i == 2 ? H * 0.1f : cy - r * 0.3f;
-        if (i == 2) continue;  // the top is the ribbon's: the third star goes below
-        c.polygon(star(x, y, r * 0.28f, r * 0.12f, 5), light);
+    // Stars beside the medal by grade: none, two either side, and a third below for the best.
+    if (starsShown >= 2) {
+        c.polygon(star(cx - r * 1.55f, cy - r * 0.3f, r * 0.28f, r * 0.12f, 5), light);
+        c.polygon(star(cx + r * 1.55f, cy - r * 0.3f, r * 0.28f, r * 0.12f, 5), light);
     }
     if (starsShown >= 3) c.polygon(star(cx, cy + r * 1.2f, r * 0.2f, r * 0.09f, 5), light);
 }
