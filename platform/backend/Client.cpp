@@ -295,23 +295,14 @@ void Client::startSession(const Result<Session>& session, const StatusCallback& 
 
 void Client::logOut(StatusCallback done) {
   post([this, done = std::move(done)] {
-    std::string token;
-    {
-      std::lock_guard lock(identityMutex_);
-      token = identity_.sessionToken;
-    }
+    const std::string token = sessionToken();
     Status result = Status::failure("not_logged_in", "No user is logged in.");
     if (!token.empty()) {
       result = plain<Done>(ensureTransport(), transportError_, [&] { return transport_->logOut(token); });
       noteOutcome(result.ok() ? nullptr : &result.error());
       // A session the backend no longer knows is as good as logged out.
       if (result.ok() || result.errorCode() == "invalid_session") {
-        {
-          std::lock_guard lock(identityMutex_);
-          identity_.sessionToken.clear();
-          identity_.userName.clear();
-        }
-        saveIdentity();
+        forgetSession();
         result = Done{};
       }
     }
@@ -321,11 +312,7 @@ void Client::logOut(StatusCallback done) {
 
 void Client::refreshCurrentUser(StatusCallback done) {
   post([this, done = std::move(done)] {
-    std::string token;
-    {
-      std::lock_guard lock(identityMutex_);
-      token = identity_.sessionToken;
-    }
+    const std::string token = sessionToken();
     Status result = Status::failure("not_logged_in", "No user is logged in.");
     if (!token.empty()) {
       auto user = plain<User>(ensureTransport(), transportError_, [&] { return transport_->currentUser(token); });
@@ -337,17 +324,27 @@ void Client::refreshCurrentUser(StatusCallback done) {
       } else {
         result = user.error();
         if (user.errorCode() == "invalid_session") {
-          {
-            std::lock_guard lock(identityMutex_);
-            identity_.sessionToken.clear();
-            identity_.userName.clear();
-          }
-          saveIdentity();
+          forgetSession();
         }
       }
     }
     if (done) complete([done, result] { done(result); });
   });
+}
+
+std::string Client::sessionToken() const {
+  std::lock_guard lock(identityMutex_);
+  return identity_.sessionToken;
+}
+
+// The kept log-in is gone (logged out, or the backend no longer knows the session).
+void Client::forgetSession() {
+  {
+    std::lock_guard lock(identityMutex_);
+    identity_.sessionToken.clear();
+    identity_.userName.clear();
+  }
+  saveIdentity();
 }
 
 std::optional<std::string> Client::currentUserName() const {

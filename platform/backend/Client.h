@@ -96,6 +96,8 @@ class Client {
   void saveIdentity();
   void noteOutcome(const Error* error);
   void startSession(const Result<Session>& session, const StatusCallback& done);
+  std::string sessionToken() const;
+  void forgetSession();
   template <typename T, typename Op>
   Result<T> withIdentity(Op op);
 

@@ -1,6 +1,5 @@
 #include "platform/backend/PostgresStore.h"
 
-#include <chrono>
 #include <optional>
 #include <set>
 
@@ -11,11 +10,6 @@
 namespace platform::backend {
 
 namespace {
-
-std::int64_t nowMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
 
 const char* kSchema = R"(
 CREATE TABLE IF NOT EXISTS installations (

@@ -1,6 +1,5 @@
 #include "platform/backend/Service.h"
 
-#include <chrono>
 #include <exception>
 
 #include "platform/backend/FieldRules.h"
@@ -9,11 +8,6 @@
 namespace platform::backend {
 
 namespace {
-
-std::int64_t nowMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
 
 constexpr std::size_t kUserNameMaxChars = 32;
 constexpr std::size_t kPasswordMinBytes = 8;

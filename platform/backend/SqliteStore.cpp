@@ -12,11 +12,6 @@ namespace platform::backend {
 
 namespace {
 
-std::int64_t nowMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
-
 const char* kSchema = R"(
 CREATE TABLE IF NOT EXISTS installations (
   id TEXT PRIMARY KEY,

@@ -12,6 +12,9 @@
 
 namespace platform::backend {
 
+// Wall-clock milliseconds since the epoch: record times and session expiry.
+std::int64_t nowMs();
+
 // The storage engine failed (database unreachable, disk full, ...). Never carries secrets.
 class StoreError : public std::runtime_error {
  public:
