@@ -9,7 +9,7 @@
 #include "game/progress/ResultBackImage.h"
 #include "game/progress/ResultFrontImage.h"
 #include "game/progress/ResultGameManager.h"
-#include "game/progress/SceneGate.h"
+#include "game/state/SceneGate.h"
 #include "game/progress/StartButton.h"
 #include "game/state/Scenes.h"
 #include "platform/audio/AudioClip.h"

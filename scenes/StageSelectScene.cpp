@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "game/progress/SceneGate.h"
+#include "game/state/SceneGate.h"
 #include "game/progress/StageSelectManager.h"
 #include "game/progress/StartButton.h"
 #include "game/progress/VideoChangeScript.h"

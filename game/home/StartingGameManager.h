@@ -1,24 +1,18 @@
 #pragma once
-// Home screen driver. For now it holds the home values that the other screens share: the worn
-// costume, the player's name and id tag, and the music and sound switches.
+// Home screen driver. For now it holds the home values that the other screens share (the worn
+// costume, the player's name and id tag, the music and sound switches), declared with the
+// shared state so the screens that read them need nothing of this folder.
 #include <string>
 
+#include "game/state/HomeValues.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/engine/StaticFields.h"
 
 namespace game {
 
-class StartingGameManager : public platform::Behaviour {
+class StartingGameManager : public platform::Behaviour, public HomeValues {
 public:
     std::string className() const override { return "StartingGameManager"; }
-
-    static platform::StaticField<int> hat;
-    static platform::StaticField<int> cloth;
-    static platform::StaticField<std::string> playerName;
-    static platform::StaticField<std::string> id;
-    static platform::StaticField<int> bgm;
-    static platform::StaticField<int> se;
 };
 
 } // namespace game

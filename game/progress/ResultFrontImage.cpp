@@ -3,7 +3,7 @@
 #include <array>
 
 #include "game/progress/StageSelectManager.h"
-#include "game/stage/GameManager.h"
+#include "game/state/PlayRecord.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/ui/Image.h"
 
@@ -27,7 +27,7 @@ int ResultFrontImage::Grade(int32_t stageNum, int32_t point) {
 void ResultFrontImage::start() {
     auto* picture = sceneObject().getComponent<platform::Image>();
     if (!picture) return;
-    switch (Grade(StageSelectManager::stageNum, GameManager::point)) {
+    switch (Grade(StageSelectManager::stageNum, PlayRecord::point)) {
     case 1: picture->setPicture(image); break;
     case 2: picture->setPicture(image2); break;
     case 3: picture->setPicture(image3); break;

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "game/home/StartingGameManager.h"
-#include "game/state/BackKey.h"
-#include "game/progress/RankingSubmitter.h"
 #include "game/progress/StageSelectManager.h"
-#include "game/stage/GameManager.h"
+#include "game/state/BackKey.h"
+#include "game/state/HomeValues.h"
+#include "game/state/PlayRecord.h"
+#include "game/state/RankingSubmitter.h"
 #include "game/state/StoredSettings.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Label.h"
@@ -96,7 +96,7 @@ void ResultGameManager::submitRanking() {
     if (settings.get(StoredSettings::firstplay) == 1)
         submit = true;
     else if (numberedStage(k))
-        submit = GameManager::point > settings.get(StoredSettings::highscore(k));
+        submit = PlayRecord::point > settings.get(StoredSettings::highscore(k));
     if (!submit) return;
 
     auto* client = quick->getComponent<RankingSubmitter>();
@@ -104,7 +104,7 @@ void ResultGameManager::submitRanking() {
         e.log().warning(className(), "\"QuickRanking\" carries no ranking client; the score is not submitted");
         return;
     }
-    client->SaveRanking(StartingGameManager::playerName.get() + StartingGameManager::id.get(), GameManager::point,
+    client->SaveRanking(HomeValues::playerName.get() + HomeValues::id.get(), PlayRecord::point,
                         nullptr);
 }
 
@@ -123,19 +123,19 @@ void ResultGameManager::update() {
     }
 }
 
-void ResultGameManager::SetDistance() { setText(distanceTMP, GameManager::highDistance); }
+void ResultGameManager::SetDistance() { setText(distanceTMP, PlayRecord::highDistance); }
 
-void ResultGameManager::SetHomerun() { setText(homerunTMP, GameManager::homerunNum); }
+void ResultGameManager::SetHomerun() { setText(homerunTMP, PlayRecord::homerunNum); }
 
-void ResultGameManager::SetCrush() { setText(crushTMP, GameManager::crushNum); }
+void ResultGameManager::SetCrush() { setText(crushTMP, PlayRecord::crushNum); }
 
 void ResultGameManager::SetCrushRate() {
-    if (crushRateTMP) crushRateTMP->setText(CrushRateText(GameManager::crushNum, GameManager::targetNum));
+    if (crushRateTMP) crushRateTMP->setText(CrushRateText(PlayRecord::crushNum, PlayRecord::targetNum));
     setActive(perTMP, true);
 }
 
 void ResultGameManager::SetPoints() {
-    setText(pointsTMP, GameManager::point);
+    setText(pointsTMP, PlayRecord::point);
 
     StoredSettings settings(engine());
     const int firstplay = settings.get(StoredSettings::firstplay);
@@ -171,9 +171,9 @@ void ResultGameManager::SetHighScore() {
     StoredSettings settings(engine());
     const auto key = StoredSettings::highscore(k);
     const int best = settings.get(key);
-    if (best < GameManager::point) {
-        setText(highscoreTMP, GameManager::point);
-        settings.set(key, GameManager::point);
+    if (best < PlayRecord::point) {
+        setText(highscoreTMP, PlayRecord::point);
+        settings.set(key, PlayRecord::point);
     } else {
         setText(highscoreTMP, best);
     }

@@ -1,16 +1,13 @@
 #include "game/progress/StageSelectManager.h"
 
-
-#include "game/progress/StageTable.h"
+#include "game/state/BackKey.h"
+#include "game/state/StageTable.h"
 #include "game/state/StoredSettings.h"
 #include "platform/engine/Engine.h"
-#include "game/state/BackKey.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 
 namespace game {
-
-platform::StaticField<int> StageSelectManager::stageNum{"StageSelectManager", "stageNum", 1};
 
 void StageSelectManager::start() {
     auto& e = engine();

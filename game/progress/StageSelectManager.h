@@ -1,9 +1,11 @@
 #pragma once
-// Stage select screen: shows the chosen stage's picture, number and name, and owns the chosen
-// stage number that lives for the whole process (the stage driver and the result screen read it).
+// Stage select screen: shows the chosen stage's picture, number and name. The chosen stage
+// number, which lives for the whole process, is its static field `stageNum`, declared with the
+// shared state (`StageChoice`) because the stage drivers and the result screen read it too.
 #include <string>
 
 #include "game/progress/StageView.h"
+#include "game/state/StageChoice.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/StaticFields.h"
@@ -15,14 +17,11 @@ class Label;
 
 namespace game {
 
-class StageSelectManager : public StageView {
+class StageSelectManager : public StageView, public StageChoice {
 public:
     std::string className() const override { return "StageSelectManager"; }
     void start() override;
     void update() override;
-
-    // The chosen stage: 1..6 the numbered stages, 7 the last stage, 8 the extra stage.
-    static platform::StaticField<int> stageNum;
 };
 
 } // namespace game

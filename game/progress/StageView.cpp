@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "game/progress/StageTable.h"
+#include "game/state/StageTable.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Label.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/progress/SceneGate.h"
+#include "game/state/SceneGate.h"
 #include "game/progress/StageSelectManager.h"
 #include "game/state/Scenes.h"
 #include "platform/engine/Engine.h"

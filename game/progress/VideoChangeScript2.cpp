@@ -2,7 +2,7 @@
 
 
 #include "game/progress/StageSelectManager.h"
-#include "game/progress/StageTable.h"
+#include "game/state/StageTable.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "game/state/BackKey.h"
-#include "game/progress/StageSelectManager.h"
 #include "game/stage/Ball.h"
 #include "game/stage/Humanoid2.h"
+#include "game/state/BackKey.h"
 #include "game/state/Scenes.h"
+#include "game/state/StageChoice.h"
 #include "game/state/StoredSettings.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
@@ -24,11 +24,6 @@ namespace game {
 using platform::ObjectRef;
 using platform::SceneObject;
 
-platform::StaticField<int> GameManager::homerunNum{"GameManager", "homerunNum", 0};
-platform::StaticField<int> GameManager::highDistance{"GameManager", "highDistance", 0};
-platform::StaticField<int> GameManager::crushNum{"GameManager", "crushNum", 0};
-platform::StaticField<int> GameManager::targetNum{"GameManager", "targetNum", 0};
-platform::StaticField<int> GameManager::point{"GameManager", "point", 0};
 platform::StaticField<int> GameManager::hat{"GameManager", "hat", 0};
 platform::StaticField<int> GameManager::cloth{"GameManager", "cloth", 0};
 
@@ -201,7 +196,7 @@ void GameManager::update() {
 
     if (playTime >= limitTime) {
         if (timeText) timeText->setText("0");
-        endPlay(TimeOutWeight(StageSelectManager::stageNum));
+        endPlay(TimeOutWeight(StageChoice::stageNum));
     } else if (timeText) {
         timeText->setText(wholeText(limitTime - playTime));
     }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "game/state/PlayRecord.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/SceneObject.h"
@@ -22,7 +23,7 @@ class Slider;
 
 namespace game {
 
-class GameManager : public platform::Behaviour {
+class GameManager : public platform::Behaviour, public PlayRecord {
 public:
     // Where a pitch starts, and the push that throws it (times the object's forward).
     static constexpr float kReleaseX = 0.8f, kReleaseY = 0.6f, kReleaseZ = 6.0f;
@@ -90,12 +91,10 @@ public:
     int32_t ballNum = kBalls;
     platform::Handle<platform::Label> ballNumText;
 
-    // --- Play record, shared across scenes ---------------------------------------------------
-    static platform::StaticField<int> homerunNum;
-    static platform::StaticField<int> highDistance;
-    static platform::StaticField<int> crushNum;
-    static platform::StaticField<int> targetNum;
-    static platform::StaticField<int> point;
+    // --- Static fields ----------------------------------------------------------------------
+    // The play record (`homerunNum`, `highDistance`, `crushNum`, `targetNum`, `point`) comes
+    // from `PlayRecord`, so the screens after the stage read it without this folder. The
+    // batter's costume for the stage is the driver's own.
     static platform::StaticField<int> hat;
     static platform::StaticField<int> cloth;
 

@@ -1,6 +1,6 @@
 #include "game/state/BackKey.h"
 
-#include "game/home/StartingGameManager.h"
+#include "game/state/HomeValues.h"
 #include "game/state/StoredSettings.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/InputSystem.h"
@@ -15,7 +15,7 @@ bool BackKey::Pressed(platform::Engine& engine) {
 
 bool BackKey::QuitStoringHat(platform::Engine& engine) {
     if (!Pressed(engine)) return false;
-    StoredSettings(engine).set(StoredSettings::hat, StartingGameManager::hat);
+    StoredSettings(engine).set(StoredSettings::hat, HomeValues::hat);
     engine.app().quit();
     return true;
 }

@@ -12,8 +12,8 @@ class BackKey {
 public:
     // On Android, the back key went down this frame.
     static bool Pressed(platform::Engine& engine);
-    // On a back-key press: store "hat" = `StartingGameManager.hat` and quit. True when it quit,
-    // so the caller does nothing more this frame.
+    // On a back-key press: store "hat" = `StartingGameManager.hat` (a home value) and quit.
+    // True when it quit, so the caller does nothing more this frame.
     static bool QuitStoringHat(platform::Engine& engine);
 };
 

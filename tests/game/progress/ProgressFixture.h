@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/progress/RankingSubmitter.h"
+#include "game/state/RankingSubmitter.h"
 #include "game/progress/StageSelectManager.h"
 #include "game/stage/GameManager.h"
 #include "platform/engine/Engine.h"

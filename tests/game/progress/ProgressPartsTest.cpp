@@ -5,7 +5,7 @@
 #include "game/progress/PanelHighscore.h"
 #include "game/progress/ResultFrontImage.h"
 #include "game/progress/ResultGameManager.h"
-#include "game/progress/StageTable.h"
+#include "game/state/StageTable.h"
 #include "game/state/StoredSettings.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"

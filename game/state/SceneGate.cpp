@@ -1,4 +1,4 @@
-#include "game/progress/SceneGate.h"
+#include "game/state/SceneGate.h"
 
 #include <string>
 

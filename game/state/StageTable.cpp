@@ -1,4 +1,4 @@
-#include "game/progress/StageTable.h"
+#include "game/state/StageTable.h"
 
 #include <array>
 #include <string>

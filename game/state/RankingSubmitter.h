@@ -1,6 +1,8 @@
 #pragma once
-// What the result screen needs of the ranking client on its "QuickRanking" object: a score
-// handed over for upload. The client does the rest (and the ranked-in badge) by itself.
+// What a screen that submits scores (the result screen, the extra stage's end) needs of the
+// ranking client on its "QuickRanking" object: a score handed over for upload. The client does
+// the rest (and the ranked-in badge) by itself. It lives here so those screens and the client
+// meet without knowing each other's folders.
 #include <functional>
 #include <string>
 

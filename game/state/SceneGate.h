@@ -1,6 +1,6 @@
 #pragma once
-// The screens of this folder leave by buttons; a build can lack the scene a button names (a
-// stage not made yet). Then the button says so in the log and the player stays where they are.
+// Screens leave by buttons, and a build can lack the scene a button names (a stage not made
+// yet). Then the button says so in the log and the player stays where they are.
 #include <string_view>
 
 namespace platform {
