@@ -1,8 +1,7 @@
 // Stage 1 "CITY": the batting stage with the driver, the controls, the heroine and the
 // pitcher, the cameras, the music and the city the ball flies into.
-#include <cmath>
-#include <memory>
 #include <string>
+#include <utility>
 
 #include "game/stage/BallCamera.h"
 #include "game/stage/ButtonGo.h"
@@ -13,7 +12,6 @@
 #include "game/stage/PowerSlider.h"
 #include "game/stage/SoundSwing.h"
 #include "game/stage/SwingButton.h"
-#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/BoxCollider.h"
@@ -28,6 +26,7 @@
 #include "scenes/Characters.h"
 #include "scenes/City.h"
 #include "scenes/SceneRegistry.h"
+#include "scenes/SoundBank.h"
 #include "scenes/StageBall.h"
 #include "scenes/StageTuning.h"
 
@@ -40,47 +39,6 @@ using platform::Vec2;
 using platform::Vec3;
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-
-// Sounds are made here rather than loaded, so the game ships no sound files.
-std::shared_ptr<platform::AudioClip> throwSound() {
-    static const auto clip = platform::AudioClip::generate("Throw", 0.25, [](double t) {
-        double f = 300 + 900 * t;  // a rising swish
-        return static_cast<float>(0.3 * std::exp(-8 * t) * std::sin(2 * kPi * f * t));
-    });
-    return clip;
-}
-
-std::shared_ptr<platform::AudioClip> swingSound() {
-    static const auto clip = platform::AudioClip::generate("Swing", 0.2, [](double t) {
-        // Filtered noise that falls away: a bat cutting the air.
-        double n = std::sin(2 * kPi * 1800 * t + 7 * std::sin(2 * kPi * 37 * t));
-        return static_cast<float>(0.25 * std::exp(-14 * t) * n);
-    });
-    return clip;
-}
-
-std::shared_ptr<platform::AudioClip> shoutSound() {
-    static const auto clip = platform::AudioClip::generate("Shout", 0.5, [](double t) {
-        double f = 520 + 80 * std::sin(2 * kPi * 6 * t);
-        return static_cast<float>(0.35 * std::exp(-3 * t) * std::sin(2 * kPi * f * t));
-    });
-    return clip;
-}
-
-std::shared_ptr<platform::AudioClip> stageMusic() {
-    // Eight bars of a bright two-voice loop.
-    static const auto clip = platform::AudioClip::generate("CityTheme", 8.0, [](double t) {
-        static constexpr double notes[] = {523.25, 659.25, 783.99, 659.25, 587.33, 698.46, 880.0, 698.46};
-        int beat = static_cast<int>(t * 2) % 8;
-        double local = std::fmod(t, 0.5);
-        double lead = std::sin(2 * kPi * notes[beat] * t) * std::exp(-4 * local);
-        double bass = std::sin(2 * kPi * notes[beat] / 4 * t);
-        return static_cast<float>(0.12 * lead + 0.08 * bass);
-    });
-    return clip;
-}
 
 SceneObject* uiObject(Engine& e, const char* name, SceneObject* parent, Vec2 center, Vec2 size) {
     SceneObject* o = e.createObject(name, parent);
@@ -211,8 +169,8 @@ void buildMainScene(Engine& e) {
     auto* gmAudio = gm->addComponent<platform::AudioSource>();
     gmAudio->playOnAwake = false;
     auto* driver = gm->addComponent<game::GameManager>();
-    driver->sound1 = throwSound();
-    driver->sound2 = throwSound();
+    driver->sound1 = SoundBank::clip("throw");
+    driver->sound2 = SoundBank::clip("throwRobot");
 
     buildCanvas(e);
 
@@ -224,7 +182,7 @@ void buildMainScene(Engine& e) {
     turf->addComponent<platform::MeshRenderer>(platform::Primitive::Box, Color{0.35f, 0.6f, 0.3f, 1});
 
     SceneObject* heroine = buildHeroine(e);
-    if (auto* hemanoid = heroine->getComponent<game::Hemanoid>()) hemanoid->sound1 = shoutSound();
+    if (auto* hemanoid = heroine->getComponent<game::Hemanoid>()) hemanoid->sound1 = SoundBank::clip("shout");
     SceneObject* pitcher = buildPitcher(e);
     attachStageBall(e, pitcher->child("Sphere"));
 
@@ -249,11 +207,11 @@ void buildMainScene(Engine& e) {
     // Practice on a keyboard: the left arrow makes the swing's sound.
     SceneObject* practice = e.createObject("SwingSound");
     practice->addComponent<platform::AudioSource>()->playOnAwake = false;
-    practice->addComponent<game::SoundSwing>()->sound1 = swingSound();
+    practice->addComponent<game::SoundSwing>()->sound1 = SoundBank::clip("swing");
 
     SceneObject* bgm = e.createObject("BGM");
     auto* music = bgm->addComponent<platform::AudioSource>();
-    music->clip = stageMusic();
+    music->clip = SoundBank::clip("bgmStage");
     music->loop = true;
     music->playOnAwake = true;
     music->setVolume(0.6f);

@@ -1,18 +1,16 @@
 // "ResultScene": the result of a play of stages 1 to 6. The statistics rows, the grade picture
 // and the background, the new-uniform and ranked-in badges, and the ways on: replay, next
 // stage, home (only home after the very first play).
-#include <cmath>
-#include <memory>
 #include <string>
+#include <utility>
 
 #include "game/progress/ButtonStage.h"
 #include "game/progress/ResultBackImage.h"
 #include "game/progress/ResultFrontImage.h"
 #include "game/progress/ResultGameManager.h"
-#include "game/state/SceneGate.h"
 #include "game/progress/StartButton.h"
+#include "game/state/SceneGate.h"
 #include "game/state/Scenes.h"
-#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Button.h"
@@ -21,6 +19,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
 #include "scenes/SceneRegistry.h"
+#include "scenes/SoundBank.h"
 
 namespace {
 
@@ -72,21 +71,6 @@ void homeButton(SceneObject* o) {
     platform::ObjectRef self = o;
     o->getComponent<platform::Button>()->onClick.addListener([self] {
         if (self) game::SceneGate::Load(self->engine(), game::Scenes::Starting, self->name());
-    });
-}
-
-// A calm looping fanfare for the result: a rising major arpeggio over a soft root.
-std::shared_ptr<platform::AudioClip> resultMusic() {
-    constexpr double kPi = 3.14159265358979323846;
-    return platform::AudioClip::generate("ResultBGM", 4.0, [kPi](double t) {
-        static constexpr double kNotes[] = {261.63, 329.63, 392.00, 523.25, 392.00, 329.63, 293.66, 392.00};
-        const double beat = 0.5;
-        const int i = static_cast<int>(t / beat) % 8;
-        const double local = std::fmod(t, beat);
-        const double envelope = std::exp(-4.0 * local);
-        const double melody = std::sin(2 * kPi * kNotes[i] * t) * envelope;
-        const double pad = std::sin(2 * kPi * 130.81 * t) * 0.3;
-        return static_cast<float>(0.25 * (melody + pad));
     });
 }
 
@@ -148,7 +132,7 @@ void buildResultScene(Engine& e) {
 
     SceneObject* bgm = e.createObject("BGM");
     auto* music = bgm->addComponent<platform::AudioSource>();
-    music->clip = resultMusic();
+    music->clip = scenes::SoundBank::clip("bgmResult");
     music->loop = true;
     music->setVolume(0.6f);
 

@@ -1,10 +1,13 @@
 #include "scenes/SoundBank.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
 namespace scenes {
 
@@ -623,11 +626,34 @@ const Entry* find(std::string_view name) {
     return nullptr;
 }
 
+std::atomic<std::size_t> gBuilds{0};
+
+// The clips made so far, for the process. Scene builders run on the main thread, but a tool or
+// test may ask for clips elsewhere.
+struct Cache {
+    std::mutex mutex;
+    std::unordered_map<std::string_view, std::shared_ptr<AudioClip>> clips;
+    // (bank name, name heard) -> the copy under that name.
+    std::map<std::pair<std::string, std::string>, std::shared_ptr<AudioClip>> renamed;
+
+    static Cache& get() {
+        static Cache cache;
+        return cache;
+    }
+    // With `mutex` held.
+    const std::shared_ptr<AudioClip>& clip(const Entry& e) {
+        std::shared_ptr<AudioClip>& slot = clips[e.name];
+        if (!slot) slot = SoundBank::build(e.name);
+        return slot;
+    }
+};
+
 } // namespace
 
 std::shared_ptr<AudioClip> SoundBank::build(std::string_view name) {
     const Entry* e = find(name);
     if (!e) return nullptr;
+    ++gBuilds;
     Rng rng(e->name);
     return AudioClip::fromSamples(e->name, e->make(rng));
 }
@@ -635,14 +661,23 @@ std::shared_ptr<AudioClip> SoundBank::build(std::string_view name) {
 std::shared_ptr<AudioClip> SoundBank::clip(std::string_view name) {
     const Entry* e = find(name);
     if (!e) return nullptr;
-    // Scene builders run on the main thread, but a tool or test may build clips elsewhere.
-    static std::mutex mutex;
-    static std::unordered_map<std::string_view, std::shared_ptr<AudioClip>> cache;
-    const std::lock_guard lock(mutex);
-    std::shared_ptr<AudioClip>& slot = cache[e->name];
-    if (!slot) slot = build(e->name);
+    Cache& cache = Cache::get();
+    const std::lock_guard lock(cache.mutex);
+    return cache.clip(*e);
+}
+
+std::shared_ptr<AudioClip> SoundBank::clip(std::string_view name, std::string_view heardAs) {
+    if (heardAs == name) return clip(name);
+    const Entry* e = find(name);
+    if (!e || heardAs.empty()) return nullptr;
+    Cache& cache = Cache::get();
+    const std::lock_guard lock(cache.mutex);
+    std::shared_ptr<AudioClip>& slot = cache.renamed[{std::string(e->name), std::string(heardAs)}];
+    if (!slot) slot = AudioClip::fromSamples(std::string(heardAs), cache.clip(*e)->samples());
     return slot;
 }
+
+std::size_t SoundBank::builds() { return gBuilds; }
 
 std::vector<std::string> SoundBank::names() {
     std::vector<std::string> out;

@@ -1,8 +1,11 @@
 #pragma once
 // The game's sounds, synthesised by our own code so the game ships no sound files.
 //
-//   ball->sound3 = scenes::SoundBank::clip("batHit");
 //   music->clip = scenes::SoundBank::clip("bgmStage");  music->loop = true;
+//   ball->sound3 = scenes::SoundBank::clip("batHit", "BatHit");  // heard as "BatHit"
+//
+// Scenes take every sound from here, so each is synthesised once per process and a scene
+// built again makes none.
 //
 // Effects: "throw", "throwRobot", "batHit", "homerunHit", "shout", "swing", "landing",
 // "crush", "explosion", "bigExplosion", "fireworks", "cameraStart", "tap", "reveal",
@@ -13,6 +16,7 @@
 // and recorded plays stay exact. Every clip starts and ends at silence, has no offset, and
 // peaks at or below 0.9; music loops are whole bars long, so their loop point falls on the
 // beat.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,8 +31,14 @@ public:
     // The clip of that name, synthesised on first use and shared afterwards (the clip's own
     // name is the same); nullptr for a name the bank does not know.
     static std::shared_ptr<platform::AudioClip> clip(std::string_view name);
+    // The same sound under the name `heardAs`: the name the audio output records and the
+    // scene's listeners know it by. Made once per pair from the shared clip, with no synthesis
+    // of its own; nullptr for an unknown `name` or an empty `heardAs`.
+    static std::shared_ptr<platform::AudioClip> clip(std::string_view name, std::string_view heardAs);
     // A fresh synthesis of the clip, past the cache; nullptr for an unknown name.
     static std::shared_ptr<platform::AudioClip> build(std::string_view name);
+    // How many clips this process has synthesised (every `build`, the cache's included).
+    static std::size_t builds();
     // Every name the bank knows: the effects, then the music loops.
     static std::vector<std::string> names();
     // True for the music loops.

@@ -1,16 +1,14 @@
 // "StageSelectScene": one stage at a time (picture, number, name), arrows to step between the
 // unlocked stages, and the start button that loads the shown stage.
-#include <cmath>
-#include <memory>
 #include <string>
+#include <utility>
 
-#include "game/state/SceneGate.h"
 #include "game/progress/StageSelectManager.h"
 #include "game/progress/StartButton.h"
 #include "game/progress/VideoChangeScript.h"
 #include "game/progress/VideoChangeScript2.h"
+#include "game/state/SceneGate.h"
 #include "game/state/Scenes.h"
-#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Button.h"
@@ -19,6 +17,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
 #include "scenes/SceneRegistry.h"
+#include "scenes/SoundBank.h"
 
 namespace {
 
@@ -78,21 +77,6 @@ T* wireClick(SceneObject* o) {
     return b;
 }
 
-// A bright menu loop: a walking bass under a two-bar riff.
-std::shared_ptr<platform::AudioClip> menuMusic() {
-    constexpr double kPi = 3.14159265358979323846;
-    return platform::AudioClip::generate("StageSelectBGM", 4.0, [kPi](double t) {
-        static constexpr double kRiff[] = {392.00, 440.00, 493.88, 587.33, 493.88, 440.00, 392.00, 329.63};
-        static constexpr double kBass[] = {98.00, 110.00, 123.47, 110.00};
-        const int i = static_cast<int>(t / 0.5) % 8;
-        const int j = static_cast<int>(t) % 4;
-        const double envelope = std::exp(-5.0 * std::fmod(t, 0.5));
-        const double riff = std::sin(2 * kPi * kRiff[i] * t) * envelope;
-        const double bass = std::sin(2 * kPi * kBass[j] * t) * 0.4;
-        return static_cast<float>(0.22 * (riff + bass));
-    });
-}
-
 void buildStageSelectScene(Engine& e) {
     SceneObject* canvas = e.createObject("Canvas");
     canvas->addComponent<platform::Canvas>();
@@ -123,7 +107,7 @@ void buildStageSelectScene(Engine& e) {
 
     SceneObject* bgm = e.createObject("BGM");
     auto* music = bgm->addComponent<platform::AudioSource>();
-    music->clip = menuMusic();
+    music->clip = scenes::SoundBank::clip("bgmMenu");
     music->loop = true;
     music->setVolume(0.6f);
 
