@@ -4,20 +4,19 @@
 // panels and sliders. Pictures meant to be tinted by their image colour (buttons, panels,
 // slider) are drawn in light greys so the tint keeps its hue.
 #include <cmath>
-#include <numbers>
 #include <string>
 #include <vector>
 
+#include "platform/engine/Math.h"
 #include "platform/render/PictureRegistry.h"
 
 namespace {
 
 using platform::Color;
+using platform::kPi;
 using platform::PictureCanvas;
 using platform::PictureRegistration;
 using platform::Vec2;
-
-constexpr float kPi = std::numbers::pi_v<float>;
 
 constexpr Color rgb(unsigned hex, float a = 1) {
     return {static_cast<float>((hex >> 16) & 0xff) / 255.0f, static_cast<float>((hex >> 8) & 0xff) / 255.0f,
