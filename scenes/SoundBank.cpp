@@ -104,10 +104,12 @@ void addTone(Samples& out, double start, double length, const Tone& t) {
     const std::size_t first = toSamples(start);
     const std::size_t n = toSamples(length);
     const double to = t.to > 0 ? t.to : t.from;
+    // Most notes hold their pitch: no glide to compute (pow(1, x) is 1, the same samples).
+    const bool glide = to != t.from;
     double phase = 0;
     for (std::size_t i = 0; i < n && first + i < out.size(); ++i) {
         const double u = static_cast<double>(i) / kRate;
-        double f = t.from * std::pow(to / t.from, u / length);
+        double f = glide ? t.from * std::pow(to / t.from, u / length) : t.from;
         if (t.vibrato > 0 && u > 0.15) f *= 1.0 + t.vibrato * std::sin(kTau * 5.5 * (u - 0.15));
         out[first + i] += static_cast<float>(t.amp * t.env.at(u, length) * waveAt(t.wave, phase, t.duty, f / kRate));
         phase += f / kRate;
@@ -120,7 +122,12 @@ public:
     enum class Mode { Low, Band, High };
     Svf(Mode mode, double q) : mode_(mode), k_(1.0 / std::max(q, 0.1)) {}
     double process(double x, double cutoff) {
-        const double g = std::tan(kTau * 0.5 * std::clamp(cutoff, 10.0, kRate * 0.45) / kRate);
+        // A fixed cutoff keeps its coefficient: one tan per cutoff, not per sample.
+        if (cutoff != cutoff_) {
+            cutoff_ = cutoff;
+            g_ = std::tan(kTau * 0.5 * std::clamp(cutoff, 10.0, kRate * 0.45) / kRate);
+        }
+        const double g = g_;
         const double a1 = 1.0 / (1.0 + g * (g + k_));
         const double a2 = g * a1;
         const double a3 = g * a2;
@@ -141,6 +148,7 @@ private:
     Mode mode_;
     double k_;
     double ic1_ = 0, ic2_ = 0;
+    double cutoff_ = -1, g_ = 0;
 };
 
 struct Noise {
@@ -156,10 +164,12 @@ void addNoise(Samples& out, Rng& rng, double start, double length, const Noise& 
     const std::size_t first = toSamples(start);
     const std::size_t n = toSamples(length);
     const double to = nz.to > 0 ? nz.to : nz.from;
+    const bool sweep = to != nz.from;
     Svf filter(nz.mode, nz.q);
     for (std::size_t i = 0; i < n && first + i < out.size(); ++i) {
         const double u = static_cast<double>(i) / kRate;
-        const double y = filter.process(rng.bipolar(), nz.from * std::pow(to / nz.from, u / length));
+        const double cutoff = sweep ? nz.from * std::pow(to / nz.from, u / length) : nz.from;
+        const double y = filter.process(rng.bipolar(), cutoff);
         out[first + i] += static_cast<float>(nz.amp * nz.env.at(u, length) * y);
     }
 }
