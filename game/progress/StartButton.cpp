@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "game/state/SceneGate.h"
 #include "game/progress/StageSelectManager.h"
+#include "game/state/SceneGate.h"
 #include "game/state/Scenes.h"
 #include "platform/engine/Engine.h"
 
