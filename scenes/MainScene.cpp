@@ -25,6 +25,7 @@
 #include "platform/ui/Slider.h"
 #include "scenes/Characters.h"
 #include "scenes/City.h"
+#include "scenes/SceneKit.h"
 #include "scenes/SceneRegistry.h"
 #include "scenes/SoundBank.h"
 #include "scenes/StageBall.h"
@@ -41,26 +42,17 @@ using platform::Vec3;
 namespace {
 
 SceneObject* uiObject(Engine& e, const char* name, SceneObject* parent, Vec2 center, Vec2 size) {
-    SceneObject* o = e.createObject(name, parent);
-    o->addComponent<platform::RectTransform>()->place(center, size);
-    return o;
+    return kit::control(e, parent, name, center, size);
 }
 
 platform::Label* label(Engine& e, const char* name, SceneObject* parent, Vec2 center, Vec2 size, std::string text,
                        float fontSize = 64) {
-    SceneObject* o = uiObject(e, name, parent, center, size);
-    auto* l = o->addComponent<platform::Label>(std::move(text));
-    l->setFontSize(fontSize);
-    return l;
+    return kit::label(e, parent, name, center, size, std::move(text), fontSize);
 }
 
 platform::Button* button(Engine& e, const char* name, SceneObject* parent, Vec2 center, Vec2 size, Color colour,
                          std::string caption) {
-    SceneObject* o = uiObject(e, name, parent, center, size);
-    o->addComponent<platform::Image>("Button")->setColor(colour);
-    auto* b = o->addComponent<platform::Button>();
-    label(e, "Text", o, {size.x / 2, size.y / 2}, size, std::move(caption), 40)->setRaycastTarget(false);
-    return b;
+    return kit::button(e, parent, name, center, size, caption, {"Button", colour, 40})->getComponent<platform::Button>();
 }
 
 // Press feedback on a button of the 235 x 58 family.
@@ -78,9 +70,7 @@ void retireButton(platform::Button* b) {
 }
 
 void buildCanvas(Engine& e) {
-    SceneObject* canvas = e.createObject("Canvas");
-    canvas->addComponent<platform::Canvas>();
-    canvas->addComponent<platform::RectTransform>()->fillParent();
+    SceneObject* canvas = kit::canvas(e);
     const float W = platform::Canvas::kReferenceWidth;
     const float H = platform::Canvas::kReferenceHeight;
 
@@ -152,14 +142,7 @@ void buildCanvas(Engine& e) {
     charImage->setRaycastTarget(false);
 }
 
-platform::Camera* camera(Engine& e, const char* name, Vec3 position, Vec3 lookAt, float depth) {
-    SceneObject* o = e.createObject(name);
-    o->transform().setPosition(position);
-    o->transform().lookAt(lookAt);
-    auto* c = o->addComponent<platform::Camera>();
-    c->depth = depth;
-    return c;
-}
+using kit::camera;
 
 void buildMainScene(Engine& e) {
     namespace t = tuning;
@@ -209,12 +192,7 @@ void buildMainScene(Engine& e) {
     practice->addComponent<platform::AudioSource>()->playOnAwake = false;
     practice->addComponent<game::SoundSwing>()->sound1 = SoundBank::clip("swing");
 
-    SceneObject* bgm = e.createObject("BGM");
-    auto* music = bgm->addComponent<platform::AudioSource>();
-    music->clip = SoundBank::clip("bgmStage");
-    music->loop = true;
-    music->playOnAwake = true;
-    music->setVolume(0.6f);
+    kit::music(e, "bgmStage");
 
     buildCity(e);
 }

@@ -9,17 +9,13 @@
 #include "game/progress/ResultFrontImage.h"
 #include "game/progress/ResultGameManager.h"
 #include "game/progress/StartButton.h"
-#include "game/state/SceneGate.h"
 #include "game/state/Scenes.h"
-#include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/RectTransform.h"
+#include "scenes/SceneKit.h"
 #include "scenes/SceneRegistry.h"
-#include "scenes/SoundBank.h"
 
 namespace {
 
@@ -30,58 +26,21 @@ using platform::Vec2;
 
 constexpr Color kCaption{1.0f, 0.85f, 0.3f, 1};
 constexpr Color kValue{1, 1, 1, 1};
-constexpr Color kButton{0.15f, 0.45f, 0.85f, 1};
 
-SceneObject* control(Engine& e, SceneObject* parent, const char* name, Vec2 center, Vec2 size) {
-    SceneObject* o = e.createObject(name, parent);
-    o->addComponent<platform::RectTransform>()->place(center, size);
-    return o;
-}
-
-platform::Label* label(Engine& e, SceneObject* parent, const char* name, Vec2 center, Vec2 size, std::string text,
-                       float fontSize, Color colour, platform::TextAlignment align) {
-    auto* l = control(e, parent, name, center, size)->addComponent<platform::Label>(std::move(text));
-    l->setFontSize(fontSize);
-    l->setColor(colour);
-    l->setAlignment(align);
-    return l;
-}
+using scenes::kit::control;
+using scenes::kit::label;
+using scenes::kit::wireClick;
 
 SceneObject* button(Engine& e, SceneObject* parent, const char* name, Vec2 center, const char* caption) {
-    SceneObject* o = control(e, parent, name, center, {620, 150});
-    o->addComponent<platform::Image>("ButtonBase")->setColor(kButton);
-    o->addComponent<platform::Button>();
-    SceneObject* text = e.createObject("Text", o);
-    auto* rt = text->addComponent<platform::RectTransform>();
-    rt->fillParent();
-    text->addComponent<platform::Label>(caption)->setFontSize(64);
-    return o;
-}
-
-// Adds the behaviour T to a button's object and sends the button's clicks to its OnClick.
-template <class T>
-void wireClick(SceneObject* o) {
-    platform::Handle<T> target = o->addComponent<T>();
-    o->getComponent<platform::Button>()->onClick.addListener([target] {
-        if (target) target->OnClick();
-    });
-}
-
-void homeButton(SceneObject* o) {
-    platform::ObjectRef self = o;
-    o->getComponent<platform::Button>()->onClick.addListener([self] {
-        if (self) game::SceneGate::Load(self->engine(), game::Scenes::Starting, self->name());
-    });
+    return scenes::kit::button(e, parent, name, center, {620, 150}, caption);
 }
 
 void buildResultScene(Engine& e) {
     using platform::TextAlignment;
-    SceneObject* canvas = e.createObject("Canvas");
-    canvas->addComponent<platform::Canvas>();
+    SceneObject* canvas = scenes::kit::canvas(e);
 
     // Drawn first, under everything else.
-    SceneObject* back = e.createObject("BackImage", canvas);
-    back->addComponent<platform::RectTransform>()->fillParent();
+    SceneObject* back = scenes::kit::fill(e, canvas, "BackImage");
     back->addComponent<platform::Image>("ResultBack1")->setRaycastTarget(false);
     auto* backImage = back->addComponent<game::ResultBackImage>();
     backImage->image = "ResultBack1";
@@ -127,14 +86,10 @@ void buildResultScene(Engine& e) {
     wireClick<game::StartButton>(button(e, canvas, "StartButton", {540, 440}, "RETRY"));
     wireClick<game::ButtonStage>(button(e, canvas, "StageButton", {540, 280}, "NEXT STAGE"));
     // The two home buttons: the second stands alone after the very first play.
-    homeButton(button(e, canvas, "TitleButton", {540, 120}, "HOME"));
-    homeButton(button(e, canvas, "TitleButton2", {540, 280}, "HOME"));
+    scenes::kit::loadOnClick(button(e, canvas, "TitleButton", {540, 120}, "HOME"), std::string(game::Scenes::Starting));
+    scenes::kit::loadOnClick(button(e, canvas, "TitleButton2", {540, 280}, "HOME"), std::string(game::Scenes::Starting));
 
-    SceneObject* bgm = e.createObject("BGM");
-    auto* music = bgm->addComponent<platform::AudioSource>();
-    music->clip = scenes::SoundBank::clip("bgmResult");
-    music->loop = true;
-    music->setVolume(0.6f);
+    scenes::kit::music(e, "bgmResult");
 
     e.createObject("ResultGameManager")->addComponent<game::ResultGameManager>();
 }

@@ -7,17 +7,13 @@
 #include "game/progress/StartButton.h"
 #include "game/progress/VideoChangeScript.h"
 #include "game/progress/VideoChangeScript2.h"
-#include "game/state/SceneGate.h"
 #include "game/state/Scenes.h"
-#include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/RectTransform.h"
+#include "scenes/SceneKit.h"
 #include "scenes/SceneRegistry.h"
-#include "scenes/SoundBank.h"
 
 namespace {
 
@@ -27,7 +23,7 @@ using platform::SceneObject;
 using platform::Vec2;
 
 constexpr Color kTitle{1.0f, 0.85f, 0.3f, 1};
-constexpr Color kButton{0.15f, 0.45f, 0.85f, 1};
+constexpr Color kButton = scenes::kit::kButtonColour;
 
 // The eight stage pictures; the manager and both arrows each hold the same set.
 constexpr const char* kPictures[8] = {"StageCity",   "StageBayArea", "StageDesert",     "StageZombie",
@@ -39,50 +35,19 @@ void setPictures(T* b) {
     for (int i = 0; i < 8; ++i) *fields[i] = kPictures[i];
 }
 
-SceneObject* control(Engine& e, SceneObject* parent, const char* name, Vec2 center, Vec2 size) {
-    SceneObject* o = e.createObject(name, parent);
-    o->addComponent<platform::RectTransform>()->place(center, size);
-    return o;
-}
-
-platform::Label* label(Engine& e, SceneObject* parent, const char* name, Vec2 center, Vec2 size, std::string text,
-                       float fontSize, Color colour) {
-    auto* l = control(e, parent, name, center, size)->addComponent<platform::Label>(std::move(text));
-    l->setFontSize(fontSize);
-    l->setColor(colour);
-    return l;
-}
+using scenes::kit::control;
+using scenes::kit::label;
+using scenes::kit::wireClick;
 
 SceneObject* button(Engine& e, SceneObject* parent, const char* name, Vec2 center, Vec2 size, const char* picture,
                     const char* caption) {
-    SceneObject* o = control(e, parent, name, center, size);
-    o->addComponent<platform::Image>(picture)->setColor(kButton);
-    o->addComponent<platform::Button>();
-    if (caption[0]) {
-        SceneObject* text = e.createObject("Text", o);
-        text->addComponent<platform::RectTransform>()->fillParent();
-        text->addComponent<platform::Label>(caption)->setFontSize(72);
-    }
-    return o;
-}
-
-// Adds the behaviour T to a button's object and sends the button's clicks to its OnClick.
-template <class T>
-T* wireClick(SceneObject* o) {
-    T* b = o->addComponent<T>();
-    platform::Handle<T> target = b;
-    o->getComponent<platform::Button>()->onClick.addListener([target] {
-        if (target) target->OnClick();
-    });
-    return b;
+    return scenes::kit::button(e, parent, name, center, size, caption, {picture, kButton, 72});
 }
 
 void buildStageSelectScene(Engine& e) {
-    SceneObject* canvas = e.createObject("Canvas");
-    canvas->addComponent<platform::Canvas>();
+    SceneObject* canvas = scenes::kit::canvas(e);
 
-    SceneObject* back = e.createObject("Background", canvas);
-    back->addComponent<platform::RectTransform>()->fillParent();
+    SceneObject* back = scenes::kit::fill(e, canvas, "Background");
     back->addComponent<platform::Image>("StageSelectBack")->setRaycastTarget(false);
 
     label(e, canvas, "TitleText", {540, 1780}, {900, 160}, "STAGE SELECT", 110, kTitle);
@@ -99,17 +64,10 @@ void buildStageSelectScene(Engine& e) {
     wireClick<game::StartButton>(button(e, canvas, "StartButton", {540, 400}, {620, 180}, "ButtonBase", "START"));
 
     // Back to the home screen.
-    SceneObject* home = button(e, canvas, "HomeButton", {540, 180}, {420, 130}, "ButtonBase", "HOME");
-    platform::ObjectRef self = home;
-    home->getComponent<platform::Button>()->onClick.addListener([self] {
-        if (self) game::SceneGate::Load(self->engine(), game::Scenes::Starting, self->name());
-    });
+    scenes::kit::loadOnClick(button(e, canvas, "HomeButton", {540, 180}, {420, 130}, "ButtonBase", "HOME"),
+                             std::string(game::Scenes::Starting));
 
-    SceneObject* bgm = e.createObject("BGM");
-    auto* music = bgm->addComponent<platform::AudioSource>();
-    music->clip = scenes::SoundBank::clip("bgmMenu");
-    music->loop = true;
-    music->setVolume(0.6f);
+    scenes::kit::music(e, "bgmMenu");
 
     setPictures(e.createObject("StageSelectManager")->addComponent<game::StageSelectManager>());
 }
