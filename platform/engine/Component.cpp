@@ -18,13 +18,15 @@ void Component::refreshLive() {
     bool now = enabled_ && !pendingRemoval_ && owner_ && owner_->activeInHierarchy();
     if (now == live_) return;
     live_ = now;
+    auto* b = dynamic_cast<Behaviour*>(this);
+    if (b) engine().structureChanged();
     if (now) {
         onEnable();
-        if (auto* b = dynamic_cast<Behaviour*>(this)) engine().behaviourBecameLive(b);
+        if (b) engine().behaviourBecameLive(b);
     } else {
         onDisable();
         // Sequences end with their behaviour's object going inactive; deferred calls do not.
-        if (auto* b = dynamic_cast<Behaviour*>(this)) engine().stopSequences(b);
+        if (b) engine().stopSequences(b);
     }
 }
 

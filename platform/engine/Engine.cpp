@@ -1,7 +1,6 @@
 #include "platform/engine/Engine.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace platform {
 
@@ -116,14 +115,84 @@ SceneObject* Engine::createObject(std::string name, SceneObject* parent) {
     } else {
         roots_.push_back(obj);
     }
+    placeLast(obj);
+    indexAdd(names_, obj, obj->name_, &SceneObject::nameSlot_);
+    indexAdd(tags_, obj, obj->tag_, &SceneObject::tagSlot_);
     return obj;
 }
+
+void Engine::indexAdd(ObjectIndex& index, SceneObject* obj, const std::string& key, IndexSlot slot) {
+    auto it = index.find(std::string_view(key));
+    if (it == index.end()) it = index.emplace(key, std::vector<SceneObject*>{}).first;
+    obj->*slot = static_cast<std::uint32_t>(it->second.size());
+    it->second.push_back(obj);
+}
+
+void Engine::indexRemove(ObjectIndex& index, SceneObject* obj, const std::string& key, IndexSlot slot) {
+    auto it = index.find(std::string_view(key));
+    if (it == index.end()) return;
+    auto& bucket = it->second;
+    const std::size_t i = obj->*slot;
+    if (i >= bucket.size() || bucket[i] != obj) return;
+    bucket[i] = bucket.back();
+    bucket[i]->*slot = static_cast<std::uint32_t>(i);
+    bucket.pop_back();
+    if (bucket.empty()) index.erase(it);
+}
+
+const std::vector<SceneObject*>* Engine::indexFind(const ObjectIndex& index, std::string_view key) {
+    auto it = index.find(key);
+    return it == index.end() ? nullptr : &it->second;
+}
+
+void Engine::renameObject(SceneObject* obj, std::string name) {
+    indexRemove(names_, obj, obj->name_, &SceneObject::nameSlot_);
+    obj->name_ = std::move(name);
+    indexAdd(names_, obj, obj->name_, &SceneObject::nameSlot_);
+}
+
+void Engine::retagObject(SceneObject* obj, std::string tag) {
+    indexRemove(tags_, obj, obj->tag_, &SceneObject::tagSlot_);
+    obj->tag_ = std::move(tag);
+    indexAdd(tags_, obj, obj->tag_, &SceneObject::tagSlot_);
+}
+
+bool Engine::hierarchyBefore(const SceneObject* a, const SceneObject* b) {
+    auto depth = [](const SceneObject* o) {
+        int d = 0;
+        for (; o->parent_; o = o->parent_) ++d;
+        return d;
+    };
+    const int da = depth(a), db = depth(b);
+    const SceneObject* x = a;
+    const SceneObject* y = b;
+    for (int d = da; d > db; --d) x = x->parent_;
+    for (int d = db; d > da; --d) y = y->parent_;
+    // One is the other's ancestor (or they are the same): the ancestor comes first.
+    if (x == y) return da < db;
+    while (x->parent_ != y->parent_) {
+        x = x->parent_;
+        y = y->parent_;
+    }
+    return x->siblingKey_ < y->siblingKey_;
+}
+
+namespace {
+// Visited by a walk of the active objects: it and every parent active.
+bool activeChain(const SceneObject* o) {
+    for (; o; o = o->parent())
+        if (!o->activeInHierarchy()) return false;
+    return true;
+}
+} // namespace
 
 SceneObject* Engine::find(std::string_view path) const {
     if (path.empty()) return nullptr;
     std::string_view first = path.substr(0, path.find('/'));
     std::string_view rest = first.size() < path.size() ? path.substr(first.size() + 1) : std::string_view{};
-    SceneObject* found = nullptr;
+    const std::vector<SceneObject*>* candidates = indexFind(names_, first);
+    if (!candidates) return nullptr;
+    // Each step takes the first active child of that name, as a walk down the path would.
     auto walk = [&](SceneObject* start) -> SceneObject* {
         SceneObject* cur = start;
         std::string_view r = rest;
@@ -142,35 +211,42 @@ SceneObject* Engine::find(std::string_view path) const {
         }
         return cur;
     };
-    // Roots first, so "Canvas/Slider" means the root canvas when one exists.
-    for (SceneObject* r : roots_)
-        if (r->name() == first && r->activeInHierarchy() && !r->pendingDestroy())
-            if ((found = walk(r))) return found;
-    forEachObject(
-        [&](SceneObject* o) {
-            if (!found && o->parent() && o->name() == first && !o->pendingDestroy()) found = walk(o);
-        },
-        false);
+    // Of the objects that start a match: roots first (in their order), so "Canvas/Slider"
+    // means the root canvas when one exists; then the others in hierarchy order.
+    auto before = [](const SceneObject* a, const SceneObject* b) {
+        const bool ra = !a->parent(), rb = !b->parent();
+        if (ra != rb) return ra;
+        return hierarchyBefore(a, b);
+    };
+    SceneObject* start = nullptr;
+    SceneObject* found = nullptr;
+    for (SceneObject* o : *candidates) {
+        if (o->pendingDestroy() || !activeChain(o)) continue;
+        if (start && !before(o, start)) continue;
+        if (SceneObject* f = walk(o)) {
+            start = o;
+            found = f;
+        }
+    }
     return found;
 }
 
 SceneObject* Engine::findWithTag(std::string_view tag) const {
+    const std::vector<SceneObject*>* tagged = indexFind(tags_, tag);
+    if (!tagged) return nullptr;
     SceneObject* found = nullptr;
-    forEachObject(
-        [&](SceneObject* o) {
-            if (!found && o->tag() == tag && !o->pendingDestroy()) found = o;
-        },
-        false);
+    for (SceneObject* o : *tagged)
+        if (!o->pendingDestroy() && activeChain(o) && (!found || hierarchyBefore(o, found))) found = o;
     return found;
 }
 
 std::vector<SceneObject*> Engine::findAllWithTag(std::string_view tag) const {
     std::vector<SceneObject*> out;
-    forEachObject(
-        [&](SceneObject* o) {
-            if (o->tag() == tag && !o->pendingDestroy()) out.push_back(o);
-        },
-        false);
+    const std::vector<SceneObject*>* tagged = indexFind(tags_, tag);
+    if (!tagged) return out;
+    for (SceneObject* o : *tagged)
+        if (!o->pendingDestroy() && activeChain(o)) out.push_back(o);
+    std::sort(out.begin(), out.end(), hierarchyBefore);
     return out;
 }
 
@@ -225,6 +301,8 @@ void Engine::destroyTree(SceneObject* obj) {
         }
     }
     for (auto& c : obj->components_) c->onDestroy();
+    indexRemove(names_, obj, obj->name_, &SceneObject::nameSlot_);
+    indexRemove(tags_, obj, obj->tag_, &SceneObject::tagSlot_);
     if (obj->parent_) {
         auto& sib = obj->parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), obj), sib.end());
@@ -266,12 +344,15 @@ void Engine::flushDestroyed() {
     }
 }
 
-std::unordered_set<const Behaviour*> Engine::attachedBehaviours() const {
-    std::unordered_set<const Behaviour*> out;
-    forEachObject([&](SceneObject* o) {
-        for (Behaviour* b : o->behaviours()) out.insert(b);
-    });
-    return out;
+void Engine::rebuildUpdateList() {
+    updateList_.clear();
+    forEachObject(
+        [&](SceneObject* o) {
+            for (Behaviour* b : o->behaviours())
+                if (b->isActiveAndEnabled()) updateList_.emplace_back(b);
+        },
+        false);
+    updateListDirty_ = false;
 }
 
 // --- Resources ------------------------------------------------------------------------
@@ -478,31 +559,16 @@ void Engine::frame() {
         b->startQueued_ = false;
         if (!b->started_ && b->isActiveAndEnabled()) runStart(b);
     }
-    {
-        // Raw pointers are safe while nothing is deleted; an immediate destroy during an update
-        // makes the rest of the list re-validate against the live set.
-        updateList_.clear();
-        forEachObject(
-            [&](SceneObject* o) {
-                for (Behaviour* b : o->behaviours())
-                    if (b->isActiveAndEnabled()) updateList_.push_back(b);
-            },
-            false);
-        std::uint64_t epoch = removalEpoch_;
-        std::unordered_set<const Behaviour*> attached;
-        bool checking = false;
-        for (std::size_t i = 0; i < updateList_.size(); ++i) {
-            Behaviour* b = updateList_[i];
-            if (removalEpoch_ != epoch) {
-                epoch = removalEpoch_;
-                checking = true;
-                attached = attachedBehaviours();
-            }
-            if (checking && !attached.count(b)) continue;
-            if (!b->isActiveAndEnabled() || b->sceneObject().pendingDestroy()) continue;
-            if (!b->started_) continue;  // became live during this update; starts next frame
-            guarded(b, "update", [&] { b->update(); });
-        }
+    // The list is the one a walk of the active objects would give now: it is rebuilt whenever
+    // a behaviour went live or not, or objects moved in the hierarchy, since the last walk.
+    // Behaviours that become live during the updates wait for the next frame (and their start).
+    if (updateListDirty_) rebuildUpdateList();
+    for (std::size_t i = 0; i < updateList_.size(); ++i) {
+        Behaviour* b = updateList_[i].get();
+        if (!b) continue;  // destroyed at once by an earlier update
+        if (!b->isActiveAndEnabled() || b->sceneObject().pendingDestroy()) continue;
+        if (!b->started_) continue;  // became live during this update; starts next frame
+        guarded(b, "update", [&] { b->update(); });
     }
 
     // 6. Deferred calls that have fallen due, in due order.

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -149,8 +150,8 @@ public:
     void stopSequences(const Behaviour* owner);
     void behaviourBecameLive(Behaviour* b);
     void runAwake(Behaviour* b);
-    // Something was deleted: raw pointers held across calls must be re-checked.
-    void noteRemoval() { ++removalEpoch_; }
+    // Something was deleted: lists of raw pointers the engine keeps are rebuilt.
+    void noteRemoval() { updateListDirty_ = true; }
     void awakeIfReady(SceneObject* obj);
     // Calls a behaviour hook, catching and logging what it throws.
     template <class F>
@@ -176,6 +177,29 @@ private:
         double due;
     };
 
+    // Objects by name or by tag, so lookups need not walk the scene. Each object keeps its
+    // slot in its bucket (see SceneObject), so leaving a bucket is a swap with its last entry.
+    struct StringHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    using ObjectIndex = std::unordered_map<std::string, std::vector<SceneObject*>, StringHash, std::equal_to<>>;
+    using IndexSlot = std::uint32_t SceneObject::*;
+    static void indexAdd(ObjectIndex& index, SceneObject* obj, const std::string& key, IndexSlot slot);
+    static void indexRemove(ObjectIndex& index, SceneObject* obj, const std::string& key, IndexSlot slot);
+    static const std::vector<SceneObject*>* indexFind(const ObjectIndex& index, std::string_view key);
+    void renameObject(SceneObject* obj, std::string name);
+    void retagObject(SceneObject* obj, std::string tag);
+    // Hierarchy order of two objects: roots in order, then depth first (a parent before its
+    // children, siblings in order).
+    static bool hierarchyBefore(const SceneObject* a, const SceneObject* b);
+    // Gives an object that joins the end of a sibling list (or of the roots) its place.
+    void placeLast(SceneObject* obj) { obj->siblingKey_ = ++siblingKeys_; }
+    // Something changed that the update list depends on: which behaviours are live, or the
+    // hierarchy order of objects.
+    void structureChanged() { updateListDirty_ = true; }
+    void rebuildUpdateList();
+
     template <class F>
     static void visit(SceneObject* o, F& f, bool includeInactive) {
         if (!includeInactive && !o->activeInHierarchy()) return;
@@ -196,9 +220,9 @@ private:
     void reportHookError(Behaviour* b, const char* hook, const char* what);
     void unlinkRoot(SceneObject* obj);
     void setClock();
-    std::unordered_set<const Behaviour*> attachedBehaviours() const;
 
     friend class SceneObject;
+    friend class Component;
 
     Config config_;
     Time time_;
@@ -228,8 +252,14 @@ private:
     bool inFlush_ = false;
     double physicsAccumulator_ = 0;
     double frameSeconds_ = 1.0 / 60.0;
-    std::vector<Behaviour*> updateList_;
-    std::uint64_t removalEpoch_ = 0;
+    // Every live behaviour in hierarchy order, as step 5 runs them; rebuilt by a walk only when
+    // the structure changed since (so an idle frame costs the same however big the scene).
+    // Handles: an immediate destroy during the updates may delete some of them.
+    std::vector<Handle<Behaviour>> updateList_;
+    bool updateListDirty_ = true;
+    ObjectIndex names_;
+    ObjectIndex tags_;
+    std::uint64_t siblingKeys_ = 0;
 };
 
 } // namespace platform

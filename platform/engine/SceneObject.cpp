@@ -10,6 +10,14 @@ SceneObject::SceneObject(Engine& engine, std::string name) : engine_(engine), na
 
 SceneObject::~SceneObject() = default;
 
+void SceneObject::setName(std::string n) {
+    if (n != name_) engine_.renameObject(this, std::move(n));
+}
+
+void SceneObject::setTag(std::string t) {
+    if (t != tag_) engine_.retagObject(this, std::move(t));
+}
+
 void SceneObject::setLayer(int layer) {
     layer_ = layer;
     // Colliders re-read their filter when their object's layer changes.
@@ -45,6 +53,7 @@ void SceneObject::refreshActive(bool parentActive) {
     bool now = parentActive && activeSelf_;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    engine_.structureChanged();
     // Index loops: hooks may add components or children.
     for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->refreshLive();
     for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->refreshActive(now);
@@ -70,6 +79,8 @@ void SceneObject::setParent(SceneObject* parent, bool worldPositionStays) {
     } else {
         engine_.roots_.push_back(this);
     }
+    engine_.placeLast(this);
+    engine_.structureChanged();
     transform_.markWorldDirty();
     if (worldPositionStays) {
         transform_.setPosition(wp);

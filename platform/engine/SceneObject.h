@@ -1,6 +1,7 @@
 #pragma once
 // A scene object: name, tag, layer, active flag, a place in the hierarchy, a transform and
 // the components attached to it. Objects are created and destroyed through the Engine.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,9 +24,9 @@ public:
 
     Engine& engine() const { return engine_; }
     const std::string& name() const { return name_; }
-    void setName(std::string n) { name_ = std::move(n); }
+    void setName(std::string n);
     const std::string& tag() const { return tag_; }
-    void setTag(std::string t) { tag_ = std::move(t); }
+    void setTag(std::string t);
     int layer() const { return layer_; }
     void setLayer(int layer);
 
@@ -109,6 +110,12 @@ private:
     std::vector<SceneObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<Behaviour*> behaviours_;
+    // Place among its siblings (or the roots): grows with each joining, so the lists' order is
+    // the keys' order and hierarchy order can be compared without searching the lists.
+    std::uint64_t siblingKey_ = 0;
+    // Slots in the engine's name and tag indexes.
+    std::uint32_t nameSlot_ = 0;
+    std::uint32_t tagSlot_ = 0;
     Transform transform_{*this};
 };
 

@@ -16,7 +16,16 @@ void Transform::markWorldDirty() {
     if (dirty_) return;
     ++version_;
     dirty_ = true;
+    for (TransformWatcher* w : watchers_) w->worldPoseChanged(*this);
     for (SceneObject* c : owner_.children()) c->transform().markWorldDirty();
+}
+
+void Transform::removeWatcher(TransformWatcher* w) {
+    for (auto it = watchers_.begin(); it != watchers_.end(); ++it)
+        if (*it == w) {
+            watchers_.erase(it);
+            return;
+        }
 }
 
 void Transform::setLocalPosition(Vec3 p) {

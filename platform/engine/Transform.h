@@ -1,12 +1,24 @@
 #pragma once
 // Position, rotation and scale of a scene object, local to its parent, with world read-back.
 #include <cstdint>
+#include <vector>
 
 #include "platform/engine/Math.h"
 
 namespace platform {
 
 class SceneObject;
+class Transform;
+
+// Told when a watched transform's world pose may have changed: its worldVersion moved on, by
+// its own move or a parent's. Called from inside the move, so a watcher only takes note.
+class TransformWatcher {
+public:
+    virtual void worldPoseChanged(Transform& t) = 0;
+
+protected:
+    ~TransformWatcher() = default;
+};
 
 enum class Space { Self, World };
 
@@ -63,6 +75,12 @@ public:
     // Called by the hierarchy when the parent changes.
     void markWorldDirty();
 
+    // Watchers hear of every change of worldVersion (the physics world watches its static
+    // colliders this way instead of checking them all each step). A watcher added twice is
+    // told twice and must be removed twice.
+    void addWatcher(TransformWatcher* w) { watchers_.push_back(w); }
+    void removeWatcher(TransformWatcher* w);
+
 private:
     void updateWorld() const;
 
@@ -75,6 +93,7 @@ private:
     mutable Vec3 worldPos_{};
     mutable Quat worldRot_{};
     mutable Vec3 worldScale_{1, 1, 1};
+    std::vector<TransformWatcher*> watchers_;
 };
 
 } // namespace platform

@@ -27,7 +27,9 @@ enum class Kind {
     Follower,   // a further collider on a body's object: follows the transform
 };
 
-struct Entry {
+// A static entry watches its object's transform: the game seldom moves scenery, so a step
+// looks only at the statics that reported a move, never at all of them.
+struct Entry final : TransformWatcher {
     Kind kind = Kind::Static;
     SceneObject* object = nullptr;
     Collider* collider = nullptr;
@@ -45,7 +47,12 @@ struct Entry {
     bool hasBody = false;  // a rigid body (dynamic or kinematic) on this side
     bool dynamic = false;
     bool wasActive = false;
-    std::size_t index = 0;
+    bool queued = false;           // a static whose transform moved, waiting for its push
+    std::size_t index = 0;         // in Impl::entries
+    std::size_t movingIndex = 0;   // in Impl::moving (entries that are not static)
+    PhysicsWorld::Impl* impl = nullptr;
+
+    void worldPoseChanged(Transform&) override;
 };
 
 } // namespace physics_detail
@@ -262,12 +269,58 @@ struct PhysicsWorld::Impl {
             rb->setLinearVelocity(toBt(v));
             rb->setAngularVelocity(toBt(w));
         }
-        world.addRigidBody(rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        enterWorld(e);
         if (isBody && !kinematic && !body->useGravity()) rb->setGravity(btVector3(0, 0, 0));
 
         e->index = entries.size();
+        e->impl = this;
         entries.push_back(std::move(owned));
+        if (kind == Kind::Static) {
+            ++statics;
+            t.addWatcher(e);
+        } else {
+            e->movingIndex = moving.size();
+            moving.push_back(e);
+        }
         return e;
+    }
+
+    // Static colliders stay out of Bullet's list of collision objects, which every step walks
+    // several times over (bounds, kinematic state, islands) even for objects that never move:
+    // they get a broadphase proxy of their own, as the world would give them, and meet bodies
+    // through it. The step sees only bodies; scenery costs nothing until something meets it.
+    void enterWorld(Entry* e) {
+        btRigidBody* rb = e->rb.get();
+        if (e->kind != Kind::Static) {
+            world.addRigidBody(rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+            return;
+        }
+        // What addRigidBody and addCollisionObject do for a static body.
+        rb->setActivationState(ISLAND_SLEEPING);
+        btVector3 lo, hi;
+        rb->getCollisionShape()->getAabb(rb->getWorldTransform(), lo, hi);
+        rb->setBroadphaseHandle(broadphase.createProxy(lo, hi, rb->getCollisionShape()->getShapeType(), rb,
+                                                       btBroadphaseProxy::DefaultFilter,
+                                                       btBroadphaseProxy::AllFilter, &dispatcher));
+    }
+
+    void leaveWorld(Entry* e) {
+        btRigidBody* rb = e->rb.get();
+        if (e->kind != Kind::Static) {
+            world.removeRigidBody(rb);
+            return;
+        }
+        if (btBroadphaseProxy* proxy = rb->getBroadphaseHandle()) {
+            broadphase.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &dispatcher);
+            broadphase.destroyProxy(proxy, &dispatcher);
+            rb->setBroadphaseHandle(nullptr);
+        }
+    }
+
+    void queueMovedStatic(Entry* e) {
+        if (e->queued) return;
+        e->queued = true;
+        movedStatics.push_back(e);
     }
 
     void destroyEntry(Entry* e) {
@@ -280,7 +333,17 @@ struct PhysicsWorld::Impl {
             e->body->angularVelocity_ = simulated ? fromBt(e->rb->getAngularVelocity()) : Vec3{};
             e->body->entry_ = nullptr;
         }
-        world.removeRigidBody(e->rb.get());
+        leaveWorld(e);
+        if (e->kind == Kind::Static) {
+            --statics;
+            e->object->transform().removeWatcher(e);
+            if (e->queued) std::erase(movedStatics, e);
+        } else {
+            std::size_t m = e->movingIndex;
+            moving[m] = moving.back();
+            moving[m]->movingIndex = m;
+            moving.pop_back();
+        }
         std::size_t i = e->index;
         if (i + 1 != entries.size()) {
             std::swap(entries[i], entries.back());
@@ -352,37 +415,49 @@ struct PhysicsWorld::Impl {
 
     // --- The step -------------------------------------------------------------------------
 
+    // Pushes an entry's pose when its transform moved since the last push.
+    void pushPose(Entry* e) {
+        btRigidBody* rb = e->rb.get();
+        Transform& t = e->object->transform();
+        if (t.worldVersion() == e->pushedVersion) return;
+        Vec3 pos = t.position();
+        Quat rot = t.rotation();
+        Vec3 scale = t.lossyScale();
+        if (!finite(pos) || !finite(rot)) {
+            // A broken pose would poison the broadphase: keep the last good one.
+            e->pushedVersion = t.worldVersion();
+            e->object->engine().log().warning("physics", "ignored a non-finite pose of '" + e->object->path() + "'");
+        } else if (scale != e->builtScale) {
+            rescaled.emplace_back(e->object);
+        } else {
+            e->pushedVersion = t.worldVersion();
+            btTransform frame = frameFor(*e, pos, rot);
+            rb->setWorldTransform(frame);
+            if (e->kind == Kind::Dynamic || e->kind == Kind::Point || e->kind == Kind::Static) {
+                // Teleported: no swept motion between the old and the new place.
+                rb->setInterpolationWorldTransform(frame);
+            }
+            if (e->kind == Kind::Dynamic || e->kind == Kind::Point) rb->activate(true);
+            world.updateSingleAabb(rb);
+        }
+    }
+
     // Pushes poses the game changed since the last push. With `dt` > 0 (a step follows) it also
     // turns pending forces into velocity changes and notes the pre-step state of bodies.
     void syncTransforms(float dt) {
         rescaled.clear();
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            Entry* e = entries[i].get();
+        // Statics that reported a move (reading their pose settles it, so the next move
+        // reports again); bodies, kinematic ones and followers are checked one by one.
+        pushing.clear();
+        pushing.swap(movedStatics);
+        for (Entry* e : pushing) {
+            e->queued = false;
+            pushPose(e);
+        }
+        for (std::size_t i = 0; i < moving.size(); ++i) {
+            Entry* e = moving[i];
             btRigidBody* rb = e->rb.get();
-            Transform& t = e->object->transform();
-            if (t.worldVersion() != e->pushedVersion) {
-                Vec3 pos = t.position();
-                Quat rot = t.rotation();
-                Vec3 scale = t.lossyScale();
-                if (!finite(pos) || !finite(rot)) {
-                    // A broken pose would poison the broadphase: keep the last good one.
-                    e->pushedVersion = t.worldVersion();
-                    e->object->engine().log().warning(
-                        "physics", "ignored a non-finite pose of '" + e->object->path() + "'");
-                } else if (scale != e->builtScale) {
-                    rescaled.emplace_back(e->object);
-                } else {
-                    e->pushedVersion = t.worldVersion();
-                    btTransform frame = frameFor(*e, pos, rot);
-                    rb->setWorldTransform(frame);
-                    if (e->kind == Kind::Dynamic || e->kind == Kind::Point || e->kind == Kind::Static) {
-                        // Teleported: no swept motion between the old and the new place.
-                        rb->setInterpolationWorldTransform(frame);
-                    }
-                    if (e->kind == Kind::Dynamic || e->kind == Kind::Point) rb->activate(true);
-                    world.updateSingleAabb(rb);
-                }
-            }
+            pushPose(e);
             if (dt <= 0) continue;
             if (Rigidbody* body = e->body; body && body->hasPending_) {
                 if (e->kind != Kind::Kinematic && !body->isKinematic()) {
@@ -411,8 +486,8 @@ struct PhysicsWorld::Impl {
     }
 
     void writeBack() {
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            Entry* e = entries[i].get();
+        for (std::size_t i = 0; i < moving.size(); ++i) {
+            Entry* e = moving[i];
             if (e->kind != Kind::Dynamic && e->kind != Kind::Point) continue;
             btRigidBody* rb = e->rb.get();
             if (e->kind == Kind::Point) e->wasActive = true;
@@ -555,6 +630,10 @@ struct PhysicsWorld::Impl {
     Vec3 gravity{0, -9.81f, 0};
     std::array<std::uint32_t, kLayerCount> matrix{};
     std::vector<std::unique_ptr<Entry>> entries;
+    std::vector<Entry*> moving;        // entries that are not static, the ones a step looks at
+    std::vector<Entry*> movedStatics;  // statics whose transforms moved since the last push
+    std::vector<Entry*> pushing;
+    std::size_t statics = 0;
     std::uint64_t nextSerial = 1;
     std::uint64_t steps = 0;
     std::vector<TouchingPair> current;
@@ -562,6 +641,8 @@ struct PhysicsWorld::Impl {
     std::vector<Event> events;
     std::vector<Handle<SceneObject>> rescaled;
 };
+
+void physics_detail::Entry::worldPoseChanged(Transform&) { impl->queueMovedStatic(this); }
 
 // --- PhysicsWorld -------------------------------------------------------------------------
 
@@ -597,8 +678,8 @@ void PhysicsWorld::setLayerCollision(int a, int b, bool collide) {
     // Cached pairs were admitted under the old matrix: every object enters the broadphase anew.
     for (auto& e : impl_->entries) {
         btRigidBody* rb = e->rb.get();
-        impl_->world.removeRigidBody(rb);
-        impl_->world.addRigidBody(rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        impl_->leaveWorld(e.get());
+        impl_->enterWorld(e.get());
         if (e->body && !e->body->useGravity() && e->dynamic) rb->setGravity(btVector3(0, 0, 0));
     }
 }
@@ -661,7 +742,9 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, Rayca
     return true;
 }
 
-std::size_t PhysicsWorld::bodyCount() const { return static_cast<std::size_t>(impl_->world.getNumCollisionObjects()); }
+std::size_t PhysicsWorld::bodyCount() const {
+    return static_cast<std::size_t>(impl_->world.getNumCollisionObjects()) + impl_->statics;
+}
 std::uint64_t PhysicsWorld::stepCount() const { return impl_->steps; }
 
 void PhysicsWorld::fixedStep(Engine& engine, float dt) { impl_->step(engine, dt); }

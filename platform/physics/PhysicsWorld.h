@@ -2,7 +2,9 @@
 // The physics system: a Bullet world behind a small interface. Added to the engine with
 // engine.addSystem<PhysicsWorld>(); colliders and rigid bodies find it themselves.
 //
-// Each fixed step: transforms the game moved are pushed to the world; pending forces become
+// Each fixed step: transforms the game moved are pushed to the world (bodies are checked one
+// by one; static colliders are pushed when their transform reports a move, its own or a
+// parent's, so scenery costs a step nothing while it stays put); pending forces become
 // velocity changes; the world steps once by exactly dt; dynamic bodies write their poses back;
 // then trigger-enter and contact-enter events go to the behaviours of both objects, ordered by
 // the two colliders' entry order. Events are collected first and sent after the step, so a
@@ -74,7 +76,8 @@ public:
     bool raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit,
                  std::uint32_t layerMask = kAllLayers, bool includeTriggers = false);
 
-    // Number of collision objects in the Bullet world (for tests and diagnostics).
+    // Number of collision objects in the Bullet world, static colliders included (for tests
+    // and diagnostics).
     std::size_t bodyCount() const;
     // Number of fixed steps run.
     std::uint64_t stepCount() const;

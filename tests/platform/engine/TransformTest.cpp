@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/engine/Engine.h"
 
 using namespace platform;
@@ -132,4 +134,51 @@ TEST(TransformTest, TranslateRotateRotateAroundLookAt) {
     o->transform().lookAt({3, 4, 0});
     expectNear(o->transform().forward(), Vec3{3, 4, 0}.normalized());
     EXPECT_NEAR(o->transform().right().y, 0.0f, 1e-4f);
+}
+
+TEST(TransformTest, WatchersHearEveryChangeOfTheWorldVersion) {
+    struct Counting : TransformWatcher {
+        int heard = 0;
+        void worldPoseChanged(Transform&) override { ++heard; }
+    } watcher;
+    Engine engine;
+    SceneObject* root = engine.createObject("Root");
+    SceneObject* mid = engine.createObject("Mid", root);
+    SceneObject* leaf = engine.createObject("Leaf", mid);
+    Transform& t = leaf->transform();
+    (void)t.position();
+    t.addWatcher(&watcher);
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"own move", [&] { t.setLocalPosition({1, 0, 0}); }},
+        {"read back", [&] { (void)t.position(); }},
+        {"grandparent moves", [&] { root->transform().setPosition({0, 5, 0}); }},
+        {"grandparent moves again, nobody read", [&] { root->transform().rotate({0, 90, 0}); }},
+        {"read back", [&] { (void)t.rotation(); }},
+        {"parent scaled", [&] { mid->transform().setLocalScale({2, 2, 2}); }},
+        {"read back", [&] { (void)t.lossyScale(); }},
+        {"made a root", [&] { leaf->setParent(nullptr); }},
+        {"read back", [&] { (void)t.position(); }},
+        {"old parent moves", [&] { mid->transform().setPosition({9, 9, 9}); }},
+        {"put back under it", [&] { leaf->setParent(mid, false); }},
+        {"read back", [&] { (void)t.position(); }},
+        {"look at", [&] { t.lookAt({0, 0, 100}); }},
+    };
+    for (auto& s : steps) {
+        const std::uint64_t before = t.worldVersion();
+        const int heard = watcher.heard;
+        s.change();
+        const bool changed = t.worldVersion() != before;
+        EXPECT_EQ(watcher.heard - heard, changed ? 1 : 0) << s.what;
+    }
+    EXPECT_GE(watcher.heard, 6);
+
+    t.removeWatcher(&watcher);
+    const int heard = watcher.heard;
+    (void)t.position();
+    root->transform().setPosition({1, 1, 1});
+    EXPECT_EQ(watcher.heard, heard) << "a removed watcher hears nothing more";
 }

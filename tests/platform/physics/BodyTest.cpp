@@ -232,5 +232,49 @@ TEST(Determinism, SameInputsGiveTheSamePoses) {
     EXPECT_EQ(run(), run());
 }
 
+TEST(StaticColliders, MovedByTheGameOrWithTheirParentTheStepSeesThem) {
+    World w;
+    SceneObject* block = w.engine.createObject("Block");
+    SceneObject* floor = w.engine.createObject("Floor", block);
+    floor->addComponent<BoxCollider>(Vec3{10, 1, 10});
+    block->transform().setPosition({0, -100, 0});  // out of the way
+    SceneObject* crate = w.dynamicBox("Crate", {0, 2, 0});
+    w.step(5);
+    EXPECT_LT(crate->transform().position().y, 2.0f);
+
+    // The floor's parent puts it under the falling crate: the crate lands and stays on it.
+    block->transform().setPosition({0, 0, 0});
+    w.step(40);
+    EXPECT_NEAR(crate->transform().position().y, 1.0f, 0.05f);
+    // Moved away on its own (before the crate could fall asleep): the crate falls again.
+    floor->transform().setLocalPosition({50, 0, 0});
+    w.step(30);
+    EXPECT_LT(crate->transform().position().y, 0.0f);
+
+    // Moved twice between steps, its pose read in between: the last place counts.
+    SceneObject* post = w.box("Post", {0, 0, 30});
+    post->transform().setPosition({0, 0, 40});
+    (void)post->transform().position();
+    post->transform().setPosition({0, 0, 50});
+    w.step();
+    EXPECT_EQ(names(w.physics.overlapSphere({0, 0, 50}, 1)), Names{"Post"});
+    EXPECT_TRUE(w.physics.overlapSphere({0, 0, 40}, 1).empty());
+
+    // Moved and switched off before the next step, then on again: it enters at its new place.
+    const std::size_t bodies = w.physics.bodyCount();
+    post->transform().setPosition({0, 0, 60});
+    post->getComponent<BoxCollider>()->setEnabled(false);
+    w.step();
+    EXPECT_EQ(w.physics.bodyCount(), bodies - 1);
+    post->getComponent<BoxCollider>()->setEnabled(true);
+    EXPECT_EQ(names(w.physics.overlapSphere({0, 0, 60}, 1)), Names{"Post"});
+    // Moved and destroyed at once before the next step: nothing of it is left.
+    post->transform().setPosition({0, 0, 70});
+    w.engine.destroyImmediate(post);
+    w.step();
+    EXPECT_TRUE(w.physics.overlapSphere({0, 0, 70}, 1).empty());
+    EXPECT_EQ(w.physics.bodyCount(), bodies - 1);
+}
+
 } // namespace
 } // namespace physics_test
