@@ -9,6 +9,7 @@
 #include "app/Report.h"
 #include "app/Windowed.h"
 #include "game/stage/AutoPlayer.h"
+#include "game/state/Boot.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/backend/BackendSystem.h"
@@ -84,6 +85,7 @@ int runGame(const Options& options) {
         std::fprintf(stderr, "blast-batter: there is no scene named '%s' (--list-scenes shows them)\n", scene.c_str());
         return 2;
     }
+    game::Boot::Run(engine);
     engine.loadScene(scene);
     if (options.autoplay) {
         game::AutoPlayer::Options bot;

@@ -27,6 +27,6 @@ void registerAll(platform::Engine& engine) {
     for (auto& [name, b] : table<platform::PrefabBuilder>()) engine.registerPrefab(name, b);
 }
 
-const char* firstScene() { return "Smoke"; }
+const char* firstScene() { return "LogoScene"; }
 
 } // namespace scenes

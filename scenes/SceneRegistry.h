@@ -19,7 +19,7 @@ struct PrefabRegistration {
 
 void registerAll(platform::Engine& engine);
 
-// The scene a plain start of the game opens.
+// The scene a plain start of the game opens: the logo.
 const char* firstScene();
 
 } // namespace scenes
