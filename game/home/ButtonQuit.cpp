@@ -9,7 +9,12 @@ void ButtonQuit::OnClick() {
     if (name == "QuitYesButton") {
         engine().app().quit();
     } else if (name == "QuitNoButton") {
-        if (platform::SceneObject* panel = sceneObject().parent()) panel->setActive(false);
+        for (platform::SceneObject* o = sceneObject().parent(); o; o = o->parent()) {
+            if (o->name() == kPanelName) {
+                o->setActive(false);
+                return;
+            }
+        }
     }
 }
 

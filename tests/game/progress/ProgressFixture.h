@@ -73,14 +73,15 @@ struct PlayRecord {
 };
 
 struct Game {
-    // `withScenes`: stand-ins for every scene the buttons can lead to (home and stages 1..8).
-    explicit Game(bool withScenes = true) {
+    // `withScenes`: stand-ins for every scene the buttons can lead to (home and stages 1..8);
+    // `leaveOut`: real scenes this build lacks.
+    explicit Game(bool withScenes = true, const std::vector<std::string>& leaveOut = {}) {
         platform::StaticFields::resetAll();
         settings = &engine.addSystem<platform::SettingsStore>(platform::SettingsStore::InMemory{});
         auto source = std::make_unique<KeyTaps>();
         keys = source.get();
         engine.addSystem<platform::InputSystem>(std::move(source));
-        scenes::registerAll(engine);
+        scenes::registerAllBut(engine, leaveOut);
         if (withScenes) {
             for (const char* s : {"StartingScene", "MainScene", "MainScene2", "MainScene3", "MainScene4", "MainScene5",
                                   "MainScene6", "MainSceneLast", "MainSceneExtra"})
