@@ -64,12 +64,11 @@ int runGame(const Options& options) {
         return 2;
     }
 
-    // The systems, in the order the frame runs them within each step: input before the UI
-    // dispatch that reads it.
+    // The systems; each runs at its slot within the frame's steps (platform/engine/System.h).
     auto& input = engine.addSystem<platform::InputSystem>();
     if (!options.script.empty())
         input.setSource(std::make_unique<platform::ScriptedInput>(platform::Script::parse(scriptText)));
-    engine.addSystem<platform::UiSystem>();
+    engine.addSystem<platform::UiSystem>(engine);
     const std::filesystem::path dataDir =
         options.dataDir.empty() ? platform::SettingsStore::defaultDirectory() : std::filesystem::path(options.dataDir);
     engine.addSystem<platform::SettingsStore>(dataDir);

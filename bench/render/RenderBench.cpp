@@ -202,7 +202,7 @@ int main(int argc, char** argv) {
         Engine e;
         scenes::registerAll(e);
         e.addSystem<platform::InputSystem>();
-        e.addSystem<platform::UiSystem>();
+        e.addSystem<platform::UiSystem>(e);
         e.addSystem<platform::SettingsStore>(platform::SettingsStore::InMemory{});
         e.addSystem<platform::PhysicsWorld>();
         e.addSystem<platform::AnimationSystem>();

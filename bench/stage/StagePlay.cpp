@@ -55,7 +55,7 @@ private:
 
 void addSystems(platform::Engine& engine) {
     engine.addSystem<platform::InputSystem>();
-    engine.addSystem<platform::UiSystem>();
+    engine.addSystem<platform::UiSystem>(engine);
     engine.addSystem<platform::SettingsStore>(platform::SettingsStore::InMemory{});
     engine.addSystem<platform::PhysicsWorld>();
     engine.addSystem<platform::AnimationSystem>();

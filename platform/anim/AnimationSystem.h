@@ -20,6 +20,7 @@ class SceneObject;
 
 class AnimationSystem : public System {
 public:
+    AnimationSystem() : System(SystemSlot::Animation) {}
     void animate(Engine& engine, float dt) override;
 
     // Animators join while live (object active in the hierarchy, component enabled).

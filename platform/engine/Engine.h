@@ -54,14 +54,14 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     // --- Subsystems ---------------------------------------------------------------------
+    // Systems are kept in the order of their slots (System.h), so the order they are added in
+    // does not matter.
     template <class T, class... Args>
     T& addSystem(Args&&... args) {
-        auto s = std::make_unique<T>(std::forward<Args>(args)...);
-        T& ref = *s;
-        systemIndex_[std::type_index(typeid(T))] = s.get();
-        systems_.push_back(std::move(s));
-        return ref;
+        return static_cast<T&>(addSystem(std::make_unique<T>(std::forward<Args>(args)...)));
     }
+    // Found by system<T>() under its own (dynamic) type.
+    System& addSystem(std::unique_ptr<System> system);
     template <class T>
     T* system() const {
         auto it = systemIndex_.find(std::type_index(typeid(T)));
@@ -137,9 +137,6 @@ public:
         std::uint64_t order;
     };
     const std::vector<PendingCall>& pendingCalls() const { return calls_; }
-
-    // The engine of the running game (the most recently constructed one).
-    static Engine* current();
 
     // --- For the engine's own components --------------------------------------------------
     void scheduleCall(Behaviour* target, std::string_view method, float delay);

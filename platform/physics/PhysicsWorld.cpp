@@ -577,7 +577,7 @@ std::string_view PhysicsWorld::layerName(int layer) {
     return {};
 }
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::PhysicsWorld() : System(SystemSlot::Physics), impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::PhysicsWorld(Engine& engine) : PhysicsWorld() { impl_->engine = &engine; }
 PhysicsWorld::~PhysicsWorld() = default;
 

@@ -211,7 +211,7 @@ struct RenderSystem::Gpu {
     }
 };
 
-RenderSystem::RenderSystem() = default;
+RenderSystem::RenderSystem() : System(SystemSlot::Renderer) {}
 
 RenderSystem::~RenderSystem() { shutdown(); }
 

@@ -26,7 +26,7 @@ struct City {
     City() {
         platform::StaticFields::resetAll();
         engine.addSystem<platform::InputSystem>();
-        engine.addSystem<platform::UiSystem>();
+        engine.addSystem<platform::UiSystem>(engine);
         engine.addSystem<platform::SettingsStore>(platform::SettingsStore::InMemory{});
         engine.addSystem<platform::PhysicsWorld>();
         engine.addSystem<platform::AnimationSystem>();

@@ -11,7 +11,7 @@ namespace {
 
 struct FullGame : progresstest::Game {
     FullGame() : Game(false) {
-        engine.addSystem<platform::UiSystem>();
+        engine.addSystem<platform::UiSystem>(engine);
         engine.addSystem<platform::PhysicsWorld>();
         engine.addSystem<platform::AnimationSystem>();
         engine.addSystem<platform::AudioSystem>();

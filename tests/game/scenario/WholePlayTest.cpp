@@ -34,7 +34,7 @@ struct WholeGame {
     explicit WholeGame(platform::Script script) {
         platform::StaticFields::resetAll();
         input = &engine.addSystem<platform::InputSystem>(std::make_unique<platform::ScriptedInput>(std::move(script)));
-        engine.addSystem<platform::UiSystem>();
+        engine.addSystem<platform::UiSystem>(engine);
         engine.addSystem<platform::SettingsStore>(platform::SettingsStore::InMemory{});
         engine.addSystem<platform::PhysicsWorld>();
         engine.addSystem<platform::AnimationSystem>();

@@ -33,7 +33,7 @@ struct StageEngine {
 
     explicit StageEngine(bool withSettings = true) {
         engine.addSystem<platform::InputSystem>();
-        engine.addSystem<platform::UiSystem>();
+        engine.addSystem<platform::UiSystem>(engine);
         if (withSettings) settings = &engine.addSystem<platform::SettingsStore>(platform::SettingsStore::InMemory{});
         engine.addSystem<platform::PhysicsWorld>();
         engine.addSystem<platform::AnimationSystem>();

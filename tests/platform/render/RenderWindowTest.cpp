@@ -313,7 +313,7 @@ private:
 TEST_F(RenderWindowTest, ControlsShowTheirState) {
     openWindow(540, 960);
     engine_.addSystem<platform::InputSystem>(std::make_unique<HoldAt>(Vec2{300, 1500}));
-    engine_.addSystem<platform::UiSystem>();
+    engine_.addSystem<platform::UiSystem>(engine_);
     SceneObject* ui = canvas(engine_);
     platform::Button* held = nullptr;
     for (float x : {300.0f, 780.0f}) {

@@ -52,6 +52,7 @@ namespace {
 // that same frame, as if a hand had done it just before.
 class Hand : public platform::System {
 public:
+    Hand() : System(platform::SystemSlot::Driver) {}
     std::function<void(platform::Engine&)> act;
     void sampleInput(platform::Engine& e) override {
         if (act) act(e);
@@ -65,7 +66,7 @@ struct Game {
         hand = &engine.addSystem<Hand>();
         scenes::registerAll(engine);
         engine.addSystem<platform::InputSystem>();
-        engine.addSystem<platform::UiSystem>();
+        engine.addSystem<platform::UiSystem>(engine);
         engine.addSystem<platform::SettingsStore>(dataDir);
         engine.addSystem<platform::BackendSystem>(engine, std::string(), dataDir.string());
         engine.addSystem<platform::PhysicsWorld>();
