@@ -29,6 +29,7 @@
 #include "scenes/City.h"
 #include "scenes/SceneRegistry.h"
 #include "scenes/StageBall.h"
+#include "scenes/StageLayers.h"
 #include "scenes/StageTuning.h"
 
 namespace scenes {
@@ -205,6 +206,8 @@ platform::Camera* camera(Engine& e, const char* name, Vec3 position, Vec3 lookAt
 
 void buildMainScene(Engine& e) {
     namespace t = tuning;
+    // The stage's layers before anything enters the world: debris never meets the ball.
+    StageLayers::apply(e);
 
     // The driver. Its forward points from the batter to the pitcher: the throw is -10 x forward.
     SceneObject* gm = e.createObject("GameManager");

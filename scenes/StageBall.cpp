@@ -9,7 +9,7 @@
 #include "game/stage/Ball.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/physics/PhysicsWorld.h"
+#include "scenes/StageLayers.h"
 
 namespace scenes {
 
@@ -73,7 +73,7 @@ void attachStageBall(platform::Engine&, platform::SceneObject* sphere) {
     static const auto homerun = fanfare();
     static const auto fireworks = pop();
 
-    sphere->setLayer(platform::PhysicsWorld::kBallLayer);
+    sphere->setLayer(StageLayers::kBall);
     auto* source = sphere->getComponent<platform::AudioSource>();
     if (!source) source = sphere->addComponent<platform::AudioSource>();
     source->playOnAwake = false;

@@ -85,10 +85,14 @@ struct CountTriggers : Behaviour {
     void onTriggerEnter(Collider&) override { ++*count; }
 };
 
+// The stage's layers, set as scenes/StageLayers sets them: debris never meets the balls.
+constexpr int kDebrisLayer = 8;
+constexpr int kBallLayer = 9;
+
 Result runEngine(const Stage& s, long frames) {
     Result r;
     Engine engine;
-    engine.addSystem<PhysicsWorld>();
+    engine.addSystem<PhysicsWorld>().setLayerCollision(kDebrisLayer, kBallLayer, false);
     auto box = [&](const char* name, Vec3 pos, Vec3 size, int layer) {
         SceneObject* o = engine.createObject(name);
         o->transform().setPosition(pos);
@@ -100,14 +104,14 @@ Result runEngine(const Stage& s, long frames) {
     for (const Building& b : s.buildings) box("building", b.pos, b.size, PhysicsWorld::kDefaultLayer);
     std::vector<SceneObject*> cubes;
     for (Vec3 p : s.cubes) {
-        SceneObject* c = box("Cube(Clone)", p, {1, 1, 1}, PhysicsWorld::kDebrisLayer);
+        SceneObject* c = box("Cube(Clone)", p, {1, 1, 1}, kDebrisLayer);
         c->addComponent<Rigidbody>();
         cubes.push_back(c);
     }
     SceneObject* balls[2];
     for (int i = 0; i < 2; ++i) {
         SceneObject* b = engine.createObject("Sphere");
-        b->setLayer(PhysicsWorld::kBallLayer);
+        b->setLayer(kBallLayer);
         b->transform().setPosition(s.ballStart[i]);
         b->addComponent<SphereCollider>(kBallRadius)->setTrigger(true);
         auto* rb = b->addComponent<Rigidbody>();

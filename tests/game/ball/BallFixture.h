@@ -31,6 +31,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "scenes/SceneRegistry.h"
+#include "scenes/StageLayers.h"
 
 namespace balltest {
 
@@ -44,6 +45,7 @@ constexpr float kBallMass = 0.1f;
 constexpr Vec3 kRest{0.8f, 1.0f, 7.0f};
 
 inline void buildFixture(platform::Engine& e) {
+    scenes::StageLayers::apply(e);  // as a stage does first thing
     SceneObject* canvas = e.createObject("Canvas");
     canvas->addComponent<platform::Canvas>();
     auto control = [&](const char* name) {
@@ -81,7 +83,7 @@ inline void buildFixture(platform::Engine& e) {
     pitcher->transform().setPosition({0, 0, 8});
     SceneObject* ball = e.createObject("Sphere", pitcher);
     ball->transform().setPosition(kRest);
-    ball->setLayer(platform::PhysicsWorld::kBallLayer);
+    ball->setLayer(scenes::StageLayers::kBall);
     auto* rb = ball->addComponent<platform::Rigidbody>();
     rb->setMass(kBallMass);
     rb->setUseGravity(false);

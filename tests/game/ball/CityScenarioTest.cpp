@@ -17,6 +17,7 @@
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/UiSystem.h"
 #include "scenes/SceneRegistry.h"
+#include "scenes/StageLayers.h"
 
 using platform::SceneObject;
 
@@ -51,7 +52,7 @@ TEST(CityScenario, StreetsOfTargetsAndSceneryThatIsNot) {
     c.engine.forEachObject(
         [&](SceneObject* o) {
             auto* box = o->getComponent<platform::BoxCollider>();
-            if (!box || o->layer() == platform::PhysicsWorld::kDebrisLayer) return;
+            if (!box || o->layer() == scenes::StageLayers::kDebris) return;
             const char row = c.ball->matchRow(o->name());
             if (row == 'C') {
                 ++targets;

@@ -17,6 +17,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "scenes/SceneRegistry.h"
+#include "scenes/StageLayers.h"
 
 using platform::Engine;
 using platform::ObjectRef;
@@ -212,9 +213,10 @@ TEST(Resources, DebrisBlockIsADynamicBoxOnTheDebrisLayerThatHidesItself) {
     engine.frame();
     SceneObject* block = engine.instantiate("Cube", {0, 10, 0});
     ASSERT_NE(block, nullptr);
-    EXPECT_EQ(block->layer(), platform::PhysicsWorld::kDebrisLayer);
-    EXPECT_FALSE(platform::PhysicsWorld().layersCollide(platform::PhysicsWorld::kDebrisLayer,
-                                                        platform::PhysicsWorld::kBallLayer));
+    EXPECT_EQ(block->layer(), scenes::StageLayers::kDebris);
+    platform::PhysicsWorld stageWorld;
+    scenes::StageLayers::apply(stageWorld);
+    EXPECT_FALSE(stageWorld.layersCollide(scenes::StageLayers::kDebris, scenes::StageLayers::kBall));
     auto* rb = block->getComponent<platform::Rigidbody>();
     ASSERT_NE(rb, nullptr);
     EXPECT_FALSE(rb->isKinematic());
