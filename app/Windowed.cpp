@@ -11,6 +11,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/input/LiveInput.h"
 #include "platform/input/ScriptRecorder.h"
+#include "platform/render/RenderRegistry.h"
 #include "platform/render/RenderSystem.h"
 
 namespace app {
@@ -31,6 +32,8 @@ int runWindowed(platform::Engine& engine, const Options& options, std::int64_t f
             return 2;
         }
     }
+    // What there is to draw joins the render model; the renderer reads it.
+    engine.addSystem<platform::RenderRegistry>(engine);
     auto& render = engine.addSystem<platform::RenderSystem>();
     std::string error;
     if (!render.open(platform::Window::Options{}, error)) {

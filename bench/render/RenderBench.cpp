@@ -21,6 +21,7 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEmitter.h"
+#include "platform/render/RenderRegistry.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/Button.h"
@@ -185,11 +186,13 @@ int main(int argc, char** argv) {
     Figures empty;
     {
         Engine e;
+        e.addSystem<platform::RenderRegistry>(e);
         empty = measure(e, render, frames, false);
         print("empty frame (clear, swap)", empty, empty);
     }
     {
         Engine e;
+        e.addSystem<platform::RenderRegistry>(e);
         buildStageLike(e);
         e.frame();
         Figures f = measure(e, render, frames, true);
@@ -200,6 +203,7 @@ int main(int argc, char** argv) {
     }
     {
         Engine e;
+        e.addSystem<platform::RenderRegistry>(e);
         scenes::registerAll(e);
         e.addSystem<platform::InputSystem>();
         e.addSystem<platform::UiSystem>(e);

@@ -148,6 +148,9 @@ public:
     void runAwake(Behaviour* b);
     // Something was deleted: raw pointers held across calls must be re-checked.
     void noteRemoval() { ++removalEpoch_; }
+    // An object moved to another parent: orders kept by hierarchy must be made again.
+    void noteHierarchyChange() { ++hierarchyVersion_; }
+    std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
     void awakeIfReady(SceneObject* obj);
     // Calls a behaviour hook, catching and logging what it throws.
     template <class F>
@@ -227,6 +230,7 @@ private:
     double frameSeconds_ = 1.0 / 60.0;
     std::vector<Behaviour*> updateList_;
     std::uint64_t removalEpoch_ = 0;
+    std::uint64_t hierarchyVersion_ = 0;
 };
 
 } // namespace platform

@@ -70,6 +70,7 @@ void SceneObject::setParent(SceneObject* parent, bool worldPositionStays) {
     } else {
         engine_.roots_.push_back(this);
     }
+    engine_.noteHierarchyChange();
     transform_.markWorldDirty();
     if (worldPositionStays) {
         transform_.setPosition(wp);

@@ -35,6 +35,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
+#include "platform/render/RenderRegistry.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screen.h"
 #include "platform/settings/SettingsStore.h"
@@ -198,6 +199,7 @@ protected:
         {
             Game game(dir / "data");
             platform::Engine& e = game.engine;
+            e.addSystem<platform::RenderRegistry>(e);
             auto& render = e.addSystem<platform::RenderSystem>();
             std::string error;
             if (!render.open(platform::Window::Options{}, error)) {
