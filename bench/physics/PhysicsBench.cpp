@@ -19,6 +19,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/setup/EngineSetup.h"
 
 namespace {
 
@@ -91,8 +92,9 @@ constexpr int kBallLayer = 9;
 
 Result runEngine(const Stage& s, long frames) {
     Result r;
-    Engine engine;
-    engine.addSystem<PhysicsWorld>().setLayerCollision(kDebrisLayer, kBallLayer, false);
+    auto owned = platform::EngineSetup::headless().with(platform::Systems::Physics).build();
+    Engine& engine = *owned;
+    engine.system<PhysicsWorld>()->setLayerCollision(kDebrisLayer, kBallLayer, false);
     auto box = [&](const char* name, Vec3 pos, Vec3 size, int layer) {
         SceneObject* o = engine.createObject(name);
         o->transform().setPosition(pos);

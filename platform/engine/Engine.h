@@ -55,7 +55,8 @@ public:
 
     // --- Subsystems ---------------------------------------------------------------------
     // Systems are kept in the order of their slots (System.h), so the order they are added in
-    // does not matter.
+    // does not matter. platform/setup/EngineSetup builds the engines of the game, the tests and
+    // the benchmarks; a unit test of one library may add the one system it needs by hand.
     template <class T, class... Args>
     T& addSystem(Args&&... args) {
         return static_cast<T&>(addSystem(std::make_unique<T>(std::forward<Args>(args)...)));

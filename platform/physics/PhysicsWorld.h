@@ -1,6 +1,7 @@
 #pragma once
-// The physics system: a Bullet world behind a small interface. Added to the engine with
-// engine.addSystem<PhysicsWorld>(); colliders and rigid bodies find it themselves.
+// The physics system: a Bullet world behind a small interface. The engine set-up adds it
+// (Systems::Physics, platform/setup/EngineSetup.h); colliders and rigid bodies find it
+// themselves.
 //
 // Each fixed step: transforms the game moved are pushed to the world; pending forces become
 // velocity changes; the world steps once by exactly dt; dynamic bodies write their poses back;

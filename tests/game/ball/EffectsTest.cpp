@@ -16,6 +16,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/setup/EngineSetup.h"
 #include "scenes/SceneRegistry.h"
 #include "scenes/StageLayers.h"
 
@@ -191,8 +192,8 @@ TEST(Resources, EveryEffectResourceRetiresItself) {
                                      {"zero", 5.1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Engine engine;
-        engine.addSystem<platform::PhysicsWorld>();
+        auto owned = platform::EngineSetup::headless().with(platform::Systems::Physics).build();
+        Engine& engine = *owned;
         scenes::registerAll(engine);
         engine.frame();
         ObjectRef fx(engine.instantiate(c.name, {1, 2, 3}));
@@ -207,8 +208,8 @@ TEST(Resources, EveryEffectResourceRetiresItself) {
 }
 
 TEST(Resources, DebrisBlockIsADynamicBoxOnTheDebrisLayerThatHidesItself) {
-    Engine engine;
-    engine.addSystem<platform::PhysicsWorld>();
+    auto owned = platform::EngineSetup::headless().with(platform::Systems::Physics).build();
+    Engine& engine = *owned;
     scenes::registerAll(engine);
     engine.frame();
     SceneObject* block = engine.instantiate("Cube", {0, 10, 0});
