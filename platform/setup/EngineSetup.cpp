@@ -74,7 +74,8 @@ std::unique_ptr<Engine> EngineSetup::build(std::vector<std::string>* notices) co
     const bool windowed = mode_ == Mode::Windowed;
     auto has = [&](Systems s) { return contains(systems_, s); };
 
-    // In the order of the slots, so the list reads as the frame runs them.
+    // The caller's systems first (the engine puts each at its slot), then ours in the order
+    // the frame runs them.
     for (const SystemFactory& make : extras_)
         if (auto s = make(e)) e.addSystem(std::move(s));
     LiveInput* live = nullptr;
