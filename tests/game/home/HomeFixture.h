@@ -9,20 +9,18 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/anim/AnimationSystem.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SilentOutput.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/StaticFields.h"
 #include "platform/input/InputSource.h"
 #include "platform/input/InputSystem.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/setup/EngineSetup.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/UiSystem.h"
 #include "scenes/SceneRegistry.h"
 
 namespace hometest {
@@ -52,16 +50,17 @@ private:
 };
 
 struct Game {
-    Game() {
+    // The game's headless systems but the backend, the stored settings in memory.
+    Game()
+        : owned(platform::EngineSetup::headless()
+                    .with(~platform::Systems::Backend)
+                    .inputSource(std::make_unique<Player>())
+                    .build()),
+          engine(*owned) {
         platform::StaticFields::resetAll();
-        auto source = std::make_unique<Player>();
-        player = source.get();
-        engine.addSystem<platform::InputSystem>(std::move(source));
-        engine.addSystem<platform::UiSystem>();
-        settings = &engine.addSystem<platform::SettingsStore>(platform::SettingsStore::InMemory{});
-        engine.addSystem<platform::PhysicsWorld>();
-        engine.addSystem<platform::AnimationSystem>();
-        audio = &engine.addSystem<platform::AudioSystem>();
+        player = static_cast<Player*>(engine.system<platform::InputSystem>()->source());
+        settings = engine.system<platform::SettingsStore>();
+        audio = engine.system<platform::AudioSystem>();
         scenes::registerAll(engine);
     }
     ~Game() { platform::StaticFields::resetAll(); }
@@ -133,7 +132,8 @@ struct Game {
         return n;
     }
 
-    platform::Engine engine;
+    std::unique_ptr<platform::Engine> owned;
+    platform::Engine& engine;
     platform::SettingsStore* settings = nullptr;
     platform::AudioSystem* audio = nullptr;
     Player* player = nullptr;

@@ -10,32 +10,24 @@
 
 #include "app/Report.h"
 #include "game/state/Boot.h"
-#include "platform/anim/AnimationSystem.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/StaticFields.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/Script.h"
-#include "platform/input/ScriptedInput.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/settings/SettingsStore.h"
-#include "platform/ui/UiSystem.h"
+#include "platform/setup/EngineSetup.h"
 #include "scenes/SceneRegistry.h"
 
 namespace {
 
 using nlohmann::json;
 
-// The game as the app starts it headless: the systems, the boot step, the first scene.
+// The game as the app starts it headless (every system, stored settings and the ranking in
+// memory): the systems, the boot step, the first scene.
 struct FirstLaunch {
-    explicit FirstLaunch(platform::Script script) {
+    explicit FirstLaunch(platform::Script script)
+        : owned(platform::EngineSetup::headless().script(std::move(script)).build()), engine(*owned) {
         platform::StaticFields::resetAll();
-        input = &engine.addSystem<platform::InputSystem>(std::make_unique<platform::ScriptedInput>(std::move(script)));
-        engine.addSystem<platform::UiSystem>();
-        engine.addSystem<platform::SettingsStore>(platform::SettingsStore::InMemory{});
-        engine.addSystem<platform::PhysicsWorld>();
-        engine.addSystem<platform::AnimationSystem>();
-        engine.addSystem<platform::AudioSystem>();
+        input = engine.system<platform::InputSystem>();
         scenes::registerAll(engine);
         game::Boot::Run(engine);
         engine.loadScene(scenes::firstScene());
@@ -50,7 +42,8 @@ struct FirstLaunch {
         return json::parse(app::buildReport(engine, inputs));
     }
 
-    platform::Engine engine;
+    std::unique_ptr<platform::Engine> owned;
+    platform::Engine& engine;
     platform::InputSystem* input = nullptr;
 };
 
