@@ -421,7 +421,17 @@ void profileBack(PictureCanvas& c, Color a, Color b, Color mark, int seed) {
         if (i % 3 == 0) c.ring(x, y, r, 2, rgb(0xffffff, 0.25f));
         else c.polygon(star(x, y, r, r * 0.45f, 5, hash(i) * 2), mark);
     }
-    c.verticalGradient(H * 0.8f, H, rgb(0x000000, 0), rgb(0x000000, 0.25f));
+    // Bunting across the top, and the field's green hill with its diamond at the bottom.
+    for (int i = 0; i < 9; ++i) {
+        const float x = static_cast<float>(i) * W / 8;
+        const Color flag = i % 3 == 0 ? rgb(0xffffff, 0.85f) : i % 3 == 1 ? rgb(0xfde047, 0.85f) : rgb(0x1e3a8a, 0.75f);
+        c.polygon({{x - 14, 18 + 6 * std::sin(x * 0.05f)}, {x + 14, 20 + 6 * std::sin(x * 0.05f + 0.4f)}, {x, 48}}, flag);
+    }
+    arc(c, W * 0.5f, -60, W * 0.75f, 0.55f, 2.6f, 2, rgb(0xffffff, 0.6f), 24);
+    c.ellipse(W * 0.5f, H * 1.02f, W * 0.9f, H * 0.16f, rgb(0x3f9b46));
+    c.ellipse(W * 0.5f, H * 1.04f, W * 0.7f, H * 0.1f, rgb(0x2f7a36));
+    c.polygon({{W * 0.5f, H * 0.9f}, {W * 0.62f, H * 0.95f}, {W * 0.5f, H}, {W * 0.38f, H * 0.95f}}, rgb(0xc08a4a));
+    c.disc(W * 0.5f, H * 0.95f, 4, rgb(0xffffff));
 }
 const PictureRegistration kProfileBack("ProfileBack", 270, 480, [](PictureCanvas& c) {
     profileBack(c, rgb(0xfb7185), rgb(0xf59e0b), rgb(0xfff7ed, 0.35f), 5000);

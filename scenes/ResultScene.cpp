@@ -9,6 +9,7 @@
 #include "game/progress/ResultFrontImage.h"
 #include "game/progress/ResultGameManager.h"
 #include "game/progress/StartButton.h"
+#include "game/state/DesktopBackKey.h"
 #include "game/state/Scenes.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Button.h"
@@ -90,6 +91,9 @@ void buildResultScene(Engine& e) {
     scenes::kit::loadOnClick(button(e, canvas, "TitleButton2", {540, 280}, "HOME"), std::string(game::Scenes::Starting));
 
     scenes::kit::music(e, "bgmResult");
+    // Escape on the desktop goes home once the way home is shown.
+    e.createObject("BackKey")->addComponent<game::DesktopBackKey>()->homeButtons = {"Canvas/TitleButton",
+                                                                                   "Canvas/TitleButton2"};
 
     e.createObject("ResultGameManager")->addComponent<game::ResultGameManager>();
 }

@@ -7,6 +7,7 @@
 #include "game/progress/StartButton.h"
 #include "game/progress/VideoChangeScript.h"
 #include "game/progress/VideoChangeScript2.h"
+#include "game/state/DesktopBackKey.h"
 #include "game/state/Scenes.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Button.h"
@@ -68,6 +69,8 @@ void buildStageSelectScene(Engine& e) {
                              std::string(game::Scenes::Starting));
 
     scenes::kit::music(e, "bgmMenu");
+    // Escape on the desktop goes home.
+    e.createObject("BackKey")->addComponent<game::DesktopBackKey>();
 
     setPictures(e.createObject("StageSelectManager")->addComponent<game::StageSelectManager>());
 }
