@@ -14,8 +14,8 @@
 #   --jobs   build jobs inside the root (CMAKE_BUILD_PARALLEL_LEVEL; default: all cores)
 #   --mirror the Debian archive to bootstrap from (default: the host's apt source for bookworm)
 # Needs root (it runs itself through sudo otherwise), debootstrap (installed if missing) and
-# the host's network. The apt sources and resolv.conf are the host's. Logs stay in
-# build/fresh-check-logs/.
+# the host's network. The apt sources, resolv.conf and locally added CA certificates are the
+# host's. Logs stay in build/fresh-check-logs/.
 #
 # Each command runs in private mount, PID and UTS namespaces that enter the root with
 # pivot_root rather than chroot: the mounts (/proc, /sys, /dev) never show on the host, and
@@ -198,6 +198,13 @@ debootstrap --variant=minbase "${keyopt[@]}" "$suite" "$base" "$mirror" >"$logs/
   { tail -n 20 "$logs/debootstrap.log" >&2; die "debootstrap failed"; }
 copy_sources "$base"
 cp -L /etc/resolv.conf "$base/etc/resolv.conf"
+# The certificate authorities the host's administrator added: on a network that inspects TLS
+# the npm registry is reachable only with them. ca-certificates, when the set-up installs it,
+# takes them into the root's store as it would on the host.
+if [ -d /usr/local/share/ca-certificates ]; then
+  mkdir -p "$base/usr/local/share/ca-certificates"
+  cp -a /usr/local/share/ca-certificates/. "$base/usr/local/share/ca-certificates/"
+fi
 # What every installed Debian has and minbase lacks: a hosts file with localhost.
 printf '127.0.0.1\tlocalhost\n127.0.1.1\tfresh-check\n::1\t\tlocalhost ip6-localhost ip6-loopback\n' >"$base/etc/hosts"
 echo fresh-check >"$base/etc/hostname"
