@@ -30,6 +30,31 @@ logs="$repo/build/fresh-check-logs"
 suite=bookworm
 keyring=/usr/share/keyrings/debian-archive-keyring.gpg
 user=player
+in_root=("$self" --in-root)
+
+# Internal: --in-root ROOT CMD... runs CMD inside ROOT in private mount/PID/UTS namespaces,
+# entered with pivot_root. It is a mode of this script rather than a function so that it is
+# one process (unshare) that cleanup can end, taking the namespace down with it.
+if [ "${1:-}" = --in-root ]; then
+  shift
+  exec unshare --mount --pid --uts --fork --kill-child --propagation private bash -c '
+    set -euo pipefail
+    root=$1; shift
+    hostname fresh-check
+    mount --bind "$root" "$root"
+    mount -t proc proc "$root/proc"
+    mount --rbind /sys "$root/sys"
+    mount --rbind /dev "$root/dev"
+    mount -t tmpfs -o mode=1777 tmpfs "$root/dev/shm"
+    cd "$root"
+    mkdir -p .old-root
+    pivot_root . .old-root
+    cd /
+    umount -l /.old-root
+    rmdir /.old-root
+    "$@"
+  ' in-root "$@"
+fi
 
 usage() { sed -n '/^# Usage:/,/^# Needs root/{/^# Needs root/d;s/^# \{0,1\}//;p}' "$self"; }
 only=""
@@ -110,29 +135,8 @@ copy_sources() {
   [ "$copied" -gt 0 ] || die "none of the host's apt sources fits a fresh $suite root"
 }
 
-# Runs a command inside ROOT: private mount/PID/UTS namespaces, pivot_root into the root.
-in_root() {
-  local root="$1"; shift
-  unshare --mount --pid --uts --fork --kill-child --propagation private bash -c '
-    set -euo pipefail
-    root=$1; shift
-    hostname fresh-check
-    mount --bind "$root" "$root"
-    mount -t proc proc "$root/proc"
-    mount --rbind /sys "$root/sys"
-    mount --rbind /dev "$root/dev"
-    mount -t tmpfs -o mode=1777 tmpfs "$root/dev/shm"
-    cd "$root"
-    mkdir -p .old-root
-    pivot_root . .old-root
-    cd /
-    umount -l /.old-root
-    rmdir /.old-root
-    "$@"
-  ' in-root "$root" "$@"
-}
-
-# The environment of a fresh login: nothing of the caller's leaks in.
+# The environment of a fresh login: nothing of the caller's leaks in (C.UTF-8: minbase has
+# no other locale).
 login_env() {
   local name="$1" home="$2" path="$3"
   printf '%s\n' env -i "HOME=$home" "USER=$name" "LOGNAME=$name" "PATH=$path" TERM=dumb LANG=C.UTF-8
@@ -140,11 +144,29 @@ login_env() {
   return 0
 }
 
+# Runs a command in the background and waits for it, so that a signal reaches the traps at
+# once (bash runs them only after a foreground command ends) and cleanup can end the command.
+child=""
+wait_for() {
+  "$@" &
+  child=$!
+  local rc=0
+  wait "$child" || rc=$?
+  child=""
+  return "$rc"
+}
+
 mounts_under() { findmnt -rn -o TARGET | awk -v a="$1" 'index($0, a) == 1' | sort -r; }
 
 cleanup() {
   local rc=$?
   trap - EXIT INT TERM
+  if [ -n "$child" ]; then
+    # unshare ignores TERM while it waits; killed, it takes its namespace (--kill-child, and
+    # a PID namespace) with every process in it down.
+    kill -KILL "$child" 2>/dev/null || true
+    wait "$child" 2>/dev/null || true
+  fi
   if [ -d "$area" ]; then
     # Mounts live in the runs' own namespaces; this only catches a run killed half-way.
     local m
@@ -194,7 +216,10 @@ say "bootstrapping a $suite minbase root (log: $logs/debootstrap.log)"
 t0=$SECONDS
 keyopt=()
 [ -f "$keyring" ] && keyopt=(--keyring="$keyring")
-debootstrap --variant=minbase "${keyopt[@]}" "$suite" "$base" "$mirror" >"$logs/debootstrap.log" 2>&1 ||
+# In namespaces of its own: the /proc and /sys it mounts in the root never reach the host, and
+# an interruption ends all of its processes.
+wait_for unshare --mount --pid --propagation private --kill-child --fork \
+  debootstrap --variant=minbase "${keyopt[@]}" "$suite" "$base" "$mirror" >"$logs/debootstrap.log" 2>&1 </dev/null ||
   { tail -n 20 "$logs/debootstrap.log" >&2; die "debootstrap failed"; }
 copy_sources "$base"
 cp -L /etc/resolv.conf "$base/etc/resolv.conf"
@@ -227,11 +252,12 @@ step() {  # step RUN LABEL CMD... : runs CMD with its output in the run's log
   local log="$logs/$run.log" t=$SECONDS
   say "[$run] $label"
   echo "=== $label" >>"$log"
-  if "$@" </dev/null >>"$log" 2>&1; then
+  if wait_for "$@" </dev/null >>"$log" 2>&1; then
     echo "=== $label: ok after $((SECONDS - t)) s" >>"$log"
     return 0
   fi
   echo "=== $label: FAILED after $((SECONDS - t)) s" >>"$log"
+  failed_step="$label"
   say "[$run] $label FAILED; last lines of $log:"
   tail -n 40 "$log" | sed 's/^/    /'
   return 1
@@ -249,7 +275,7 @@ do_run() {
     as=("${cmd_env[@]}")
   else
     home="/home/$user"
-    step "$run" "add user $user with passwordless sudo" in_root "$dir" env -i PATH="$root_path" bash -c "
+    step "$run" "add user $user with passwordless sudo" "${in_root[@]}" "$dir" env -i PATH="$root_path" bash -c "
       set -e
       DEBIAN_FRONTEND=noninteractive apt-get update -qq
       DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends sudo
@@ -257,13 +283,13 @@ do_run() {
       echo '$user ALL=(ALL:ALL) NOPASSWD: ALL' >/etc/sudoers.d/$user
       chmod 440 /etc/sudoers.d/$user" || return 1
     tar -x -C "$dir$home" -f "$area/repo.tar"
-    in_root "$dir" chown -R "$user:$user" "$home/blast-batter"
+    "${in_root[@]}" "$dir" chown -R "$user:$user" "$home/blast-batter"
     mapfile -t cmd_env < <(login_env "$user" "$home" "$user_path")
     as=(runuser -u "$user" -- "${cmd_env[@]}")
   fi
-  step "$run" "scripts/test.sh" in_root "$dir" "${as[@]}" bash -c "cd ~/blast-batter && scripts/test.sh" || return 1
-  step "$run" "scripts/run.sh" in_root "$dir" "${as[@]}" bash -c "cd ~/blast-batter && scripts/run.sh" || return 1
-  grep -q '^result: ' "$logs/$run.log" || { say "[$run] scripts/run.sh printed no result line"; return 1; }
+  step "$run" "scripts/test.sh" "${in_root[@]}" "$dir" "${as[@]}" bash -c "cd ~/blast-batter && scripts/test.sh" || return 1
+  step "$run" "scripts/run.sh" "${in_root[@]}" "$dir" "${as[@]}" bash -c "cd ~/blast-batter && scripts/run.sh" || return 1
+  sed -n '/^=== scripts\/run.sh$/,$p' "$logs/$run.log" | grep -q '^result: ' || { failed_step="scripts/run.sh printed no result line"; say "[$run] $failed_step"; return 1; }
   return 0
 }
 
@@ -271,11 +297,12 @@ status=0
 for run in "${runs[@]}"; do
   t=$SECONDS
   : >"$logs/$run.log"
+  failed_step=""
   if do_run "$run"; then result[$run]=PASS; else result[$run]=FAIL; status=1; fi
   took[$run]=$((SECONDS - t))
   tests="$(grep -E '^[0-9]+% tests passed' "$logs/$run.log" | tail -n 1 || true)"
   play="$(grep -E '^result: ' "$logs/$run.log" | tail -n 1 || true)"
-  detail[$run]="${tests:-no ctest summary}${play:+; run.sh: $play}"
+  detail[$run]="${failed_step:+failed at: $failed_step; }${tests:-no ctest summary}${play:+; run.sh: $play}"
   # Free the disk before the next run; --keep keeps both.
   [ "$keep" -eq 1 ] || rm -rf --one-file-system "$area/${run:?}"
 done
