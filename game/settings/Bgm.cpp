@@ -23,6 +23,29 @@ void Bgm::awake() {
     if (StoredSettings(e).get(StoredSettings::bgm) == 0) self.setActive(false);
 }
 
-void Bgm::start() { engine().dontDestroyOnLoad(&sceneObject()); }
+void Bgm::start() {
+    engine().dontDestroyOnLoad(&sceneObject());
+    scene_ = engine().activeSceneName();
+}
+
+void Bgm::update() {
+    auto& e = engine();
+    if (e.activeSceneName() == scene_) return;
+    scene_ = e.activeSceneName();
+    // The new scene's own music object, if it has one that does not sort this out itself.
+    platform::SceneObject& self = sceneObject();
+    for (platform::SceneObject* r : e.roots()) {
+        if (r == &self || r->name() != self.name() || r->pendingDestroy() || r->survivesLoads()) continue;
+        if (r->getComponent<Bgm>()) continue;
+        if (Music::SameMusic(*r, self)) {
+            r->setActive(false);
+            e.destroy(r);
+        } else {
+            self.setActive(false);
+            e.destroy(&self);
+            return;
+        }
+    }
+}
 
 } // namespace game

@@ -5,7 +5,8 @@
 //
 // Copies never pile up: when a scene that carries the same music is entered again while its
 // earlier copy still plays, the newer copy removes itself as it is created, and the music goes
-// on without a restart. A survivor that plays other music gives way to the new scene's. The
+// on without a restart. A survivor that plays other music gives way to the new scene's music
+// object, whether that one carries Bgm or not. The
 // object obeys the music switch by itself too: with the stored "bgm" at 0 it is inactive from
 // the first frame (and an inactive object never starts, so it is not kept).
 //
@@ -22,6 +23,11 @@ public:
     std::string className() const override { return "Bgm"; }
     void awake() override;
     void start() override;
+    void update() override;
+
+private:
+    // The scene it last played in: a load is seen in the first frame after it.
+    std::string scene_;
 };
 
 } // namespace game

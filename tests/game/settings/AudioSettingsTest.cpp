@@ -155,6 +155,27 @@ TEST(AudioSettings, MusicOutlivesLoadsAndANewerCopyOfTheSameMusicGivesWay) {
     EXPECT_TRUE(g.roots("BGM").empty());
 }
 
+TEST(AudioSettings, AScenesOwnMusicWithoutBgmIsMetTheSameWay) {
+    struct Case {
+        const char* clip;
+        const char* playing;  // the clip that plays in the new scene, once
+    };
+    for (const Case& c : {Case{"menu", "menu"}, Case{"other", "other"}}) {
+        SCOPED_TRACE(c.clip);
+        Game g;
+        menuScenes(g);
+        const std::string clip = c.clip;
+        g.scene("Plain", [clip](Engine& e) { settings_test::music(e, clip); });
+        g.load("Home");
+        g.load("Plain");
+        g.engine.frame();
+        g.engine.frame();
+        ASSERT_EQ(g.roots("BGM").size(), 1u);
+        EXPECT_EQ(g.roots("BGM").front()->getComponent<platform::AudioSource>()->clip->name(), c.playing);
+        EXPECT_TRUE(g.roots("BGM").front()->getComponent<platform::AudioSource>()->isPlaying());
+    }
+}
+
 TEST(AudioSettings, MusicOffKeepsEveryCopyQuietAndTheToggleWakesTheOneThatSurvived) {
     Game g;
     menuScenes(g);
