@@ -19,6 +19,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/MeshRenderer.h"
+#include "scenes/StageLayers.h"
 
 namespace scenes {
 
@@ -107,7 +108,7 @@ void buildCity(platform::Engine& e) {
     // drops up to 200 of them in one place, and a heap that size would cost the physics more
     // than everything else in the frame together.
     if (auto* world = e.system<platform::PhysicsWorld>())
-        world->setLayerCollision(platform::PhysicsWorld::kDebrisLayer, platform::PhysicsWorld::kDebrisLayer, false);
+        world->setLayerCollision(StageLayers::kDebris, StageLayers::kDebris, false);
 
     SceneObject* city = e.createObject("City");
     int n = 0;

@@ -30,6 +30,7 @@
 #include "scenes/SceneRegistry.h"
 #include "scenes/SoundBank.h"
 #include "scenes/StageBall.h"
+#include "scenes/StageLayers.h"
 #include "scenes/StageTuning.h"
 
 namespace scenes {
@@ -147,6 +148,8 @@ using kit::camera;
 
 void buildMainScene(Engine& e) {
     namespace t = tuning;
+    // The stage's layers before anything enters the world: debris never meets the ball.
+    StageLayers::apply(e);
 
     // The driver. Its forward points from the batter to the pitcher: the throw is -10 x forward.
     SceneObject* gm = e.createObject("GameManager");
