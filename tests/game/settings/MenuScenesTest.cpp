@@ -18,7 +18,7 @@ using platform::Engine;
 using settings_test::Game;
 
 struct Menus : Game {
-    Menus() {
+    Menus() : Game(platform::Systems::Physics | platform::Systems::Animation) {
         scenes::registerAll(engine);
         standIn("StartingScene");
     }

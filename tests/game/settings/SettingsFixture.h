@@ -17,6 +17,7 @@
 #include "platform/input/InputSource.h"
 #include "platform/input/InputSystem.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/setup/EngineSetup.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UiSystem.h"
@@ -42,14 +43,17 @@ private:
 };
 
 struct Game {
-    Game() {
+    // The systems the menus use; `more` for scenes that need others (the batting stage).
+    explicit Game(platform::Systems more = platform::Systems::None)
+        : owned(platform::EngineSetup::headless()
+                    .with(platform::Systems::Input | platform::Systems::Ui | platform::Systems::Settings |
+                          platform::Systems::Audio | more)
+                    .inputSource(std::make_unique<NextFrameInput>())
+                    .build()),
+          engine(*owned) {
         platform::StaticFields::resetAll();
-        auto source = std::make_unique<NextFrameInput>();
-        input = source.get();
-        engine.addSystem<platform::InputSystem>(std::move(source));
-        engine.addSystem<platform::UiSystem>();
-        settings = &engine.addSystem<platform::SettingsStore>(platform::SettingsStore::InMemory{});
-        engine.addSystem<platform::AudioSystem>();
+        settings = engine.system<platform::SettingsStore>();
+        input = static_cast<NextFrameInput*>(engine.system<platform::InputSystem>()->source());
     }
     ~Game() { platform::StaticFields::resetAll(); }
 
@@ -87,7 +91,8 @@ struct Game {
         return out;
     }
 
-    platform::Engine engine;
+    std::unique_ptr<platform::Engine> owned;
+    platform::Engine& engine;
     platform::SettingsStore* settings = nullptr;
     NextFrameInput* input = nullptr;
 };
