@@ -1,5 +1,6 @@
 #include "game/settings/Bgm.h"
 
+#include "game/settings/DontDestroyBGM.h"
 #include "game/state/Music.h"
 #include "game/state/StoredSettings.h"
 #include "platform/engine/Engine.h"
@@ -35,7 +36,14 @@ void Bgm::update() {
     // The new scene's own music object, if it has one that does not sort this out itself.
     platform::SceneObject& self = sceneObject();
     for (platform::SceneObject* r : e.roots()) {
-        if (r == &self || r->name() != self.name() || r->pendingDestroy() || r->survivesLoads()) continue;
+        if (r == &self || r->pendingDestroy()) continue;
+        // The profile pages make their own music, which survives loads from its creation.
+        if (r->getComponent<DontDestroyBGM>()) {
+            self.setActive(false);
+            e.destroy(&self);
+            return;
+        }
+        if (r->name() != self.name() || r->survivesLoads()) continue;
         if (r->getComponent<Bgm>()) continue;
         if (Music::SameMusic(*r, self)) {
             r->setActive(false);

@@ -6,7 +6,7 @@
 // Copies never pile up: when a scene that carries the same music is entered again while its
 // earlier copy still plays, the newer copy removes itself as it is created, and the music goes
 // on without a restart. A survivor that plays other music gives way to the new scene's music
-// object, whether that one carries Bgm or not. The
+// object, whether that one carries Bgm or not, and to music kept by DontDestroyBGM. The
 // object obeys the music switch by itself too: with the stored "bgm" at 0 it is inactive from
 // the first frame (and an inactive object never starts, so it is not kept).
 //

@@ -237,4 +237,15 @@ TEST(AudioSettings, DontDestroyBgmSurvivesWithoutCopiesUntilHomeOrStageOne) {
     }
 }
 
+TEST(AudioSettings, MenuMusicGivesWayToTheProfilesOwnMusic) {
+    Game g;
+    menuScenes(g);
+    g.scene("ProfileScene", [](Engine& e) { settings_test::music(e, "profile", "ProfileBGM(Clone)")->addComponent<game::DontDestroyBGM>(); });
+    g.load("Home");
+    g.load("ProfileScene");
+    g.engine.frame();
+    EXPECT_TRUE(g.roots("BGM").empty()) << "one music at a time";
+    EXPECT_TRUE(g.roots("ProfileBGM(Clone)").front()->getComponent<platform::AudioSource>()->isPlaying());
+}
+
 } // namespace
