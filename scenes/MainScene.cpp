@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "game/settings/AspectCamera.h"
 #include "game/stage/BallCamera.h"
 #include "game/stage/ButtonGo.h"
 #include "game/stage/ButtonRetire.h"
@@ -181,6 +182,9 @@ void buildMainScene(Engine& e) {
     auto* ballCam = camera(e, "Ball Camera", {0.8f, 20, -30}, {0.8f, 0, 0}, 2);
     ballCam->setEnabled(false);
     ballCam->sceneObject().addComponent<game::BallCamera>();
+    // The cameras of the screen keep the game's 9 : 16 view, with bars on screens of other shapes.
+    for (const char* name : {"Main Camera", "StartingCamera", "Ball Camera"})
+        e.find(name)->addComponent<game::AspectCamera>();
     SceneObject* faceObj = e.createObject("Camera");
     // Face to face with her: she faces +x, her face is at about 1.44 m; the camera stays a
     // root object because the ball finds it by the path "Camera".
