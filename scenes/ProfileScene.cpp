@@ -12,8 +12,9 @@
 #include "game/online/ProfileGameManager.h"
 #include "game/online/ProfileGameManager2.h"
 #include "game/online/UIManager.h"
+#include "game/settings/ButtonHome.h"
+#include "game/settings/DontDestroyBGM.h"
 #include "game/state/DesktopBackKey.h"
-#include "game/state/Scenes.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
@@ -169,9 +170,8 @@ void buildProfile(Engine& e, const Page& page) {
 
     wireClick<game::ButtonPlayInProfile>(scenes::kit::button(e, canvas, "Button2", {540, 250}, {640, 160},
                                                              "PLAY  はじめる", {"PlayPlate", Color::white(), 60}));
-    scenes::kit::loadOnClick(scenes::kit::button(e, canvas, "HomeButton", {540, 90}, {420, 120}, "HOME  ホーム",
-                                                 {"ButtonBase", scenes::kit::kButtonColour, 50}),
-                             std::string(game::Scenes::Starting));
+    wireClick<game::ButtonHome>(scenes::kit::button(e, canvas, "HomeButton", {540, 90}, {420, 120}, "HOME  ホーム",
+                                                    {"ButtonBase", scenes::kit::kButtonColour, 50}));
 
     e.createObject("BackKey")->addComponent<game::DesktopBackKey>();
 }
@@ -179,13 +179,15 @@ void buildProfile(Engine& e, const Page& page) {
 void buildProfileScene(Engine& e) { buildProfile(e, kHeroine); }
 void buildProfileScene2(Engine& e) { buildProfile(e, kPitcher); }
 
-// The profile music: created by the first page when it is not playing yet.
+// The profile music: created by the first page when it is not playing yet; it plays on
+// across the two pages and leaves by itself at home or in stage 1.
 SceneObject* buildProfileBgm(Engine& e) {
     SceneObject* o = e.createObject("ProfileBGM");
     auto* source = o->addComponent<platform::AudioSource>();
     source->clip = scenes::SoundBank::clip("bgmProfile");
     source->loop = true;
     source->setVolume(0.6f);
+    o->addComponent<game::DontDestroyBGM>();
     return o;
 }
 

@@ -17,6 +17,10 @@
 #include "game/online/ButtonProfile.h"
 #include "game/online/PlayerName.h"
 #include "game/progress/ButtonStage.h"
+#include "game/settings/ButtonBGM.h"
+#include "game/settings/ButtonSE.h"
+#include "game/settings/ButtonSetting.h"
+#include "game/settings/PrivacyButton.h"
 #include "game/state/Scenes.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
@@ -25,6 +29,7 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/Label.h"
 #include "scenes/HomeSet.h"
+#include "scenes/MenuKit.h"
 #include "scenes/SceneKit.h"
 #include "scenes/SceneRegistry.h"
 
@@ -160,7 +165,16 @@ void buildSettingPanel(Engine& e, SceneObject* canvas, game::StartingGameManager
     for (const Row& r : {Row{"音楽  MUSIC", "BGMButton", 540}, Row{"効果音  SOUND", "SEButton", 370}}) {
         label(e, panel, (std::string(r.button) + "Caption").c_str(), {300, r.y}, {460, 100}, r.caption, 54,
               Color::white(), TextAlignment::Left);
-        iconButton(e, panel, r.button, {680, r.y}, 150, "onImage");
+        SceneObject* toggle = iconButton(e, panel, r.button, {680, r.y}, 150, "onImage");
+        if (std::string_view(r.button) == "BGMButton") {
+            auto* music = wireClick<game::ButtonBGM>(toggle);
+            music->onImage = "onImage";
+            music->offImage = "offImage";
+        } else {
+            auto* sound = wireClick<game::ButtonSE>(toggle);
+            sound->onImage = "onImage";
+            sound->offImage = "offImage";
+        }
     }
     scenes::kit::loadOnClick(scenes::kit::button(e, panel, "AccountButton", {430, 170}, {620, 140}, "アカウント  ACCOUNT",
                                                  {"ButtonBase", scenes::kit::kButtonColour, 50}),
@@ -205,7 +219,7 @@ void buildStartingScene(Engine& e) {
         ->setRaycastTarget(false);
     label(e, canvas, "IdText", {480, 1762}, {520, 50}, "", 34, kGold, TextAlignment::Left)->setRaycastTarget(false);
     wireClick<game::ButtonChangeName>(iconButton(e, canvas, "NameChangeButton", {845, 1800}, 130, "IconPencil"));
-    iconButton(e, canvas, "SettingButton", {990, 1800}, 130, "IconGear");
+    wireClick<game::ButtonSetting>(iconButton(e, canvas, "SettingButton", {990, 1800}, 130, "IconGear"));
 
     speech<game::WordBatter>(e, canvas, "BatterWord", {300, 1460}, "BatterWord", kBatterWords);
     speech<game::WordPitcher>(e, canvas, "PitcherWord", {790, 1610}, "PitcherWord", kPitcherWords);
@@ -214,22 +228,25 @@ void buildStartingScene(Engine& e) {
                                             {"PlayPlate", Color::white(), 70});
     wireClick<game::ButtonStage>(play);
 
+    // The ways to the other screens, each an icon with its caption under it. The costume room
+    // and the ranking are not built yet: their buttons say so in the log and stay.
     struct Way {
         const char* name;
         const char* icon;
         const char* caption;
-        std::string_view scene;
+        void (*wire)(SceneObject*);
     };
-    const Way ways[] = {{"FittingButton", "IconCostume", "きせかえ\nCOSTUME", game::Scenes::Fitting},
-                        {"ProfileButton", "IconProfile", "プロフィール\nPROFILE", {}},
-                        {"RankingButton", "IconRanking", "ランキング\nRANKING", game::Scenes::Ranking},
-                        {"PrivacyButton", "IconPrivacy", "プライバシー\nPRIVACY", game::Scenes::Privacy}};
+    const Way ways[] = {
+        {"FittingButton", "IconCostume", "きせかえ\nCOSTUME",
+         [](SceneObject* b) { scenes::kit::loadOnClick(b, std::string(game::Scenes::Fitting)); }},
+        {"ProfileButton", "IconProfile", "プロフィール\nPROFILE", [](SceneObject* b) { wireClick<game::ButtonProfile>(b); }},
+        {"RankingButton", "IconRanking", "ランキング\nRANKING",
+         [](SceneObject* b) { scenes::kit::loadOnClick(b, std::string(game::Scenes::Ranking)); }},
+        {"PrivacyButton", "IconPrivacy", "プライバシー\nPRIVACY", [](SceneObject* b) { wireClick<game::PrivacyButton>(b); }}};
     for (int i = 0; i < 4; ++i) {
         const Way& w = ways[i];
         const float x = 150 + 260 * static_cast<float>(i);
-        SceneObject* b = iconButton(e, canvas, w.name, {x, 300}, 170, w.icon);
-        if (w.scene.empty()) wireClick<game::ButtonProfile>(b);
-        else scenes::kit::loadOnClick(b, std::string(w.scene));
+        w.wire(iconButton(e, canvas, w.name, {x, 300}, 170, w.icon));
         label(e, canvas, (std::string(w.name) + "Caption").c_str(), {x, 150}, {260, 100}, w.caption, 34)
             ->setRaycastTarget(false);
     }
@@ -242,7 +259,8 @@ void buildStartingScene(Engine& e) {
     buildNamePanel(e, canvas);
     buildQuitPanel(e, canvas);
 
-    scenes::kit::music(e, "bgmMenu");
+    // The menus' music, carried on into the stage select.
+    scenes::menu::menuMusic(e, "bgmMenu");
 }
 
 scenes::SceneRegistration reg("StartingScene", buildStartingScene);

@@ -1,6 +1,7 @@
 // "TitleScene": the night city under a blasted sky, the game's name on its ribbon, and the call
 // to tap; the first tap anywhere leads home.
 #include "game/home/TouchScreen.h"
+#include "game/settings/TextFlash.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Image.h"
@@ -29,8 +30,11 @@ void buildTitleScene(Engine& e) {
     label(e, canvas, "TaglineEnglish", {540, 1110}, {1000, 60}, "Knock the whole city out of the park!", 38,
           Color{1, 0.9f, 0.8f, 1});
 
-    label(e, canvas, "TapText", {540, 330}, {1000, 100}, "タップしてスタート", 64, Color{1, 1, 1, 1});
-    label(e, canvas, "TapTextEnglish", {540, 250}, {1000, 70}, "TAP TO START", 46, Color{1, 1, 1, 1});
+    // The call to tap, pulsing.
+    label(e, canvas, "TapText", {540, 330}, {1000, 100}, "タップしてスタート", 64, Color{1, 1, 1, 1})
+        ->sceneObject().addComponent<game::TextFlash>();
+    label(e, canvas, "TapTextEnglish", {540, 250}, {1000, 70}, "TAP TO START", 46, Color{1, 1, 1, 1})
+        ->sceneObject().addComponent<game::TextFlash>();
 
     SceneObject* touch = e.createObject("TouchScreen");
     auto* source = touch->addComponent<platform::AudioSource>();

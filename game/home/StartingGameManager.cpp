@@ -5,6 +5,7 @@
 #include "game/state/BackKey.h"
 #include "game/state/Costume.h"
 #include "game/state/DesktopBackKey.h"
+#include "game/state/Music.h"
 #include "game/state/StoredSettings.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/InputSystem.h"
@@ -66,7 +67,7 @@ void StartingGameManager::start() {
 
     CreateMissingKeys(settings);
     if (NewUniformWaiting(settings)) setActive(newImage.get(), true);
-    if (settings.get(StoredSettings::bgm) == 0) setActive(e.find("BGM"), false);
+    Music::ApplySwitch(e);
 
     const bool named = HomeValues::Load(settings);
     if (named) {
@@ -116,7 +117,8 @@ void StartingGameManager::ClosePanel() {
 }
 
 void StartingGameManager::desktopBack() {
-    if (DesktopBackKey::CloseOpenPanel({namePanel_, panel, quitPanel})) return;
+    // The topmost first, as they lie on the screen.
+    if (DesktopBackKey::CloseOpenPanel({panel, namePanel_, quitPanel})) return;
     setActive(quitPanel.get(), true);
 }
 

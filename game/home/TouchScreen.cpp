@@ -1,6 +1,7 @@
 #include "game/home/TouchScreen.h"
 
 #include "game/state/BackKey.h"
+#include "game/state/Music.h"
 #include "game/state/SceneGate.h"
 #include "game/state/Scenes.h"
 #include "game/state/StoredSettings.h"
@@ -14,8 +15,7 @@ TouchScreen::TouchScreen() { BB_EXPOSE(ChangeScene); }
 
 void TouchScreen::start() {
     auto& e = engine();
-    if (StoredSettings(e).get(StoredSettings::bgm) == 0)
-        if (auto* bgm = e.find("BGM")) bgm->setActive(false);
+    Music::ApplySwitch(e);
     flag = true;
     audioSource = sceneObject().getComponent<platform::AudioSource>();
 }

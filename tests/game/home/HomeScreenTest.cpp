@@ -161,15 +161,22 @@ TEST(HomeScreen, ATapOutsideEveryControlClosesTheSettingsPanel) {
     Game g;
     g.settings->setString("name", "Aoi(ID:abc123)");
     g.load("StartingScene");
-    platform::ObjectRef panel = g.engine.find("Canvas")->child("SettingPanel");
-    ASSERT_TRUE(panel);
-    panel->setActive(true);
-    g.tap({540, 900});  // on the panel
-    EXPECT_TRUE(panel->activeSelf());
-    g.tap({540, 60});  // on the pitch, under no control
-    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_FALSE(g.shown("Canvas/SettingPanel"));
+    ASSERT_TRUE(g.click("Canvas/SettingButton"));
+    ASSERT_TRUE(g.shown("Canvas/SettingPanel"));
+    g.tap({540, 1000});  // on the panel
+    EXPECT_TRUE(g.shown("Canvas/SettingPanel"));
+    g.tap({990, 1800});  // on the settings button: it closes the panel by itself
+    EXPECT_FALSE(g.shown("Canvas/SettingPanel"));
+    ASSERT_TRUE(g.click("Canvas/SettingButton"));
+    g.tap({540, 60});  // on the field, under no control
+    EXPECT_FALSE(g.shown("Canvas/SettingPanel"));
     EXPECT_FALSE(StartingGameManager::IsUGUIHit(g.engine, {540, 60}));
-    EXPECT_TRUE(StartingGameManager::IsUGUIHit(g.engine, {990, 1800}));  // the settings button
+    // Closed by a tap, the panel opens again at the next click of its button.
+    ASSERT_TRUE(g.click("Canvas/SettingButton"));
+    EXPECT_TRUE(g.shown("Canvas/SettingPanel"));
+    ASSERT_TRUE(g.click("Canvas/SettingPanel/CloseButton"));
+    EXPECT_FALSE(g.shown("Canvas/SettingPanel"));
 }
 
 TEST(HomeScreen, AndroidsBackKeyQuitsStoringNothing) {
@@ -187,14 +194,15 @@ TEST(HomeScreen, EscapeClosesPanelsOneByOneThenAsksBeforeQuitting) {
     Game g;
     g.load("StartingScene");
     platform::ObjectRef setting = g.engine.find("Canvas")->child("SettingPanel");
-    setting->setActive(true);
+    ASSERT_TRUE(g.click("Canvas/SettingButton"));
+    ASSERT_TRUE(setting->activeSelf());
     ASSERT_TRUE(g.shown("Canvas/Panel"));
 
     g.key(platform::Key::Back);
-    EXPECT_FALSE(setting->activeSelf()) << "the settings panel lies over the name panel: it goes first";
-    EXPECT_TRUE(g.shown("Canvas/Panel"));
+    EXPECT_FALSE(g.shown("Canvas/Panel")) << "the name panel lies over the settings panel: it goes first";
+    EXPECT_TRUE(setting->activeSelf());
     g.key(platform::Key::Back);
-    EXPECT_FALSE(g.shown("Canvas/Panel"));
+    EXPECT_FALSE(setting->activeSelf());
     EXPECT_FALSE(g.shown("Canvas/QuitPanel"));
 
     g.key(platform::Key::Back);

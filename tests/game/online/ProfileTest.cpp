@@ -43,13 +43,22 @@ TEST(Profile, ThePlayButtonShowsOnlyOnTheFirstVisitAndStartsStageOne) {
     EXPECT_EQ(g.engine.activeSceneName(), "MainScene");
 }
 
-TEST(Profile, TheFirstPageStartsTheMusicOnlyWhenItIsOn) {
+TEST(Profile, TheMusicPlaysOnAcrossBothPagesOnceAndStopsAtHome) {
     Game on;
     on.load("ProfileScene");
     EXPECT_EQ(musicCopies(on), 1);
-    EXPECT_EQ(on.heard("bgmProfile"), 1);
-    on.load("ProfileScene2");
-    EXPECT_LE(musicCopies(on), 1) << "the second page starts none of its own";
+    ASSERT_TRUE(on.click("Canvas/RightButton"));
+    ASSERT_TRUE(on.runUntilScene("ProfileScene2", 0.1));
+    EXPECT_EQ(musicCopies(on), 1) << "the second page starts none of its own";
+    ASSERT_TRUE(on.click("Canvas/LeftButton"));
+    ASSERT_TRUE(on.runUntilScene("ProfileScene", 0.1));
+    on.engine.frame();
+    EXPECT_EQ(musicCopies(on), 1) << "coming back starts no second copy";
+    EXPECT_EQ(on.heard("bgmProfile"), 1) << "and the music did not start again";
+    ASSERT_TRUE(on.click("Canvas/HomeButton"));
+    ASSERT_TRUE(on.runUntilScene("StartingScene", 0.1));
+    on.engine.frame();
+    EXPECT_EQ(musicCopies(on), 0);
 
     Game off;
     off.settings->setInt("bgm", 0);
