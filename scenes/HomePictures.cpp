@@ -363,10 +363,10 @@ void bubble(PictureCanvas& c, bool tailLeft, Color rim, Color tint, int k) {
     c.polygon({{tx - 22, body - 20}, {tx + 22, body - 20}, {tx + dir * 38, H - 16}}, rgb(0xffffff));
     c.rect(14, body - 40, W - 28, 24, tint, 12);
     // The sign in a badge on the bubble's outer corner.
-    const float sx = tailLeft ? W - 30 : 30;
-    c.disc(sx, 30, 24, rim);
-    c.disc(sx, 30, 20, rgb(0xffffff));
-    kSigns[k % 10](c, sx, 30, 14, rim);
+    const float sx = tailLeft ? W - 36 : 36;
+    c.disc(sx, 36, 31, rim);
+    c.disc(sx, 36, 27, rgb(0xffffff));
+    kSigns[k % 10](c, sx, 36, 19, rim);
 }
 
 struct Bubbles {

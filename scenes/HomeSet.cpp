@@ -166,16 +166,17 @@ void buildBallpark(Engine& e) {
     // Mown stripes across the outfield.
     for (int i = 0; i < 7; ++i)
         block(e, "FieldStripe", Primitive::Box, grassDark, {0, -0.49f, -6.0f - 8.0f * static_cast<float>(i)}, {140, 1, 4});
-    block(e, "Infield", Primitive::Cylinder, dirt, {0, -0.48f, -16}, {22, 1, 14});
-    block(e, "InfieldGrass", Primitive::Box, grass, {0, -0.47f, -13}, {8, 1, 8}, {0, 45, 0});
-    block(e, "HomeCircle", Primitive::Cylinder, dirt, {0, -0.48f, 0.4f}, {5.5f, 1, 5.5f});
-    block(e, "Mound", Primitive::Cylinder, dirt, {-1.35f, -0.42f, -5.5f}, {2.4f, 1, 2.4f});
+    // Cylinders are two units tall: flattened, they lie on the grass.
+    block(e, "Infield", Primitive::Cylinder, dirt, {0, 0.01f, -16}, {22, 0.01f, 14});
+    block(e, "InfieldGrass", Primitive::Box, grass, {0, -0.485f, -13}, {8, 1, 8}, {0, 45, 0});
+    block(e, "HomeCircle", Primitive::Cylinder, dirt, {0.3f, 0.02f, 0.2f}, {2.4f, 0.01f, 2.4f});
+    block(e, "Mound", Primitive::Cylinder, dirt, {-1.35f, 0.03f, -5.5f}, {2.4f, 0.06f, 2.4f});
     block(e, "Plate", Primitive::Box, Color::white(), {0, 0.01f, 1.2f}, {0.45f, 0.02f, 0.45f}, {0, 45, 0});
     for (int side = -1; side <= 1; side += 2)
         block(e, "FoulLine", Primitive::Box, Color::white(), {static_cast<float>(side) * 14, -0.46f, -13.4f},
               {0.12f, 1, 40}, {0, static_cast<float>(side) * -45, 0});
     // The outfield wall in a wide curve, with a yellow top line, then the stands above it.
-    const Color wall{0.1f, 0.32f, 0.22f, 1}, top{1.0f, 0.82f, 0.2f, 1};
+    const Color wall{0.12f, 0.4f, 0.28f, 1}, top{1.0f, 0.82f, 0.2f, 1};
     for (int i = -6; i <= 6; ++i) {
         const float a = static_cast<float>(i) * 9.0f;
         const float rad = a * platform::kPi / 180;
@@ -184,9 +185,9 @@ void buildBallpark(Engine& e) {
         block(e, "WallTop", Primitive::Box, top, at + Vec3{0, 1.75f, 0}, {7.2f, 0.15f, 0.7f}, {0, -a, 0});
         for (int row = 0; row < 4; ++row) {
             const float back = 44.5f + static_cast<float>(row) * 3.2f;
-            const Vec3 seat{std::sin(rad) * back, 3.5f + static_cast<float>(row) * 2.4f, -std::cos(rad) * back + 6};
-            const float shade = 0.58f + 0.08f * static_cast<float>(row % 2);
-            block(e, "Stand", Primitive::Box, {shade * 0.7f, shade * 0.75f, shade, 1}, seat,
+            const Vec3 seat{std::sin(rad) * back, 3.2f + static_cast<float>(row) * 2.0f, -std::cos(rad) * back + 6};
+            const float shade = 0.75f + 0.1f * static_cast<float>(row % 2);
+            block(e, "Stand", Primitive::Box, {shade * 0.8f, shade * 0.85f, shade, 1}, seat,
                   {7.8f, 2.4f, 3.2f}, {0, -a, 0});
         }
     }
@@ -198,12 +199,12 @@ void buildBallpark(Engine& e) {
         const Color shirt = i % 3 == 0 ? Color{0.9f, 0.3f, 0.3f, 1} : i % 3 == 1 ? Color{0.95f, 0.9f, 0.9f, 1}
                                                                               : Color{0.3f, 0.45f, 0.9f, 1};
         block(e, "Fan", Primitive::Sphere, shirt,
-              {std::sin(a) * back, 5.0f + static_cast<float>(row) * 2.4f, -std::cos(a) * back + 6}, {0.9f, 0.9f, 0.9f});
+              {std::sin(a) * back, 4.6f + static_cast<float>(row) * 2.0f, -std::cos(a) * back + 6}, {0.9f, 0.9f, 0.9f});
     }
     // Light towers at the two corners.
     for (int side = -1; side <= 1; side += 2) {
         const float x = static_cast<float>(side) * 30;
-        block(e, "LightTower", Primitive::Cylinder, {0.55f, 0.58f, 0.62f, 1}, {x, 9, -36}, {0.6f, 10, 0.6f});
+        block(e, "LightTower", Primitive::Cylinder, {0.55f, 0.58f, 0.62f, 1}, {x, 9.5f, -36}, {0.6f, 9.5f, 0.6f});
         block(e, "LightBank", Primitive::Box, {0.35f, 0.37f, 0.4f, 1}, {x, 19.5f, -36}, {5, 2.6f, 0.6f});
         for (int k = 0; k < 6; ++k)
             block(e, "Lamp", Primitive::Sphere, {1, 0.98f, 0.85f, 1},

@@ -14,7 +14,9 @@
 #include "game/online/UIManager.h"
 #include "game/settings/ButtonHome.h"
 #include "game/settings/DontDestroyBGM.h"
+#include "game/state/Costume.h"
 #include "game/state/DesktopBackKey.h"
+#include "game/state/HomeValues.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
@@ -74,7 +76,7 @@ const Page kPitcher{"ProfileBack2",
                      {"とくいわざ / SPECIAL", "ど真ん中ストレート / Fastball"},
                      {"にがてなもの / FEARS", "ゾンビ / Zombies"},
                      {"ゆめ / DREAM", "三振をとる / A strikeout, someday"}},
-                    "打てるものなら打ってみな\nHit it if you can!",
+                    "打ってみな！\nHit it if you can!",
                     "PitcherWord1",
                     false};
 
@@ -94,8 +96,16 @@ SceneObject* buildModel(Engine& e, bool heroine) {
     ground->addComponent<platform::MeshRenderer>(platform::Primitive::Cylinder, Color{0.35f, 0.65f, 0.32f, 1});
     SceneObject* model = heroine ? scenes::buildStandingHeroine(e, {0, 0, 0}, -18, scenes::profileHeroineController())
                                  : scenes::buildStandingPitcher(e, {0, 0, 0}, -18, scenes::profilePitcherController());
-    const float eye = heroine ? 1.05f : 1.1f;
-    platform::Camera* cam = scenes::kit::camera(e, "ProfileCamera", {0, eye + 0.2f, 2.9f}, {0, eye - 0.1f, 0}, 0);
+    if (heroine) {
+        // In the photo she wears what she wears at home.
+        const std::string_view hat = game::Costume::HatName(game::HomeValues::hat);
+        const std::string_view uniform = game::Costume::UniformName(game::HomeValues::cloth);
+        if (SceneObject* head = model->child(game::Costume::kHeadPath); head && !hat.empty())
+            if (SceneObject* h = head->child(hat)) h->setActive(true);
+        if (SceneObject* u = uniform.empty() ? nullptr : model->child(uniform)) u->setActive(true);
+    }
+    const float eye = heroine ? 0.95f : 1.0f;
+    platform::Camera* cam = scenes::kit::camera(e, "ProfileCamera", {0, eye + 0.15f, 2.2f}, {0, eye - 0.05f, 0}, 0);
     cam->targetTexture = "ProfileView";
     cam->fieldOfView = 38;
     cam->clearColor = heroine ? Color{0.98f, 0.78f, 0.62f, 1} : Color{0.62f, 0.82f, 0.98f, 1};

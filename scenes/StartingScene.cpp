@@ -225,7 +225,7 @@ void buildStartingScene(Engine& e) {
     speech<game::WordPitcher>(e, canvas, "PitcherWord", {790, 1610}, "PitcherWord", kPitcherWords);
 
     SceneObject* play = scenes::kit::button(e, canvas, "StageButton", {540, 560}, {760, 190}, "PLAY  ステージへ",
-                                            {"PlayPlate", Color::white(), 70});
+                                            {"PlayPlate", Color::white(), 62});
     wireClick<game::ButtonStage>(play);
 
     // The ways to the other screens, each an icon with its caption under it. The costume room

@@ -224,15 +224,21 @@ TEST(HomeScreen, ButtonsLeadOnOrSayTheSceneIsMissing) {
     struct Case {
         const char* button;
         const char* scene;
-    } cases[] = {{"Canvas/StageButton", "StageSelectScene"},
-                 {"Canvas/ProfileButton", "ProfileScene"},
-                 {"Canvas/FittingButton", "StartingScene"},  // the costume room is not built yet
-                 {"Canvas/RankingButton", "StartingScene"}};
+        bool inPanel;  // the settings panel is opened first
+    } cases[] = {{"Canvas/StageButton", "StageSelectScene", false},
+                 {"Canvas/ProfileButton", "ProfileScene", false},
+                 {"Canvas/PrivacyButton", "PrivacyScene", false},
+                 {"Canvas/FittingButton", "StartingScene", false},  // the costume room is not built yet
+                 {"Canvas/RankingButton", "StartingScene", false},
+                 {"Canvas/SettingPanel/AccountButton", "StartingScene", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
         Game g;
         g.settings->setString("name", "Aoi(ID:abc123)");
         g.load("StartingScene");
+        if (c.inPanel) {
+            ASSERT_TRUE(g.click("Canvas/SettingButton"));
+        }
         ASSERT_TRUE(g.click(c.button));
         g.engine.frame();
         EXPECT_EQ(g.engine.activeSceneName(), c.scene);
