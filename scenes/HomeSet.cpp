@@ -30,7 +30,7 @@ const std::string kPitcherArm = "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J
 
 // Her hands' turn that rests the bat on her right shoulder (from her hand, up, in and back),
 // and that raises it high in a cheer. The stages hold it out towards the pitcher instead.
-constexpr platform::Vec3 kBatUpright{-37, 154, 0};
+constexpr platform::Vec3 kBatOnShoulder{-37, 154, 0};
 constexpr platform::Vec3 kBatRaised{-72, 45, 0};
 constexpr float kHipsHeight = 0.75f;
 
@@ -92,7 +92,7 @@ std::shared_ptr<AnimatorController> homeHeroineController() {
     auto c = AnimatorController::make("HomeHeroine");
     c->addBool("Joy");
     auto idle = AnimationClip::make("Idle", 2.4f, true);
-    idle->eulerKey(kSwingBonePath, 0, kBatUpright);
+    idle->eulerKey(kSwingBonePath, 0, kBatOnShoulder);
     idle->positionKey(kHips, 0, {0, kHipsHeight, 0})
         .positionKey(kHips, 1.2f, {0, kHipsHeight - 0.015f, 0})
         .positionKey(kHips, 2.4f, {0, kHipsHeight, 0});
@@ -114,16 +114,16 @@ std::shared_ptr<AnimatorController> homeHeroineController() {
 
 std::shared_ptr<AnimatorController> profileHeroineController() {
     auto idle = AnimationClip::make("Idle", 2.4f, true);
-    idle->eulerKey(kSwingBonePath, 0, kBatUpright);
+    idle->eulerKey(kSwingBonePath, 0, kBatOnShoulder);
     idle->positionKey(kHips, 0, {0, kHipsHeight, 0})
         .positionKey(kHips, 1.2f, {0, kHipsHeight - 0.015f, 0})
         .positionKey(kHips, 2.4f, {0, kHipsHeight, 0});
     auto walk = steps("Walk", 1.0f, 22, 0.03f, true, kHipsHeight);
-    walk->eulerKey(kSwingBonePath, 0, kBatUpright);
+    walk->eulerKey(kSwingBonePath, 0, kBatOnShoulder);
     auto run = steps("Run", 0.5f, 40, 0.07f, true, kHipsHeight);
-    run->eulerKey(kSwingBonePath, 0, kBatUpright).eulerKey(kSpine, 0, {12, 0, 0});
+    run->eulerKey(kSwingBonePath, 0, kBatOnShoulder).eulerKey(kSpine, 0, {12, 0, 0});
     auto bowClip = bow(kHipsHeight);
-    bowClip->eulerKey(kSwingBonePath, 0, kBatUpright);
+    bowClip->eulerKey(kSwingBonePath, 0, kBatOnShoulder);
     return profileController("ProfileHeroine", idle, walk, run, bowClip);
 }
 

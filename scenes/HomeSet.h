@@ -11,7 +11,7 @@
 
 namespace scenes {
 
-// The heroine at ease on the home screen: "Idle" (breathing, the bat upright at her side) and
+// The heroine at ease on the home screen: "Idle" (breathing, the bat on her shoulder) and
 // "Joy" (a little jump with the bat up) while the bool "Joy" is set.
 std::shared_ptr<platform::AnimatorController> homeHeroineController();
 
