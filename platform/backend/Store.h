@@ -78,8 +78,4 @@ class Store {
   virtual std::int64_t count(const Query& query) = 0;
 };
 
-// Opens the store at `location`: a "postgresql://" (or "postgres://") URL, or else a SQLite file
-// path. Throws StoreError with a clear message when it cannot.
-std::unique_ptr<Store> openStore(const std::string& location, int connections = 4);
-
 }  // namespace platform::backend

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/backend/Service.h"
+#include "platform/backend/SqliteStore.h"
 #include "platform/backend/Store.h"
 #include "server/ApiHandler.h"
 #include "server/HttpServer.h"
@@ -30,7 +31,7 @@ class ServerApiTest : public ::testing::Test {
   void startServer(const server::ApiLimits& limits, server::HttpLimits httpLimits = {}) {
     char tmpl[] = "/tmp/bb-server-XXXXXX";
     if (dir_.empty()) dir_ = mkdtemp(tmpl);
-    store_ = pb::openStore(dir_ + "/db.sqlite", 4);
+    store_ = std::make_unique<pb::SqliteStore>(dir_ + "/db.sqlite", 4);
     service_ = std::make_unique<pb::Service>(*store_);
     handler_ = std::make_unique<server::ApiHandler>(*service_, limits);
     http_ = std::make_unique<server::HttpServer>(*handler_, httpLimits);

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "tests/platform/backend/PostgresTestServer.h"
+#include "tests/server/PostgresTestServer.h"
 #include "tests/server/TestHttp.h"
 
 namespace fs = std::filesystem;

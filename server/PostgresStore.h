@@ -10,12 +10,14 @@
 #include "platform/backend/ConnectionPool.h"
 #include "platform/backend/Store.h"
 
-namespace platform::backend {
+namespace server {
+
+namespace pb = platform::backend;
 
 // PostgreSQL store (libpq), so several stateless servers can share one database. Creates in a
 // ranked class are serialised per class by a transaction-scoped advisory lock, so the trim to
 // the best N sees every committed record.
-class PostgresStore : public Store {
+class PostgresStore : public pb::Store {
  public:
   // `url`: a libpq connection URL ("postgresql://user@host:port/db" or with ?host=/socket/dir).
   explicit PostgresStore(const std::string& url, int connections = 4);
@@ -24,31 +26,31 @@ class PostgresStore : public Store {
   std::string engineName() const override { return "postgresql"; }
   void addInstallation(const std::string& id, const std::string& tokenHash) override;
   std::optional<std::string> installationByToken(const std::string& tokenHash) override;
-  bool addUser(const StoredUser& user) override;
-  std::optional<StoredUser> userByName(const std::string& name) override;
+  bool addUser(const pb::StoredUser& user) override;
+  std::optional<pb::StoredUser> userByName(const std::string& name) override;
   void addSession(const std::string& tokenHash, const std::string& userId,
                   std::int64_t expiresAtMs) override;
-  std::optional<StoredUser> userBySession(const std::string& tokenHash, std::int64_t nowMs) override;
+  std::optional<pb::StoredUser> userBySession(const std::string& tokenHash, std::int64_t nowMs) override;
   bool removeSession(const std::string& tokenHash) override;
-  bool createRecord(const Record& record, const Owner& owner,
-                    const std::optional<KeepBest>& keep) override;
-  Change updateRecord(const Record& record, const Owner& requester,
-                      const std::optional<KeepBest>& keep) override;
-  Change deleteRecord(const std::string& className, const std::string& objectId,
-                      const Owner& requester) override;
-  std::optional<Record> getRecord(const std::string& className,
+  bool createRecord(const pb::Record& record, const pb::Owner& owner,
+                    const std::optional<pb::KeepBest>& keep) override;
+  pb::Change updateRecord(const pb::Record& record, const pb::Owner& requester,
+                      const std::optional<pb::KeepBest>& keep) override;
+  pb::Change deleteRecord(const std::string& className, const std::string& objectId,
+                      const pb::Owner& requester) override;
+  std::optional<pb::Record> getRecord(const std::string& className,
                                   const std::string& objectId) override;
-  std::vector<Record> find(const Query& query) override;
-  std::int64_t count(const Query& query) override;
+  std::vector<pb::Record> find(const pb::Query& query) override;
+  std::int64_t count(const pb::Query& query) override;
 
   struct Connection;
 
  private:
   class Lease;
   struct PendingCreate {
-    const Record* record;
-    const Owner* owner;
-    const std::optional<KeepBest>* keep;
+    const pb::Record* record;
+    const pb::Owner* owner;
+    const std::optional<pb::KeepBest>* keep;
     bool done;
     bool kept;
     std::exception_ptr error;
@@ -58,10 +60,10 @@ class PostgresStore : public Store {
 
   // Creates that arrive while one is being written go together in the next transaction, each
   // in its own savepoint: one commit (one WAL flush) per batch.
-  GroupCommit<PendingCreate> creates_;
+  pb::GroupCommit<PendingCreate> creates_;
 
   std::string url_;
-  ConnectionPool<Connection> pool_;
+  pb::ConnectionPool<Connection> pool_;
 };
 
-}  // namespace platform::backend
+}  // namespace server

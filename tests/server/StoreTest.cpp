@@ -1,20 +1,19 @@
-// The store and the backend rules on both engines: the same cases run on SQLite and PostgreSQL.
+// The store and the backend rules on both of the server's engines: the same cases run on SQLite
+// and PostgreSQL.
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <set>
 #include <thread>
 
 #include <gtest/gtest.h>
 
-#include "platform/backend/FieldRules.h"
 #include "platform/backend/Secrets.h"
 #include "platform/backend/Service.h"
-#include "platform/backend/SqliteStore.h"
 #include "platform/backend/Store.h"
-#include "tests/platform/backend/PostgresTestServer.h"
+#include "server/StoreFactory.h"
+#include "tests/server/PostgresTestServer.h"
 
 namespace pb = platform::backend;
 namespace fs = std::filesystem;
@@ -66,7 +65,7 @@ class StoreTest : public ::testing::TestWithParam<std::string> {
   void open() {
     service_.reset();
     store_.reset();
-    store_ = pb::openStore(location(), 8);
+    store_ = server::StoreFactory::open(location(), 8);
     ASSERT_EQ(store_->engineName(), GetParam());
     service_ = std::make_unique<pb::Service>(*store_);
   }
@@ -312,52 +311,5 @@ TEST_P(StoreTest, DataSurvivesReopening) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, StoreTest, ::testing::Values("sqlite", "postgresql"),
                          [](const auto& info) { return info.param; });
-
-TEST(FieldRulesTest, RecordsAreCheckedPerClass) {
-  struct Case {
-    const char* what;
-    pb::Record record;
-    const char* code;  // "" for accepted
-  };
-  auto rec = [](std::string cls, std::map<std::string, pb::FieldValue> f) { return pb::Record{cls, "", f}; };
-  const std::string name64(64, 'x');
-  const std::vector<Case> cases{
-      {"plain", rec("Ranking", {{"Name", "a(ID:abc123)"}, {"Score", 5}}), ""},
-      {"64 chars", rec("Ranking2", {{"Name", name64}, {"Score", 0}}), ""},
-      {"64 kana", rec("Ranking2", {{"Name", [] { std::string s; for (int i = 0; i < 64; ++i) s += "あ"; return s; }()}, {"Score", 0}}), ""},
-      {"65 chars", rec("Ranking2", {{"Name", name64 + "y"}, {"Score", 0}}), "invalid_field"},
-      {"empty name", rec("Ranking", {{"Name", ""}, {"Score", 1}}), "invalid_field"},
-      {"bad utf-8", rec("Ranking", {{"Name", "\xC0\xAF"}, {"Score", 1}}), "invalid_field"},
-      {"surrogate", rec("Ranking", {{"Name", "\xED\xA0\x80"}, {"Score", 1}}), "invalid_field"},
-      {"control", rec("Ranking", {{"Name", "a\nb"}, {"Score", 1}}), "invalid_field"},
-      {"score as text", rec("Ranking", {{"Name", "a"}, {"Score", "5"}}), "invalid_field"},
-      {"missing score", rec("Ranking", {{"Name", "a"}}), "invalid_field"},
-      {"extra field", rec("Ranking", {{"Name", "a"}, {"Score", 1}, {"admin", 1}}), "invalid_field"},
-      {"unknown class", rec("Ranking7", {{"Name", "a"}, {"Score", 1}}), "unknown_class"},
-      {"probe", rec("TestClass", {{"message", "Hello from Blast Batter"}}), ""},
-      {"long probe", rec("TestClass", {{"message", std::string(257, 'm')}}), "invalid_field"},
-      {"empty probe", rec("TestClass", {}), "invalid_field"},
-  };
-  for (const auto& c : cases) {
-    auto err = pb::FieldRules::checkCreate(c.record);
-    EXPECT_EQ(err ? err->code : std::string(), c.code) << c.what;
-  }
-}
-
-TEST(SqliteStoreTest, DamagedFileIsRefusedAndKept) {
-  TempDir dir;
-  const auto path = dir.file("damaged.sqlite");
-  const std::string junk(4096, '\x5a');
-  std::ofstream(path, std::ios::binary) << junk;
-  try {
-    pb::SqliteStore store(path);
-    FAIL() << "a damaged file was opened";
-  } catch (const pb::StoreError& e) {
-    EXPECT_NE(std::string(e.what()).find("sqlite"), std::string::npos) << e.what();
-  }
-  std::ifstream in(path, std::ios::binary);
-  std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(after, junk);
-}
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "platform/backend/PostgresStore.h"
+#include "server/PostgresStore.h"
 
 #include <optional>
 #include <set>
@@ -7,7 +7,17 @@
 
 #include "platform/backend/RecordCodec.h"
 
-namespace platform::backend {
+namespace server {
+
+using pb::Change;
+using pb::KeepBest;
+using pb::Owner;
+using pb::Query;
+using pb::Record;
+using pb::RecordCodec;
+using pb::StoreError;
+using pb::StoredUser;
+using pb::nowMs;
 
 namespace {
 
@@ -159,7 +169,7 @@ class PostgresStore::Lease {
   PGconn* operator*() { return (*lease_).conn; }
 
  private:
-  ConnectionPool<Connection>::Lease lease_;
+  pb::ConnectionPool<Connection>::Lease lease_;
 };
 
 PostgresStore::PostgresStore(const std::string& url, int connections)
@@ -361,4 +371,4 @@ std::int64_t PostgresStore::count(const Query& q) {
   return r.rows() ? std::stoll(r.text(0, 0)) : 0;
 }
 
-}  // namespace platform::backend
+}  // namespace server
