@@ -4,8 +4,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/backend/Service.h"
 #include "server/QueryCache.h"
@@ -42,20 +44,50 @@ struct ApiLimits {
 // thread passes its own QueryCache.
 class ApiHandler {
  public:
+  // What a route's handler gets: the request, its query string, the pattern's captures (decoded,
+  // in order) and the calling thread's cache.
+  struct Call {
+    const ApiRequest& request;
+    std::string_view query;
+    std::vector<std::string> args;
+    QueryCache& cache;
+  };
+  // One row of the route table. Dispatch, the Allow header of a 405 and the choice of the side
+  // pool for password hashing all read the same rows.
+  struct Route {
+    std::string_view method;   // a HEAD request is served by the GET row
+    std::string_view pattern;  // "/api/classes/{class}/{id}": literal segments and {captures}
+    ApiResponse (ApiHandler::*handler)(const Call&);
+    bool hashesPassword;       // tens of milliseconds of Argon2id: run off the event loop
+  };
+
   ApiHandler(platform::backend::Service& service, const ApiLimits& limits);
   ApiResponse handle(const ApiRequest& request, QueryCache& cache);
   const ApiLimits& limits() const { return limits_; }
 
   static ApiResponse error(int status, const std::string& code, const std::string& message);
-  // Sign-up and log-in hash a password (tens of milliseconds): the server runs them aside.
-  static bool slow(std::string_view method, std::string_view target) {
-    return method == "POST" && (target.rfind("/api/users", 0) == 0 || target.rfind("/api/login", 0) == 0);
-  }
+  static std::span<const Route> routes();
+  // The row that serves `method` on `target` (path and query, as sent); null when there is none
+  // (no such address, not with this method, or a path that cannot be decoded).
+  static const Route* find(std::string_view method, std::string_view target);
+  // Whether the request hashes a password, so the server runs it aside.
+  static bool slow(std::string_view method, std::string_view target);
 
  private:
   ApiResponse route(const ApiRequest& request, QueryCache& cache);
-  ApiResponse classQuery(const std::string& cls, std::string_view query, QueryCache& cache);
-  ApiResponse rankingPage(std::string_view query, QueryCache& cache);
+  ApiResponse rankingPage(const Call& call);
+  ApiResponse health(const Call& call);
+  ApiResponse newInstallation(const Call& call);
+  ApiResponse signUp(const Call& call);
+  ApiResponse logIn(const Call& call);
+  ApiResponse logOut(const Call& call);
+  ApiResponse currentUser(const Call& call);
+  ApiResponse queryRecords(const Call& call);
+  ApiResponse createRecord(const Call& call);
+  ApiResponse getRecord(const Call& call);
+  ApiResponse updateRecord(const Call& call);
+  ApiResponse deleteRecord(const Call& call);
+  ApiResponse openSession(const Call& call, bool newUser);
   std::atomic<std::uint64_t>& generation(const std::string& className);
 
   platform::backend::Service& service_;

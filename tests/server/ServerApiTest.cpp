@@ -3,6 +3,7 @@
 #include <atomic>
 #include <filesystem>
 #include <random>
+#include <set>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -327,6 +328,76 @@ TEST_F(ServerApiTest, RankingPageShowsPagesOf20WithEscapedNamesAndTags) {
   EXPECT_NE(page5.body.find("id=\"empty\""), std::string::npos);
   auto other = httpRequest(port_, "GET", "/?stage=6");
   EXPECT_EQ(other.body.find("<tr class=\"row\">"), std::string::npos);
+}
+
+TEST_F(ServerApiTest, MethodsAndAddressesFollowTheRouteTable) {
+  struct Case {
+    std::string method, target;
+    int status;
+    std::string code, allow;
+  };
+  const std::vector<Case> cases{
+      {"DELETE", "/", 405, "method_not_allowed", "GET"},
+      {"POST", "/ranking?stage=2", 405, "method_not_allowed", "GET"},
+      {"GET", "/api/installations", 405, "method_not_allowed", "POST"},
+      {"GET", "/api/login", 405, "method_not_allowed", "POST"},
+      {"POST", "/api/users/me", 405, "method_not_allowed", "GET"},
+      {"PATCH", "/api/classes/Ranking", 405, "method_not_allowed", "GET, POST"},
+      {"POST", "/api/classes/Ranking/abc", 405, "method_not_allowed", "GET, PUT, DELETE"},
+      // An unknown class is not found whatever the method.
+      {"PATCH", "/api/classes/Nope", 404, "unknown_class", ""},
+      {"DELETE", "/api/classes//abc", 404, "unknown_class", ""},
+      {"GET", "/api", 404, "not_found", ""},
+      {"GET", "//", 404, "not_found", ""},
+      {"GET", "/api/classes/Ranking/abc/more", 404, "not_found", ""},
+      {"GET", "/api/%68ealth/", 200, "", ""},
+  };
+  for (const auto& c : cases) {
+    auto r = httpRequest(port_, c.method, c.target);
+    EXPECT_EQ(r.status, c.status) << c.method << " " << c.target << " -> " << r.body;
+    if (!c.code.empty()) {
+      EXPECT_EQ(errorCode(r), c.code) << c.method << " " << c.target;
+    }
+    EXPECT_EQ(r.headers["allow"], c.allow) << c.method << " " << c.target;
+  }
+  auto head = httpRequest(port_, "HEAD", "/ranking");
+  EXPECT_EQ(head.status, 200);
+  EXPECT_EQ(head.headers["content-type"], "text/html; charset=utf-8");
+}
+
+TEST(RouteTableTest, EveryRowIsFoundAndOnlyPasswordRoutesRunAside) {
+  std::set<std::string> hashing;
+  for (const auto& route : server::ApiHandler::routes()) {
+    std::string path(route.pattern);
+    for (auto [capture, value] : {std::pair{"{class}", "Ranking3"}, std::pair{"{id}", "a1B2c3D4e5"}})
+      if (auto at = path.find(capture); at != std::string::npos) path.replace(at, std::string(capture).size(), value);
+    const std::string label = std::string(route.method) + " " + std::string(route.pattern);
+    EXPECT_EQ(server::ApiHandler::find(route.method, path), &route) << label;
+    EXPECT_EQ(server::ApiHandler::find(route.method, path + (path == "/" ? "?page=2" : "/?page=2")), &route) << label;
+    EXPECT_EQ(server::ApiHandler::slow(route.method, path), route.hashesPassword) << label;
+    if (route.hashesPassword) hashing.insert(label);
+  }
+  EXPECT_EQ(hashing, (std::set<std::string>{"POST /api/users", "POST /api/login"}));
+
+  struct Case {
+    const char* method;
+    const char* target;
+    bool slow;
+  };
+  const std::vector<Case> cases{
+      {"POST", "/api/login?from=game", true},
+      {"POST", "/api/%6Cogin", true},  // an escaped name is the same address
+      {"POST", "/api/users/", true},
+      {"GET", "/api/login", false},
+      {"POST", "/api/users/me", false},
+      {"POST", "/api/usersX", false},
+      {"POST", "/api/logout", false},
+      {"POST", "/api/classes/Ranking", false},
+      {"POST", "/api/login/%zz", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(server::ApiHandler::slow(c.method, c.target), c.slow) << c.method << " " << c.target;
+  EXPECT_EQ(server::ApiHandler::find("GET", "/api/nothing"), nullptr);
+  EXPECT_EQ(server::ApiHandler::find("GET", "no-slash"), nullptr);
 }
 
 TEST(RankingPageTest, SplitsTheIdTagLikeTheGame) {
