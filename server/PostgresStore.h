@@ -3,6 +3,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,11 +38,13 @@ class PostgresStore : public pb::Store {
   pb::Change updateRecord(const pb::Record& record, const pb::Owner& requester,
                       const std::optional<pb::KeepBest>& keep) override;
   pb::Change deleteRecord(const std::string& className, const std::string& objectId,
-                      const pb::Owner& requester) override;
+                          const pb::Owner& requester, const std::optional<pb::KeepBest>& keep) override;
   std::optional<pb::Record> getRecord(const std::string& className,
                                   const std::string& objectId) override;
   std::vector<pb::Record> find(const pb::Query& query) override;
   std::int64_t count(const pb::Query& query) override;
+  std::vector<pb::RankedRecord> best(const std::string& className, const pb::KeepBest& keep, int count) override;
+  bool soleWriter() const override { return false; }
 
   struct Connection;
 
@@ -64,6 +67,12 @@ class PostgresStore : public pb::Store {
 
   std::string url_;
   pb::ConnectionPool<Connection> pool_;
+  // Held by this server's writes to ranked classes from before their transaction until the
+  // ranked listener has run, so it sees them in commit order (other servers' writes come in
+  // through reads of the database).
+  std::mutex rankedMutex_;
+  // Ranked classes whose records all carry their ranked value (see insertOne); under rankedMutex_.
+  std::set<std::string> rankFilled_;
 };
 
 }  // namespace server
