@@ -10,6 +10,7 @@
 
 #include "platform/backend/FieldRules.h"
 #include "server/RankingPage.h"
+#include "server/RecordJson.h"
 
 namespace server {
 
@@ -37,14 +38,7 @@ ApiResponse ok(int status, const json& body) {
   return r;
 }
 
-json recordJson(const pb::Record& r) {
-  json fields = json::object();
-  for (const auto& [k, v] : r.fields) {
-    if (const auto* s = std::get_if<std::string>(&v)) fields[k] = *s;
-    else fields[k] = std::get<std::int32_t>(v);
-  }
-  return json{{"className", r.className}, {"objectId", r.objectId}, {"fields", std::move(fields)}};
-}
+json recordJson(const pb::Record& r) { return RecordJson::of(r); }
 
 int hexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -166,7 +160,17 @@ ApiResponse methodNotAllowed(const std::string& allow) {
 
 ApiHandler::ApiHandler(pb::Service& service, const ApiLimits& limits)
     : service_(service), limits_(limits), writes_(limits.writeRate, limits.writeBurst),
-      reads_(limits.readRate, limits.readBurst) {}
+      reads_(limits.readRate, limits.readBurst) {
+  // The only writer of its database keeps the board exact; a shared database bounds its age by
+  // the read cache's, and with no read cache every read goes to the database.
+  const bool sole = service_.store().soleWriter();
+  if (sole || limits_.cacheTtl.count() > 0) {
+    std::vector<std::string> classes;
+    for (int stage = 1; stage <= RankingPage::kStages; ++stage) classes.push_back(RankingPage::className(stage));
+    board_ = std::make_unique<RankingBoard>(service_, std::move(classes),
+                                            sole ? std::chrono::milliseconds(0) : limits_.cacheTtl);
+  }
+}
 
 ApiResponse ApiHandler::error(int status, const std::string& code, const std::string& message) {
   ApiResponse r;
@@ -263,19 +267,20 @@ std::string_view servedAs(std::string_view method) { return method == "HEAD" ? s
 
 std::span<const ApiHandler::Route> ApiHandler::routes() {
   static const Route table[] = {
-      {"GET", "/", &ApiHandler::rankingPage, false},
-      {"GET", "/ranking", &ApiHandler::rankingPage, false},
-      {"GET", "/api/health", &ApiHandler::health, false},
-      {"POST", "/api/installations", &ApiHandler::newInstallation, false},
-      {"POST", "/api/users", &ApiHandler::signUp, true},
-      {"POST", "/api/login", &ApiHandler::logIn, true},
-      {"POST", "/api/logout", &ApiHandler::logOut, false},
-      {"GET", "/api/users/me", &ApiHandler::currentUser, false},
-      {"GET", "/api/classes/{class}", &ApiHandler::queryRecords, false},
-      {"POST", "/api/classes/{class}", &ApiHandler::createRecord, false},
-      {"GET", "/api/classes/{class}/{id}", &ApiHandler::getRecord, false},
-      {"PUT", "/api/classes/{class}/{id}", &ApiHandler::updateRecord, false},
-      {"DELETE", "/api/classes/{class}/{id}", &ApiHandler::deleteRecord, false},
+      // method, pattern, handler, hashes a password, writes
+      {"GET", "/", &ApiHandler::rankingPage, false, false},
+      {"GET", "/ranking", &ApiHandler::rankingPage, false, false},
+      {"GET", "/api/health", &ApiHandler::health, false, false},
+      {"POST", "/api/installations", &ApiHandler::newInstallation, false, true},
+      {"POST", "/api/users", &ApiHandler::signUp, true, true},
+      {"POST", "/api/login", &ApiHandler::logIn, true, true},
+      {"POST", "/api/logout", &ApiHandler::logOut, false, true},
+      {"GET", "/api/users/me", &ApiHandler::currentUser, false, false},
+      {"GET", "/api/classes/{class}", &ApiHandler::queryRecords, false, false},
+      {"POST", "/api/classes/{class}", &ApiHandler::createRecord, false, true},
+      {"GET", "/api/classes/{class}/{id}", &ApiHandler::getRecord, false, false},
+      {"PUT", "/api/classes/{class}/{id}", &ApiHandler::updateRecord, false, true},
+      {"DELETE", "/api/classes/{class}/{id}", &ApiHandler::deleteRecord, false, true},
   };
   return table;
 }
@@ -289,15 +294,6 @@ const ApiHandler::Route* ApiHandler::find(std::string_view method, std::string_v
   for (const auto& c : compiledRoutes())
     if (c.route->method == method && c.matches(*segs, nullptr)) return c.route;
   return nullptr;
-}
-
-bool ApiHandler::slow(std::string_view method, std::string_view target) {
-  // Most requests are reads: only a method that some hashing row has needs the path looked at.
-  bool possible = false;
-  for (const auto& r : routes()) possible = possible || (r.hashesPassword && r.method == method);
-  if (!possible) return false;
-  const Route* r = find(method, target);
-  return r && r->hashesPassword;
 }
 
 ApiResponse ApiHandler::route(const ApiRequest& req, QueryCache& cache) {
@@ -406,13 +402,6 @@ ApiResponse ApiHandler::queryRecords(const Call& call) {
   const std::string& cls = call.args[0];
   const std::string_view rawQuery = call.query;
   QueryCache& cache = call.cache;
-  const std::uint64_t gen = generation(cls).load();
-  const std::string key = "q:" + cls + "?" + std::string(rawQuery);
-  if (const auto* hit = cache.get(key, gen)) {
-    ApiResponse r;
-    r.body = *hit;
-    return r;
-  }
   auto params = parseQuery(rawQuery);
   if (!params) return error(400, "invalid_query", "The query string has a broken %-escape.");
   pb::Query q(cls);
@@ -438,6 +427,16 @@ ApiResponse ApiHandler::queryRecords(const Call& call) {
     } else {
       return error(400, "invalid_query", "Unknown query parameter \"" + name + "\".");
     }
+  }
+  if (!count && !q.greaterThan) {
+    if (auto hot = fromBoard(cls, q, cache)) return std::move(*hot);
+  }
+  const std::uint64_t gen = generation(cls).load();
+  const std::string key = "q:" + cls + "?" + std::string(rawQuery);
+  if (const auto* hit = cache.get(key, gen)) {
+    ApiResponse r;
+    r.body = *hit;
+    return r;
   }
   ApiResponse r;
   if (count) {
@@ -467,22 +466,47 @@ ApiResponse ApiHandler::rankingPage(const Call& call) {
     }
   }
   const std::string cls = RankingPage::className(stage);
-  const std::uint64_t gen = generation(cls).load();
   const std::string key = "page:" + std::to_string(stage) + ":" + std::to_string(page);
   ApiResponse r;
   r.contentType = "text/html; charset=utf-8";
+  auto unavailable = [&](const std::string& message) {
+    r.status = 503;
+    r.body = RankingPage::render(stage, page, {}, message);
+    return r;
+  };
+  if (board_) {
+    auto snap = board_->snapshot(cls, cache.board());
+    if (!snap) return unavailable(snap.errorMessage());
+    // Keyed by the snapshot's version: rendered once per change of the class, per thread.
+    const std::uint64_t version = snap.value()->version;
+    if (const auto* hit = cache.get(key, version)) {
+      r.body = *hit;
+      return r;
+    }
+    r.body = RankingPage::render(stage, page, snap.value()->records());
+    cache.put(key, version, r.body);
+    return r;
+  }
+  const std::uint64_t gen = generation(cls).load();
   if (const auto* hit = cache.get(key, gen)) {
     r.body = *hit;
     return r;
   }
-  auto rows = service_.find(pb::Query(cls).orderBy("Score", true).limitTo(100));
-  if (!rows) {
-    r.status = 503;
-    r.body = RankingPage::render(stage, page, {}, rows.errorMessage());
-    return r;
-  }
+  auto rows = service_.find(pb::Query(cls).orderBy(pb::FieldRules::kRankField, true).limitTo(RankingPage::kPages * RankingPage::kRowsPerPage));
+  if (!rows) return unavailable(rows.errorMessage());
   r.body = RankingPage::render(stage, page, rows.value());
   cache.put(key, gen, r.body);
+  return r;
+}
+
+std::optional<ApiResponse> ApiHandler::fromBoard(const std::string& cls, const pb::Query& q, QueryCache& cache) {
+  if (!board_ || !board_->holds(cls) || q.orderField != board_->field() || !q.descending) return std::nullopt;
+  auto snap = board_->snapshot(cls, cache.board());
+  if (!snap) return fromError(snap.error());
+  auto body = snap.value()->answerFor(q.limit.value_or(service_.limits().defaultQueryLimit));
+  if (!body) return std::nullopt;
+  ApiResponse r;
+  r.body = std::move(*body);
   return r;
 }
 
