@@ -143,6 +143,15 @@ void RankingBoard::apply(const std::vector<pb::RankedChange>& changes) {
         applyOne(*w, change);
       }
       if (!w) continue;
+      // Every removal is reported, so the list outgrows the limit only when it missed other
+      // servers' writes. Cut at the end, not per change: the changes may be replayed onto a list
+      // read after they were committed (a read racing the write), and only as a whole do they
+      // leave such a list as it was.
+      if (w->rows.size() > static_cast<std::size_t>(limit_)) {
+        w->rows.resize(static_cast<std::size_t>(limit_));
+        w->complete = false;
+        w->changed = true;
+      }
       if (w->lost) {
         b.stale = true;
         b.version.fetch_add(1, std::memory_order_release);
@@ -179,10 +188,6 @@ void RankingBoard::applyOne(Working& w, const pb::RankedChange& change) const {
   }
   // A create trims the class to its limit in the same transaction: the list is then all of it.
   if (change.created) w.complete = true;
-  if (w.rows.size() > static_cast<std::size_t>(limit_)) {
-    w.rows.resize(static_cast<std::size_t>(limit_));
-    if (!change.created) w.complete = false;
-  }
 }
 
 }  // namespace server

@@ -371,6 +371,28 @@ TEST_P(StoreTest, HotBoardStaysEqualToTheDatabaseUnderConcurrentWrites) {
   EXPECT_EQ(other.value()->answer, R"({"results":[]})");
 }
 
+TEST_P(StoreTest, HotBoardTakesAWriteReplayedOntoAListReadAfterIt) {
+  // A read of the database may begin after a batch of creates committed but before the board
+  // got its changes: they then arrive on a list that holds them already, and must leave it so.
+  auto me = newCaller();
+  for (int i = 0; i < 100; ++i) create(me, rankingRecord("Ranking6", "p" + std::to_string(i), 100 + i));
+  server::RankingBoard board(*service_, {"Ranking6"}, std::chrono::milliseconds(0));
+  server::RankingBoard::View view;
+  ASSERT_TRUE(board.snapshot("Ranking6", view).ok());
+  const auto best = store_->best("Ranking6", pb::KeepBest{"Score", 100}, 100);
+  ASSERT_EQ(best.size(), 100u);
+  // The batch as the store reported it: X entered above the last record (trimming one that is
+  // gone now), then the create of the best record trimmed X.
+  pb::RankedRecord x{rankingRecord("Ranking6", "x", best.back().record.getInt("Score").value() + 1), 1};
+  x.record.objectId = "xxxxxxxxxx";
+  pb::RankedChange enter{"Ranking6", true, x, {"gone000000"}};
+  pb::RankedChange top{"Ranking6", true, best.front(), {x.record.objectId}};
+  board.apply({enter, top});
+  auto snap = board.snapshot("Ranking6", view);
+  ASSERT_TRUE(snap.ok());
+  EXPECT_EQ(snap.value()->answer, databaseAnswer(*service_, "Ranking6"));
+}
+
 TEST_P(StoreTest, HotBoardOfAClassHoldingMoreThanItKeepsReadsAgainWhenItMustGuess) {
   // A class filled past the best 100 (as under an older, larger rule): 130 records of one owner.
   auto me = newCaller();
