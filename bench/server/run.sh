@@ -3,8 +3,8 @@
 #   bench/server/run.sh <path/to/blast-batter-server> [seconds per run (default 8)]
 # In one run: nginx (the ceiling), pure top-100 reads and the 90/10 mix (nine top-100 reads to
 # one create in the same class, spread over several installations), each at CONNECTIONS (64)
-# and HIGH_CONNECTIONS (256); then the top-100 with the read cache off and the create path
-# alone. Every figure is printed as a ratio to the pure reads and to nginx at the same number of
+# and HIGH_CONNECTIONS (256); then the top-100 from the database with the read cache off and
+# the create path alone. Every figure is printed as a ratio to the pure reads and to nginx at the same number of
 # connections, with its p99.
 # Environment: THREADS (server threads and nginx workers, default half the cores, at least 2),
 # WRK_THREADS (default 4), CONNECTIONS (default 64), HIGH_CONNECTIONS (default 256), BENCH_DB
@@ -72,8 +72,9 @@ curl -sf "$base$top_path" >"$work/top100.json"
 size=$(stat -c %s "$work/top100.json")
 rows=$(python3 -c 'import json,sys; print(len(json.load(open(sys.argv[1]))["results"]))' "$work/top100.json")
 
-# A second server on the same database with the read cache off: what each query costs in the
-# database, for reference (the targets are for the server as it runs by default).
+# A second server on the same database with the read cache off, asked a query that only the
+# database answers (the same rows, through a filter that holds for all): what each top-100 costs
+# in the database, for reference (the targets are for the server as it runs by default).
 uport=$(free_port)
 "$server_bin" --port "$uport" --db "$db" --threads "$threads" --cache-ms 0 \
   --rate-limit 100000000 --read-rate-limit 100000000 2>"$work/uncached.log" &
@@ -211,7 +212,7 @@ for c in "$connections" "$high_connections"; do
   run nginx "$c" "http://127.0.0.1:$nport/top100.json"
   run reads "$c" "$base$top_path"
 done
-run uncached "$connections" "http://127.0.0.1:$uport$top_path"
+run uncached "$connections" "http://127.0.0.1:$uport$top_path&gt.Score=-2147483648"
 for c in "$connections" "$high_connections"; do
   run mix "$c" -s "$work/mix.lua" "$base$top_path"
 done
@@ -230,7 +231,7 @@ rows = {}
 for line in open(path):
     name, conns, rps, p99, bad, err = line.split()
     rows[(name, int(conns))] = (float(rps), float(p99), int(bad), err)
-labels = {"nginx": "nginx static (ceiling)", "reads": "top-100 reads", "uncached": "top-100, --cache-ms 0",
+labels = {"nginx": "nginx static (ceiling)", "reads": "top-100 reads", "uncached": "top-100 from the database",
           "mix": "90/10 reads/creates", "create": f"create ({engine})"}
 print()
 print(f"{'run':<26}{'conns':>6}{'req/s':>10}{'p99 ms':>9}{'non-2xx':>9}{'x reads':>9}{'x nginx':>9}")
