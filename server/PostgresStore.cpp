@@ -275,24 +275,30 @@ bool PostgresStore::removeSession(const std::string& tokenHash) {
 
 namespace {
 
-// `fillRank`: first give the class's records stored without their ranked value that value.
-// `change`, when given, gets what the insert did to a kept-best class.
+// In a class that holds exactly its limit, a record that does not beat the last one would be
+// trimmed by its own create (among equals the older stays): it is left out at once, which
+// changes nothing that can be seen and writes nothing.
+bool belowTheCut(PGconn* c, const Record& record, const KeepBest& keep) {
+  const auto rank = record.getInt(keep.field);
+  if (!rank || keep.limit <= 0) return false;
+  PgResult cut(c, kCutLine, {record.className, std::to_string(keep.limit - 1)});
+  return cut.rows() == 1 && !cut.isNull(0, 0) && *rank <= std::stoll(cut.text(0, 0));
+}
+
+// `fillRank`: first give the class's records stored without their ranked value that value (and
+// only then look at the cut). `change`, when given, gets what the insert did to a kept-best class.
 bool insertOne(PGconn* c, const Record& record, const Owner& owner, const std::optional<KeepBest>& keep,
                bool fillRank, RankedChange* change) {
-  if (fillRank) run(c, kFillRank, {record.className, keep->field});
   if (change) {
     change->className = record.className;
     change->created = true;
   }
+  if (fillRank) {
+    run(c, kFillRank, {record.className, keep->field});
+    if (belowTheCut(c, record, *keep)) return false;
+  }
   const std::optional<std::int32_t> rank = keep ? record.getInt(keep->field) : std::nullopt;
   const Param rankParam = rank ? Param{std::to_string(*rank)} : Param{};
-  // In a class that holds exactly its limit, a record that does not beat the last one would be
-  // trimmed by its own create (among equals the older stays): it is left out at once, which
-  // changes nothing that can be seen and writes nothing.
-  if (rank && keep->limit > 0) {
-    PgResult cut(c, kCutLine, {record.className, std::to_string(keep->limit - 1)});
-    if (cut.rows() == 1 && !cut.isNull(0, 0) && *rank <= std::stoll(cut.text(0, 0))) return false;
-  }
   const auto now = std::to_string(nowMs());
   PgResult inserted(c,
                     "INSERT INTO records(id, class, owner_installation, owner_user, data, created_ms, updated_ms, rank_value) "
@@ -331,11 +337,17 @@ void PostgresStore::runBatch(const std::vector<PendingCreate*>& batch) {
     std::vector<RankedChange> changes;
     std::set<std::string> filled;
     for (auto* p : batch) {
+      const bool report = *p->keep && reportsRanked();
+      const bool fill = *p->keep && !rankFilled_.count(p->record->className) && !filled.count(p->record->className);
+      // Most creates of a busy ranking do not make the cut: one query, and no savepoint to undo.
+      if (*p->keep && !fill && belowTheCut(*c, *p->record, **p->keep)) {
+        p->kept = false;
+        if (report) changes.push_back(RankedChange{p->record->className, true, std::nullopt, {}});
+        continue;
+      }
       run(*c, "SAVEPOINT one_create", {});
       try {
         RankedChange change;
-        const bool report = *p->keep && reportsRanked();
-        const bool fill = *p->keep && !rankFilled_.count(p->record->className) && !filled.count(p->record->className);
         p->kept = insertOne(*c, *p->record, *p->owner, *p->keep, fill, report ? &change : nullptr);
         run(*c, "RELEASE SAVEPOINT one_create", {});
         if (fill) filled.insert(p->record->className);
