@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Loopback benchmark of blast-batter-server against nginx serving a static file of the same size.
-#   bench/server/run.sh <path/to/blast-batter-server> [seconds per run (default 8)]
+#   bench/server/run.sh <path/to/blast-batter-server> [seconds per run (default 5)]
 # In one run: nginx (the ceiling), pure top-100 reads and the 90/10 mix (nine top-100 reads to
 # one create in the same class, spread over several installations), each at CONNECTIONS (64)
 # and HIGH_CONNECTIONS (256); then the top-100 from the database with the read cache off and
@@ -13,7 +13,8 @@
 set -euo pipefail
 
 server_bin="${1:?usage: bench/server/run.sh <blast-batter-server> [seconds]}"
-seconds="${2:-8}"
+seconds="${2:-5}"
+rounds="${ROUNDS:-3}"
 [ -x "$server_bin" ] || { echo "not an executable: $server_bin" >&2; exit 2; }
 for tool in wrk nginx curl python3; do
   command -v "$tool" >/dev/null || { echo "missing tool: $tool" >&2; exit 2; }
@@ -197,25 +198,27 @@ print(f"{rps:.0f} {p99:.3f} {int(bad.group(1)) if bad else 0} {'errors' if errs 
 PY
 }
 
-echo "blast-batter-server benchmark: ${seconds}s per run, $connections and $high_connections connections, wrk $wrk_threads threads,"
+echo "blast-batter-server benchmark: ${seconds}s per run, $rounds rounds, $connections and $high_connections connections, wrk $wrk_threads threads,"
 echo "server $threads threads / nginx $threads workers, $cores cores, $engine; top-100 answer $size bytes ($rows rows)"
 
 results="$work/results.txt"
 : >"$results"
-# run <name> <connections> <wrk arguments...>: one line of results.
+# run <name> <connections> <wrk arguments...>: one line of results (with the round).
 run() {
   local name="$1" conns="$2"
   shift 2
-  echo "$name $conns $(measure "$conns" "$@")" >>"$results"
+  echo "$name $conns ${round:-1} $(measure "$conns" "$@")" >>"$results"
 }
-for c in "$connections" "$high_connections"; do
-  run nginx "$c" "http://127.0.0.1:$nport/top100.json"
-  run reads "$c" "$base$top_path"
+# The compared runs go in rounds, back to back within each, so that a change in the machine's
+# load (other work on a shared machine) hits them alike; each figure is the median of its rounds.
+for round in $(seq "$rounds"); do
+  for c in "$connections" "$high_connections"; do
+    run nginx "$c" "http://127.0.0.1:$nport/top100.json"
+    run reads "$c" "$base$top_path"
+    run mix "$c" -s "$work/mix.lua" "$base$top_path"
+  done
 done
 run uncached "$connections" "http://127.0.0.1:$uport$top_path&gt.Score=-2147483648"
-for c in "$connections" "$high_connections"; do
-  run mix "$c" -s "$work/mix.lua" "$base$top_path"
-done
 run create "$connections" -s "$work/create.lua" "$base/api/classes/Ranking2"
 count=$(curl -sf "$base/api/classes/Ranking2?count=1" | python3 -c 'import json,sys; print(json.load(sys.stdin)["count"])')
 mix_count=$(curl -sf "$base/api/classes/Ranking?count=1" | python3 -c 'import json,sys; print(json.load(sys.stdin)["count"])')
@@ -224,33 +227,41 @@ curl -sf "$base$top_path" >"$work/after-mix.json"
 curl -sf "$base/api/classes/Ranking?order=-Score&limit=100&gt.Score=-2147483648" >"$work/after-mix-db.json"
 
 python3 - "$results" "$engine" "$connections" "$count" "$mix_count" "$work/after-mix.json" "$work/after-mix-db.json" <<'PY'
-import json, sys
+import json, statistics, sys
 path, engine, low, count, mix_count, hot, db = sys.argv[1:8]
 low = int(low)
-rows = {}
+runs = {}  # (name, conns) -> {round: (rps, p99, bad, err)}
 for line in open(path):
-    name, conns, rps, p99, bad, err = line.split()
-    rows[(name, int(conns))] = (float(rps), float(p99), int(bad), err)
+    name, conns, rnd, rps, p99, bad, err = line.split()
+    runs.setdefault((name, int(conns)), {})[int(rnd)] = (float(rps), float(p99), int(bad), err)
+def median(values): return statistics.median(values) if values else 0.0
+def ratio(name, conns, to):
+    # Per round, against the run of the same round; then the median.
+    mine, base = runs[(name, conns)], runs.get((to, conns), {})
+    return median([mine[r][0] / base[r][0] for r in mine if r in base and base[r][0]])
 labels = {"nginx": "nginx static (ceiling)", "reads": "top-100 reads", "uncached": "top-100 from the database",
           "mix": "90/10 reads/creates", "create": f"create ({engine})"}
+rounds = max(len(v) for v in runs.values())
 print()
+print(f"medians of {rounds} round(s); ratios per round against the same round's runs")
 print(f"{'run':<26}{'conns':>6}{'req/s':>10}{'p99 ms':>9}{'non-2xx':>9}{'x reads':>9}{'x nginx':>9}")
-for (name, conns), (rps, p99, bad, err) in rows.items():
-    reads = rows.get(("reads", conns), (0,))[0]
-    nginx = rows.get(("nginx", conns), (0,))[0]
-    xr = f"{rps / reads:.2f}" if reads else "-"
-    xn = f"{rps / nginx:.2f}" if nginx else "-"
-    note = "" if err == "clean" else "  (socket errors)"
-    print(f"{labels[name]:<26}{conns:>6}{rps:>10.0f}{p99:>9.3f}{bad:>9}{xr:>9}{xn:>9}{note}")
+summary = {}
+for (name, conns), by_round in runs.items():
+    rps = median([v[0] for v in by_round.values()])
+    p99 = median([v[1] for v in by_round.values()])
+    bad = sum(v[2] for v in by_round.values())
+    xr, xn = ratio(name, conns, "reads"), ratio(name, conns, "nginx")
+    summary[(name, conns)] = (rps, p99, xr, xn)
+    note = "" if all(v[3] == "clean" for v in by_round.values()) else "  (socket errors)"
+    print(f"{labels[name]:<26}{conns:>6}{rps:>10.0f}{p99:>9.3f}{bad:>9}{xr:>9.2f}{xn:>9.2f}{note}")
 def verdict(ok): return "met" if ok else "MISSED"
-reads, reads_p99 = rows[("reads", low)][0], rows[("reads", low)][1]
-nginx = rows[("nginx", low)][0]
-mix, mix_p99 = rows[("mix", low)][0], rows[("mix", low)][1]
-create = rows[("create", low)][0]
+_, reads_p99, _, reads_xn = summary[("reads", low)]
+_, mix_p99, mix_xr, _ = summary[("mix", low)]
+create = summary[("create", low)][0]
 print()
-print(f"top-100 / nginx at {low}: {reads / nginx:.2f}  (target >= 0.50: {verdict(reads / nginx >= 0.5)}); "
+print(f"top-100 / nginx at {low}: {reads_xn:.2f}  (target >= 0.50: {verdict(reads_xn >= 0.5)}); "
       f"p99 {reads_p99:.3f} ms (target < 5 ms: {verdict(reads_p99 < 5)})")
-print(f"90/10 mix / pure reads at {low}: {mix / reads:.2f}  (target >= 0.50: {verdict(mix / reads >= 0.5)}); "
+print(f"90/10 mix / pure reads at {low}: {mix_xr:.2f}  (target >= 0.50: {verdict(mix_xr >= 0.5)}); "
       f"p99 {mix_p99:.3f} ms (target < 5 ms: {verdict(mix_p99 < 5)})")
 print(f"creates on {engine}: {create:.0f}/s  (target on SQLite >= 5000/s: {verdict(create >= 5000)})")
 same = json.load(open(hot))["results"] == json.load(open(db))["results"]
