@@ -14,32 +14,32 @@ namespace fs = std::filesystem;
 namespace {
 
 class TempDir {
- public:
-  TempDir() {
-    char tmpl[] = "/tmp/bb-sqlite-XXXXXX";
-    path_ = mkdtemp(tmpl);
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
+public:
+    TempDir() {
+        char tmpl[] = "/tmp/bb-sqlite-XXXXXX";
+        path_ = mkdtemp(tmpl);
+    }
+    ~TempDir() { fs::remove_all(path_); }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
 
- private:
-  std::string path_;
+private:
+    std::string path_;
 };
 
 TEST(SqliteStoreTest, DamagedFileIsRefusedAndKept) {
-  TempDir dir;
-  const auto path = dir.file("damaged.sqlite");
-  const std::string junk(4096, '\x5a');
-  std::ofstream(path, std::ios::binary) << junk;
-  try {
-    pb::SqliteStore store(path);
-    FAIL() << "a damaged file was opened";
-  } catch (const pb::StoreError& e) {
-    EXPECT_NE(std::string(e.what()).find("sqlite"), std::string::npos) << e.what();
-  }
-  std::ifstream in(path, std::ios::binary);
-  std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(after, junk);
+    TempDir dir;
+    const auto path = dir.file("damaged.sqlite");
+    const std::string junk(4096, '\x5a');
+    std::ofstream(path, std::ios::binary) << junk;
+    try {
+        pb::SqliteStore store(path);
+        FAIL() << "a damaged file was opened";
+    } catch (const pb::StoreError& e) {
+        EXPECT_NE(std::string(e.what()).find("sqlite"), std::string::npos) << e.what();
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(after, junk);
 }
 
 }  // namespace
