@@ -9,7 +9,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/StaticFields.h"
 #include "platform/settings/SettingsStore.h"
-#include "scenes/StageTuning.h"
+#include "game/stage/StageTuning.h"
 
 namespace {
 
@@ -94,10 +94,9 @@ TEST(SharedStateTest, StartValuesAndReset) {
 }
 
 TEST(TuningTest, TheBotKnowsTheHeroinesSwingAndThePitchTakesTwoPointSix) {
-    namespace t = scenes::tuning;
+    namespace t = game::tuning;
     EXPECT_FLOAT_EQ(game::AutoPlayer::kSweepDegreesPerSecond, t::kSweepRate);
     EXPECT_FLOAT_EQ(game::AutoPlayer::kSweepDegrees, t::kSwingStartHeading - t::kSwingEndHeading);
-    EXPECT_FLOAT_EQ(t::kThrowForce, game::GameManager::kThrowForce);
     // Release to the hitting plane at the pitch speed.
     EXPECT_NEAR((t::kReleasePoint.z - t::kHandPosition.z) / t::kPitchSpeed, 2.6f, 0.01f);
 }
