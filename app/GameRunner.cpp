@@ -3,22 +3,20 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "app/PlayPrinter.h"
 #include "app/Report.h"
 #include "app/Windowed.h"
 #include "game/stage/AutoPlayer.h"
-#include "platform/anim/AnimationSystem.h"
-#include "platform/audio/AudioSystem.h"
-#include "platform/backend/BackendSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/Script.h"
-#include "platform/input/ScriptedInput.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/settings/SettingsStore.h"
-#include "platform/ui/UiSystem.h"
+#include "platform/setup/EngineSetup.h"
 #include "scenes/SceneRegistry.h"
 
 namespace app {
@@ -39,15 +37,12 @@ bool readFile(const std::string& path, std::string& out) {
 } // namespace
 
 int runGame(const Options& options) {
-    platform::Engine::Config config;
-    config.seed = options.seed;
-    platform::Engine engine(config);
-    engine.log().setPrint(options.verbose);
-    if (!options.platform.empty()) engine.app().setPlatformName(options.platform);
-
-    scenes::registerAll(engine);
+    // The scenes are looked up in an engine with no systems, so that nothing is opened or
+    // written (a recording, a window, the sound card) for a run that cannot start.
+    auto catalogue = platform::EngineSetup::headless().with(platform::Systems::None).build();
+    scenes::registerAll(*catalogue);
     if (options.listScenes) {
-        for (const auto& n : engine.sceneNames()) std::printf("%s\n", n.c_str());
+        for (const auto& n : catalogue->sceneNames()) std::printf("%s\n", n.c_str());
         return 0;
     }
     if (options.headless && !options.screenshot.empty()) {
@@ -63,27 +58,30 @@ int runGame(const Options& options) {
         std::fprintf(stderr, "blast-batter: cannot read the script '%s'\n", options.script.c_str());
         return 2;
     }
-
-    // The systems, in the order the frame runs them within each step: input before the UI
-    // dispatch that reads it.
-    auto& input = engine.addSystem<platform::InputSystem>();
-    if (!options.script.empty())
-        input.setSource(std::make_unique<platform::ScriptedInput>(platform::Script::parse(scriptText)));
-    engine.addSystem<platform::UiSystem>();
-    const std::filesystem::path dataDir =
-        options.dataDir.empty() ? platform::SettingsStore::defaultDirectory() : std::filesystem::path(options.dataDir);
-    engine.addSystem<platform::SettingsStore>(dataDir);
-    engine.addSystem<platform::BackendSystem>(engine, options.backend == "embedded" ? std::string() : options.backend,
-                                              dataDir.string());
-    engine.addSystem<platform::PhysicsWorld>();
-    engine.addSystem<platform::AnimationSystem>();
-    engine.addSystem<platform::AudioSystem>();  // silent output headless: it records what played
-    PlayPrinter* printer = options.printPlay ? &engine.addSystem<PlayPrinter>() : nullptr;
     const std::string scene = options.scene.empty() ? scenes::firstScene() : options.scene;
-    if (!engine.hasScene(scene)) {
+    if (!catalogue->hasScene(scene)) {
         std::fprintf(stderr, "blast-batter: there is no scene named '%s' (--list-scenes shows them)\n", scene.c_str());
         return 2;
     }
+    catalogue.reset();
+
+    // Every system of the game; a window brings the renderer, the live devices (unless a
+    // script plays) and the sound card.
+    platform::EngineSetup setup = options.headless ? platform::EngineSetup::headless() : platform::EngineSetup::windowed();
+    setup.seed(options.seed)
+        .printLog(options.verbose)
+        .dataDir(options.dataDir.empty() ? platform::SettingsStore::defaultDirectory()
+                                         : std::filesystem::path(options.dataDir))
+        .backend(options.backend == "embedded" ? std::string() : options.backend);
+    if (!options.script.empty()) setup.script(platform::Script::parse(scriptText));
+    if (!options.record.empty()) setup.recordTo(options.record);
+    if (options.printPlay) setup.add<PlayPrinter>();
+    std::vector<std::string> notices;
+    std::unique_ptr<platform::Engine> built = setup.build(&notices);
+    platform::Engine& engine = *built;
+    for (const std::string& n : notices) std::fprintf(stderr, "blast-batter: %s\n", n.c_str());
+    if (!options.platform.empty()) engine.app().setPlatformName(options.platform);
+    scenes::registerAll(engine);
     engine.loadScene(scene);
     if (options.autoplay) {
         game::AutoPlayer::Options bot;
@@ -106,10 +104,10 @@ int runGame(const Options& options) {
         code = runWindowed(engine, options, frames);
         if (code == 2) return code;  // no window: nothing ran, so there is nothing to report
     }
-    if (printer) printer->finish(engine);
+    if (auto* printer = engine.system<PlayPrinter>()) printer->finish(engine);
 
     ReportInputs inputs;
-    inputs.scriptErrors = input.errors();
+    if (auto* input = engine.system<platform::InputSystem>()) inputs.scriptErrors = input->errors();
     if (!options.report.empty() && !writeReport(options.report, buildReport(engine, inputs))) return 1;
     return code;
 }

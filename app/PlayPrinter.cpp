@@ -17,7 +17,7 @@ std::string plural(int n, const char* one, const char* many) {
 
 } // namespace
 
-PlayPrinter::PlayPrinter(Sink sink) : sink_(std::move(sink)) {}
+PlayPrinter::PlayPrinter(Sink sink) : System(platform::SystemSlot::Observer), sink_(std::move(sink)) {}
 
 void PlayPrinter::print(const std::string& line) {
     if (sink_) {

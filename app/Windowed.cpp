@@ -6,10 +6,7 @@
 #include <thread>
 
 #include "platform/audio/AudioSystem.h"
-#include "platform/audio/SdlAudioOutput.h"
 #include "platform/engine/Engine.h"
-#include "platform/input/InputSystem.h"
-#include "platform/input/LiveInput.h"
 #include "platform/input/ScriptRecorder.h"
 #include "platform/render/RenderSystem.h"
 
@@ -24,34 +21,22 @@ constexpr int kMaxCatchUpTicks = 3;
 
 int runWindowed(platform::Engine& engine, const Options& options, std::int64_t frames) {
     // The recording is checked first: a play that cannot be kept is not started.
-    if (!options.record.empty()) {
-        auto& recorder = engine.addSystem<platform::ScriptRecorder>(options.record);
-        if (!recorder.ok()) {
-            std::fprintf(stderr, "blast-batter: %s\n", recorder.error().c_str());
-            return 2;
-        }
+    if (auto* recorder = engine.system<platform::ScriptRecorder>(); recorder && !recorder->ok()) {
+        std::fprintf(stderr, "blast-batter: %s\n", recorder->error().c_str());
+        return 2;
     }
-    auto& render = engine.addSystem<platform::RenderSystem>();
+    auto* renderer = engine.system<platform::RenderSystem>();
+    if (!renderer) {
+        std::fprintf(stderr, "blast-batter: cannot open the game window: the engine was set up without one\n");
+        return 2;
+    }
+    platform::RenderSystem& render = *renderer;
     std::string error;
     if (!render.open(platform::Window::Options{}, error)) {
         std::fprintf(stderr, "blast-batter: cannot open the game window: %s\n", error.c_str());
         return 2;
     }
     engine.log().info("render", "window open (" + render.window().videoDriver() + "): " + render.window().glVersion());
-    // The window plays what the audio system mixes; without a sound device the output says
-    // so in the log and the game goes on silent.
-    if (auto* audio = engine.system<platform::AudioSystem>()) {
-        auto out = std::make_unique<platform::SdlAudioOutput>(&engine.log());
-        if (!out->ok()) std::fprintf(stderr, "blast-batter: %s\n", out->status().c_str());
-        audio->setOutput(std::move(out));
-    }
-    if (options.script.empty()) {
-        if (auto* input = engine.system<platform::InputSystem>()) {
-            auto live = std::make_unique<platform::LiveInput>();
-            render.setLiveInput(live.get());
-            input->setSource(std::move(live));
-        }
-    }
 
     using Clock = std::chrono::steady_clock;
     const auto tick = std::chrono::duration_cast<Clock::duration>(

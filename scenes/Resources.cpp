@@ -11,11 +11,11 @@
 #include "game/targets/SuperExplosion.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEmitter.h"
 #include "scenes/SceneRegistry.h"
+#include "scenes/StageLayers.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ using platform::Vec3;
 // A debris block: a small dynamic box on the debris layer, which the balls never meet.
 SceneObject* buildCube(Engine& e) {
     SceneObject* o = e.createObject("Cube");
-    o->setLayer(platform::PhysicsWorld::kDebrisLayer);
+    o->setLayer(scenes::StageLayers::kDebris);
     // One object per block (the pools hold hundreds): the unit box and its drawing both take
     // the block's size from its scale.
     o->transform().setLocalScale({0.9f, 0.9f, 0.9f});

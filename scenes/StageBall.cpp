@@ -4,14 +4,14 @@
 
 #include "game/stage/Ball.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "scenes/SoundBank.h"
+#include "scenes/StageLayers.h"
 
 namespace scenes {
 
 void attachStageBall(platform::Engine&, platform::SceneObject* sphere) {
     if (!sphere) return;
-    sphere->setLayer(platform::PhysicsWorld::kBallLayer);
+    sphere->setLayer(StageLayers::kBall);
     auto* source = sphere->getComponent<platform::AudioSource>();
     if (!source) source = sphere->addComponent<platform::AudioSource>();
     source->playOnAwake = false;

@@ -27,6 +27,7 @@
 #include "scenes/SceneKit.h"
 #include "scenes/SoundBank.h"
 #include "scenes/StageBall.h"
+#include "scenes/StageLayers.h"
 
 namespace scenes {
 
@@ -173,11 +174,13 @@ void run(const StageHook& hook, Engine& e, StageParts& parts) {
 
 void buildStage(Engine& e, const game::StageTable::Row& stage, const StageWorld& world) {
     StageParts parts{stage};
-    // Debris blocks fall onto the ground and the targets but through one another: a crush
+    // The stage's layers before anything enters the world: debris never meets the ball. And
+    // debris blocks fall onto the ground and the targets but through one another: a crush
     // drops up to 200 of them in one place, and a heap that size would cost the physics more
     // than everything else in the frame together.
+    StageLayers::apply(e);
     if (auto* physics = e.system<platform::PhysicsWorld>())
-        physics->setLayerCollision(platform::PhysicsWorld::kDebrisLayer, platform::PhysicsWorld::kDebrisLayer, false);
+        physics->setLayerCollision(StageLayers::kDebris, StageLayers::kDebris, false);
     run(world.resources, e, parts);
 
     // The driver. Its forward points from the batter to the pitcher: the throw is -10 x forward.

@@ -19,13 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/anim/AnimationSystem.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"
-#include "platform/input/InputSystem.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/settings/SettingsStore.h"
-#include "platform/ui/UiSystem.h"
+#include "platform/setup/EngineSetup.h"
 #include "scenes/City.h"
 #include "scenes/SceneRegistry.h"
 
@@ -41,13 +36,8 @@ constexpr double kSettleSeconds = 20.0;
 constexpr float kCitySpacing = 420.0f;
 
 std::unique_ptr<Engine> makeWorld(int cities) {
-    auto e = std::make_unique<Engine>();
-    e->addSystem<platform::InputSystem>();
-    e->addSystem<platform::UiSystem>();
-    e->addSystem<platform::SettingsStore>(platform::SettingsStore::InMemory{});
-    e->addSystem<platform::PhysicsWorld>();
-    e->addSystem<platform::AnimationSystem>();
-    e->addSystem<platform::AudioSystem>();
+    using platform::Systems;
+    auto e = platform::EngineSetup::headless().with(~(Systems::Backend | Systems::Render)).build();
     scenes::registerAll(*e);
     if (!e->hasScene("MainScene")) {
         std::fprintf(stderr, "bench_engine: no scene \"MainScene\" in this build\n");

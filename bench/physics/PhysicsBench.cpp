@@ -19,6 +19,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/setup/EngineSetup.h"
 
 namespace {
 
@@ -85,10 +86,15 @@ struct CountTriggers : Behaviour {
     void onTriggerEnter(Collider&) override { ++*count; }
 };
 
+// The stage's layers, set as scenes/StageLayers sets them: debris never meets the balls.
+constexpr int kDebrisLayer = 8;
+constexpr int kBallLayer = 9;
+
 Result runEngine(const Stage& s, long frames) {
     Result r;
-    Engine engine;
-    engine.addSystem<PhysicsWorld>();
+    auto owned = platform::EngineSetup::headless().with(platform::Systems::Physics).build();
+    Engine& engine = *owned;
+    engine.system<PhysicsWorld>()->setLayerCollision(kDebrisLayer, kBallLayer, false);
     auto box = [&](const char* name, Vec3 pos, Vec3 size, int layer) {
         SceneObject* o = engine.createObject(name);
         o->transform().setPosition(pos);
@@ -100,14 +106,14 @@ Result runEngine(const Stage& s, long frames) {
     for (const Building& b : s.buildings) box("building", b.pos, b.size, PhysicsWorld::kDefaultLayer);
     std::vector<SceneObject*> cubes;
     for (Vec3 p : s.cubes) {
-        SceneObject* c = box("Cube(Clone)", p, {1, 1, 1}, PhysicsWorld::kDebrisLayer);
+        SceneObject* c = box("Cube(Clone)", p, {1, 1, 1}, kDebrisLayer);
         c->addComponent<Rigidbody>();
         cubes.push_back(c);
     }
     SceneObject* balls[2];
     for (int i = 0; i < 2; ++i) {
         SceneObject* b = engine.createObject("Sphere");
-        b->setLayer(PhysicsWorld::kBallLayer);
+        b->setLayer(kBallLayer);
         b->transform().setPosition(s.ballStart[i]);
         b->addComponent<SphereCollider>(kBallRadius)->setTrigger(true);
         auto* rb = b->addComponent<Rigidbody>();

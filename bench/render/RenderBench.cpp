@@ -12,17 +12,13 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/anim/AnimationSystem.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"
-#include "platform/input/InputSystem.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/settings/SettingsStore.h"
+#include "platform/setup/EngineSetup.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -30,7 +26,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
-#include "platform/ui/UiSystem.h"
 #include "scenes/SceneRegistry.h"
 #include "tests/platform/render/XvfbServer.h"
 
@@ -182,14 +177,18 @@ int main(int argc, char** argv) {
     }
     std::printf("%s, window %dx%d, %d frames each\n", render.window().glVersion().c_str(), width, height, frames);
 
+    // The engines hold the render model; the one renderer (one window) draws each in turn.
+    const auto model = platform::EngineSetup::headless().with(platform::Systems::Render);
     Figures empty;
     {
-        Engine e;
+        auto owned = model.build();
+        Engine& e = *owned;
         empty = measure(e, render, frames, false);
         print("empty frame (clear, swap)", empty, empty);
     }
     {
-        Engine e;
+        auto owned = model.build();
+        Engine& e = *owned;
         buildStageLike(e);
         e.frame();
         Figures f = measure(e, render, frames, true);
@@ -199,14 +198,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "bench_render: %s\n", error.c_str());
     }
     {
-        Engine e;
+        // The game's headless systems but the backend, stored settings in memory.
+        auto owned = platform::EngineSetup::headless().with(~platform::Systems::Backend).build();
+        Engine& e = *owned;
         scenes::registerAll(e);
-        e.addSystem<platform::InputSystem>();
-        e.addSystem<platform::UiSystem>();
-        e.addSystem<platform::SettingsStore>(platform::SettingsStore::InMemory{});
-        e.addSystem<platform::PhysicsWorld>();
-        e.addSystem<platform::AnimationSystem>();
-        e.addSystem<platform::AudioSystem>();
         e.loadScene("MainScene");
         e.runFrames(120);
         Figures f = measure(e, render, frames, true);

@@ -6,22 +6,18 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "game/stage/AutoPlayer.h"
 #include "game/stage/Ball.h"
 #include "game/stage/GameManager.h"
-#include "platform/anim/AnimationSystem.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"
-#include "platform/input/InputSystem.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
-#include "platform/settings/SettingsStore.h"
+#include "platform/setup/EngineSetup.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
-#include "platform/ui/UiSystem.h"
 #include "scenes/SceneRegistry.h"
 
 
@@ -53,13 +49,12 @@ private:
     int seen_ = -1, aims_ = 0;
 };
 
-void addSystems(platform::Engine& engine) {
-    engine.addSystem<platform::InputSystem>();
-    engine.addSystem<platform::UiSystem>();
-    engine.addSystem<platform::SettingsStore>(platform::SettingsStore::InMemory{});
-    engine.addSystem<platform::PhysicsWorld>();
-    engine.addSystem<platform::AnimationSystem>();
-    engine.addSystem<platform::AudioSystem>();
+// The game's headless systems but the backend and the render model, settings in memory.
+std::unique_ptr<platform::Engine> stageEngine(unsigned seed) {
+    return platform::EngineSetup::headless()
+        .with(~(platform::Systems::Backend | platform::Systems::Render))
+        .seed(seed)
+        .build();
 }
 
 } // namespace
@@ -69,10 +64,8 @@ int main(int argc, char** argv) {
     const unsigned seed = argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : 1u;
 
     // --- A whole play ------------------------------------------------------------------------
-    platform::Engine::Config config;
-    config.seed = seed;
-    platform::Engine engine(config);
-    addSystems(engine);
+    auto owned = stageEngine(seed);
+    platform::Engine& engine = *owned;
     scenes::registerAll(engine);
     if (!engine.hasScene("MainScene")) {
         std::fprintf(stderr, "bench_stage: no scene \"MainScene\" in this build\n");
@@ -115,8 +108,8 @@ int main(int argc, char** argv) {
 
     // --- The full 180 s of a play nobody pitches in: it ends by its time limit -------------------
     {
-        platform::Engine idle(config);
-        addSystems(idle);
+        auto ownedIdle = stageEngine(seed);
+        platform::Engine& idle = *ownedIdle;
         scenes::registerAll(idle);
         idle.loadScene("MainScene");
         std::int64_t n = 0;
@@ -131,8 +124,8 @@ int main(int argc, char** argv) {
     }
 
     // --- A crush that places the whole pool --------------------------------------------------
-    platform::Engine crushEngine(config);
-    addSystems(crushEngine);
+    auto ownedCrush = stageEngine(seed);
+    platform::Engine& crushEngine = *ownedCrush;
     scenes::registerAll(crushEngine);
     crushEngine.loadScene("MainScene");
     crushEngine.runFrames(2);

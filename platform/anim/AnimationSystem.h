@@ -3,8 +3,7 @@
 // pose), then sends the animation events that were passed, after every pose is applied:
 // animators in hierarchy order, each animator's events in the order they were passed.
 // An event whose animator was destroyed or deactivated by an earlier handler is dropped.
-//
-//   engine.addSystem<AnimationSystem>();
+// The engine set-up adds it (Systems::Animation).
 #include <cstddef>
 #include <string>
 #include <unordered_map>
@@ -20,6 +19,7 @@ class SceneObject;
 
 class AnimationSystem : public System {
 public:
+    AnimationSystem() : System(SystemSlot::Animation) {}
     void animate(Engine& engine, float dt) override;
 
     // Animators join while live (object active in the hierarchy, component enabled).

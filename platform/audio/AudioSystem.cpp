@@ -10,7 +10,7 @@
 namespace platform {
 
 AudioSystem::AudioSystem(std::unique_ptr<AudioOutput> output)
-    : output_(output ? std::move(output) : std::make_unique<SilentOutput>()) {}
+    : System(SystemSlot::Audio), output_(output ? std::move(output) : std::make_unique<SilentOutput>()) {}
 
 AudioSystem::~AudioSystem() = default;
 

@@ -4,7 +4,7 @@
 
 namespace platform {
 
-BackendSystem::BackendSystem(Engine& engine, std::string serverUrl, std::string dataDir) {
+BackendSystem::BackendSystem(Engine& engine, std::string serverUrl, std::string dataDir) : System(SystemSlot::Backend) {
     backend::ClientConfig config;
     config.serverUrl = std::move(serverUrl);
     config.dataDir = std::move(dataDir);

@@ -5,11 +5,8 @@
 namespace platform {
 
 namespace {
-Engine* g_current = nullptr;
 constexpr double kTimeEpsilon = 1e-9;
 } // namespace
-
-Engine* Engine::current() { return g_current; }
 
 Engine::Engine() : Engine(Config{}) {}
 
@@ -17,7 +14,6 @@ Engine::Engine(Config config) : config_(config), random_(config.seed) {
     time_.deltaTime = static_cast<float>(config.frameTime);
     frameSeconds_ = config.frameTime;
     time_.fixedDeltaTime = config.fixedTime;
-    g_current = this;
 }
 
 Engine::~Engine() {
@@ -27,7 +23,16 @@ Engine::~Engine() {
         if (s.coro) s.coro.destroy();
     sequences_.clear();
     systems_.clear();
-    if (g_current == this) g_current = nullptr;
+}
+
+System& Engine::addSystem(std::unique_ptr<System> system) {
+    System& ref = *system;
+    systemIndex_[std::type_index(typeid(ref))] = &ref;
+    // After every system of the same or an earlier slot: insertion order never decides.
+    auto at = std::upper_bound(systems_.begin(), systems_.end(), ref.slot(),
+                               [](SystemSlot slot, const std::unique_ptr<System>& s) { return slot < s->slot(); });
+    systems_.insert(at, std::move(system));
+    return ref;
 }
 
 // --- Scenes ---------------------------------------------------------------------------
@@ -530,6 +535,8 @@ void Engine::setClock() {
     log_.setClock(time_.time, time_.frameCount);
 }
 
+// One frame, in ten steps. Where a step calls the systems, they run in the order of their
+// slots: the table of slots, with the step each one works in, is in System.h.
 void Engine::frame() {
     setClock();
 
@@ -537,7 +544,7 @@ void Engine::frame() {
     if (!pendingScene_.empty()) doSceneLoad();
     time_.timeSinceSceneLoad += frameSeconds_;
 
-    // 2. Input for the frame.
+    // 2. Input for the frame: the devices are read, then the controls get the pointer.
     for (auto& s : systems_) s->sampleInput(*this);
 
     // 3. Completions and events that arrived from other threads (backend, ads).
@@ -584,7 +591,7 @@ void Engine::frame() {
     runDelayedDestroys();
     flushDestroyed();
 
-    // 10. Draw.
+    // 10. Draw; then the end of the frame (settings' messages, the audio mix, observers).
     for (auto& s : systems_) s->render(*this);
     for (auto& s : systems_) s->endFrame(*this);
 }

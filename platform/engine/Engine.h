@@ -55,14 +55,15 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     // --- Subsystems ---------------------------------------------------------------------
+    // Systems are kept in the order of their slots (System.h), so the order they are added in
+    // does not matter. platform/setup/EngineSetup builds the engines of the game, the tests and
+    // the benchmarks; a unit test of one library may add the one system it needs by hand.
     template <class T, class... Args>
     T& addSystem(Args&&... args) {
-        auto s = std::make_unique<T>(std::forward<Args>(args)...);
-        T& ref = *s;
-        systemIndex_[std::type_index(typeid(T))] = s.get();
-        systems_.push_back(std::move(s));
-        return ref;
+        return static_cast<T&>(addSystem(std::make_unique<T>(std::forward<Args>(args)...)));
     }
+    // Found by system<T>() under its own (dynamic) type.
+    System& addSystem(std::unique_ptr<System> system);
     template <class T>
     T* system() const {
         auto it = systemIndex_.find(std::type_index(typeid(T)));
@@ -139,9 +140,6 @@ public:
     };
     const std::vector<PendingCall>& pendingCalls() const { return calls_; }
 
-    // The engine of the running game (the most recently constructed one).
-    static Engine* current();
-
     // --- For the engine's own components --------------------------------------------------
     void scheduleCall(Behaviour* target, std::string_view method, float delay);
     void cancelCalls(const Behaviour* target, std::string_view method);
@@ -152,6 +150,9 @@ public:
     void runAwake(Behaviour* b);
     // Something was deleted: lists of raw pointers the engine keeps are rebuilt.
     void noteRemoval() { updateListDirty_ = true; }
+    // An object moved to another parent: orders kept by hierarchy must be made again.
+    void noteHierarchyChange() { ++hierarchyVersion_; }
+    std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
     void awakeIfReady(SceneObject* obj);
     // Calls a behaviour hook, catching and logging what it throws.
     template <class F>
@@ -260,6 +261,7 @@ private:
     ObjectIndex names_;
     ObjectIndex tags_;
     std::uint64_t siblingKeys_ = 0;
+    std::uint64_t hierarchyVersion_ = 0;
 };
 
 } // namespace platform

@@ -81,6 +81,7 @@ void SceneObject::setParent(SceneObject* parent, bool worldPositionStays) {
     }
     engine_.placeLast(this);
     engine_.structureChanged();
+    engine_.noteHierarchyChange();
     transform_.markWorldDirty();
     if (worldPositionStays) {
         transform_.setPosition(wp);

@@ -8,7 +8,8 @@
 // from the arrow keys or, when no arrow is held, the stick a script sets; "Mouse X" and
 // "Mouse Y", the pointer's movement this frame (a tenth of its canvas units).
 //
-// Add it before the UiSystem: it hands the pointer and typed text on to the UiSystem.
+// It hands the pointer and typed text on to the UiSystem, whose slot comes after its own
+// (platform/engine/System.h).
 #include <array>
 #include <memory>
 #include <set>
@@ -25,8 +26,8 @@ class InputSystem : public System {
 public:
     static constexpr float kMouseAxisScale = 0.1f;
 
-    InputSystem() = default;
-    explicit InputSystem(std::unique_ptr<InputSource> source) : source_(std::move(source)) {}
+    InputSystem() : System(SystemSlot::Input) {}
+    explicit InputSystem(std::unique_ptr<InputSource> source) : System(SystemSlot::Input), source_(std::move(source)) {}
 
     void setSource(std::unique_ptr<InputSource> source) { source_ = std::move(source); }
     InputSource* source() const { return source_.get(); }

@@ -40,7 +40,7 @@ std::string quoted(const std::string& path) {
 
 } // namespace
 
-ScriptRecorder::ScriptRecorder(const std::string& path) : out_(path, std::ios::trunc) {
+ScriptRecorder::ScriptRecorder(const std::string& path) : System(SystemSlot::Recorder), out_(path, std::ios::trunc) {
     if (!out_) {
         ok_ = false;
         error_ = "cannot write the recording to '" + path + "'";

@@ -1,6 +1,7 @@
 #pragma once
 // Writes the live input of a play as a script (see Script.h), so it replays headless.
-// Add it after the InputSystem and the UiSystem: it reads what they made of this frame.
+// It reads what the InputSystem and the UiSystem made of this frame: its slot comes after
+// theirs (platform/engine/System.h).
 //
 // What it writes: a finished tap or click as "tap X Y" at the release point (a press that
 // slid off its button clicks nothing and writes nothing); a slider drag as "slider PATH V"
@@ -24,7 +25,7 @@ class InputField;
 class ScriptRecorder : public System {
 public:
     // Without a path the lines are only kept in memory (lines()).
-    ScriptRecorder() = default;
+    ScriptRecorder() : System(SystemSlot::Recorder) {}
     explicit ScriptRecorder(const std::string& path);
 
     // False when the file could not be opened.

@@ -78,14 +78,13 @@ struct LayerInfo {
     int layer;
     std::string_view name;
 };
-constexpr std::array<LayerInfo, 7> kLayerNames{{
+// The engine's own layers; the game names the rest.
+constexpr std::array<LayerInfo, 5> kEngineLayers{{
     {0, "Default"},
     {1, "TransparentFX"},
     {2, "Ignore Raycast"},
     {4, "Water"},
     {5, "UI"},
-    {PhysicsWorld::kDebrisLayer, "Debris"},
-    {PhysicsWorld::kBallLayer, "Ball"},
 }};
 
 struct PairKey {
@@ -136,7 +135,7 @@ struct PhysicsWorld::Impl {
         // Static colliders sleep; their bounds are refreshed when the game moves them.
         world.setForceUpdateAllAabbs(false);
         matrix.fill(kAllLayers);
-        setCollide(kDebrisLayer, kBallLayer, false);
+        for (const auto& l : kEngineLayers) layerNames[static_cast<std::size_t>(l.layer)] = l.name;
     }
 
     ~Impl() {
@@ -629,6 +628,7 @@ struct PhysicsWorld::Impl {
     bool adopted = false;
     Vec3 gravity{0, -9.81f, 0};
     std::array<std::uint32_t, kLayerCount> matrix{};
+    std::array<std::string, kLayerCount> layerNames;
     std::vector<std::unique_ptr<Entry>> entries;
     std::vector<Entry*> moving;        // entries that are not static, the ones a step looks at
     std::vector<Entry*> movedStatics;  // statics whose transforms moved since the last push
@@ -646,19 +646,24 @@ void physics_detail::Entry::worldPoseChanged(Transform&) { impl->queueMovedStati
 
 // --- PhysicsWorld -------------------------------------------------------------------------
 
-int PhysicsWorld::layerNamed(std::string_view name) {
-    for (const auto& l : kLayerNames)
-        if (l.name == name) return l.layer;
+void PhysicsWorld::setLayerName(int layer, std::string_view name) {
+    if (layer < 0 || layer >= kLayerCount) return;
+    impl_->layerNames[static_cast<std::size_t>(layer)] = std::string(name);
+}
+
+int PhysicsWorld::layerNamed(std::string_view name) const {
+    if (name.empty()) return -1;
+    for (int l = 0; l < kLayerCount; ++l)
+        if (impl_->layerNames[static_cast<std::size_t>(l)] == name) return l;
     return -1;
 }
 
-std::string_view PhysicsWorld::layerName(int layer) {
-    for (const auto& l : kLayerNames)
-        if (l.layer == layer) return l.name;
-    return {};
+std::string_view PhysicsWorld::layerName(int layer) const {
+    if (layer < 0 || layer >= kLayerCount) return {};
+    return impl_->layerNames[static_cast<std::size_t>(layer)];
 }
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::PhysicsWorld() : System(SystemSlot::Physics), impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::PhysicsWorld(Engine& engine) : PhysicsWorld() { impl_->engine = &engine; }
 PhysicsWorld::~PhysicsWorld() = default;
 

@@ -1,6 +1,7 @@
 #pragma once
-// The physics system: a Bullet world behind a small interface. Added to the engine with
-// engine.addSystem<PhysicsWorld>(); colliders and rigid bodies find it themselves.
+// The physics system: a Bullet world behind a small interface. The engine set-up adds it
+// (Systems::Physics, platform/setup/EngineSetup.h); colliders and rigid bodies find it
+// themselves.
 //
 // Each fixed step: transforms the game moved are pushed to the world (bodies are checked one
 // by one; static colliders are pushed when their transform reports a move, its own or a
@@ -39,15 +40,7 @@ class PhysicsWorld : public System {
 public:
     static constexpr int kLayerCount = 32;
     static constexpr std::uint32_t kAllLayers = 0xffffffffu;
-    // Named layers. Debris blocks live on "Debris"; the balls on "Ball"; the two never meet.
     static constexpr int kDefaultLayer = 0;
-    static constexpr int kDebrisLayer = 8;
-    static constexpr int kBallLayer = 9;
-    // Layer number of a name ("Default" 0, "TransparentFX" 1, "Ignore Raycast" 2, "Water" 4,
-    // "UI" 5, "Debris" 8, "Ball" 9), or -1.
-    static int layerNamed(std::string_view name);
-    // Name of a layer, or "" for an unnamed one.
-    static std::string_view layerName(int layer);
     static std::uint32_t layerMask(int layer) { return layer >= 0 && layer < kLayerCount ? 1u << layer : 0u; }
 
     PhysicsWorld();
@@ -57,7 +50,16 @@ public:
     Vec3 gravity() const;
     void setGravity(Vec3 g);
 
-    // The collision matrix: every pair of layers collides, except "Debris" with "Ball".
+    // Layers 0..31. The engine's own are named ("Default" 0, "TransparentFX" 1, "Ignore
+    // Raycast" 2, "Water" 4, "UI" 5); a game names the ones it uses, and sets which of them
+    // meet, when it builds its scenes. Names and the matrix belong to this world.
+    void setLayerName(int layer, std::string_view name);
+    // Layer number of a name, or -1.
+    int layerNamed(std::string_view name) const;
+    // Name of a layer, or "" for an unnamed one.
+    std::string_view layerName(int layer) const;
+
+    // The collision matrix: every pair of layers collides until told otherwise.
     void setLayerCollision(int a, int b, bool collide);
     bool layersCollide(int a, int b) const;
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/Engine.h"
+#include "platform/render/RenderRegistry.h"
 #include "platform/render/Screen.h"
 
 namespace platform {
@@ -29,14 +30,18 @@ Camera::Sky Camera::skyColors() const {
 
 float Camera::fogPerUnit() const { return fogDensity >= 0 ? fogDensity : 1.2f / std::max(farClip, 1.0f); }
 
+void Camera::onEnable() {
+    if (auto* model = engine().system<RenderRegistry>()) model->add(*this);
+}
+
+void Camera::onDisable() {
+    if (auto* model = engine().system<RenderRegistry>()) model->remove(*this);
+}
+
 std::vector<Camera*> Camera::allCameras(const Engine& engine) {
-    std::vector<Camera*> out;
-    engine.forEachObject(
-        [&](SceneObject* o) {
-            for (Camera* c : o->getComponents<Camera>())
-                if (c->isActiveAndEnabled()) out.push_back(c);
-        },
-        false);
+    auto* model = engine.system<RenderRegistry>();
+    if (!model) return {};
+    std::vector<Camera*> out = model->cameras();
     std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     return out;
 }

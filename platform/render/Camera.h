@@ -2,7 +2,9 @@
 // A camera of the scene: what the game switches on and off and moves. The camera looks along
 // its object's +z. Cameras draw in order of depth (lowest first) into their normalized
 // viewport of the screen, or into a named render target such as "FaceView" that a UI image
-// shows.
+// shows. Live cameras are in the engine's RenderRegistry, which is where the renderer finds
+// them.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,11 +59,18 @@ public:
     float fogPerUnit() const;
     bool drawsLayer(int layer) const { return layer >= 0 && layer < 32 && (cullingMask >> layer) & 1u; }
 
-    // Enabled cameras of active objects, by depth; equal depths keep hierarchy order.
+    // Enabled cameras of active objects, by depth; equal depths keep hierarchy order. The
+    // engine knows them through its RenderRegistry: without one it has no cameras to draw.
     static std::vector<Camera*> allCameras(const Engine& engine);
 
+protected:
+    void onEnable() override;
+    void onDisable() override;
+
 private:
+    friend class RenderRegistry;
     float aspectOverride_ = 0;
+    std::size_t registryIndex_ = static_cast<std::size_t>(-1);
 };
 
 } // namespace platform

@@ -3,8 +3,17 @@
 #include <string>
 
 #include "platform/engine/Engine.h"
+#include "platform/render/RenderRegistry.h"
 
 namespace platform {
+
+void LineRenderer::onEnable() {
+    if (auto* model = engine().system<RenderRegistry>()) model->add(*this);
+}
+
+void LineRenderer::onDisable() {
+    if (auto* model = engine().system<RenderRegistry>()) model->remove(*this);
+}
 
 void LineRenderer::setPositionCount(int n) { points_.resize(n < 0 ? 0u : static_cast<std::size_t>(n)); }
 

@@ -1,6 +1,8 @@
 #pragma once
 // A line through a list of points (a laser beam from a ship is two), in world space by
-// default, drawn with a width and a colour while enabled.
+// default, drawn with a width and a colour while enabled (in the engine's RenderRegistry
+// while live).
+#include <cstddef>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -25,8 +27,14 @@ public:
     // The points in world space, whichever space they are kept in.
     std::vector<Vec3> worldPositions() const;
 
+protected:
+    void onEnable() override;
+    void onDisable() override;
+
 private:
+    friend class RenderRegistry;
     std::vector<Vec3> points_;
+    std::size_t registryIndex_ = static_cast<std::size_t>(-1);
 };
 
 } // namespace platform

@@ -1,6 +1,17 @@
 #include "platform/render/MeshRenderer.h"
 
+#include "platform/engine/Engine.h"
+#include "platform/render/RenderRegistry.h"
+
 namespace platform {
+
+void MeshRenderer::onEnable() {
+    if (auto* model = engine().system<RenderRegistry>()) model->add(*this);
+}
+
+void MeshRenderer::onDisable() {
+    if (auto* model = engine().system<RenderRegistry>()) model->remove(*this);
+}
 
 const char* primitiveName(Primitive p) {
     switch (p) {

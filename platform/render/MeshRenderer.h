@@ -1,7 +1,9 @@
 #pragma once
 // Draws a primitive shape in a flat colour; its size, scale and pose come from the transform.
-// Disabled (or on an inactive object) it is not drawn. Composite models are objects with a
-// renderer on each part.
+// Disabled (or on an inactive object) it is not drawn: it is in the engine's RenderRegistry
+// only while live. Composite models are objects with a renderer on each part.
+#include <cstddef>
+
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 
@@ -21,6 +23,14 @@ public:
     Color color = Color::white();
 
     bool visible() const { return isActiveAndEnabled() && color.a > 0; }
+
+protected:
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    friend class RenderRegistry;
+    std::size_t registryIndex_ = static_cast<std::size_t>(-1);
 };
 
 } // namespace platform

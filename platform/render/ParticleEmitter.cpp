@@ -1,6 +1,7 @@
 #include "platform/render/ParticleEmitter.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/render/RenderRegistry.h"
 
 namespace platform {
 
@@ -18,6 +19,12 @@ bool ParticleEmitter::isPlaying() const {
 
 void ParticleEmitter::onEnable() {
     if (playOnAwake) play();
+    if (auto* model = engine().system<RenderRegistry>()) model->add(*this);
+}
+
+void ParticleEmitter::onDisable() {
+    stop();
+    if (auto* model = engine().system<RenderRegistry>()) model->remove(*this);
 }
 
 } // namespace platform

@@ -2,7 +2,10 @@
 // A particle effect described by a few numbers: `count` particles of `size` leave the
 // object's position at `speed` in random directions and fade out over `lifetime` seconds.
 // An effect starts when its object becomes active (or on `play`); the drawing comes later,
-// from this description and the game time it started.
+// from this description and the game time it started. Live, it is in the engine's
+// RenderRegistry.
+#include <cstddef>
+
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 
@@ -28,11 +31,13 @@ public:
 
 protected:
     void onEnable() override;
-    void onDisable() override { stop(); }
+    void onDisable() override;
 
 private:
+    friend class RenderRegistry;
     double startedAt_ = 0;
     bool playing_ = false;
+    std::size_t registryIndex_ = static_cast<std::size_t>(-1);
 };
 
 } // namespace platform

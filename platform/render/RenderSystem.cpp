@@ -17,6 +17,7 @@
 #include "platform/render/MeshCache.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEmitter.h"
+#include "platform/render/RenderRegistry.h"
 #include "platform/render/Screen.h"
 #include "platform/render/TextRenderer.h"
 #include "platform/render/UiPainter.h"
@@ -151,10 +152,17 @@ std::uint32_t hash(std::uint32_t x) {
 
 float unit(std::uint32_t h) { return static_cast<float>(h & 0xffffff) / static_cast<float>(0xffffff); }
 
+// What shows this frame, from the engine's RenderRegistry.
 struct SceneItems {
     std::vector<MeshRenderer*> meshes;
     std::vector<LineRenderer*> lines;
     std::vector<ParticleEmitter*> particles;
+};
+
+// One instanced draw: `count` instances of a shape from `first` in the camera's instance list.
+struct Batch {
+    int shape, first, count;
+    bool blended, glowing;
 };
 
 } // namespace
@@ -171,9 +179,15 @@ struct RenderSystem::Gpu {
         GLuint fbo = 0, color = 0, depth = 0;
     };
     std::map<std::string, Target, std::less<>> targets;
+    // Gathered once a frame: what shows, and the cameras by depth.
     SceneItems items;
+    std::vector<Camera*> cameras;
+    // Batched per camera, then submitted.
+    Vec3 eye;
+    std::array<float, 16> viewProj{};
     std::array<std::vector<float>, MeshCache::kPrimitiveCount> opaque, blended;
     std::vector<float> particles, instances, lineVertices;
+    std::vector<Batch> batches;
 
     ~Gpu() {
         for (auto& [name, t] : targets) {
@@ -211,7 +225,7 @@ struct RenderSystem::Gpu {
     }
 };
 
-RenderSystem::RenderSystem() = default;
+RenderSystem::RenderSystem() : System(SystemSlot::Renderer) {}
 
 RenderSystem::~RenderSystem() { shutdown(); }
 
@@ -304,30 +318,13 @@ void RenderSystem::drawFrame(Engine& engine) {
     if (!ready_) return;
     const auto started = std::chrono::steady_clock::now();
     Gpu& g = *gpu_;
-    int calls = 0;
 
     layout();
     int dw = 0, dh = 0;
     window_.drawableSize(dw, dh);
+    gather(engine);
 
-    // What the scene holds, gathered once for all cameras.
-    g.items.meshes.clear();
-    g.items.lines.clear();
-    g.items.particles.clear();
-    engine.forEachObject(
-        [&](SceneObject* o) {
-            for (const auto& c : o->components()) {
-                if (auto* m = dynamic_cast<MeshRenderer*>(c.get())) {
-                    if (m->visible()) g.items.meshes.push_back(m);
-                } else if (auto* l = dynamic_cast<LineRenderer*>(c.get())) {
-                    if (l->isActiveAndEnabled() && l->positionCount() >= 2) g.items.lines.push_back(l);
-                } else if (auto* p = dynamic_cast<ParticleEmitter*>(c.get())) {
-                    if (p->isPlaying()) g.items.particles.push_back(p);
-                }
-            }
-        },
-        false);
-
+    int calls = 0;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, dw, dh);
@@ -336,195 +333,236 @@ void RenderSystem::drawFrame(Engine& engine) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    const std::vector<Camera*> cameras = Camera::allCameras(engine);
-    auto drawCamera = [&](const Camera& cam, int fbW, int fbH, float aspect) {
-        const ViewportRect v = cam.viewport;
-        const float x0 = std::clamp(v.x, 0.0f, 1.0f), y0 = std::clamp(v.y, 0.0f, 1.0f);
-        const float x1 = std::clamp(v.x + v.width, 0.0f, 1.0f), y1 = std::clamp(v.y + v.height, 0.0f, 1.0f);
-        const int px = static_cast<int>(std::lround(x0 * static_cast<float>(fbW)));
-        const int py = static_cast<int>(std::lround(y0 * static_cast<float>(fbH)));
-        const int pw = static_cast<int>(std::lround(x1 * static_cast<float>(fbW))) - px;
-        const int ph = static_cast<int>(std::lround(y1 * static_cast<float>(fbH))) - py;
-        if (pw <= 0 || ph <= 0) return;
-        glViewport(px, py, pw, ph);
-        glScissor(px, py, pw, ph);
-        glEnable(GL_SCISSOR_TEST);
-        const Color cc = cam.clearColor;
-        glClearColor(cc.r, cc.g, cc.b, 1);
-        glDepthMask(GL_TRUE);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        // A backdrop camera, or one that sees no layer, only clears (the bars of a fixed
-        // aspect view keep their exact colour).
-        if (cam.backgroundOnly || cam.cullingMask == 0) {
-            glDisable(GL_SCISSOR_TEST);
-            return;
-        }
-
-        // Sky: the camera's two colours, from the top of the view to its foot.
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-        g.ui.begin(pw, ph);
-        const Camera::Sky sky = cam.skyColors();
-        g.ui.quad({0, 0, static_cast<float>(pw), static_cast<float>(ph)}, sky.top, sky.bottom);
-        calls += g.ui.flush();
-
-        const Transform& ct = cam.transform();
-        const Vec3 eye = ct.position();
-        const Mat4 vp = viewProjection(eye, ct.rotation(), cam.fieldOfView, aspect, cam.nearClip, cam.farClip);
-
-        for (auto& list : g.opaque) list.clear();
-        for (auto& list : g.blended) list.clear();
-        for (MeshRenderer* m : g.items.meshes) {
-            if (!cam.drawsLayer(m->sceneObject().layer())) continue;
-            const Transform& t = m->transform();
-            auto& list = m->color.a < 1 ? g.blended : g.opaque;
-            appendInstance(list[static_cast<std::size_t>(MeshCache::index(m->primitive))], t.position(), t.rotation(),
-                           t.lossyScale(), m->color);
-        }
-        // Particles: small glowing cubes flying out from the emitter and fading; each one's
-        // direction comes from its index, so an effect looks the same every time it plays.
-        g.particles.clear();
-        for (ParticleEmitter* p : g.items.particles) {
-            if (!cam.drawsLayer(p->sceneObject().layer()) || p->lifetime <= 0) continue;
-            double age = p->elapsed();
-            if (p->looping) age = std::fmod(age, static_cast<double>(p->lifetime));
-            const float f = static_cast<float>(age) / p->lifetime;
-            if (f >= 1) continue;
-            const Vec3 origin = p->transform().position();
-            const std::uint32_t seed = hash(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p)));
-            Color c = p->color;
-            c.a *= 1 - f;
-            const float s = p->size * (1 - 0.6f * f);
-            for (int i = 0; i < std::min(p->count, 2000); ++i) {
-                const std::uint32_t h = hash(seed ^ static_cast<std::uint32_t>(i * 2654435761u));
-                const float z = unit(h) * 2 - 1, a = unit(hash(h)) * 2 * kPi;
-                const float rr = std::sqrt(std::max(0.0f, 1 - z * z));
-                const Vec3 dir{rr * std::cos(a), z, rr * std::sin(a)};
-                const float speed = p->speed * (0.6f + 0.4f * unit(hash(h + 1)));
-                appendInstance(g.particles, origin + dir * (speed * static_cast<float>(age)),
-                               Quat::euler(unit(h) * 360, unit(h >> 3) * 360, 0), {s, s, s}, c);
-            }
-        }
-
-        g.instances.clear();
-        struct Batch {
-            int shape, first, count;
-            bool blended, glowing;
-        };
-        std::vector<Batch> batches;
-        for (int pass = 0; pass < 2; ++pass)
-            for (int s = 0; s < MeshCache::kPrimitiveCount; ++s) {
-                auto& list = (pass ? g.blended : g.opaque)[static_cast<std::size_t>(s)];
-                if (list.empty()) continue;
-                const int first = static_cast<int>(g.instances.size() / kFloatsPerInstance);
-                g.instances.insert(g.instances.end(), list.begin(), list.end());
-                batches.push_back({s, first, static_cast<int>(list.size() / kFloatsPerInstance), pass == 1, false});
-            }
-        if (!g.particles.empty()) {
-            const int first = static_cast<int>(g.instances.size() / kFloatsPerInstance);
-            g.instances.insert(g.instances.end(), g.particles.begin(), g.particles.end());
-            batches.push_back({MeshCache::index(Primitive::Box), first,
-                               static_cast<int>(g.particles.size() / kFloatsPerInstance), true, true});
-        }
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        if (!batches.empty()) {
-            glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.instances.size() * sizeof(float)),
-                         g.instances.data(), GL_STREAM_DRAW);
-            g.mesh.use();
-            glUniformMatrix4fv(g.meshViewProj, 1, GL_FALSE, vp.m.data());
-            glUniform3f(g.meshEye, eye.x, eye.y, eye.z);
-            const Vec3 light = Vec3{0.35f, -1.0f, 0.55f}.normalized();
-            glUniform3f(g.meshLight, light.x, light.y, light.z);
-            const Color fog = cam.fog();
-            glUniform3f(g.meshFogColor, fog.r, fog.g, fog.b);
-            glUniform1f(g.meshFogDensity, cam.fogPerUnit());
-            for (const Batch& b : batches) {
-                glUniform1f(g.meshEmissive, b.glowing ? 1.0f : 0.0f);
-                if (b.blended) {
-                    glEnable(GL_BLEND);
-                    // Glowing particles add up like light; see-through shapes cover.
-                    glBlendFunc(GL_SRC_ALPHA, b.glowing ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-                    glDepthMask(GL_FALSE);
-                } else {
-                    glDisable(GL_BLEND);
-                    glDepthMask(GL_TRUE);
-                }
-                const auto prim = static_cast<Primitive>(b.shape);
-                glBindVertexArray(g.meshes.vertexArray(prim));
-                const GLsizei stride = kFloatsPerInstance * sizeof(float);
-                const std::size_t base = static_cast<std::size_t>(b.first) * stride;
-                for (GLuint a = 0; a < 5; ++a)
-                    glVertexAttribPointer(2 + a, 4, GL_FLOAT, GL_FALSE, stride,
-                                          reinterpret_cast<const void*>(base + a * 4 * sizeof(float)));
-                glDrawElementsInstanced(GL_TRIANGLES, g.meshes.indexCount(prim), GL_UNSIGNED_SHORT, nullptr, b.count);
-                ++calls;
-            }
-            glBindVertexArray(0);
-        }
-
-        // Lines: flat ribbons of their width, turned to face the camera.
-        g.lineVertices.clear();
-        for (LineRenderer* l : g.items.lines) {
-            if (!cam.drawsLayer(l->sceneObject().layer())) continue;
-            const std::vector<Vec3> pts = l->worldPositions();
-            const Color c = l->color;
-            for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
-                const Vec3 a = pts[i], b = pts[i + 1];
-                Vec3 side = Vec3::cross(b - a, eye - a).normalized() * (l->width * 0.5f);
-                if (side.sqrMagnitude() == 0) continue;
-                const Vec3 q[6] = {a - side, a + side, b + side, a - side, b + side, b - side};
-                for (const Vec3& v : q) g.lineVertices.insert(g.lineVertices.end(), {v.x, v.y, v.z, c.r, c.g, c.b, c.a});
-            }
-        }
-        if (!g.lineVertices.empty()) {
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            glDepthMask(GL_FALSE);
-            g.line.use();
-            glUniformMatrix4fv(g.lineViewProj, 1, GL_FALSE, vp.m.data());
-            glBindVertexArray(g.lineVao);
-            glBindBuffer(GL_ARRAY_BUFFER, g.lineVbo);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.lineVertices.size() * sizeof(float)),
-                         g.lineVertices.data(), GL_STREAM_DRAW);
-            glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(g.lineVertices.size() / kFloatsPerLineVertex));
-            glBindVertexArray(0);
-            ++calls;
-        }
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
-        glDisable(GL_SCISSOR_TEST);
-    };
-
     // Render targets first, so the canvas shows this frame's picture.
-    for (const Camera* cam : cameras) {
+    for (const Camera* cam : g.cameras) {
         if (cam->targetTexture.empty()) continue;
         const auto& t = g.target(cam->targetTexture);
         glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
         const float aspect = cam->viewport.height > 0 ? cam->viewport.width / cam->viewport.height : 1.0f;
-        drawCamera(*cam, kTargetSize, kTargetSize, aspect);
+        calls += drawCamera(*cam, kTargetSize, kTargetSize, aspect);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    for (const Camera* cam : cameras)
-        if (cam->targetTexture.empty()) drawCamera(*cam, dw, dh, cam->aspect());
+    for (const Camera* cam : g.cameras)
+        if (cam->targetTexture.empty()) calls += drawCamera(*cam, dw, dh, cam->aspect());
 
+    calls += drawCanvas(engine, dw, dh);
+
+    drawCalls_ = calls;
+    ++framesDrawn_;
+    cpuSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+}
+
+void RenderSystem::gather(Engine& engine) {
+    Gpu& g = *gpu_;
+    g.items.meshes.clear();
+    g.items.lines.clear();
+    g.items.particles.clear();
+    g.cameras.clear();
+    auto* model = engine.system<RenderRegistry>();
+    if (!model) {
+        // Only the canvas can be drawn: say so once rather than show an empty world silently.
+        if (!warnedNoModel_) engine.log().error("render", "the engine has no RenderRegistry: only the canvas is drawn");
+        warnedNoModel_ = true;
+        return;
+    }
+    // The registry holds the live ones; what shows this frame is judged here.
+    for (MeshRenderer* m : model->meshes())
+        if (m->visible()) g.items.meshes.push_back(m);
+    for (LineRenderer* l : model->lines())
+        if (l->positionCount() >= 2) g.items.lines.push_back(l);
+    for (ParticleEmitter* p : model->particles())
+        if (p->isPlaying()) g.items.particles.push_back(p);
+    g.cameras = Camera::allCameras(engine);
+}
+
+int RenderSystem::drawCamera(const Camera& cam, int fbW, int fbH, float aspect) {
+    const ViewportRect v = cam.viewport;
+    const float x0 = std::clamp(v.x, 0.0f, 1.0f), y0 = std::clamp(v.y, 0.0f, 1.0f);
+    const float x1 = std::clamp(v.x + v.width, 0.0f, 1.0f), y1 = std::clamp(v.y + v.height, 0.0f, 1.0f);
+    PixelRect px;
+    px.x = static_cast<int>(std::lround(x0 * static_cast<float>(fbW)));
+    px.y = static_cast<int>(std::lround(y0 * static_cast<float>(fbH)));
+    px.width = static_cast<int>(std::lround(x1 * static_cast<float>(fbW))) - px.x;
+    px.height = static_cast<int>(std::lround(y1 * static_cast<float>(fbH))) - px.y;
+    if (px.width <= 0 || px.height <= 0) return 0;
+    // A backdrop camera, or one that sees no layer, only clears (the bars of a fixed aspect
+    // view keep their exact colour).
+    const bool scene = !cam.backgroundOnly && cam.cullingMask != 0;
+    if (scene) batch(cam, aspect);
+    return submit(cam, px, scene);
+}
+
+void RenderSystem::batch(const Camera& cam, float aspect) {
+    Gpu& g = *gpu_;
+    const Transform& ct = cam.transform();
+    g.eye = ct.position();
+    g.viewProj = viewProjection(g.eye, ct.rotation(), cam.fieldOfView, aspect, cam.nearClip, cam.farClip).m;
+
+    for (auto& list : g.opaque) list.clear();
+    for (auto& list : g.blended) list.clear();
+    for (MeshRenderer* m : g.items.meshes) {
+        if (!cam.drawsLayer(m->sceneObject().layer())) continue;
+        const Transform& t = m->transform();
+        auto& list = m->color.a < 1 ? g.blended : g.opaque;
+        appendInstance(list[static_cast<std::size_t>(MeshCache::index(m->primitive))], t.position(), t.rotation(),
+                       t.lossyScale(), m->color);
+    }
+    // Particles: small glowing cubes flying out from the emitter and fading; each one's
+    // direction comes from its index, so an effect looks the same every time it plays.
+    g.particles.clear();
+    for (ParticleEmitter* p : g.items.particles) {
+        if (!cam.drawsLayer(p->sceneObject().layer()) || p->lifetime <= 0) continue;
+        double age = p->elapsed();
+        if (p->looping) age = std::fmod(age, static_cast<double>(p->lifetime));
+        const float f = static_cast<float>(age) / p->lifetime;
+        if (f >= 1) continue;
+        const Vec3 origin = p->transform().position();
+        const std::uint32_t seed = hash(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p)));
+        Color c = p->color;
+        c.a *= 1 - f;
+        const float s = p->size * (1 - 0.6f * f);
+        for (int i = 0; i < std::min(p->count, 2000); ++i) {
+            const std::uint32_t h = hash(seed ^ static_cast<std::uint32_t>(i * 2654435761u));
+            const float z = unit(h) * 2 - 1, a = unit(hash(h)) * 2 * kPi;
+            const float rr = std::sqrt(std::max(0.0f, 1 - z * z));
+            const Vec3 dir{rr * std::cos(a), z, rr * std::sin(a)};
+            const float speed = p->speed * (0.6f + 0.4f * unit(hash(h + 1)));
+            appendInstance(g.particles, origin + dir * (speed * static_cast<float>(age)),
+                           Quat::euler(unit(h) * 360, unit(h >> 3) * 360, 0), {s, s, s}, c);
+        }
+    }
+
+    // One instanced draw per shape: the opaque ones, then the see-through ones, then every
+    // particle in one.
+    g.instances.clear();
+    g.batches.clear();
+    for (int pass = 0; pass < 2; ++pass)
+        for (int s = 0; s < MeshCache::kPrimitiveCount; ++s) {
+            auto& list = (pass ? g.blended : g.opaque)[static_cast<std::size_t>(s)];
+            if (list.empty()) continue;
+            const int first = static_cast<int>(g.instances.size() / kFloatsPerInstance);
+            g.instances.insert(g.instances.end(), list.begin(), list.end());
+            g.batches.push_back({s, first, static_cast<int>(list.size() / kFloatsPerInstance), pass == 1, false});
+        }
+    if (!g.particles.empty()) {
+        const int first = static_cast<int>(g.instances.size() / kFloatsPerInstance);
+        g.instances.insert(g.instances.end(), g.particles.begin(), g.particles.end());
+        g.batches.push_back({MeshCache::index(Primitive::Box), first,
+                             static_cast<int>(g.particles.size() / kFloatsPerInstance), true, true});
+    }
+
+    // Lines: flat ribbons of their width, turned to face the camera.
+    g.lineVertices.clear();
+    for (LineRenderer* l : g.items.lines) {
+        if (!cam.drawsLayer(l->sceneObject().layer())) continue;
+        const std::vector<Vec3> pts = l->worldPositions();
+        const Color c = l->color;
+        for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+            const Vec3 a = pts[i], b = pts[i + 1];
+            Vec3 side = Vec3::cross(b - a, g.eye - a).normalized() * (l->width * 0.5f);
+            if (side.sqrMagnitude() == 0) continue;
+            const Vec3 q[6] = {a - side, a + side, b + side, a - side, b + side, b - side};
+            for (const Vec3& v : q) g.lineVertices.insert(g.lineVertices.end(), {v.x, v.y, v.z, c.r, c.g, c.b, c.a});
+        }
+    }
+}
+
+int RenderSystem::submit(const Camera& cam, PixelRect px, bool scene) {
+    Gpu& g = *gpu_;
+    int calls = 0;
+    glViewport(px.x, px.y, px.width, px.height);
+    glScissor(px.x, px.y, px.width, px.height);
+    glEnable(GL_SCISSOR_TEST);
+    const Color cc = cam.clearColor;
+    glClearColor(cc.r, cc.g, cc.b, 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!scene) {
+        glDisable(GL_SCISSOR_TEST);
+        return calls;
+    }
+
+    // Sky: the camera's two colours, from the top of the view to its foot.
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    g.ui.begin(px.width, px.height);
+    const Camera::Sky sky = cam.skyColors();
+    g.ui.quad({0, 0, static_cast<float>(px.width), static_cast<float>(px.height)}, sky.top, sky.bottom);
+    calls += g.ui.flush();
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    if (!g.batches.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.instances.size() * sizeof(float)), g.instances.data(),
+                     GL_STREAM_DRAW);
+        g.mesh.use();
+        glUniformMatrix4fv(g.meshViewProj, 1, GL_FALSE, g.viewProj.data());
+        glUniform3f(g.meshEye, g.eye.x, g.eye.y, g.eye.z);
+        const Vec3 light = Vec3{0.35f, -1.0f, 0.55f}.normalized();
+        glUniform3f(g.meshLight, light.x, light.y, light.z);
+        const Color fog = cam.fog();
+        glUniform3f(g.meshFogColor, fog.r, fog.g, fog.b);
+        glUniform1f(g.meshFogDensity, cam.fogPerUnit());
+        for (const Batch& b : g.batches) {
+            glUniform1f(g.meshEmissive, b.glowing ? 1.0f : 0.0f);
+            if (b.blended) {
+                glEnable(GL_BLEND);
+                // Glowing particles add up like light; see-through shapes cover.
+                glBlendFunc(GL_SRC_ALPHA, b.glowing ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+                glDepthMask(GL_FALSE);
+            } else {
+                glDisable(GL_BLEND);
+                glDepthMask(GL_TRUE);
+            }
+            const auto prim = static_cast<Primitive>(b.shape);
+            glBindVertexArray(g.meshes.vertexArray(prim));
+            const GLsizei stride = kFloatsPerInstance * sizeof(float);
+            const std::size_t base = static_cast<std::size_t>(b.first) * stride;
+            for (GLuint a = 0; a < 5; ++a)
+                glVertexAttribPointer(2 + a, 4, GL_FLOAT, GL_FALSE, stride,
+                                      reinterpret_cast<const void*>(base + a * 4 * sizeof(float)));
+            glDrawElementsInstanced(GL_TRIANGLES, g.meshes.indexCount(prim), GL_UNSIGNED_SHORT, nullptr, b.count);
+            ++calls;
+        }
+        glBindVertexArray(0);
+    }
+
+    if (!g.lineVertices.empty()) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        g.line.use();
+        glUniformMatrix4fv(g.lineViewProj, 1, GL_FALSE, g.viewProj.data());
+        glBindVertexArray(g.lineVao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.lineVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.lineVertices.size() * sizeof(float)),
+                     g.lineVertices.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(g.lineVertices.size() / kFloatsPerLineVertex));
+        glBindVertexArray(0);
+        ++calls;
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    return calls;
+}
+
+int RenderSystem::drawCanvas(Engine& engine, int width, int height) {
+    Gpu& g = *gpu_;
     // The user interface over everything.
-    glViewport(0, 0, dw, dh);
+    glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    g.ui.begin(dw, dh);
-    calls += g.ui.paint(engine, canvasRect_, g.text, [&g](const std::string& name) -> unsigned {
+    g.ui.begin(width, height);
+    const int calls = g.ui.paint(engine, canvasRect_, g.text, [&g](const std::string& name) -> unsigned {
         auto it = g.targets.find(name);
         return it == g.targets.end() ? 0u : it->second.color;
     });
     glDisable(GL_BLEND);
     g.text.endFrame();
-
-    drawCalls_ = calls;
-    ++framesDrawn_;
-    cpuSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return calls;
 }
 
 Image8 RenderSystem::readPixels() const {

@@ -1,5 +1,6 @@
 #pragma once
-// Draws the frame into the game window (OpenGL ES 3.0), at the engine's render step:
+// Draws the frame into the game window (OpenGL ES 3.0), at the engine's render step, from
+// the cameras and drawables in the engine's RenderRegistry (it never searches the scene):
 //  1. cameras with a render target ("FaceView"), by depth, each into its offscreen texture;
 //  2. the screen's cameras by depth, each clearing its normalised viewport to its colour and
 //     drawing (unless it is a background-only camera) a sky gradient, the lit, fogged,
@@ -24,6 +25,7 @@
 
 namespace platform {
 
+class Camera;
 class LiveInput;
 
 class RenderSystem : public System {
@@ -67,14 +69,26 @@ public:
 
 private:
     struct Gpu;
+    struct PixelRect {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
     // Follows the window's size: Screen, the canvas rectangle and the pointer mapping.
     void layout();
+    // The frame in its parts: what shows, from the engine's RenderRegistry (once a frame);
+    // then for each camera its batches (CPU) and their submission (GL); the canvas last.
+    // Each drawing part returns its draw calls.
+    void gather(Engine& engine);
+    int drawCamera(const Camera& cam, int fbWidth, int fbHeight, float aspect);
+    void batch(const Camera& cam, float aspect);
+    int submit(const Camera& cam, PixelRect viewport, bool scene);
+    int drawCanvas(Engine& engine, int width, int height);
 
     Window window_;
     std::unique_ptr<Gpu> gpu_;
     LiveInput* live_ = nullptr;
     bool ready_ = false;
     bool drawing_ = true;
+    bool warnedNoModel_ = false;
     int drawCalls_ = 0;
     double cpuSeconds_ = 0;
     std::int64_t framesDrawn_ = 0;

@@ -86,12 +86,12 @@ std::filesystem::path SettingsStore::defaultDirectory() {
 }
 
 SettingsStore::SettingsStore(std::filesystem::path directory)
-    : directory_(directory.empty() ? defaultDirectory() : std::move(directory)) {
+    : System(SystemSlot::Settings), directory_(directory.empty() ? defaultDirectory() : std::move(directory)) {
     file_ = directory_ / kFileName;
     open();
 }
 
-SettingsStore::SettingsStore(InMemory) : inMemory_(true) { open(); }
+SettingsStore::SettingsStore(InMemory) : System(SystemSlot::Settings), inMemory_(true) { open(); }
 
 SettingsStore::~SettingsStore() = default;
 

@@ -1,7 +1,7 @@
 #pragma once
 // The game's stored settings: integers and strings under case-sensitive string keys that
-// survive restarts. The app adds it to the engine (`engine.addSystem<SettingsStore>(dir)`) and
-// the game reaches it with `engine.system<SettingsStore>()`.
+// survive restarts. The engine set-up adds it (Systems::Settings, in the data directory or in
+// memory) and the game reaches it with `engine.system<SettingsStore>()`.
 //
 // Values live in an SQLite file, "settings.db", in the data directory. Every write is its own
 // committed transaction with full sync, so a value that `setInt`/`setString` returned from

@@ -28,7 +28,7 @@ bool dragsItself(const Control* c) { return dynamic_cast<const Slider*>(c) || dy
 
 } // namespace
 
-UiSystem::UiSystem() : engine_(Engine::current()) {}
+UiSystem::UiSystem(const Engine& engine) : System(SystemSlot::Ui), engine_(engine) {}
 
 Graphic* UiSystem::graphicAt(const Engine& engine, Vec2 p) {
     Graphic* best = nullptr;
@@ -79,8 +79,8 @@ Control* UiSystem::controlAt(const Engine& engine, Vec2 p) {
     return g ? Control::of(&g->sceneObject()) : nullptr;
 }
 
-Graphic* UiSystem::graphicAt(Vec2 p) const { return engine_ ? graphicAt(*engine_, p) : nullptr; }
-Control* UiSystem::controlAt(Vec2 p) const { return engine_ ? controlAt(*engine_, p) : nullptr; }
+Graphic* UiSystem::graphicAt(Vec2 p) const { return graphicAt(engine_, p); }
+Control* UiSystem::controlAt(Vec2 p) const { return controlAt(engine_, p); }
 bool UiSystem::isPointerOverControl(Vec2 p) const {
     if (Dropdown* d = open_.get(); d && d->optionAt(p) >= 0) return true;
     return graphicAt(p) != nullptr;
@@ -194,7 +194,6 @@ void UiSystem::release(Engine& engine, Vec2 p) {
 }
 
 void UiSystem::sampleInput(Engine& engine) {
-    engine_ = &engine;
     const PointerSample s = pointer_;
     // Edges are used once.
     pointer_.pressed = pointer_.released = false;

@@ -1,6 +1,6 @@
 #pragma once
-// Sends the pointer to the controls, once per frame in the input step (after the input system
-// has sampled, so add it with engine.addSystem<UiSystem>() after the InputSystem).
+// Sends the pointer to the controls, once per frame in the input step, after the input system
+// has sampled (its slot comes after Input's: see System.h).
 //
 // A press over a control sends it pointer-down (a slider or joystick jumps to the pointer);
 // while held, sliders and joysticks follow the pointer, a button that the pointer leaves gets
@@ -28,7 +28,8 @@ class ScrollRect;
 
 class UiSystem : public System {
 public:
-    UiSystem();
+    // The engine whose canvases the hit test looks at.
+    explicit UiSystem(const Engine& engine);
 
     // The pointer for this frame; the input system calls it in its sampleInput. The edges
     // (pressed, released) are used once: the next frame has none until a new sample comes.
@@ -75,7 +76,7 @@ private:
     void release(Engine& engine, Vec2 p);
     void unfocus(InputField* except);
 
-    const Engine* engine_ = nullptr;
+    const Engine& engine_;
     PointerSample pointer_;
     Handle<Control> pressed_;
     Handle<ScrollRect> scroll_;

@@ -14,15 +14,10 @@
 #include "game/stage/GameManager.h"
 #include "game/stage/Hemanoid.h"
 #include "game/stage/SoundSwing.h"
-#include "platform/anim/AnimationSystem.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"
-#include "platform/input/InputSystem.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/settings/SettingsStore.h"
-#include "platform/ui/UiSystem.h"
+#include "platform/setup/EngineSetup.h"
 #include "scenes/SceneRegistry.h"
 #include "scenes/SoundBank.h"
 
@@ -71,13 +66,9 @@ Slots buildEveryScene(platform::Engine& e) {
 }
 
 TEST(SceneSounds, ComeFromTheBankAndAreMadeOncePerProcess) {
-    platform::Engine e;
-    e.addSystem<platform::InputSystem>();
-    e.addSystem<platform::UiSystem>();
-    e.addSystem<platform::SettingsStore>(platform::SettingsStore::InMemory{});
-    e.addSystem<platform::PhysicsWorld>();
-    e.addSystem<platform::AnimationSystem>();
-    e.addSystem<platform::AudioSystem>();
+    using platform::Systems;
+    auto engine = platform::EngineSetup::headless().with(~(Systems::Backend | Systems::Render)).build();
+    platform::Engine& e = *engine;
     scenes::registerAll(e);
 
     const Slots first = buildEveryScene(e);

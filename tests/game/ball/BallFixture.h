@@ -3,6 +3,7 @@
 // the batter's controller, the pitcher with its ball, the bat, the ground, the two cameras and
 // the labels and cut-in pictures on the canvas. Built under any scene name, so the stage rules
 // can be tried in every stage.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SilentOutput.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/setup/EngineSetup.h"
 #include "scenes/StageBall.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/StaticFields.h"
@@ -31,6 +33,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "scenes/SceneRegistry.h"
+#include "scenes/StageLayers.h"
 
 namespace balltest {
 
@@ -44,6 +47,7 @@ constexpr float kBallMass = 0.1f;
 constexpr Vec3 kRest{0.8f, 1.0f, 7.0f};
 
 inline void buildFixture(platform::Engine& e) {
+    scenes::StageLayers::apply(e);  // as a stage does first thing
     SceneObject* canvas = e.createObject("Canvas");
     canvas->addComponent<platform::Canvas>();
     auto control = [&](const char* name) {
@@ -81,7 +85,7 @@ inline void buildFixture(platform::Engine& e) {
     pitcher->transform().setPosition({0, 0, 8});
     SceneObject* ball = e.createObject("Sphere", pitcher);
     ball->transform().setPosition(kRest);
-    ball->setLayer(platform::PhysicsWorld::kBallLayer);
+    ball->setLayer(scenes::StageLayers::kBall);
     auto* rb = ball->addComponent<platform::Rigidbody>();
     rb->setMass(kBallMass);
     rb->setUseGravity(false);
@@ -112,13 +116,15 @@ inline void buildFixture(platform::Engine& e) {
 // An engine with physics, the game's resources and the fixture loaded as `scene`.
 struct Stage {
     // With `sound`, the ball plays into a recording silent output and reads stored settings.
-    explicit Stage(const std::string& scene = "MainScene", bool sound = false) {
+    explicit Stage(const std::string& scene = "MainScene", bool sound = false)
+        : owned(platform::EngineSetup::headless()
+                    .with(sound ? platform::Systems::Physics | platform::Systems::Audio | platform::Systems::Settings
+                                : platform::Systems::Physics)
+                    .build()),
+          engine(*owned) {
         platform::StaticFields::resetAll();
-        if (sound) {
-            audio = &engine.addSystem<platform::AudioSystem>();
-            settings = &engine.addSystem<platform::SettingsStore>(platform::SettingsStore::InMemory{});
-        }
-        engine.addSystem<platform::PhysicsWorld>();
+        audio = engine.system<platform::AudioSystem>();
+        settings = engine.system<platform::SettingsStore>();
         scenes::registerAll(engine);
         engine.registerScene(scene, buildFixture);
         engine.loadScene(scene);
@@ -186,7 +192,8 @@ struct Stage {
         if (audio) static_cast<platform::SilentOutput&>(audio->output()).clearEvents();
     }
 
-    platform::Engine engine;
+    std::unique_ptr<platform::Engine> owned;
+    platform::Engine& engine;
     platform::AudioSystem* audio = nullptr;
     platform::SettingsStore* settings = nullptr;
     game::Ball* ball = nullptr;

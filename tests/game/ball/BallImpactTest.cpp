@@ -324,8 +324,8 @@ TEST(Landing, HomeRunFireworksAndCutIn) {
 }
 
 TEST(Building, CollapsesTwoSecondsAfterItsFirstFrame) {
-    platform::Engine engine;
-    engine.addSystem<platform::PhysicsWorld>();
+    auto owned = platform::EngineSetup::headless().with(platform::Systems::Physics).build();
+    platform::Engine& engine = *owned;
     scenes::registerAll(engine);
     engine.runFrames(5);
     SceneObject* b = engine.createObject("OldTower");
@@ -351,8 +351,8 @@ TEST(Building, CollapsesTwoSecondsAfterItsFirstFrame) {
 }
 
 TEST(BallImpact, MissingResourcesAreReportedAndTheBallPlaysOn) {
-    platform::Engine engine;
-    engine.addSystem<platform::PhysicsWorld>();
+    auto owned = platform::EngineSetup::headless().with(platform::Systems::Physics).build();
+    platform::Engine& engine = *owned;
     engine.registerScene("MainScene", balltest::buildFixture);  // no resources registered
     engine.loadScene("MainScene");
     engine.frame();

@@ -2,21 +2,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <set>
 #include <string>
 
 #include "game/stage/AutoPlayer.h"
 #include "game/stage/Ball.h"
 #include "game/stage/GameManager.h"
-#include "platform/anim/AnimationSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/StaticFields.h"
-#include "platform/input/InputSystem.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/settings/SettingsStore.h"
-#include "platform/ui/UiSystem.h"
+#include "platform/setup/EngineSetup.h"
 #include "scenes/SceneRegistry.h"
+#include "scenes/StageLayers.h"
 
 using platform::SceneObject;
 
@@ -25,18 +23,18 @@ namespace {
 struct City {
     City() {
         platform::StaticFields::resetAll();
-        engine.addSystem<platform::InputSystem>();
-        engine.addSystem<platform::UiSystem>();
-        engine.addSystem<platform::SettingsStore>(platform::SettingsStore::InMemory{});
-        engine.addSystem<platform::PhysicsWorld>();
-        engine.addSystem<platform::AnimationSystem>();
         scenes::registerAll(engine);
         engine.loadScene("MainScene");
         engine.frame();
         ball = engine.find("Humanoid2/Sphere")->getComponent<game::Ball>();
         manager = engine.find("GameManager")->getComponent<game::GameManager>();
     }
-    platform::Engine engine;
+    std::unique_ptr<platform::Engine> owned =
+        platform::EngineSetup::headless()
+            .with(platform::Systems::Input | platform::Systems::Ui | platform::Systems::Settings |
+                  platform::Systems::Physics | platform::Systems::Animation)
+            .build();
+    platform::Engine& engine = *owned;
     game::Ball* ball = nullptr;
     game::GameManager* manager = nullptr;
 };
@@ -51,7 +49,7 @@ TEST(CityScenario, StreetsOfTargetsAndSceneryThatIsNot) {
     c.engine.forEachObject(
         [&](SceneObject* o) {
             auto* box = o->getComponent<platform::BoxCollider>();
-            if (!box || o->layer() == platform::PhysicsWorld::kDebrisLayer) return;
+            if (!box || o->layer() == scenes::StageLayers::kDebris) return;
             const char row = c.ball->matchRow(o->name());
             if (row == 'C') {
                 ++targets;

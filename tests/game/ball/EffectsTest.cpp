@@ -16,7 +16,9 @@
 #include "platform/engine/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/setup/EngineSetup.h"
 #include "scenes/SceneRegistry.h"
+#include "scenes/StageLayers.h"
 
 using platform::Engine;
 using platform::ObjectRef;
@@ -190,8 +192,8 @@ TEST(Resources, EveryEffectResourceRetiresItself) {
                                      {"zero", 5.1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Engine engine;
-        engine.addSystem<platform::PhysicsWorld>();
+        auto owned = platform::EngineSetup::headless().with(platform::Systems::Physics).build();
+        Engine& engine = *owned;
         scenes::registerAll(engine);
         engine.frame();
         ObjectRef fx(engine.instantiate(c.name, {1, 2, 3}));
@@ -206,15 +208,16 @@ TEST(Resources, EveryEffectResourceRetiresItself) {
 }
 
 TEST(Resources, DebrisBlockIsADynamicBoxOnTheDebrisLayerThatHidesItself) {
-    Engine engine;
-    engine.addSystem<platform::PhysicsWorld>();
+    auto owned = platform::EngineSetup::headless().with(platform::Systems::Physics).build();
+    Engine& engine = *owned;
     scenes::registerAll(engine);
     engine.frame();
     SceneObject* block = engine.instantiate("Cube", {0, 10, 0});
     ASSERT_NE(block, nullptr);
-    EXPECT_EQ(block->layer(), platform::PhysicsWorld::kDebrisLayer);
-    EXPECT_FALSE(platform::PhysicsWorld().layersCollide(platform::PhysicsWorld::kDebrisLayer,
-                                                        platform::PhysicsWorld::kBallLayer));
+    EXPECT_EQ(block->layer(), scenes::StageLayers::kDebris);
+    platform::PhysicsWorld stageWorld;
+    scenes::StageLayers::apply(stageWorld);
+    EXPECT_FALSE(stageWorld.layersCollide(scenes::StageLayers::kDebris, scenes::StageLayers::kBall));
     auto* rb = block->getComponent<platform::Rigidbody>();
     ASSERT_NE(rb, nullptr);
     EXPECT_FALSE(rb->isKinematic());

@@ -1,21 +1,14 @@
 // The menu loop around a real stage 1: stage select, a play that runs out of time, the result
 // screen, and the replay from it, on the engine's full set of headless systems.
 #include "game/home/StartingGameManager.h"
-#include "platform/anim/AnimationSystem.h"
-#include "platform/audio/AudioSystem.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/ui/UiSystem.h"
 #include "tests/game/progress/ProgressFixture.h"
 
 namespace {
 
 struct FullGame : progresstest::Game {
-    FullGame() : Game(false) {
-        engine.addSystem<platform::UiSystem>();
-        engine.addSystem<platform::PhysicsWorld>();
-        engine.addSystem<platform::AnimationSystem>();
-        engine.addSystem<platform::AudioSystem>();
-    }
+    FullGame()
+        : Game(false, platform::Systems::Ui | platform::Systems::Physics | platform::Systems::Animation |
+                          platform::Systems::Audio) {}
     // Frames until `scene` is active, at most `seconds` of game time.
     bool runUntilScene(const char* scene, double seconds) {
         const double end = engine.time().time + seconds;

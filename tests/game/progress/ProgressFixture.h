@@ -17,6 +17,7 @@
 #include "platform/input/InputSource.h"
 #include "platform/input/InputSystem.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/setup/EngineSetup.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -74,12 +75,16 @@ struct PlayRecord {
 
 struct Game {
     // `withScenes`: stand-ins for every scene the buttons can lead to (home and stages 1..8).
-    explicit Game(bool withScenes = true) {
+    // `more`: systems beyond the stored settings and the input.
+    explicit Game(bool withScenes = true, platform::Systems more = platform::Systems::None)
+        : owned(platform::EngineSetup::headless()
+                    .with(platform::Systems::Settings | platform::Systems::Input | more)
+                    .inputSource(std::make_unique<KeyTaps>())
+                    .build()),
+          engine(*owned) {
         platform::StaticFields::resetAll();
-        settings = &engine.addSystem<platform::SettingsStore>(platform::SettingsStore::InMemory{});
-        auto source = std::make_unique<KeyTaps>();
-        keys = source.get();
-        engine.addSystem<platform::InputSystem>(std::move(source));
+        settings = engine.system<platform::SettingsStore>();
+        keys = static_cast<KeyTaps*>(engine.system<platform::InputSystem>()->source());
         scenes::registerAll(engine);
         if (withScenes) {
             for (const char* s : {"StartingScene", "MainScene", "MainScene2", "MainScene3", "MainScene4", "MainScene5",
@@ -131,7 +136,8 @@ struct Game {
     }
     int stored(const char* key, int def = -999) const { return settings->getInt(key, def); }
 
-    platform::Engine engine;
+    std::unique_ptr<platform::Engine> owned;
+    platform::Engine& engine;
     platform::SettingsStore* settings = nullptr;
     KeyTaps* keys = nullptr;
 };

@@ -11,17 +11,12 @@
 #include "game/stage/AutoPlayer.h"
 #include "game/stage/GameManager.h"
 #include "game/state/StoredSettings.h"
-#include "platform/anim/AnimationSystem.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/StaticFields.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/Script.h"
-#include "platform/input/ScriptedInput.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/settings/SettingsStore.h"
+#include "platform/setup/EngineSetup.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/UiSystem.h"
 #include "scenes/SceneRegistry.h"
 
 namespace {
@@ -29,16 +24,18 @@ namespace {
 using game::GameManager;
 using game::StoredSettings;
 
-// The game's headless systems, as the app sets them up, fed by a script.
+// The game's headless systems as the app sets them up, but without a backend and with the
+// stored settings in memory, fed by a script.
 struct WholeGame {
-    explicit WholeGame(platform::Script script) {
+    explicit WholeGame(platform::Script script)
+        : owned(platform::EngineSetup::headless()
+                    .with(platform::Systems::Input | platform::Systems::Ui | platform::Systems::Settings |
+                          platform::Systems::Physics | platform::Systems::Animation | platform::Systems::Audio)
+                    .script(std::move(script))
+                    .build()),
+          engine(*owned),
+          input(engine.system<platform::InputSystem>()) {
         platform::StaticFields::resetAll();
-        input = &engine.addSystem<platform::InputSystem>(std::make_unique<platform::ScriptedInput>(std::move(script)));
-        engine.addSystem<platform::UiSystem>();
-        engine.addSystem<platform::SettingsStore>(platform::SettingsStore::InMemory{});
-        engine.addSystem<platform::PhysicsWorld>();
-        engine.addSystem<platform::AnimationSystem>();
-        engine.addSystem<platform::AudioSystem>();
         scenes::registerAll(engine);
     }
     ~WholeGame() { platform::StaticFields::resetAll(); }
@@ -59,7 +56,8 @@ struct WholeGame {
     }
     int stored(const StoredSettings::IntKey& key) const { return StoredSettings(engine).get(key); }
 
-    platform::Engine engine;
+    std::unique_ptr<platform::Engine> owned;
+    platform::Engine& engine;
     platform::InputSystem* input = nullptr;
 };
 

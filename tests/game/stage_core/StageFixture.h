@@ -15,6 +15,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/setup/EngineSetup.h"
 #include "platform/ui/UiSystem.h"
 #include "scenes/SceneRegistry.h"
 
@@ -28,16 +29,20 @@ protected:
 };
 
 struct StageEngine {
-    platform::Engine engine;
+    std::unique_ptr<platform::Engine> owned;
+    platform::Engine& engine;
     platform::SettingsStore* settings = nullptr;
 
-    explicit StageEngine(bool withSettings = true) {
-        engine.addSystem<platform::InputSystem>();
-        engine.addSystem<platform::UiSystem>();
-        if (withSettings) settings = &engine.addSystem<platform::SettingsStore>(platform::SettingsStore::InMemory{});
-        engine.addSystem<platform::PhysicsWorld>();
-        engine.addSystem<platform::AnimationSystem>();
-        engine.addSystem<platform::AudioSystem>();
+    // A stage's systems: input, controls, physics, animation, audio, and the stored settings
+    // unless told not to.
+    explicit StageEngine(bool withSettings = true)
+        : owned(platform::EngineSetup::headless()
+                    .with(platform::Systems::Input | platform::Systems::Ui | platform::Systems::Physics |
+                          platform::Systems::Animation | platform::Systems::Audio |
+                          (withSettings ? platform::Systems::Settings : platform::Systems::None))
+                    .build()),
+          engine(*owned) {
+        settings = engine.system<platform::SettingsStore>();
         scenes::registerAll(engine);
     }
 

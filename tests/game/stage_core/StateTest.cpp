@@ -4,12 +4,13 @@
 #include "game/home/StartingGameManager.h"
 #include "game/stage/AutoPlayer.h"
 #include "game/stage/GameManager.h"
+#include "game/stage/StageTuning.h"
 #include "game/state/Scenes.h"
 #include "game/state/StoredSettings.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/StaticFields.h"
 #include "platform/settings/SettingsStore.h"
-#include "game/stage/StageTuning.h"
+#include "platform/setup/EngineSetup.h"
 
 namespace {
 
@@ -32,8 +33,9 @@ TEST(StoredSettingsTest, WithoutAStoreEveryReadIsTheDefaultAndWritesAreDropped) 
 }
 
 TEST(StoredSettingsTest, ReadsAndWritesGoToTheStore) {
-    platform::Engine e;
-    auto& store = e.addSystem<platform::SettingsStore>(platform::SettingsStore::InMemory{});
+    auto engine = platform::EngineSetup::headless().with(platform::Systems::Settings).build();
+    platform::Engine& e = *engine;
+    auto& store = *e.system<platform::SettingsStore>();
     StoredSettings s(e);
     EXPECT_EQ(s.get(StoredSettings::cloth), 1) << "absent key";
     s.set(StoredSettings::cloth, 3);
@@ -62,8 +64,9 @@ TEST(StoredSettingsTest, NumberedKeys) {
         EXPECT_EQ(c.key.defaultValue, 0) << c.name;
     }
     // A key outside the table reads as its default and is never written.
-    platform::Engine e;
-    auto& store = e.addSystem<platform::SettingsStore>(platform::SettingsStore::InMemory{});
+    auto engine = platform::EngineSetup::headless().with(platform::Systems::Settings).build();
+    platform::Engine& e = *engine;
+    auto& store = *e.system<platform::SettingsStore>();
     StoredSettings(e).set(StoredSettings::stage(9), 5);
     EXPECT_TRUE(store.all().empty());
 }

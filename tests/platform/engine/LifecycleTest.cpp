@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@ std::vector<std::string> g_trace;
 
 class TraceSystem : public System {
 public:
+    TraceSystem() : System(SystemSlot::Observer) {}
     void sampleInput(Engine&) override { g_trace.push_back("input"); }
     void deliver(Engine&) override { g_trace.push_back("deliver"); }
     void fixedStep(Engine&, float) override { g_trace.push_back("physics"); }
@@ -86,6 +89,48 @@ TEST(FrameOrder, FixedStepsAverageFiftyPerSecond) {
     engine.addSystem<TraceSystem>();
     engine.runFrames(60);
     EXPECT_EQ(std::count(g_trace.begin(), g_trace.end(), "physics"), 50);
+}
+
+// Systems that say where they run, each writing its name in the steps it works in.
+template <int N>
+class SlotProbe : public System {
+public:
+    SlotProbe(SystemSlot slot, std::string name) : System(slot), name_(std::move(name)) {}
+    void sampleInput(Engine&) override { g_trace.push_back("input:" + name_); }
+    void sceneUnloaded(Engine&) override { g_trace.push_back("unloaded:" + name_); }
+    void endFrame(Engine&) override { g_trace.push_back("end:" + name_); }
+
+private:
+    std::string name_;
+};
+
+TEST(FrameOrder, SystemsRunInTheOrderOfTheirSlotsWhateverOrderTheyWereAddedIn) {
+    std::vector<std::string> expected;
+    for (const char* step : {"unloaded:", "input:", "end:"})
+        for (const char* name : {"driver", "input", "ui", "audio", "observer"}) expected.push_back(std::string(step) + name);
+    // Every order of adding them, by the permutations of five.
+    std::array<int, 5> order{0, 1, 2, 3, 4};
+    int orders = 0;
+    do {
+        g_trace.clear();
+        Engine engine;
+        for (int i : order) {
+            switch (i) {
+            case 0: engine.addSystem<SlotProbe<0>>(SystemSlot::Observer, "observer"); break;
+            case 1: engine.addSystem<SlotProbe<1>>(SystemSlot::Ui, "ui"); break;
+            case 2: engine.addSystem<SlotProbe<2>>(SystemSlot::Audio, "audio"); break;
+            case 3: engine.addSystem<SlotProbe<3>>(SystemSlot::Input, "input"); break;
+            case 4: engine.addSystem<SlotProbe<4>>(SystemSlot::Driver, "driver"); break;
+            }
+        }
+        engine.registerScene("S", [](Engine&) {});
+        engine.loadScene("S");
+        engine.frame();
+        ASSERT_EQ(g_trace, expected) << "added in the order " << order[0] << order[1] << order[2] << order[3] << order[4];
+        ASSERT_NE(engine.system<SlotProbe<1>>(), nullptr) << "still found by type";
+        ++orders;
+    } while (std::next_permutation(order.begin(), order.end()));
+    EXPECT_EQ(orders, 120);
 }
 
 TEST(Lifecycle, ObjectsCreatedDuringPlayStartBeforeTheirFirstUpdate) {

@@ -31,7 +31,7 @@ public:
 struct InputFixture {
     platform::Engine engine;
     platform::InputSystem& input = engine.addSystem<platform::InputSystem>();
-    platform::UiSystem& ui = engine.addSystem<platform::UiSystem>();
+    platform::UiSystem& ui = engine.addSystem<platform::UiSystem>(engine);
     platform::SceneObject* canvas = nullptr;
 
     InputFixture() { canvas = makeCanvas(engine); }

@@ -91,7 +91,7 @@ class DebrisLayer : public ::testing::TestWithParam<LayerCase> {};
 TEST_P(DebrisLayer, IsNotSeenByTheBall) {
     const LayerCase& c = GetParam();
     World w;
-    if (c.matrixAllows) w.physics.setLayerCollision(PhysicsWorld::kDebrisLayer, PhysicsWorld::kBallLayer, true);
+    if (c.matrixAllows) w.physics.setLayerCollision(kDebrisLayer, kBallLayer, true);
     SceneObject* ball = w.ball("Sphere", {0, 0, 0});
     auto* rec = ball->addComponent<Recorder>();
     SceneObject* cube = w.dynamicBox("Cube(Clone)", {0, 0, 0}, {1, 1, 1}, c.cubeLayer);
@@ -101,19 +101,19 @@ TEST_P(DebrisLayer, IsNotSeenByTheBall) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layers, DebrisLayer,
-                         ::testing::Values(LayerCase{"Debris", PhysicsWorld::kDebrisLayer, false, false},
+                         ::testing::Values(LayerCase{"Debris", kDebrisLayer, false, false},
                                            LayerCase{"Default", PhysicsWorld::kDefaultLayer, false, true},
-                                           LayerCase{"DebrisWhenTheMatrixAllows", PhysicsWorld::kDebrisLayer, true, true}),
+                                           LayerCase{"DebrisWhenTheMatrixAllows", kDebrisLayer, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Layers, NamesAndARuntimeLayerChangeRefilters) {
-    EXPECT_EQ(PhysicsWorld::layerNamed("Default"), 0);
-    EXPECT_EQ(PhysicsWorld::layerNamed("Debris"), 8);
-    EXPECT_EQ(PhysicsWorld::layerNamed("Ball"), 9);
-    EXPECT_EQ(PhysicsWorld::layerNamed("Nope"), -1);
-    EXPECT_EQ(PhysicsWorld::layerName(8), "Debris");
-
     World w;
+    EXPECT_EQ(w.physics.layerNamed("Default"), 0);
+    EXPECT_EQ(w.physics.layerNamed("Debris"), 8);
+    EXPECT_EQ(w.physics.layerNamed("Ball"), 9);
+    EXPECT_EQ(w.physics.layerNamed("Nope"), -1);
+    EXPECT_EQ(w.physics.layerName(8), "Debris");
+
     EXPECT_FALSE(w.physics.layersCollide(8, 9));
     EXPECT_TRUE(w.physics.layersCollide(0, 9));
     EXPECT_TRUE(w.physics.layersCollide(8, 0)) << "debris still lands on the ground";
@@ -122,7 +122,7 @@ TEST(Layers, NamesAndARuntimeLayerChangeRefilters) {
     SceneObject* wall = w.box("Wall", {0, 0, 0});
     w.step();
     ASSERT_EQ(rec->triggers, Names{"Wall"});
-    wall->setLayer(PhysicsWorld::kDebrisLayer);
+    wall->setLayer(kDebrisLayer);
     w.step();
     wall->setLayer(PhysicsWorld::kDefaultLayer);
     w.step();

@@ -32,9 +32,19 @@ struct Recorder : Behaviour {
     }
 };
 
+// Layers as a stage of the game sets them: debris blocks and balls, named, never meeting.
+constexpr int kDebrisLayer = 8;
+constexpr int kBallLayer = 9;
+inline PhysicsWorld& withStageLayers(PhysicsWorld& w) {
+    w.setLayerName(kDebrisLayer, "Debris");
+    w.setLayerName(kBallLayer, "Ball");
+    w.setLayerCollision(kDebrisLayer, kBallLayer, false);
+    return w;
+}
+
 struct World {
     Engine engine;
-    PhysicsWorld& physics = engine.addSystem<PhysicsWorld>();
+    PhysicsWorld& physics = withStageLayers(engine.addSystem<PhysicsWorld>());
 
     void step(int n = 1) {
         for (int i = 0; i < n; ++i) physics.fixedStep(engine, 0.02f);
@@ -53,7 +63,7 @@ struct World {
         return o;
     }
     // A trigger sphere with a body that floats (no gravity), like a pitched ball.
-    SceneObject* ball(const std::string& name, Vec3 pos, float radius = 0.5f, int layer = PhysicsWorld::kBallLayer) {
+    SceneObject* ball(const std::string& name, Vec3 pos, float radius = 0.5f, int layer = kBallLayer) {
         SceneObject* o = engine.createObject(name);
         o->transform().setPosition(pos);
         o->setLayer(layer);

@@ -19,7 +19,7 @@ TEST(OverlapSphere, StableOrderWithTriggersAndFilters) {
     auto* cap = bat->addComponent<CapsuleCollider>(0.1f, 1.0f, 2);
     cap->setTrigger(true);
     w.ball("Sphere", {0, 0.6f, 6});
-    w.dynamicBox("Cube(Clone)", {3, 0.5f, 3}, {1, 1, 1}, PhysicsWorld::kDebrisLayer);
+    w.dynamicBox("Cube(Clone)", {3, 0.5f, 3}, {1, 1, 1}, kDebrisLayer);
     w.box("FarAway", {2000, 0, 0});
 
     Names all{"Ground", "Building", "Bat", "Sphere", "Cube(Clone)"};
@@ -28,7 +28,7 @@ TEST(OverlapSphere, StableOrderWithTriggersAndFilters) {
     EXPECT_EQ(names(w.physics.overlapSphere({0, 0, 0}, 1000)), all) << "same order after steps";
     EXPECT_EQ(names(w.physics.overlapSphere({0, 0, 0}, 1000, PhysicsWorld::kAllLayers, false)),
               (Names{"Ground", "Building", "Cube(Clone)"}));
-    std::uint32_t noDebris = PhysicsWorld::kAllLayers & ~PhysicsWorld::layerMask(PhysicsWorld::kDebrisLayer);
+    std::uint32_t noDebris = PhysicsWorld::kAllLayers & ~PhysicsWorld::layerMask(kDebrisLayer);
     EXPECT_EQ(names(w.physics.overlapSphere({0, 0, 0}, 1000, noDebris)), (Names{"Ground", "Building", "Bat", "Sphere"}));
 }
 

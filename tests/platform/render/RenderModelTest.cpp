@@ -2,6 +2,7 @@
 // aspect, line points, and effects that end by their lifetime.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,20 +11,23 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEmitter.h"
+#include "platform/render/RenderRegistry.h"
 #include "platform/render/Screen.h"
 
 using namespace platform;
 
 namespace {
 
-std::vector<std::string> names(const std::vector<Camera*>& cams) {
+template <class T>
+std::vector<std::string> names(const std::vector<T*>& items) {
     std::vector<std::string> out;
-    for (Camera* c : cams) out.push_back(c->sceneObject().path());
+    for (T* c : items) out.push_back(c->sceneObject().path());
     return out;
 }
 
 TEST(Camera, AllCamerasListsEnabledCamerasOfActiveObjectsByDepth) {
     Engine engine;
+    engine.addSystem<RenderRegistry>(engine);
     auto add = [&](const char* name, float depth, SceneObject* parent = nullptr) {
         auto* c = engine.createObject(name, parent)->addComponent<Camera>();
         c->depth = depth;
@@ -48,6 +52,54 @@ TEST(Camera, AllCamerasListsEnabledCamerasOfActiveObjectsByDepth) {
     ball->depth = -100;
     EXPECT_EQ(names(Camera::allCameras(engine)),
               (std::vector<std::string>{"Ball Camera", "Background Color Camera", "Rig/Camera"}));
+}
+
+// The renderer's lists: drawables join while live, in hierarchy order, and the order is made
+// again only when the set or the hierarchy changed.
+TEST(RenderRegistry, DrawablesJoinWhileLiveAndKeepHierarchyOrder) {
+    Engine engine;
+    using Names = std::vector<std::string>;
+    auto mesh = [&](const char* name, SceneObject* parent = nullptr) {
+        return engine.createObject(name, parent)->addComponent<MeshRenderer>();
+    };
+    MeshRenderer* a = mesh("A");
+    SceneObject* b = engine.createObject("B");
+    MeshRenderer* b1 = mesh("B1", b);
+    mesh("Hidden")->setEnabled(false);
+    // Added late: what is live already is adopted.
+    auto& model = engine.addSystem<RenderRegistry>(engine);
+    MeshRenderer* c = mesh("C");
+    MeshRenderer* b2 = mesh("B2", b);  // created last, drawn in its place under B
+    auto* line = b->addComponent<LineRenderer>();
+    auto* fx = engine.createObject("Fx", b)->addComponent<ParticleEmitter>();
+    EXPECT_EQ(names(model.meshes()), (Names{"A", "B/B1", "B/B2", "C"}));
+    EXPECT_EQ(names(model.lines()), Names{"B"});
+    EXPECT_EQ(names(model.particles()), Names{"B/Fx"});
+
+    const std::uint64_t sorted = model.sorts();
+    model.meshes();
+    model.cameras();
+    EXPECT_EQ(model.sorts(), sorted) << "nothing changed: no new order";
+
+    a->setEnabled(false);
+    b1->sceneObject().setActive(false);
+    EXPECT_EQ(names(model.meshes()), (Names{"B/B2", "C"}));
+    EXPECT_EQ(model.sorts(), sorted) << "leaving keeps the order of the rest";
+    a->setEnabled(true);
+    b1->sceneObject().setActive(true);
+    b->setLayer(4);  // its drawables leave and join again, in place
+    EXPECT_EQ(names(model.meshes()), (Names{"A", "B/B1", "B/B2", "C"}));
+    EXPECT_EQ(names(model.lines()), Names{"B"});
+
+    a->sceneObject().setParent(&c->sceneObject());
+    EXPECT_EQ(names(model.meshes()), (Names{"B/B1", "B/B2", "C", "C/A"}));
+    line->setEnabled(false);
+    engine.destroy(b2);
+    engine.destroyImmediate(&fx->sceneObject());
+    engine.frame();
+    EXPECT_EQ(names(model.meshes()), (Names{"B/B1", "C", "C/A"}));
+    EXPECT_TRUE(model.lines().empty());
+    EXPECT_TRUE(model.particles().empty());
 }
 
 TEST(Camera, AspectFollowsTheViewportOnTheScreenUntilFixed) {

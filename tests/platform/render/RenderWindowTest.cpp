@@ -15,6 +15,7 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEmitter.h"
+#include "platform/render/RenderRegistry.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Screenshot.h"
@@ -77,6 +78,8 @@ protected:
     void SetUp() override {
         xvfb_ = std::make_unique<bbtest::XvfbServer>(1280, 1280);
         ASSERT_TRUE(xvfb_->ok()) << "no X server for the window tests: " << xvfb_->error();
+        // What the renderer draws: the cameras and drawables that join it.
+        engine_.addSystem<platform::RenderRegistry>(engine_);
     }
     void TearDown() override {
         render_.shutdown();
@@ -347,7 +350,7 @@ private:
 TEST_F(RenderWindowTest, ControlsShowTheirState) {
     openWindow(540, 960);
     engine_.addSystem<platform::InputSystem>(std::make_unique<HoldAt>(Vec2{300, 1500}));
-    engine_.addSystem<platform::UiSystem>();
+    engine_.addSystem<platform::UiSystem>(engine_);
     SceneObject* ui = canvas(engine_);
     platform::Button* held = nullptr;
     for (float x : {300.0f, 780.0f}) {

@@ -15,6 +15,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Screenshot.h"
+#include "platform/setup/EngineSetup.h"
 #include "tests/platform/render/XvfbServer.h"
 
 namespace {
@@ -47,19 +48,23 @@ void buildScene(platform::Engine& e) {
     box->addComponent<platform::MeshRenderer>(platform::Primitive::Box, platform::Color{1, 0, 0, 1});
 }
 
+// A windowed engine with the input and the renderer, and the tiny scene loading.
+std::unique_ptr<platform::Engine> tinyGame(platform::EngineSetup setup) {
+    auto engine = setup.with(platform::Systems::Input | platform::Systems::Render).build();
+    engine->registerScene("Tiny", buildScene);
+    engine->loadScene("Tiny");
+    return engine;
+}
+
 class WindowedRunTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        xvfb_ = std::make_unique<bbtest::XvfbServer>(1280, 1280);
-        ASSERT_TRUE(xvfb_->ok()) << "no X server for the window tests: " << xvfb_->error();
-        engine_.addSystem<platform::InputSystem>();
-        engine_.registerScene("Tiny", buildScene);
-        engine_.loadScene("Tiny");
-    }
+    void SetUp() override { ASSERT_TRUE(xvfb_->ok()) << "no X server for the window tests: " << xvfb_->error(); }
     void TearDown() override { platform::Screen::setSize(1080, 1920); }
 
-    std::unique_ptr<bbtest::XvfbServer> xvfb_;
-    platform::Engine engine_;
+    // The display first: the engine's window back ends start on it.
+    std::unique_ptr<bbtest::XvfbServer> xvfb_ = std::make_unique<bbtest::XvfbServer>(1280, 1280);
+    std::unique_ptr<platform::Engine> owned_ = tinyGame(platform::EngineSetup::windowed());
+    platform::Engine& engine_ = *owned_;
 };
 
 TEST_F(WindowedRunTest, RunsTheTicksAskedAndWritesTheLastFrame) {
@@ -84,14 +89,17 @@ TEST_F(WindowedRunTest, RunsTheTicksAskedAndWritesTheLastFrame) {
 }
 
 TEST_F(WindowedRunTest, AQuitEndsTheLoopAndAScriptKeepsItsInput) {
-    platform::SceneObject* o = engine_.createObject("Quitter");
+    // The runner hands the input system its script when it sets the engine up: a window then
+    // adds no live devices.
+    auto engine = tinyGame(platform::EngineSetup::windowed().inputSource(nullptr));
+    platform::SceneObject* o = engine->createObject("Quitter");
     o->addComponent<QuitAtFrame>()->at = 3;
-    engine_.dontDestroyOnLoad(o);
+    engine->dontDestroyOnLoad(o);
     app::Options options;
-    options.script = "play.txt";  // the runner has already given the input system its script
-    ASSERT_EQ(app::runWindowed(engine_, options, -1), 0);
-    EXPECT_EQ(engine_.time().frameCount, 3);
-    EXPECT_EQ(engine_.system<platform::InputSystem>()->source(), nullptr);
+    options.script = "play.txt";
+    ASSERT_EQ(app::runWindowed(*engine, options, -1), 0);
+    EXPECT_EQ(engine->time().frameCount, 3);
+    EXPECT_EQ(engine->system<platform::InputSystem>()->source(), nullptr);
 }
 
 TEST_F(WindowedRunTest, AnUnwritableScreenshotIsAnErrorCode) {
@@ -103,8 +111,9 @@ TEST_F(WindowedRunTest, AnUnwritableScreenshotIsAnErrorCode) {
 TEST_F(WindowedRunTest, AnUnwritableRecordingStopsBeforeThePlay) {
     app::Options options;
     options.record = "/nonexistent-dir/play.txt";
-    EXPECT_EQ(app::runWindowed(engine_, options, 5), 2);
-    EXPECT_EQ(engine_.time().frameCount, 0);
+    auto engine = tinyGame(platform::EngineSetup::windowed().recordTo(options.record));
+    EXPECT_EQ(app::runWindowed(*engine, options, 5), 2);
+    EXPECT_EQ(engine->time().frameCount, 0);
 }
 
 // The window's sound: the mix goes to SDL while the window is open, whether or not a device
@@ -118,8 +127,9 @@ TEST_F(WindowedRunTest, SoundGoesToTheDeviceOrTheGamePlaysOnSilent) {
     for (const Case c : {Case{"dummy", true}, Case{"no-such-driver", false}}) {
         SCOPED_TRACE(c.driver);
         setenv("SDL_AUDIODRIVER", c.driver, 1);
-        platform::Engine engine;
-        auto& audio = engine.addSystem<platform::AudioSystem>();
+        auto owned = platform::EngineSetup::windowed().with(platform::Systems::Audio | platform::Systems::Render).build();
+        platform::Engine& engine = *owned;
+        auto& audio = *engine.system<platform::AudioSystem>();
         engine.registerScene("Tiny", buildScene);
         engine.loadScene("Tiny");
         engine.runFrames(1);

@@ -27,20 +27,14 @@
 #include "game/stage/AutoPlayer.h"
 #include "game/stage/Ball.h"
 #include "game/stage/GameManager.h"
-#include "platform/anim/AnimationSystem.h"
-#include "platform/audio/AudioSystem.h"
-#include "platform/backend/BackendSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/StaticFields.h"
-#include "platform/input/InputSystem.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screen.h"
-#include "platform/settings/SettingsStore.h"
+#include "platform/setup/EngineSetup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
-#include "platform/ui/UiSystem.h"
 #include "scenes/SceneRegistry.h"
 #include "tests/platform/render/XvfbServer.h"
 
@@ -52,27 +46,25 @@ namespace {
 // that same frame, as if a hand had done it just before.
 class Hand : public platform::System {
 public:
+    Hand() : System(platform::SystemSlot::Driver) {}
     std::function<void(platform::Engine&)> act;
     void sampleInput(platform::Engine& e) override {
         if (act) act(e);
     }
 };
 
-// The game's engine with the systems in the executable's order, on a fresh data directory.
+// The game's engine as the executable sets it up (headless or windowed), on a fresh data
+// directory, with a hand on the devices.
 struct Game {
-    explicit Game(const fs::path& dataDir) {
-        platform::StaticFields::resetAll();  // as in a fresh process
-        hand = &engine.addSystem<Hand>();
+    Game(const fs::path& dataDir, platform::EngineSetup setup)
+        : owned((platform::StaticFields::resetAll(),  // as in a fresh process
+                 setup.dataDir(dataDir).add<Hand>().build())),
+          engine(*owned),
+          hand(engine.system<Hand>()) {
         scenes::registerAll(engine);
-        engine.addSystem<platform::InputSystem>();
-        engine.addSystem<platform::UiSystem>();
-        engine.addSystem<platform::SettingsStore>(dataDir);
-        engine.addSystem<platform::BackendSystem>(engine, std::string(), dataDir.string());
-        engine.addSystem<platform::PhysicsWorld>();
-        engine.addSystem<platform::AnimationSystem>();
-        engine.addSystem<platform::AudioSystem>();
     }
-    platform::Engine engine;
+    std::unique_ptr<platform::Engine> owned;
+    platform::Engine& engine;
     Hand* hand = nullptr;
 };
 
@@ -195,9 +187,10 @@ protected:
         }
         const fs::path dir = tempDir("pictures");
         {
-            Game game(dir / "data");
+            // The bot plays: no live devices.
+            Game game(dir / "data", platform::EngineSetup::windowed().inputSource(nullptr));
             platform::Engine& e = game.engine;
-            auto& render = e.addSystem<platform::RenderSystem>();
+            auto& render = *e.system<platform::RenderSystem>();
             std::string error;
             if (!render.open(platform::Window::Options{}, error)) {
                 s.error = "no window: " + error;
@@ -289,7 +282,7 @@ TEST(RecordedPlay, AMousePlayReplaysHeadlessToTheSameReport) {
     // When the bot swings at the first pitch (ball time), so the hand below can hit it too.
     float swingAt = 0;
     {
-        Game probe(dir / "probe");
+        Game probe(dir / "probe", platform::EngineSetup::headless());
         probe.engine.loadScene("MainScene");
         game::AutoPlayer* bot = game::AutoPlayer::attach(probe.engine, {});
         for (int i = 0; i < 60 * 60 && bot->swings == 0; ++i) probe.engine.frame();
@@ -299,10 +292,13 @@ TEST(RecordedPlay, AMousePlayReplaysHeadlessToTheSameReport) {
 
     // The play by mouse: the power slider dragged to the top, Go clicked, the swing clicked
     // when the bot would, and the window closed a second after the ball is counted off.
-    Game game(dir / "live");
-    platform::Engine& e = game.engine;
+    app::Options options;
+    options.record = (dir / "play.txt").string();
     std::vector<std::string> printed;
-    auto& printer = e.addSystem<app::PlayPrinter>([&](const std::string& line) { printed.push_back(line); });
+    const app::PlayPrinter::Sink print = [&](const std::string& line) { printed.push_back(line); };
+    Game game(dir / "live", platform::EngineSetup::windowed().recordTo(options.record).add<app::PlayPrinter>(print));
+    platform::Engine& e = game.engine;
+    auto& printer = *e.system<app::PlayPrinter>();
     e.loadScene("MainScene");
     int step = 0, waited = 0;
     game.hand->act = [&](platform::Engine& en) {
@@ -345,8 +341,6 @@ TEST(RecordedPlay, AMousePlayReplaysHeadlessToTheSameReport) {
         }
         ++step;
     };
-    app::Options options;
-    options.record = (dir / "play.txt").string();
     ASSERT_EQ(app::runWindowed(e, options, 60 * 60), 0);
     ASSERT_EQ(step, 6) << "the play did not get through its steps";
     const std::int64_t frames = e.time().frameCount;

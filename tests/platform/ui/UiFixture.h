@@ -19,7 +19,7 @@ namespace uitest {
 
 struct UiFixture {
     platform::Engine engine;
-    platform::UiSystem& ui = engine.addSystem<platform::UiSystem>();
+    platform::UiSystem& ui = engine.addSystem<platform::UiSystem>(engine);
     platform::SceneObject* canvas = makeCanvas("Canvas");
 
     platform::SceneObject* makeCanvas(const std::string& name) {

@@ -1,0 +1,18 @@
+#include "scenes/StageLayers.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace scenes {
+
+void StageLayers::apply(platform::PhysicsWorld& world) {
+    world.setLayerName(kDebris, "Debris");
+    world.setLayerName(kBall, "Ball");
+    world.setLayerCollision(kDebris, kBall, false);
+}
+
+void StageLayers::apply(platform::Engine& engine) {
+    if (auto* world = engine.system<platform::PhysicsWorld>()) apply(*world);
+}
+
+} // namespace scenes
