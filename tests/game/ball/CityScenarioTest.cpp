@@ -9,12 +9,19 @@
 #include "game/stage/AutoPlayer.h"
 #include "game/stage/Ball.h"
 #include "game/stage/GameManager.h"
+#include "game/stage/StageTuning.h"
+#include "game/state/StageTable.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/StaticFields.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
 #include "platform/setup/EngineSetup.h"
 #include "scenes/SceneRegistry.h"
 #include "scenes/StageLayers.h"
+#include "platform/ui/Slider.h"
 
 using platform::SceneObject;
 
@@ -194,4 +201,114 @@ TEST(CityScenario, WholeAutoplayedPlaysCrushDozensAndLandAmongTargets) {
         EXPECT_GE(game::GameManager::crushNum.get(), k.minCrushes);
         EXPECT_GE(amongTargets, 3) << "most balls come down among targets";
     }
+}
+
+namespace {
+
+const char* const kCityKinds[] = {"005339", "civilian", "church", "building", "castle", "crusader", "sentinel"};
+
+// Active city targets whose colliders a landing at `at` reaches.
+int targetsWithin(platform::Engine& e, platform::Vec3 at, float reach) {
+    int n = 0;
+    for (platform::Collider* col : e.system<platform::PhysicsWorld>()->overlapSphere(at, reach)) {
+        const std::string& name = col->sceneObject().name();
+        for (const char* k : kCityKinds)
+            if (name.find(k) != std::string::npos) {
+                ++n;
+                break;
+            }
+    }
+    return n;
+}
+
+} // namespace
+
+// The landing's area crush reaches what the ball computes, 20 times its collider's radius
+// field: 10 units, not the 3 that 20 world radii would be. The city is laid out for it:
+// wherever a mistimed hit comes down in the fan of streets the landing takes a few targets,
+// and nowhere does it take more than a handful of blocks.
+TEST(CityScenario, ALandingCrushesWhatLiesWithinTenUnitsAndTheCityIsLaidOutForIt) {
+    City c;
+    const game::StageTable::Row& stage = game::StageTable::row(1);
+    const float reach = c.ball->sceneObject().getComponent<platform::SphereCollider>()->radius() * stage.areaCrushFactor;
+    EXPECT_FLOAT_EQ(reach, game::tuning::crushReach(stage));
+    EXPECT_FLOAT_EQ(reach, 10.0f);
+
+    int fan = 0, fanHit = 0, most = 0;
+    platform::Vec3 busiest;
+    for (float z = 20; z <= 340; z += 4)
+        for (float x = -220; x <= 220; x += 4) {
+            const platform::Vec3 at{x, 0.5f, z};
+            const int n = targetsWithin(c.engine, at, reach);
+            if (n > most) {
+                most = n;
+                busiest = at;
+            }
+            const float r = std::hypot(x, z), off = std::atan2(std::fabs(x), z) / platform::kDeg2Rad;
+            if (off >= 12 && off <= 63 && r >= 60 && r <= 225) {
+                ++fan;
+                fanHit += n > 0;
+            }
+        }
+    EXPECT_GT(fanHit, fan * 95 / 100) << "a mistimed hit that comes down in the streets takes something with it";
+    EXPECT_LE(most, 12) << "a landing takes a handful of blocks, not a quarter of the city";
+    EXPECT_GE(most, 6);
+
+    // The real landing at the busiest spot crushes exactly those.
+    c.ball->sceneObject().transform().setPosition(busiest);
+    c.engine.frame();
+    const int before = game::GameManager::crushNum;
+    c.ball->onTriggerEnter(*c.engine.find("Ground")->getComponent<platform::BoxCollider>());
+    EXPECT_EQ(game::GameManager::crushNum - before, most);
+}
+
+// Every row of the sideways table, with the slider at each of its steps: the batted ball
+// comes down within its longest flight. The rows the bat can reach land on the drawn fields;
+// the others, far wide, on the catch floor beyond them. A ball that never lands would hold
+// the play until its time runs out.
+TEST(CityScenario, EveryBattedBallLandsWithinItsFlight) {
+    City c;
+    const game::StageTable::Row& stage = game::StageTable::row(1);
+    const float flight = game::tuning::longestFlight(stage);
+    SceneObject* bat = c.engine.find("Humanoid")->findDescendant("Bat");
+    ASSERT_NE(bat, nullptr);
+    platform::Slider* slider = c.manager->hitSlider.get();
+    ASSERT_NE(slider, nullptr);
+    auto* body = c.ball->sceneObject().getComponent<platform::Rigidbody>();
+    c.manager->limitTime = 1e9f;  // the play goes on as long as the test needs
+
+    // One time in each row of the table, from before the first threshold to past the last.
+    const float rows[] = {1.0f, 1.6f, 1.8f, 1.95f, 2.1f, 2.3f, 2.45f, 2.6f, 2.75f, 2.9f, 3.1f, 3.25f, 3.4f, 4.0f, 5.0f};
+    // The drawn fields.
+    const platform::Transform& turf = c.engine.find("Ground/Turf")->transform();
+    const platform::Vec3 centre = turf.position(), half = turf.lossyScale() * 0.5f;
+    for (float t : rows)
+        for (float v : {0.0f, 0.333f, 0.666f, 1.0f})
+            for (int again = 0; again < 2; ++again) {  // two draws of the random parts
+                SCOPED_TRACE(testing::Message() << "t " << t << ", slider " << v);
+                c.ball->sceneObject().transform().setPosition(
+                    {game::tuning::kReleasePoint.x, game::tuning::kReleasePoint.y, game::tuning::kHandPosition.z});
+                body->setVelocity({0, 0, -game::tuning::kPitchSpeed});
+                c.ball->time = t;
+                slider->setValueWithoutNotify(v);
+                c.ball->onTriggerEnter(*bat->getComponent<platform::CapsuleCollider>());
+                ASSERT_TRUE(c.ball->hitFlag);
+                int frames = 0;
+                while (!c.ball->isGround && frames < static_cast<int>((flight + 0.5f) * 60)) {
+                    c.engine.frame();
+                    ++frames;
+                }
+                ASSERT_TRUE(c.ball->isGround) << "still flying after " << frames / 60.0f << " s";
+                const platform::Vec3 at = c.ball->sceneObject().transform().position();
+                EXPECT_NEAR(at.y, 0, 1.0f) << "it comes down on the ground's level";
+                if (t > game::AutoPlayer::kWindows.front().from && t <= game::AutoPlayer::kWindows.back().to) {
+                    EXPECT_LT(std::fabs(at.x - centre.x), half.x) << "the bat's rows land on the fields";
+                    EXPECT_LT(std::fabs(at.z - centre.z), half.z);
+                }
+                // Straight back to the next pitch.
+                c.ball->cancelInvoke();
+                c.ball->DestCamera();
+                c.manager->ballNum = game::GameManager::kBalls;
+            }
+    EXPECT_EQ(c.engine.activeSceneName(), "MainScene");
 }
