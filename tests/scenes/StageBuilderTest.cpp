@@ -194,6 +194,63 @@ TEST_F(StageBuilderTest, TheCatchFloorCatchesWhatFliesPastASmallWorld) {
     EXPECT_NEAR(at.y, 0, 1.0f);
 }
 
+// Every row of the sideways table, with the slider at each of its steps, in every stage of
+// the build: the batted ball is done within its longest flight, landed (or stopped by a big
+// target, which ends it too). The rows the bat can reach land on the drawn ground; the others,
+// far wide, on the catch floor beyond it. A ball that never lands would hold the play until
+// its time runs out.
+TEST_F(StageBuilderTest, InEveryStageEveryBattedBallComesDown) {
+    const float rows[] = {1.0f, 1.6f, 1.8f, 1.95f, 2.1f, 2.3f, 2.45f, 2.6f, 2.75f, 2.9f, 3.1f, 3.25f, 3.4f, 4.0f, 5.0f};
+    for (const game::StageTable::Row& stage : game::StageTable::rows()) {
+        auto e = stageEngine();
+        if (!e->hasScene(stage.scene)) continue;
+        SCOPED_TRACE(std::string(stage.scene));
+        platform::StaticFields::resetAll();
+        e->loadScene(stage.scene);
+        e->frame();
+        auto* ball = e->findComponent<game::Ball>("Humanoid2/Sphere");
+        auto* gm = e->findComponent<game::GameManager>("GameManager");
+        SceneObject* bat = e->find("Humanoid")->findDescendant("Bat");
+        ASSERT_TRUE(ball && gm && bat);
+        auto* body = ball->sceneObject().getComponent<platform::Rigidbody>();
+        gm->limitTime = 1e9f;  // the play goes on as long as the test needs
+        const SceneObject* turf = e->find("Ground")->child("Turf");
+        const float flight = game::tuning::longestFlight(stage);
+        for (float t : rows)
+            for (float v : {0.0f, 0.333f, 0.666f, 1.0f})
+                for (int again = 0; again < 2; ++again) {  // two draws of the random parts
+                    SCOPED_TRACE(testing::Message() << "t " << t << ", slider " << v);
+                    ball->sceneObject().transform().setPosition(
+                        {game::tuning::kReleasePoint.x, game::tuning::kReleasePoint.y, game::tuning::kHandPosition.z});
+                    body->setVelocity({0, 0, -game::tuning::kPitchSpeed});
+                    ball->time = t;
+                    gm->hitSlider->setValueWithoutNotify(v);
+                    ball->onTriggerEnter(*bat->getComponent<platform::CapsuleCollider>());
+                    ASSERT_TRUE(ball->hitFlag);
+                    auto done = [&] { return ball->isGround || ball->isInvoking("DestCamera") || !ball->hitFlag; };
+                    int frames = 0;
+                    for (; !done() && frames < static_cast<int>((flight + 0.5f) * 60); ++frames) e->frame();
+                    ASSERT_TRUE(done()) << "still flying after " << static_cast<float>(frames) / 60 << " s";
+                    const Vec3 at = ball->sceneObject().transform().position();
+                    if (ball->isGround) {
+                        EXPECT_NEAR(at.y, 0, 1.0f) << "it comes down on the ground's level";
+                    }
+                    const bool batsRow =
+                        t > game::AutoPlayer::kWindows.front().from && t <= game::AutoPlayer::kWindows.back().to;
+                    if (ball->isGround && batsRow && turf) {
+                        const Vec3 centre = turf->transform().position(), half = turf->transform().lossyScale() * 0.5f;
+                        EXPECT_LT(std::fabs(at.x - centre.x), half.x) << "the bat's rows land on the drawn ground";
+                        EXPECT_LT(std::fabs(at.z - centre.z), half.z);
+                    }
+                    // Straight back to the next pitch.
+                    ball->cancelInvoke();
+                    if (ball->hitFlag) ball->DestCamera();
+                    gm->ballNum = game::GameManager::kBalls;
+                }
+        EXPECT_EQ(e->activeSceneName(), stage.scene);
+    }
+}
+
 // The bot reads only what the builder makes: it plays a stage it has never seen to its end.
 TEST_F(StageBuilderTest, TheBotPlaysAnyBuiltStageToItsResult) {
     auto e = stageEngine();

@@ -14,14 +14,11 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/StaticFields.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/setup/EngineSetup.h"
 #include "scenes/SceneRegistry.h"
 #include "scenes/StageLayers.h"
-#include "platform/ui/Slider.h"
 
 using platform::SceneObject;
 
@@ -260,55 +257,4 @@ TEST(CityScenario, ALandingCrushesWhatLiesWithinTenUnitsAndTheCityIsLaidOutForIt
     const int before = game::GameManager::crushNum;
     c.ball->onTriggerEnter(*c.engine.find("Ground")->getComponent<platform::BoxCollider>());
     EXPECT_EQ(game::GameManager::crushNum - before, most);
-}
-
-// Every row of the sideways table, with the slider at each of its steps: the batted ball
-// comes down within its longest flight. The rows the bat can reach land on the drawn fields;
-// the others, far wide, on the catch floor beyond them. A ball that never lands would hold
-// the play until its time runs out.
-TEST(CityScenario, EveryBattedBallLandsWithinItsFlight) {
-    City c;
-    const game::StageTable::Row& stage = game::StageTable::row(1);
-    const float flight = game::tuning::longestFlight(stage);
-    SceneObject* bat = c.engine.find("Humanoid")->findDescendant("Bat");
-    ASSERT_NE(bat, nullptr);
-    platform::Slider* slider = c.manager->hitSlider.get();
-    ASSERT_NE(slider, nullptr);
-    auto* body = c.ball->sceneObject().getComponent<platform::Rigidbody>();
-    c.manager->limitTime = 1e9f;  // the play goes on as long as the test needs
-
-    // One time in each row of the table, from before the first threshold to past the last.
-    const float rows[] = {1.0f, 1.6f, 1.8f, 1.95f, 2.1f, 2.3f, 2.45f, 2.6f, 2.75f, 2.9f, 3.1f, 3.25f, 3.4f, 4.0f, 5.0f};
-    // The drawn fields.
-    const platform::Transform& turf = c.engine.find("Ground/Turf")->transform();
-    const platform::Vec3 centre = turf.position(), half = turf.lossyScale() * 0.5f;
-    for (float t : rows)
-        for (float v : {0.0f, 0.333f, 0.666f, 1.0f})
-            for (int again = 0; again < 2; ++again) {  // two draws of the random parts
-                SCOPED_TRACE(testing::Message() << "t " << t << ", slider " << v);
-                c.ball->sceneObject().transform().setPosition(
-                    {game::tuning::kReleasePoint.x, game::tuning::kReleasePoint.y, game::tuning::kHandPosition.z});
-                body->setVelocity({0, 0, -game::tuning::kPitchSpeed});
-                c.ball->time = t;
-                slider->setValueWithoutNotify(v);
-                c.ball->onTriggerEnter(*bat->getComponent<platform::CapsuleCollider>());
-                ASSERT_TRUE(c.ball->hitFlag);
-                int frames = 0;
-                while (!c.ball->isGround && frames < static_cast<int>((flight + 0.5f) * 60)) {
-                    c.engine.frame();
-                    ++frames;
-                }
-                ASSERT_TRUE(c.ball->isGround) << "still flying after " << frames / 60.0f << " s";
-                const platform::Vec3 at = c.ball->sceneObject().transform().position();
-                EXPECT_NEAR(at.y, 0, 1.0f) << "it comes down on the ground's level";
-                if (t > game::AutoPlayer::kWindows.front().from && t <= game::AutoPlayer::kWindows.back().to) {
-                    EXPECT_LT(std::fabs(at.x - centre.x), half.x) << "the bat's rows land on the fields";
-                    EXPECT_LT(std::fabs(at.z - centre.z), half.z);
-                }
-                // Straight back to the next pitch.
-                c.ball->cancelInvoke();
-                c.ball->DestCamera();
-                c.manager->ballNum = game::GameManager::kBalls;
-            }
-    EXPECT_EQ(c.engine.activeSceneName(), "MainScene");
 }
