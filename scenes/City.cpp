@@ -195,12 +195,9 @@ void buildCity(platform::Engine& e) {
 
 StageWorld city() {
     StageWorld w;
-    // A clear day: a blue sky deepening overhead, fields of grass around the town.
-    w.look = {.skyTop = {0.152f, 0.246f, 0.423f, 1},
-              .skyBottom = {0.269f, 0.39f, 0.5535f, 1},
-              .fog = {0.19f, 0.30f, 0.47f, 1},
-              .fogDensity = 0.0012f,
-              .ground = {0.35f, 0.6f, 0.3f, 1}};
+    // A clear day, the builder's own look: a blue sky deepening overhead, fields of grass
+    // around the town.
+    w.look = StageLook{};
     w.build = [](platform::Engine& e, StageParts&) { buildCity(e); };
     return w;
 }

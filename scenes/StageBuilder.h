@@ -32,12 +32,13 @@ class Camera;
 namespace scenes {
 
 // The colours a stage is seen in. Every camera of the stage draws this sky behind the world
-// and fades distant things into the fog.
+// and fades distant things into the fog. Unset, a stage has stage 1's clear day.
 struct StageLook {
-    platform::Color skyTop, skyBottom;  // the sky at the top of the view and at its foot
-    platform::Color fog;
-    float fogDensity;                   // per unit of distance
-    platform::Color ground;             // the drawn ground
+    platform::Color skyTop{0.152f, 0.246f, 0.423f, 1};  // the sky at the top of the view...
+    platform::Color skyBottom{0.269f, 0.39f, 0.5535f, 1};  // ...and at its foot
+    platform::Color fog{0.19f, 0.30f, 0.47f, 1};
+    float fogDensity = 0.0012f;                          // per unit of distance
+    platform::Color ground{0.35f, 0.6f, 0.3f, 1};        // the drawn ground
 };
 
 // The ground the ball lands on, "Ground", drawn as a `size` (x by z) area around `centre` with
