@@ -3,6 +3,8 @@
 #include <string>
 #include <utility>
 
+#include "game/settings/AspectCamera.h"
+#include "game/settings/AspectCamera.h"
 #include "game/stage/BallCamera.h"
 #include "game/stage/ButtonGo.h"
 #include "game/stage/ButtonRetire.h"
@@ -209,6 +211,9 @@ void buildStage(Engine& e, const game::StageTable::Row& stage, const StageWorld&
     parts.ballCamera = kit::camera(e, "Ball Camera", {0.8f, 20, -30}, {0.8f, 0, 0}, 2);
     parts.ballCamera->setEnabled(false);
     parts.ballCamera->sceneObject().addComponent<game::BallCamera>();
+    // The cameras of the screen keep the game's 9 : 16 view, with bars on screens of other shapes.
+    for (platform::Camera* cam : {parts.mainCamera, parts.startingCamera, parts.ballCamera})
+        cam->sceneObject().addComponent<game::AspectCamera>();
     SceneObject* faceObj = e.createObject("Camera");
     // Face to face with her: she faces +x, her face is at about 1.44 m; the camera stays a
     // root object because the ball finds it by the path "Camera".

@@ -27,7 +27,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "scenes/SceneRegistry.h"
-#include "tests/platform/render/XvfbServer.h"
+#include "tests/support/XvfbServer.h"
 
 namespace {
 

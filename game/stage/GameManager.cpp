@@ -7,6 +7,7 @@
 #include "game/stage/Humanoid2.h"
 #include "game/stage/StageTuning.h"
 #include "game/state/BackKey.h"
+#include "game/state/Music.h"
 #include "game/state/StageChoice.h"
 #include "game/state/StageTable.h"
 #include "game/state/StoredSettings.h"
@@ -94,7 +95,7 @@ void GameManager::start() {
     auto& e = engine();
     StoredSettings settings(e);
 
-    if (settings.get(StoredSettings::bgm) == 0) setActive(e.find("BGM"), false);
+    Music::ApplySwitch(e);
 
     if (auto* physics = e.system<platform::PhysicsWorld>())
         targetNum = static_cast<int>(physics->overlapSphere(platform::Vec3{0, 0, 0}, kTargetQueryRadius).size());
@@ -205,8 +206,12 @@ void GameManager::update() {
     // Runs after the time test and overrides its point when both end the play in one frame.
     if (ballNum == 0) endPlay(kBallOutWeight);
 
+    // Once the play has ended no pitch starts, whatever asked for it: the last ball's reset
+    // shows the Go button again for a frame, and a click in it must not throw during "FINISH!".
+    const bool playing = playTime < limitTime && saveFlag;
+
     if (!robotStage()) {
-        if (throwFlag && playTime < limitTime) startPitch();
+        if (throwFlag && playing) startPitch();
         return;
     }
 
@@ -215,7 +220,7 @@ void GameManager::update() {
     bool pitcherActive = pitcher && pitcher->activeInHierarchy();
     auto* pitcherBehaviour = componentOf<Humanoid2>(pitcher);
     bool surprised = pitcherBehaviour && pitcherBehaviour->suprise;
-    if (throwFlag && playTime < limitTime && pitcherActive && !surprised) startPitch();
+    if (throwFlag && playing && pitcherActive && !surprised) startPitch();
     if (pitcherActive && surprised) setActive(goButton, false);
     if (!pitcherActive && escapeFlag) {
         setActive(swingButton, false);
@@ -230,7 +235,7 @@ void GameManager::update() {
         setActive(retireButton, true);
         stopFlag = false;
     }
-    if (throwFlag && playTime < limitTime) {
+    if (throwFlag && playing) {
         auto* robotAnim = componentOf<platform::Animator>(robot.get());
         if (robotAnim && robotAnim->isInState("Idle")) {
             robotAnim->setBool("Pit", true);

@@ -154,3 +154,16 @@ TEST_F(RunTest, BadCommandLinesFailClearly) {
         EXPECT_NE(stderrText().find(c.message), std::string::npos) << c.args << ": " << stderrText();
     }
 }
+
+TEST_F(RunTest, TheReportListsTheShownPicturesOfEachCanvasByPath) {
+    // A first result: only the way home, no badge.
+    RunResult r = run("--headless --scene ResultScene --seconds 4.5");
+    ASSERT_EQ(r.exitCode, 0) << stderrText();
+    ASSERT_TRUE(r.report["images"].is_object());
+    const auto& images = r.report["images"]["Canvas"];
+    EXPECT_EQ(images["Canvas/BackImage"], "ResultBack1");
+    EXPECT_EQ(images["Canvas/FrontImage"], "ResultGradeLow");
+    EXPECT_EQ(images["Canvas/TitleButton2"], "ButtonBase");
+    for (const char* hidden : {"Canvas/NewImage", "Canvas/RankinImage", "Canvas/StartButton"})
+        EXPECT_FALSE(images.contains(hidden)) << hidden;
+}

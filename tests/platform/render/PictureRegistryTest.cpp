@@ -87,7 +87,7 @@ const Expected kScenePictures[] = {
     {"CutinBand", true},      {"CutinHeroine", true},   {"NewBadge", true},         {"RankinBadge", true},
     {"Button", false},        {"ButtonBase", false},    {"ArrowLeft", false},       {"ArrowRight", false},
     {"Panel", false},         {"SliderBack", false},    {"FaceFrame", false},       {"onImage", false},
-    {"offImage", false},
+    {"offImage", false},      {"PrivacyBack", true},    {"PrivacyShield", true},
 };
 
 TEST(ScenePicturesTest, EveryNamedPictureIsDrawnDeterministicallyAndIsNoFlatFill) {

@@ -26,7 +26,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/UiSystem.h"
-#include "tests/platform/render/XvfbServer.h"
+#include "tests/support/XvfbServer.h"
 
 namespace {
 

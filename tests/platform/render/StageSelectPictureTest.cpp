@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/render/Screenshot.h"
-#include "tests/platform/render/XvfbServer.h"
+#include "tests/support/XvfbServer.h"
 
 namespace fs = std::filesystem;
 

@@ -36,7 +36,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "scenes/SceneRegistry.h"
-#include "tests/platform/render/XvfbServer.h"
+#include "tests/support/XvfbServer.h"
 
 namespace fs = std::filesystem;
 

@@ -16,7 +16,7 @@
 #include "platform/render/Screen.h"
 #include "platform/render/Screenshot.h"
 #include "platform/setup/EngineSetup.h"
-#include "tests/platform/render/XvfbServer.h"
+#include "tests/support/XvfbServer.h"
 
 namespace {
 
