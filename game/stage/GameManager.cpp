@@ -7,6 +7,7 @@
 #include "game/stage/Humanoid2.h"
 #include "game/stage/StageTuning.h"
 #include "game/state/BackKey.h"
+#include "game/state/Costume.h"
 #include "game/state/Music.h"
 #include "game/state/StageChoice.h"
 #include "game/state/StageTable.h"
@@ -142,16 +143,8 @@ void GameManager::start() {
     startingCamera = componentOf<platform::Camera>(e.find("StartingCamera"));
 
     SearchHead(e.find("Humanoid"));
-    if (myHead) {
-        static constexpr const char* kHats[] = {"SombreroHat", "TopHat", "WizardsHat", "BaseballHat", "ChristmasHat"};
-        int h = hat;
-        if (h >= 1 && h <= 5) setActive(myHead->child(kHats[h - 1]), true);
-    }
-    if (player) {
-        static constexpr const char* kCloths[] = {"uniform", "uniform2", "uniform3", "uniform4", "uniform5"};
-        int c = cloth;
-        if (c >= 1 && c <= 5) setActive(player->child(kCloths[c - 1]), true);
-    }
+    if (const std::string_view h = Costume::HatName(hat); myHead && !h.empty()) setActive(myHead->child(h), true);
+    if (const std::string_view c = Costume::UniformName(cloth); player && !c.empty()) setActive(player->child(c), true);
 }
 
 void GameManager::hideControls() {
