@@ -37,7 +37,7 @@ constexpr std::array<Row, StageTable::kStages> kRows{{
     // The fighters: the cut-in runs in flight, and a time-out weighs each crush 500.
     {.number = 5, .scene = Scenes::Main5, .numberText = "STAGE 5", .nameText = "FREET",
      .timeOutWeight = 500, .afterPlay = Scenes::Result, .cutin = Cutin::InFlight, .landingFireworks = false,
-     .fighter = true, .camera = kBehind, .music = "bgmStage"},
+     .fighter = true, .camera = kBehind, .intro = StageTable::IntroMotion::WatchHeroine, .music = "bgmStage"},
     // The invaders: steady hits that lift 1.6 times as high.
     {.number = 6, .scene = Scenes::Main6, .numberText = "STAGE 6", .nameText = "INVADER",
      .timeOutWeight = 500, .afterPlay = Scenes::Result, .steadyHit = true, .lift = 1.6f, .cutin = Cutin::Landing,
@@ -46,11 +46,12 @@ constexpr std::array<Row, StageTable::kStages> kRows{{
     // is done.
     {.number = 7, .scene = Scenes::Last, .numberText = "STAGE 7", .nameText = "MOTHERSHIP",
      .afterPlay = Scenes::Last3, .power = 1.5f, .cutin = Cutin::Landing, .landingFireworks = false,
-     .finale = true, .fallFloor = -80, .camera = {{0, 10, -50}, true, Hold::StartUntilHit}, .music = "bgmBoss"},
+     .finale = true, .fallFloor = -80, .camera = {{0, 10, -50}, true, Hold::StartUntilHit},
+     .intro = StageTable::IntroMotion::CircleHeroine, .music = "bgmBoss"},
     // The extra stage has its own driver and ball; the stage ball's rules still hold there.
     {.number = 8, .scene = Scenes::Extra, .numberText = "EXTRA STAGE", .nameText = "STARGATE",
      .afterPlay = Scenes::Result, .cutin = Cutin::Landing, .landingFireworks = false,
-     .camera = {{30, 10, 0}, false, Hold::Follow}, .music = "bgmStage"},
+     .camera = {{30, 10, 0}, false, Hold::Follow}, .intro = StageTable::IntroMotion::CircleGoal, .music = "bgmStage"},
 }};
 
 // Anything else: no stage rules, and the ball camera beside the ball.

@@ -44,6 +44,9 @@ public:
         RobotOnceGone,      // the ball, and the robot's ball once the pitcher has gone
         StartUntilHit,      // its start place until the ball is hit, then the ball
     };
+    // How the intro camera ("StartingCamera") moves while it shows: still, circling the
+    // heroine, circling the stage's goal "Cube" while looking at it, or turning to watch her.
+    enum class IntroMotion { Still, CircleHeroine, CircleGoal, WatchHeroine };
     struct BallCameraRule {
         platform::Vec3 offset;  // from the ball
         bool look;              // turns to the ball
@@ -78,6 +81,7 @@ public:
         float fallFloor = -std::numeric_limits<float>::infinity();  // a batted ball below this is done
 
         BallCameraRule camera{{30, 10, 0}, true, CameraHold::Follow};
+        IntroMotion intro = IntroMotion::Still;
         std::string_view music{};          // sound bank clip of the stage's "BGM"
 
         bool isStage() const { return number != 0; }
