@@ -77,10 +77,13 @@ class Connection : public std::enable_shared_from_this<Connection> {
       while (!last.empty() && last.back() == ' ') last.remove_suffix(1);
       if (!last.empty()) api.peer = std::string(last);
     }
-    if (ApiHandler::slow(api.method, api.target)) {
-      // Password hashing takes tens of milliseconds: done on the side pool, so the other
-      // connections of this worker are not held up. The request stays alive in parser_.
-      asio::post(worker_.server.slowPool(), [self = shared_from_this(), api = std::move(api)] {
+    const ApiHandler::Route* route = ApiHandler::find(api.method, api.target);
+    if (route && (route->hashesPassword || route->writes)) {
+      // Password hashing takes tens of milliseconds and a write waits for its group commit:
+      // done on a side pool, so the other connections of this worker are not held up. The
+      // request stays alive in parser_.
+      auto& pool = route->hashesPassword ? worker_.server.passwordPool() : worker_.server.writePool();
+      asio::post(pool, [self = shared_from_this(), api = std::move(api)] {
         static thread_local QueryCache noCache{std::chrono::milliseconds(0)};
         auto out = std::make_shared<ApiResponse>(self->handler_.handle(api, noCache));
         asio::post(self->stream_.get_executor(), [self, out] { self->respond(std::move(*out)); });
@@ -168,7 +171,8 @@ HttpServer::HttpServer(ApiHandler& handler, HttpLimits limits, Logger logger)
 
 HttpServer::~HttpServer() { stop(); }
 
-asio::thread_pool& HttpServer::slowPool() { return *slowPool_; }
+asio::thread_pool& HttpServer::passwordPool() { return *passwordPool_; }
+asio::thread_pool& HttpServer::writePool() { return *writePool_; }
 
 void HttpServer::start(const std::string& bindAddress, std::uint16_t port, int threads) {
   beast::error_code ec;
@@ -191,7 +195,10 @@ void HttpServer::start(const std::string& bindAddress, std::uint16_t port, int t
     if (i == 0) port = port_ = w->acceptor.local_endpoint().port();
     workers_.push_back(std::move(w));
   }
-  slowPool_ = std::make_unique<asio::thread_pool>(static_cast<std::size_t>(std::max(2, threads / 2)));
+  passwordPool_ = std::make_unique<asio::thread_pool>(static_cast<std::size_t>(std::max(2, threads / 2)));
+  // Writers mostly wait (for the write lock, the commit, the database): more of them than
+  // cores lets one group commit carry more records.
+  writePool_ = std::make_unique<asio::thread_pool>(static_cast<std::size_t>(std::max(4, threads * 4)));
   for (auto& w : workers_) {
     w->accept();
     threads_.emplace_back([&io = w->io] { io.run(); });
@@ -220,8 +227,10 @@ void HttpServer::stop() {
   }
   for (auto& t : threads_) t.join();
   threads_.clear();
-  if (slowPool_) slowPool_->join();
-  slowPool_.reset();
+  if (passwordPool_) passwordPool_->join();
+  passwordPool_.reset();
+  if (writePool_) writePool_->join();
+  writePool_.reset();
   workers_.clear();
   if (logger_) logger_("server: stopped");
 }

@@ -42,11 +42,14 @@ class HttpServer {
   void stop();
 
   struct Worker;
-  // Where slow requests (password hashing) run; see ApiHandler::slow.
-  boost::asio::thread_pool& slowPool();
+  // Where requests that hash a password run, and where writes wait for their commit, so that
+  // neither holds up the reads of a worker's event loop (see ApiHandler::Route).
+  boost::asio::thread_pool& passwordPool();
+  boost::asio::thread_pool& writePool();
 
  private:
-  std::unique_ptr<boost::asio::thread_pool> slowPool_;
+  std::unique_ptr<boost::asio::thread_pool> passwordPool_;
+  std::unique_ptr<boost::asio::thread_pool> writePool_;
   ApiHandler& handler_;
   HttpLimits limits_;
   Logger logger_;

@@ -9,6 +9,7 @@
 #include "server/ApiHandler.h"
 #include "server/HttpServer.h"
 #include "server/ServerOptions.h"
+#include "server/StoreFactory.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<platform::backend::Store> store;
   try {
-    store = platform::backend::openStore(options->db, threads);
+    store = server::StoreFactory::open(options->db, threads);
   } catch (const std::exception& e) {
     std::cerr << "blast-batter-server: cannot open the database: " << e.what() << "\n";
     return 1;

@@ -24,18 +24,25 @@ class GroupCommit {
         continue;
       }
       leading_ = true;
-      std::vector<Item*> batch;
-      batch.swap(queue_);
-      lock.unlock();
-      writeBatch(batch);
-      lock.lock();
-      for (Item* i : batch) i->done = true;
+      // The leader goes on with what queued up meanwhile, for a few rounds: it is running
+      // already, where a woken waiter would first have to be scheduled (on a busy machine that
+      // gap, with the writer idle, costs more than the batch itself).
+      for (int round = 0; round < kRounds && !queue_.empty(); ++round) {
+        std::vector<Item*> batch;
+        batch.swap(queue_);
+        lock.unlock();
+        writeBatch(batch);
+        lock.lock();
+        for (Item* i : batch) i->done = true;
+        cv_.notify_all();
+      }
       leading_ = false;
       cv_.notify_all();
     }
   }
 
  private:
+  static constexpr int kRounds = 4;
   std::mutex mutex_;
   std::condition_variable cv_;
   std::vector<Item*> queue_;

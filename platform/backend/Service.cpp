@@ -71,9 +71,7 @@ Result<Record> Service::createRecord(const Caller& caller, Record record) {
   if (!owner) return owner.error();
   return guarded<Record>([&]() -> Result<Record> {
     record.objectId = Secrets::randomId(10);
-    std::optional<KeepBest> keep;
-    if (FieldRules::rankingClass(record.className)) keep = KeepBest{FieldRules::kRankField, limits_.rankingKeep};
-    store_.createRecord(record, owner.value(), keep);
+    store_.createRecord(record, owner.value(), keepRule(record.className));
     return record;
   });
 }
@@ -83,9 +81,7 @@ Result<Record> Service::updateRecord(const Caller& caller, Record record) {
   auto owner = identify(caller);
   if (!owner) return owner.error();
   return guarded<Record>([&]() -> Result<Record> {
-    std::optional<KeepBest> keep;
-    if (FieldRules::rankingClass(record.className)) keep = KeepBest{FieldRules::kRankField, limits_.rankingKeep};
-    switch (store_.updateRecord(record, owner.value(), keep)) {
+    switch (store_.updateRecord(record, owner.value(), keepRule(record.className))) {
       case Change::NotFound:
         return Result<Record>::failure("not_found", "No such record in " + record.className + ".");
       case Change::NotOwner:
@@ -105,7 +101,7 @@ Status Service::deleteRecord(const Caller& caller, const std::string& className,
   auto owner = identify(caller);
   if (!owner) return owner.error();
   return guarded<Done>([&]() -> Status {
-    switch (store_.deleteRecord(className, objectId, owner.value())) {
+    switch (store_.deleteRecord(className, objectId, owner.value(), keepRule(className))) {
       case Change::NotFound:
         return Status::failure("not_found", "No such record in " + className + ".");
       case Change::NotOwner:
@@ -131,6 +127,18 @@ Result<std::vector<Record>> Service::find(Query query) {
   if (auto err = FieldRules::checkQuery(query, limits_.maxQueryLimit)) return *err;
   if (!query.limit) query.limit = limits_.defaultQueryLimit;
   return guarded<std::vector<Record>>([&]() -> Result<std::vector<Record>> { return store_.find(query); });
+}
+
+std::optional<KeepBest> Service::keepRule(const std::string& className) const {
+  if (!FieldRules::rankingClass(className)) return std::nullopt;
+  return KeepBest{FieldRules::kRankField, limits_.rankingKeep};
+}
+
+Result<std::vector<RankedRecord>> Service::best(const std::string& className, int extra) {
+  auto keep = keepRule(className);
+  if (!keep) return Result<std::vector<RankedRecord>>::failure("unknown_class", "\"" + className + "\" is not a ranking class.");
+  return guarded<std::vector<RankedRecord>>(
+      [&]() -> Result<std::vector<RankedRecord>> { return store_.best(className, *keep, keep->limit + extra); });
 }
 
 Result<std::int64_t> Service::count(Query query) {

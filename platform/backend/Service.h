@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,11 @@ class Service {
   Result<Record> getRecord(const std::string& className, const std::string& objectId);
   Result<std::vector<Record>> find(Query query);
   Result<std::int64_t> count(Query query);
+  // A ranking class's kept records, best first, with their creation order; `extra` more than
+  // the class keeps, to tell whether it holds more (a database filled before the rule).
+  Result<std::vector<RankedRecord>> best(const std::string& className, int extra = 0);
+  // The best-N rule of a class: ranking classes keep their best `rankingKeep` by Score.
+  std::optional<KeepBest> keepRule(const std::string& className) const;
 
   Result<Session> signUp(const std::string& userName, const std::string& password);
   Result<Session> logIn(const std::string& userName, const std::string& password);

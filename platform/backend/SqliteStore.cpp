@@ -1,8 +1,10 @@
 #include "platform/backend/SqliteStore.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <map>
+#include <set>
 
 #include <sqlite3.h>
 
@@ -58,7 +60,17 @@ const char* kFindAsc = "SELECT id, data FROM records" BB_WHERE
 const char* kCount = "SELECT COUNT(*) FROM records" BB_WHERE;
 const char* kTrim =
     "DELETE FROM records WHERE seq IN (SELECT seq FROM records WHERE class = ?1 "
-    "ORDER BY rank_value DESC, seq ASC LIMIT -1 OFFSET ?2)";
+    "ORDER BY rank_value DESC, seq ASC LIMIT -1 OFFSET ?2) RETURNING id";
+// Records stored without the ranked value (before the column existed) get it from their field,
+// or the trim would rank them by age: ?1 class, ?2 field path.
+const char* kFillRank = "UPDATE records SET rank_value = json_extract(data, ?2) WHERE class = ?1"
+                        " AND rank_value IS NULL AND json_type(data, ?2) = 'integer'";
+// The records at the cut of a full class: ?1 class, ?2 its limit less one.
+const char* kCutLine = "SELECT rank_value FROM records WHERE class = ?1"
+                       " ORDER BY rank_value DESC, seq ASC LIMIT 2 OFFSET ?2";
+// ?1 class, ?2 ranked field path, ?3 how many.
+const char* kBest = "SELECT id, data, seq FROM records WHERE class = ?1"
+                    " ORDER BY json_extract(data, ?2) DESC NULLS LAST, seq ASC LIMIT ?3";
 #undef BB_WHERE
 
 }  // namespace
@@ -177,7 +189,8 @@ void bindQueryWhere(Statement& s, const Query& q) {
   }
 }
 
-const char* kSelectOwner = "SELECT owner_installation, owner_user, data FROM records WHERE class = ?1 AND id = ?2";
+const char* kSelectOwner =
+    "SELECT owner_installation, owner_user, data, seq FROM records WHERE class = ?1 AND id = ?2";
 
 bool ownedBy(const Statement& row, const Owner& requester) {
   if (row.text(0) == requester.installationId) return true;
@@ -330,7 +343,28 @@ bool SqliteStore::removeSession(const std::string& tokenHash) {
 }
 
 bool SqliteStore::insertOne(Connection& c, const Record& record, const Owner& owner,
-                            const std::optional<KeepBest>& keep) {
+                            const std::optional<KeepBest>& keep, bool fillRank, RankedChange* change) {
+  if (change) {
+    change->className = record.className;
+    change->created = true;
+  }
+  if (keep && fillRank)
+    Statement(c, kFillRank).bind(1, record.className).bind(2, RecordCodec::sqlitePath(keep->field)).run();
+  // In a class that holds exactly its limit, a record that does not beat the last one would be
+  // trimmed by its own create (among equals the older stays): it is left out at once, which
+  // changes nothing that can be seen and writes nothing.
+  if (keep && keep->limit > 0) {
+    if (auto rank = record.getInt(keep->field)) {
+      Statement cut(c, kCutLine);
+      cut.bind(1, record.className).bind(2, static_cast<std::int64_t>(keep->limit - 1));
+      std::optional<std::int64_t> last;
+      int rows = 0;
+      while (cut.step()) {
+        if (rows++ == 0 && !cut.isNull(0)) last = cut.integer(0);
+      }
+      if (rows == 1 && last && *rank <= *last) return false;
+    }
+  }
   const auto now = nowMs();
   {
     Statement insert(c,
@@ -344,17 +378,21 @@ bool SqliteStore::insertOne(Connection& c, const Record& record, const Owner& ow
     insert.run();
   }
   if (!keep) return true;
-  std::int64_t size = 0;
+  const std::int64_t seq = sqlite3_last_insert_rowid(c.db);
+  // The trim walks the class's index once and reports what it removed (nothing while the class
+  // is not full): no separate count, and no look-up of whether the new record stayed.
+  std::vector<std::string> trimmed;
   {
-    Statement n(c, "SELECT COUNT(*) FROM records WHERE class = ?1");
-    n.bind(1, record.className);
-    if (n.step()) size = n.integer(0);
+    Statement trim(c, kTrim);
+    trim.bind(1, record.className).bind(2, static_cast<std::int64_t>(keep->limit));
+    while (trim.step()) trimmed.push_back(trim.text(0));
   }
-  if (size <= keep->limit) return true;
-  Statement(c, kTrim).bind(1, record.className).bind(2, static_cast<std::int64_t>(keep->limit)).run();
-  Statement s(c, "SELECT 1 FROM records WHERE id = ?1");
-  s.bind(1, record.objectId);
-  return s.step();
+  const bool kept = std::find(trimmed.begin(), trimmed.end(), record.objectId) == trimmed.end();
+  if (change) {
+    if (kept) change->stored = RankedRecord{record, seq};
+    change->removed = std::move(trimmed);
+  }
+  return kept;
 }
 
 void SqliteStore::runBatch(const std::vector<PendingCreate*>& batch) {
@@ -362,11 +400,18 @@ void SqliteStore::runBatch(const std::vector<PendingCreate*>& batch) {
     Lease c(*this);
     std::lock_guard lock(writeMutex_);
     Transaction tx(*c);
+    std::vector<RankedChange> changes;
+    std::set<std::string> filled;
     for (auto* p : batch) {
-      (*c).exec("SAVEPOINT one_create");
+      Statement(*c, "SAVEPOINT one_create").run();
       try {
-        p->kept = insertOne(*c, *p->record, *p->owner, *p->keep);
-        (*c).exec("RELEASE one_create");
+        RankedChange change;
+        const bool report = *p->keep && reportsRanked();
+        const bool fill = *p->keep && !rankFilled_.count(p->record->className) && !filled.count(p->record->className);
+        p->kept = insertOne(*c, *p->record, *p->owner, *p->keep, fill, report ? &change : nullptr);
+        Statement(*c, "RELEASE one_create").run();
+        if (fill) filled.insert(p->record->className);
+        if (report) changes.push_back(std::move(change));
       } catch (const StoreError&) {
         // Only this record is lost; the others of the batch go on.
         p->error = std::current_exception();
@@ -375,6 +420,8 @@ void SqliteStore::runBatch(const std::vector<PendingCreate*>& batch) {
       }
     }
     tx.commit();
+    rankFilled_.insert(filled.begin(), filled.end());
+    rankedCommitted(changes);
   } catch (...) {
     for (auto* p : batch)
       if (!p->error) p->error = std::current_exception();
@@ -393,12 +440,14 @@ Change SqliteStore::updateRecord(const Record& record, const Owner& requester, c
   std::lock_guard lock(writeMutex_);
   Transaction tx(*c);
   std::map<std::string, FieldValue> fields;
+  std::int64_t seq = 0;
   {
     Statement s(*c, kSelectOwner);
     s.bind(1, record.className).bind(2, record.objectId);
     if (!s.step()) return Change::NotFound;
     if (!ownedBy(s, requester)) return Change::NotOwner;
     fields = RecordCodec::decode(s.text(2));
+    seq = s.integer(3);
   }
   for (const auto& [k, v] : record.fields) fields[k] = v;
   Statement update(*c, "UPDATE records SET data = ?1, updated_ms = ?2, rank_value = ?5 WHERE class = ?3 AND id = ?4");
@@ -409,11 +458,12 @@ Change SqliteStore::updateRecord(const Record& record, const Owner& requester, c
   else update.bindNull(5);
   update.run();
   tx.commit();
+  if (keep && reportsRanked()) rankedCommitted({RankedChange{record.className, false, RankedRecord{merged, seq}, {}}});
   return Change::Done;
 }
 
 Change SqliteStore::deleteRecord(const std::string& className, const std::string& objectId,
-                                 const Owner& requester) {
+                                 const Owner& requester, const std::optional<KeepBest>& keep) {
   Lease c(*this);
   std::lock_guard lock(writeMutex_);
   Transaction tx(*c);
@@ -425,6 +475,7 @@ Change SqliteStore::deleteRecord(const std::string& className, const std::string
   }
   Statement(*c, "DELETE FROM records WHERE class = ?1 AND id = ?2").bind(1, className).bind(2, objectId).run();
   tx.commit();
+  if (keep && reportsRanked()) rankedCommitted({RankedChange{className, false, std::nullopt, {objectId}}});
   return Change::Done;
 }
 
@@ -456,6 +507,15 @@ std::int64_t SqliteStore::count(const Query& q) {
   Statement s(*c, kCount);
   bindQueryWhere(s, q);
   return s.step() ? s.integer(0) : 0;
+}
+
+std::vector<RankedRecord> SqliteStore::best(const std::string& className, const KeepBest& keep, int count) {
+  Lease c(*this);
+  Statement s(*c, kBest);
+  s.bind(1, className).bind(2, RecordCodec::sqlitePath(keep.field)).bind(3, static_cast<std::int64_t>(count));
+  std::vector<RankedRecord> out;
+  while (s.step()) out.push_back(RankedRecord{Record{className, s.text(0), RecordCodec::decode(s.text(1))}, s.integer(2)});
+  return out;
 }
 
 }  // namespace platform::backend

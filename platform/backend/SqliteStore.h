@@ -4,6 +4,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <string>
 #include <vector>
@@ -15,7 +16,8 @@
 namespace platform::backend {
 
 // SQLite store in WAL mode: readers run in parallel on pooled connections; writers take one
-// in-process lock (cheaper than SQLite's busy-wait back-off) and an immediate transaction.
+// in-process lock (cheaper than SQLite's busy-wait back-off) and an immediate transaction. The
+// ranked listener runs after the commit inside that lock, so it sees the writes in commit order.
 class SqliteStore : public Store {
  public:
   // Creates the file and its tables if needed. Throws StoreError (e.g. a damaged file).
@@ -36,11 +38,12 @@ class SqliteStore : public Store {
   Change updateRecord(const Record& record, const Owner& requester,
                       const std::optional<KeepBest>& keep) override;
   Change deleteRecord(const std::string& className, const std::string& objectId,
-                      const Owner& requester) override;
+                      const Owner& requester, const std::optional<KeepBest>& keep) override;
   std::optional<Record> getRecord(const std::string& className,
                                   const std::string& objectId) override;
   std::vector<Record> find(const Query& query) override;
   std::int64_t count(const Query& query) override;
+  std::vector<RankedRecord> best(const std::string& className, const KeepBest& keep, int count) override;
 
   struct Connection;
 
@@ -55,7 +58,10 @@ class SqliteStore : public Store {
     std::exception_ptr error;
   };
   std::unique_ptr<Connection> openConnection();
-  bool insertOne(Connection& c, const Record& record, const Owner& owner, const std::optional<KeepBest>& keep);
+  // `fillRank`: first give the class's records stored without their ranked value that value.
+  // `change`, when given, gets what the insert did to a kept-best class.
+  bool insertOne(Connection& c, const Record& record, const Owner& owner, const std::optional<KeepBest>& keep,
+                 bool fillRank, RankedChange* change);
   void runBatch(const std::vector<PendingCreate*>& batch);
 
   // Creates that arrive while one is being written go together in the next transaction, each
@@ -65,6 +71,8 @@ class SqliteStore : public Store {
   std::string path_;
   ConnectionPool<Connection> pool_;
   std::mutex writeMutex_;
+  // Ranked classes whose records all carry their ranked value (see insertOne); under writeMutex_.
+  std::set<std::string> rankFilled_;
 
   // WAL checkpoints (and their fsync) run on this thread instead of inside a writer's commit.
   void checkpointLoop();

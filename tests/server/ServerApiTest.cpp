@@ -2,13 +2,17 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <limits>
+#include <mutex>
 #include <random>
+#include <set>
 #include <thread>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "platform/backend/Service.h"
+#include "platform/backend/SqliteStore.h"
 #include "platform/backend/Store.h"
 #include "server/ApiHandler.h"
 #include "server/HttpServer.h"
@@ -30,7 +34,7 @@ class ServerApiTest : public ::testing::Test {
   void startServer(const server::ApiLimits& limits, server::HttpLimits httpLimits = {}) {
     char tmpl[] = "/tmp/bb-server-XXXXXX";
     if (dir_.empty()) dir_ = mkdtemp(tmpl);
-    store_ = pb::openStore(dir_ + "/db.sqlite", 4);
+    store_ = std::make_unique<pb::SqliteStore>(dir_ + "/db.sqlite", 4);
     service_ = std::make_unique<pb::Service>(*store_);
     handler_ = std::make_unique<server::ApiHandler>(*service_, limits);
     http_ = std::make_unique<server::HttpServer>(*handler_, httpLimits);
@@ -307,6 +311,129 @@ TEST_F(ServerApiTest, ConcurrentClientsNeverPushAClassPast100) {
   EXPECT_EQ(scores("/api/classes/Ranking4?order=-Score&limit=1000"), all);
 }
 
+TEST_F(ServerApiTest, HotTop100FollowsEveryWriteAndMatchesTheDatabase) {
+  auto token = newInstallation();
+  auto create = [&](const std::string& name, int score) {
+    auto r = post("/api/classes/Ranking", {{"Name", name}, {"Score", score}}, token);
+    EXPECT_EQ(r.status, 201) << r.body;
+    return json::parse(r.body).value("objectId", "");
+  };
+  // The top-N answers from memory, byte for byte those of a query that the database answers.
+  auto check = [&](const std::string& after) {
+    for (const char* limit : {"100", "7"}) {
+      auto hot = httpRequest(port_, "GET", std::string("/api/classes/Ranking?order=-Score&limit=") + limit);
+      auto db = httpRequest(port_, "GET", std::string("/api/classes/Ranking?order=-Score&gt.Score=-2147483648&limit=") + limit);
+      ASSERT_EQ(hot.status, 200) << hot.body;
+      EXPECT_EQ(hot.body, db.body) << "after " << after << ", limit " << limit;
+    }
+    EXPECT_EQ(httpRequest(port_, "GET", "/api/classes/Ranking?order=-Score").body,
+              httpRequest(port_, "GET", "/api/classes/Ranking?order=-Score&limit=100").body);
+  };
+  check("nothing");
+  std::vector<std::string> ids;
+  for (int i = 0; i < 100; ++i) ids.push_back(create("p" + std::to_string(i), 1000 + (i * 37) % 100 * 10));
+  check("filling the class");
+  const auto put = [&](const std::string& id, int score) {
+    auto r = httpRequest(port_, "PUT", "/api/classes/Ranking/" + id, json{{"Score", score}}.dump(), {{"X-Installation-Token", token}});
+    EXPECT_EQ(r.status, 200) << r.body;
+  };
+  const auto top = create("champion", 99999);
+  check("a create at the top");
+  EXPECT_EQ(scores("/api/classes/Ranking?order=-Score&limit=1"), std::vector<int>{99999});
+  const auto tie = create("tie at the cut", scores("/api/classes/Ranking?order=-Score&limit=100").back());
+  EXPECT_EQ(httpRequest(port_, "GET", "/api/classes/Ranking/" + tie).status, 404) << "equal to the last: the older stays";
+  check("a create trimmed at once");
+  create("too low", 1);
+  check("a create far below the cut");
+  const auto middle = create("middle tie", 1500);  // after the older 1500
+  check("a tie in the middle");
+  put(ids[3], 123456);
+  check("an update to the top");
+  put(top, 2);
+  check("an update to the bottom");
+  ASSERT_EQ(httpRequest(port_, "DELETE", "/api/classes/Ranking/" + middle, {}, {{"X-Installation-Token", token}}).status, 200);
+  check("a delete");
+  EXPECT_EQ(json::parse(httpRequest(port_, "GET", "/api/classes/Ranking?count=1").body)["count"], 99);
+  const auto low = create("fits again", 0);  // 99 records: this one stays
+  EXPECT_EQ(httpRequest(port_, "GET", "/api/classes/Ranking/" + low).status, 200);
+  check("a create into a class with room");
+  // The web page shows the change at once as well.
+  EXPECT_NE(httpRequest(port_, "GET", "/?stage=1").body.find("p3"), std::string::npos);
+  put(ids[3], 3);
+  EXPECT_EQ(httpRequest(port_, "GET", "/?stage=1").body.find(">p3<"), std::string::npos);
+}
+
+TEST_F(ServerApiTest, ConcurrentReadersOfTheHotTop100SeeOnlyWholeLists) {
+  stopServer();
+  startServer(server::ApiLimits{1e9, 2e9, 1e9, 2e9, std::chrono::milliseconds(1000)});
+  auto token = newInstallation();
+  for (int i = 0; i < 100; ++i)
+    ASSERT_EQ(post("/api/classes/Ranking6", {{"Name", "seed"}, {"Score", i}}, token).status, 201);
+  const std::string target = "/api/classes/Ranking6?order=-Score&limit=100";
+  std::atomic<bool> writing{true};
+  std::atomic<int> reads{0}, writes{0};
+  std::vector<std::string> faults;
+  std::mutex faultMutex;
+  auto fault = [&](const std::string& what) {
+    std::lock_guard lock(faultMutex);
+    if (faults.size() < 5) faults.push_back(what);
+  };
+  std::vector<std::thread> readers;
+  for (int t = 0; t < 4; ++t) {
+    readers.emplace_back([&, t] {
+      server::QueryCache cache(std::chrono::milliseconds(1000));
+      server::ApiRequest req;
+      req.method = "GET";
+      req.target = target;
+      req.peer = "reader" + std::to_string(t);
+      std::vector<int> previous(100, std::numeric_limits<int>::min());
+      while (writing.load() || reads.load() < 200) {
+        auto r = handler_->handle(req, cache);
+        reads++;
+        auto j = json::parse(r.body, nullptr, false);
+        if (r.status != 200 || !j.is_object() || !j["results"].is_array()) return fault("not an answer: " + r.body.substr(0, 80));
+        const auto& rows = j["results"];
+        if (rows.size() != 100) return fault("a list of " + std::to_string(rows.size()));
+        std::set<std::string> seen;
+        for (std::size_t k = 0; k < rows.size(); ++k) {
+          const int score = rows[k]["fields"]["Score"];
+          seen.insert(rows[k]["objectId"].get<std::string>());
+          if (k > 0 && score > rows[k - 1]["fields"]["Score"].get<int>()) return fault("out of order at " + std::to_string(k));
+          // Only creates: no place of the list ever gets a lower score than a reader saw before.
+          if (score < previous[k]) return fault("went back at " + std::to_string(k));
+          previous[k] = score;
+        }
+        if (seen.size() != 100) return fault("a record twice");
+      }
+    });
+  }
+  std::vector<std::thread> writers;
+  for (int t = 0; t < 4; ++t) {
+    writers.emplace_back([&, t] {
+      server::QueryCache cache(std::chrono::milliseconds(1000));
+      std::mt19937 rng(static_cast<unsigned>(t) + 40);
+      for (int i = 0; i < 150; ++i) {
+        const std::string body = json{{"Name", "w" + std::to_string(t)}, {"Score", static_cast<int>(rng() % 400)}}.dump();
+        server::ApiRequest req;
+        req.method = "POST";
+        req.target = "/api/classes/Ranking6";
+        req.body = body;
+        req.installationToken = token;
+        req.peer = "writer";
+        if (handler_->handle(req, cache).status == 201) writes++;
+      }
+    });
+  }
+  for (auto& w : writers) w.join();
+  writing = false;
+  for (auto& r : readers) r.join();
+  EXPECT_TRUE(faults.empty()) << faults.front();
+  EXPECT_EQ(writes.load(), 600);
+  EXPECT_GT(reads.load(), 200);
+  EXPECT_EQ(httpRequest(port_, "GET", target).body,
+            httpRequest(port_, "GET", "/api/classes/Ranking6?order=-Score&limit=100&gt.Score=-1").body);
+}
+
 TEST_F(ServerApiTest, RankingPageShowsPagesOf20WithEscapedNamesAndTags) {
   auto token = newInstallation();
   for (int i = 1; i <= 45; ++i) {
@@ -326,6 +453,81 @@ TEST_F(ServerApiTest, RankingPageShowsPagesOf20WithEscapedNamesAndTags) {
   EXPECT_NE(page5.body.find("id=\"empty\""), std::string::npos);
   auto other = httpRequest(port_, "GET", "/?stage=6");
   EXPECT_EQ(other.body.find("<tr class=\"row\">"), std::string::npos);
+}
+
+TEST_F(ServerApiTest, MethodsAndAddressesFollowTheRouteTable) {
+  struct Case {
+    std::string method, target;
+    int status;
+    std::string code, allow;
+  };
+  const std::vector<Case> cases{
+      {"DELETE", "/", 405, "method_not_allowed", "GET"},
+      {"POST", "/ranking?stage=2", 405, "method_not_allowed", "GET"},
+      {"GET", "/api/installations", 405, "method_not_allowed", "POST"},
+      {"GET", "/api/login", 405, "method_not_allowed", "POST"},
+      {"POST", "/api/users/me", 405, "method_not_allowed", "GET"},
+      {"PATCH", "/api/classes/Ranking", 405, "method_not_allowed", "GET, POST"},
+      {"POST", "/api/classes/Ranking/abc", 405, "method_not_allowed", "GET, PUT, DELETE"},
+      // An unknown class is not found whatever the method.
+      {"PATCH", "/api/classes/Nope", 404, "unknown_class", ""},
+      {"DELETE", "/api/classes//abc", 404, "unknown_class", ""},
+      {"GET", "/api", 404, "not_found", ""},
+      {"GET", "//", 404, "not_found", ""},
+      {"GET", "/api/classes/Ranking/abc/more", 404, "not_found", ""},
+      {"GET", "/api/%68ealth/", 200, "", ""},
+  };
+  for (const auto& c : cases) {
+    auto r = httpRequest(port_, c.method, c.target);
+    EXPECT_EQ(r.status, c.status) << c.method << " " << c.target << " -> " << r.body;
+    if (!c.code.empty()) {
+      EXPECT_EQ(errorCode(r), c.code) << c.method << " " << c.target;
+    }
+    EXPECT_EQ(r.headers["allow"], c.allow) << c.method << " " << c.target;
+  }
+  auto head = httpRequest(port_, "HEAD", "/ranking");
+  EXPECT_EQ(head.status, 200);
+  EXPECT_EQ(head.headers["content-type"], "text/html; charset=utf-8");
+}
+
+TEST(RouteTableTest, EveryRowIsFoundAndOnlyPasswordRoutesGoToThePasswordPool) {
+  auto hashes = [](std::string_view method, std::string_view target) {
+    const auto* route = server::ApiHandler::find(method, target);
+    return route && route->hashesPassword;
+  };
+  std::set<std::string> hashing;
+  for (const auto& route : server::ApiHandler::routes()) {
+    std::string path(route.pattern);
+    for (auto [capture, value] : {std::pair{"{class}", "Ranking3"}, std::pair{"{id}", "a1B2c3D4e5"}})
+      if (auto at = path.find(capture); at != std::string::npos) path.replace(at, std::string(capture).size(), value);
+    const std::string label = std::string(route.method) + " " + std::string(route.pattern);
+    EXPECT_EQ(server::ApiHandler::find(route.method, path), &route) << label;
+    EXPECT_EQ(server::ApiHandler::find(route.method, path + (path == "/" ? "?page=2" : "/?page=2")), &route) << label;
+    if (route.hashesPassword) hashing.insert(label);
+    // Whatever changes data waits for a commit, never on a worker's event loop.
+    EXPECT_EQ(route.writes || route.hashesPassword, route.method != "GET") << label;
+  }
+  EXPECT_EQ(hashing, (std::set<std::string>{"POST /api/users", "POST /api/login"}));
+
+  struct Case {
+    const char* method;
+    const char* target;
+    bool hashes;
+  };
+  const std::vector<Case> cases{
+      {"POST", "/api/login?from=game", true},
+      {"POST", "/api/%6Cogin", true},  // an escaped name is the same address
+      {"POST", "/api/users/", true},
+      {"GET", "/api/login", false},
+      {"POST", "/api/users/me", false},
+      {"POST", "/api/usersX", false},
+      {"POST", "/api/logout", false},
+      {"POST", "/api/classes/Ranking", false},
+      {"POST", "/api/login/%zz", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(hashes(c.method, c.target), c.hashes) << c.method << " " << c.target;
+  EXPECT_EQ(server::ApiHandler::find("GET", "/api/nothing"), nullptr);
+  EXPECT_EQ(server::ApiHandler::find("GET", "no-slash"), nullptr);
 }
 
 TEST(RankingPageTest, SplitsTheIdTagLikeTheGame) {

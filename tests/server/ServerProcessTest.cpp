@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "tests/platform/backend/PostgresTestServer.h"
+#include "tests/server/PostgresTestServer.h"
 #include "tests/server/TestHttp.h"
 
 namespace fs = std::filesystem;
@@ -215,6 +215,47 @@ TEST(ServerProcessTest, ServesFromPostgresql) {
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0]["fields"]["Score"], 30);
   EXPECT_EQ(rows[1]["fields"]["Score"], 20);
+  a.signal(SIGTERM);
+  b.signal(SIGTERM);
+  EXPECT_EQ(a.waitExit(), 0);
+  EXPECT_EQ(b.waitExit(), 0);
+}
+
+TEST(ServerProcessTest, TwoServersOnOnePostgresqlConvergeWithinTheCacheTime) {
+  bbtest::PostgresTestServer pg;
+  ASSERT_TRUE(pg.ok()) << "PostgreSQL could not be started for the test: " << pg.error();
+  constexpr int kCacheMs = 300;
+  ServerProcess a({"--port", "0", "--db", pg.url(), "--threads", "2", "--cache-ms", std::to_string(kCacheMs)});
+  ServerProcess b({"--port", "0", "--db", pg.url(), "--threads", "2", "--cache-ms", std::to_string(kCacheMs)});
+  const auto portA = a.waitForPort();
+  const auto portB = b.waitForPort();
+  ASSERT_NE(portA, 0) << a.output();
+  ASSERT_NE(portB, 0) << b.output();
+  const std::string top = "/api/classes/Ranking2?order=-Score&limit=100";
+  auto scores = [&](std::uint16_t port) {
+    std::vector<int> out;
+    auto reply = json::parse(bbtest::httpRequest(port, "GET", top).body, nullptr, false);
+    if (reply.is_object() && reply["results"].is_array())
+      for (const auto& r : reply["results"]) out.push_back(r["fields"]["Score"].get<int>());
+    return out;
+  };
+  // Each writes through itself: its own write shows at once, the other's within the cache time.
+  auto converge = [&](std::uint16_t writer, std::uint16_t reader, int score, const std::vector<int>& want) {
+    auto token = json::parse(bbtest::httpRequest(writer, "POST", "/api/installations").body)["installationToken"].get<std::string>();
+    EXPECT_EQ(scores(reader).size(), want.size() - 1);  // the reader holds the class before the write
+    auto made = bbtest::httpRequest(writer, "POST", "/api/classes/Ranking2", json{{"Name", "pg"}, {"Score", score}}.dump(),
+                                    {{"X-Installation-Token", token}});
+    ASSERT_EQ(made.status, 201) << made.body;
+    EXPECT_EQ(scores(writer), want);
+    const auto start = std::chrono::steady_clock::now();
+    // The bound plus room for a loaded machine; a reader that never reads again fails here.
+    const auto limit = std::chrono::milliseconds(kCacheMs + 3000);
+    while (scores(reader) != want && std::chrono::steady_clock::now() - start < limit)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(scores(reader), want) << "not seen within " << kCacheMs << " ms and the room for load";
+  };
+  converge(portA, portB, 500, {500});
+  converge(portB, portA, 900, {900, 500});
   a.signal(SIGTERM);
   b.signal(SIGTERM);
   EXPECT_EQ(a.waitExit(), 0);

@@ -14,6 +14,7 @@
 
 #include "platform/backend/Client.h"
 #include "platform/backend/Service.h"
+#include "platform/backend/SqliteStore.h"
 #include "platform/backend/Store.h"
 #include "server/ApiHandler.h"
 #include "server/HttpServer.h"
@@ -37,7 +38,7 @@ class TempDir {
 // A real server for the HTTP cases.
 struct TestServer {
   explicit TestServer(const std::string& db)
-      : store(pb::openStore(db, 2)), service(*store),
+      : store(std::make_unique<pb::SqliteStore>(db, 2)), service(*store),
         handler(service, server::ApiLimits{1000, 2000, 10000, 20000, std::chrono::milliseconds(1000)}),
         http(handler, server::HttpLimits{}) {
     http.start("127.0.0.1", 0, 2);

@@ -1,4 +1,4 @@
-#include "platform/backend/PostgresStore.h"
+#include "server/PostgresStore.h"
 
 #include <optional>
 #include <set>
@@ -7,7 +7,19 @@
 
 #include "platform/backend/RecordCodec.h"
 
-namespace platform::backend {
+namespace server {
+
+using pb::Change;
+using pb::KeepBest;
+using pb::Owner;
+using pb::Query;
+using pb::RankedChange;
+using pb::RankedRecord;
+using pb::Record;
+using pb::RecordCodec;
+using pb::StoreError;
+using pb::StoredUser;
+using pb::nowMs;
 
 namespace {
 
@@ -57,9 +69,19 @@ const char* kCount = "SELECT COUNT(*) FROM records" BB_WHERE;
 #undef BB_WHERE
 const char* kTrim =
     "DELETE FROM records WHERE seq IN (SELECT seq FROM records WHERE class = $1::text "
-    "ORDER BY rank_value DESC NULLS LAST, seq ASC OFFSET $2::bigint)";
+    "ORDER BY rank_value DESC NULLS LAST, seq ASC OFFSET $2::bigint) RETURNING id";
 const char* kSelectOwner =
-    "SELECT owner_installation, owner_user, data::text FROM records WHERE class = $1 AND id = $2 FOR UPDATE";
+    "SELECT owner_installation, owner_user, data::text, seq FROM records WHERE class = $1 AND id = $2 FOR UPDATE";
+// Records stored without the ranked value (before the column existed) get it from their field,
+// or the trim would rank them by age: $1 class, $2 field.
+const char* kFillRank = "UPDATE records SET rank_value = (data ->> $2::text)::bigint WHERE class = $1::text"
+                        " AND rank_value IS NULL AND jsonb_typeof(data -> $2::text) = 'number'";
+// The records at the cut of a full class: $1 class, $2 its limit less one.
+const char* kCutLine = "SELECT rank_value FROM records WHERE class = $1::text"
+                       " ORDER BY rank_value DESC NULLS LAST, seq ASC LIMIT 2 OFFSET $2::bigint";
+// $1 class, $2 ranked field, $3 how many: the order of a descending find.
+const char* kBest = "SELECT id, data::text, seq FROM records WHERE class = $1::text"
+                    " ORDER BY data -> $2::text DESC NULLS LAST, seq ASC LIMIT $3::bigint";
 
 using Param = std::optional<std::string>;
 
@@ -159,7 +181,7 @@ class PostgresStore::Lease {
   PGconn* operator*() { return (*lease_).conn; }
 
  private:
-  ConnectionPool<Connection>::Lease lease_;
+  pb::ConnectionPool<Connection>::Lease lease_;
 };
 
 PostgresStore::PostgresStore(const std::string& url, int connections)
@@ -253,37 +275,83 @@ bool PostgresStore::removeSession(const std::string& tokenHash) {
 
 namespace {
 
-bool insertOne(PGconn* c, const Record& record, const Owner& owner, const std::optional<KeepBest>& keep) {
+// In a class that holds exactly its limit, a record that does not beat the last one would be
+// trimmed by its own create (among equals the older stays): it is left out at once, which
+// changes nothing that can be seen and writes nothing.
+bool belowTheCut(PGconn* c, const Record& record, const KeepBest& keep) {
+  const auto rank = record.getInt(keep.field);
+  if (!rank || keep.limit <= 0) return false;
+  PgResult cut(c, kCutLine, {record.className, std::to_string(keep.limit - 1)});
+  return cut.rows() == 1 && !cut.isNull(0, 0) && *rank <= std::stoll(cut.text(0, 0));
+}
+
+// `fillRank`: first give the class's records stored without their ranked value that value (and
+// only then look at the cut). `change`, when given, gets what the insert did to a kept-best class.
+bool insertOne(PGconn* c, const Record& record, const Owner& owner, const std::optional<KeepBest>& keep,
+               bool fillRank, RankedChange* change) {
+  if (change) {
+    change->className = record.className;
+    change->created = true;
+  }
+  if (fillRank) {
+    run(c, kFillRank, {record.className, keep->field});
+    if (belowTheCut(c, record, *keep)) return false;
+  }
+  const std::optional<std::int32_t> rank = keep ? record.getInt(keep->field) : std::nullopt;
+  const Param rankParam = rank ? Param{std::to_string(*rank)} : Param{};
   const auto now = std::to_string(nowMs());
-  auto rank = keep ? record.getInt(keep->field) : std::nullopt;
-  run(c,
-      "INSERT INTO records(id, class, owner_installation, owner_user, data, created_ms, updated_ms, rank_value) "
-      "VALUES($1, $2, $3, $4, $5::jsonb, $6, $6, $7::bigint)",
-      {record.objectId, record.className, owner.installationId, opt(owner.userId), RecordCodec::encode(record.fields),
-       now, rank ? Param{std::to_string(*rank)} : Param{}});
+  PgResult inserted(c,
+                    "INSERT INTO records(id, class, owner_installation, owner_user, data, created_ms, updated_ms, rank_value) "
+                    "VALUES($1, $2, $3, $4, $5::jsonb, $6, $6, $7::bigint) RETURNING seq",
+                    {record.objectId, record.className, owner.installationId, opt(owner.userId),
+                     RecordCodec::encode(record.fields), now, rankParam});
   if (!keep) return true;
-  run(c, kTrim, {record.className, std::to_string(keep->limit)});
-  PgResult r(c, "SELECT 1 FROM records WHERE id = $1", {record.objectId});
-  return r.rows() == 1;
+  PgResult trim(c, kTrim, {record.className, std::to_string(keep->limit)});
+  bool kept = true;
+  std::vector<std::string> trimmed;
+  for (int i = 0; i < trim.rows(); ++i) {
+    trimmed.push_back(trim.text(i, 0));
+    if (trimmed.back() == record.objectId) kept = false;
+  }
+  if (change) {
+    if (kept) change->stored = RankedRecord{record, std::stoll(inserted.text(0, 0))};
+    change->removed = std::move(trimmed);
+  }
+  return kept;
 }
 
 }  // namespace
 
 void PostgresStore::runBatch(const std::vector<PendingCreate*>& batch) {
   try {
-    Lease c(*this);
-    PgTransaction tx(*c);
     // The ranked classes' locks, taken in name order: servers sharing the database then never
     // wait on each other in a circle.
     std::set<std::string> ranked;
     for (auto* p : batch)
       if (*p->keep) ranked.insert(p->record->className);
+    std::unique_lock<std::mutex> inOrder(rankedMutex_, std::defer_lock);
+    if (!ranked.empty()) inOrder.lock();
+    Lease c(*this);
+    PgTransaction tx(*c);
     for (const auto& cls : ranked) run(*c, "SELECT pg_advisory_xact_lock(hashtext($1))", {cls});
+    std::vector<RankedChange> changes;
+    std::set<std::string> filled;
     for (auto* p : batch) {
+      const bool report = *p->keep && reportsRanked();
+      const bool fill = *p->keep && !rankFilled_.count(p->record->className) && !filled.count(p->record->className);
+      // Most creates of a busy ranking do not make the cut: one query, and no savepoint to undo.
+      if (*p->keep && !fill && belowTheCut(*c, *p->record, **p->keep)) {
+        p->kept = false;
+        if (report) changes.push_back(RankedChange{p->record->className, true, std::nullopt, {}});
+        continue;
+      }
       run(*c, "SAVEPOINT one_create", {});
       try {
-        p->kept = insertOne(*c, *p->record, *p->owner, *p->keep);
+        RankedChange change;
+        p->kept = insertOne(*c, *p->record, *p->owner, *p->keep, fill, report ? &change : nullptr);
         run(*c, "RELEASE SAVEPOINT one_create", {});
+        if (fill) filled.insert(p->record->className);
+        if (report) changes.push_back(std::move(change));
       } catch (const StoreError&) {
         // Only this record is lost; the others of the batch go on.
         p->error = std::current_exception();
@@ -292,6 +360,8 @@ void PostgresStore::runBatch(const std::vector<PendingCreate*>& batch) {
       }
     }
     tx.commit();
+    rankFilled_.insert(filled.begin(), filled.end());
+    rankedCommitted(changes);
   } catch (...) {
     for (auto* p : batch)
       if (!p->error) p->error = std::current_exception();
@@ -307,6 +377,8 @@ bool PostgresStore::createRecord(const Record& record, const Owner& owner, const
 
 Change PostgresStore::updateRecord(const Record& record, const Owner& requester,
                                    const std::optional<KeepBest>& keep) {
+  std::unique_lock<std::mutex> inOrder(rankedMutex_, std::defer_lock);
+  if (keep) inOrder.lock();
   Lease c(*this);
   PgTransaction tx(*c);
   PgResult r(*c, kSelectOwner, {record.className, record.objectId});
@@ -320,11 +392,15 @@ Change PostgresStore::updateRecord(const Record& record, const Owner& requester,
       {RecordCodec::encode(fields), std::to_string(nowMs()), record.className, record.objectId,
        rank ? Param{std::to_string(*rank)} : Param{}});
   tx.commit();
+  if (keep && reportsRanked())
+    rankedCommitted({RankedChange{record.className, false, RankedRecord{merged, std::stoll(r.text(0, 3))}, {}}});
   return Change::Done;
 }
 
 Change PostgresStore::deleteRecord(const std::string& className, const std::string& objectId,
-                                   const Owner& requester) {
+                                   const Owner& requester, const std::optional<KeepBest>& keep) {
+  std::unique_lock<std::mutex> inOrder(rankedMutex_, std::defer_lock);
+  if (keep) inOrder.lock();
   Lease c(*this);
   PgTransaction tx(*c);
   PgResult r(*c, kSelectOwner, {className, objectId});
@@ -332,6 +408,7 @@ Change PostgresStore::deleteRecord(const std::string& className, const std::stri
   if (!ownedBy(r, requester)) return Change::NotOwner;
   run(*c, "DELETE FROM records WHERE class = $1 AND id = $2", {className, objectId});
   tx.commit();
+  if (keep && reportsRanked()) rankedCommitted({RankedChange{className, false, std::nullopt, {objectId}}});
   return Change::Done;
 }
 
@@ -361,4 +438,14 @@ std::int64_t PostgresStore::count(const Query& q) {
   return r.rows() ? std::stoll(r.text(0, 0)) : 0;
 }
 
-}  // namespace platform::backend
+std::vector<RankedRecord> PostgresStore::best(const std::string& className, const KeepBest& keep, int count) {
+  Lease c(*this);
+  PgResult r(*c, kBest, {className, keep.field, std::to_string(count)});
+  std::vector<RankedRecord> out;
+  out.reserve(static_cast<std::size_t>(r.rows()));
+  for (int i = 0; i < r.rows(); ++i)
+    out.push_back(RankedRecord{Record{className, r.text(i, 0), RecordCodec::decode(r.text(i, 1))}, std::stoll(r.text(i, 2))});
+  return out;
+}
+
+}  // namespace server

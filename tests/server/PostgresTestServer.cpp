@@ -1,4 +1,4 @@
-#include "tests/platform/backend/PostgresTestServer.h"
+#include "tests/server/PostgresTestServer.h"
 
 #include <pwd.h>
 #include <unistd.h>

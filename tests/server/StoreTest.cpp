@@ -1,20 +1,21 @@
-// The store and the backend rules on both engines: the same cases run on SQLite and PostgreSQL.
+// The store and the backend rules on both of the server's engines: the same cases run on SQLite
+// and PostgreSQL.
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <set>
 #include <thread>
 
 #include <gtest/gtest.h>
 
-#include "platform/backend/FieldRules.h"
 #include "platform/backend/Secrets.h"
 #include "platform/backend/Service.h"
-#include "platform/backend/SqliteStore.h"
 #include "platform/backend/Store.h"
-#include "tests/platform/backend/PostgresTestServer.h"
+#include "server/RankingBoard.h"
+#include "server/RecordJson.h"
+#include "server/StoreFactory.h"
+#include "tests/server/PostgresTestServer.h"
 
 namespace pb = platform::backend;
 namespace fs = std::filesystem;
@@ -66,7 +67,7 @@ class StoreTest : public ::testing::TestWithParam<std::string> {
   void open() {
     service_.reset();
     store_.reset();
-    store_ = pb::openStore(location(), 8);
+    store_ = server::StoreFactory::open(location(), 8);
     ASSERT_EQ(store_->engineName(), GetParam());
     service_ = std::make_unique<pb::Service>(*store_);
   }
@@ -310,54 +311,150 @@ TEST_P(StoreTest, DataSurvivesReopening) {
   EXPECT_TRUE(service_->logIn("frank", "long-password").ok());
 }
 
+// The answer a descending top query gets from the database itself.
+std::string databaseAnswer(pb::Service& service, const std::string& cls) {
+  auto rows = service.find(pb::Query{cls}.orderBy("Score", true).limitTo(1000));
+  EXPECT_TRUE(rows.ok()) << rows.errorMessage();
+  nlohmann::json results = nlohmann::json::array();
+  if (rows.ok())
+    for (const auto& r : rows.value()) results.push_back(server::RecordJson::of(r));
+  return nlohmann::json{{"results", results}}.dump();
+}
+
+TEST_P(StoreTest, HotBoardStaysEqualToTheDatabaseUnderConcurrentWrites) {
+  // Never read again: what this server writes must keep it exact on its own (on PostgreSQL too,
+  // for the writes of this one server).
+  server::RankingBoard board(*service_, {"Ranking2", "Ranking3"}, std::chrono::milliseconds(0));
+  server::RankingBoard::View view;
+  ASSERT_TRUE(board.snapshot("Ranking2", view).ok());  // loaded before the writes, changed in place after
+  constexpr int kThreads = 8, kEach = 60;
+  std::vector<pb::Caller> callers;
+  for (int t = 0; t < kThreads; ++t) callers.push_back(newCaller());
+  std::atomic<int> failures{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      std::mt19937 rng(static_cast<unsigned>(t) * 7 + 3);
+      std::vector<std::string> mine;
+      for (int i = 0; i < kEach; ++i) {
+        const auto op = rng() % 10;
+        // Scores from a small range: many ties, settled by creation order.
+        const auto score = static_cast<std::int32_t>(rng() % 80);
+        if (op == 0 && !mine.empty()) {
+          pb::Record change{"Ranking2", mine[rng() % mine.size()], {}};
+          change.set("Score", score);
+          auto r = service_->updateRecord(callers[t], change);
+          if (!r.ok() && r.errorCode() != "not_found") failures++;  // trimmed meanwhile is fine
+        } else if (op == 1 && !mine.empty()) {
+          auto r = service_->deleteRecord(callers[t], "Ranking2", mine[rng() % mine.size()]);
+          if (!r.ok() && r.errorCode() != "not_found") failures++;
+        } else {
+          auto r = service_->createRecord(callers[t], rankingRecord("Ranking2", "t" + std::to_string(t), score));
+          if (r.ok()) mine.push_back(r.value().objectId);
+          else failures++;
+        }
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(failures.load(), 0);
+  auto snap = board.snapshot("Ranking2", view);
+  ASSERT_TRUE(snap.ok()) << snap.errorMessage();
+  EXPECT_EQ(snap.value()->answer, databaseAnswer(*service_, "Ranking2"));
+  const auto best = store_->best("Ranking2", pb::KeepBest{"Score", 100}, 101);
+  ASSERT_EQ(snap.value()->rows.size(), best.size());
+  for (std::size_t i = 0; i < best.size(); ++i) EXPECT_EQ(snap.value()->rows[i]->seq, best[i].seq) << i;
+  EXPECT_TRUE(snap.value()->complete);
+  // An untouched class is read once, as it is.
+  auto other = board.snapshot("Ranking3", view);
+  ASSERT_TRUE(other.ok());
+  EXPECT_EQ(other.value()->answer, R"({"results":[]})");
+}
+
+TEST_P(StoreTest, HotBoardTakesAWriteReplayedOntoAListReadAfterIt) {
+  // A read of the database may begin after a batch of creates committed but before the board
+  // got its changes: they then arrive on a list that holds them already, and must leave it so.
+  auto me = newCaller();
+  for (int i = 0; i < 100; ++i) create(me, rankingRecord("Ranking6", "p" + std::to_string(i), 100 + i));
+  server::RankingBoard board(*service_, {"Ranking6"}, std::chrono::milliseconds(0));
+  server::RankingBoard::View view;
+  ASSERT_TRUE(board.snapshot("Ranking6", view).ok());
+  const auto best = store_->best("Ranking6", pb::KeepBest{"Score", 100}, 100);
+  ASSERT_EQ(best.size(), 100u);
+  // The batch as the store reported it: X entered above the last record (trimming one that is
+  // gone now), then the create of the best record trimmed X.
+  pb::RankedRecord x{rankingRecord("Ranking6", "x", best.back().record.getInt("Score").value() + 1), 1};
+  x.record.objectId = "xxxxxxxxxx";
+  pb::RankedChange enter{"Ranking6", true, x, {"gone000000"}};
+  pb::RankedChange top{"Ranking6", true, best.front(), {x.record.objectId}};
+  board.apply({enter, top});
+  auto snap = board.snapshot("Ranking6", view);
+  ASSERT_TRUE(snap.ok());
+  EXPECT_EQ(snap.value()->answer, databaseAnswer(*service_, "Ranking6"));
+}
+
+TEST_P(StoreTest, HotBoardOfAClassHoldingMoreThanItKeepsReadsAgainWhenItMustGuess) {
+  // A class filled past the best 100 (as under an older, larger rule): 130 records of one owner.
+  auto me = newCaller();
+  const auto owner = service_->identify(me);
+  ASSERT_TRUE(owner.ok());
+  std::vector<std::string> ids;
+  for (int i = 0; i < 130; ++i) {
+    auto r = rankingRecord("Ranking4", "old" + std::to_string(i), 1000 + i);
+    r.objectId = "legacy" + std::to_string(1000 + i);
+    ids.push_back(r.objectId);
+    store_->createRecord(r, owner.value(), pb::KeepBest{"Score", 1000});
+  }
+  server::RankingBoard board(*service_, {"Ranking4"}, std::chrono::milliseconds(0));
+  server::RankingBoard::View view;
+  auto expectEqualToTheDatabase = [&](std::size_t rows, bool complete, const char* after) {
+    auto snap = board.snapshot("Ranking4", view);
+    ASSERT_TRUE(snap.ok()) << snap.errorMessage();
+    EXPECT_EQ(snap.value()->rows.size(), rows) << after;
+    EXPECT_EQ(snap.value()->complete, complete) << after;
+    auto db = service_->find(pb::Query{"Ranking4"}.orderBy("Score", true).limitTo(static_cast<int>(rows)));
+    ASSERT_TRUE(db.ok());
+    std::vector<std::string> want, have;
+    for (const auto& r : db.value()) want.push_back(r.objectId);
+    for (const auto& r : snap.value()->rows) have.push_back(r->record.objectId);
+    EXPECT_EQ(have, want) << after;
+  };
+  expectEqualToTheDatabase(100, false, "the first read");
+  EXPECT_FALSE(board.snapshot("Ranking4", view).value()->answerFor(101).has_value());  // the 101st is unknown here
+  // Deleting a listed record lets an unlisted one move up, and lowering one may move it below
+  // unlisted ones: the board cannot tell which, so it reads the database again.
+  ASSERT_TRUE(service_->deleteRecord(me, "Ranking4", ids[129]).ok());
+  expectEqualToTheDatabase(100, false, "a delete");
+  pb::Record lowered{"Ranking4", ids[128], {}};
+  lowered.set("Score", 1);
+  ASSERT_TRUE(service_->updateRecord(me, lowered).ok());
+  expectEqualToTheDatabase(100, false, "an update");
+  // A create trims the class to its best 100 in the same transaction: the list is all of it.
+  create(me, rankingRecord("Ranking4", "new", 1050));
+  EXPECT_EQ(service_->count(pb::Query{"Ranking4"}).value(), 100);
+  expectEqualToTheDatabase(100, true, "a create");
+  EXPECT_EQ(board.snapshot("Ranking4", view).value()->answer, databaseAnswer(*service_, "Ranking4"));
+}
+
+TEST_P(StoreTest, RecordsStoredWithoutTheirRankValueAreTrimmedByScoreNotAge) {
+  // Records from before the ranked-value column: stored without it (no rule given).
+  auto me = newCaller();
+  const auto owner = service_->identify(me);
+  ASSERT_TRUE(owner.ok());
+  for (int i = 0; i < 100; ++i) {
+    auto r = rankingRecord("Ranking5", "old" + std::to_string(i), 1000 + i);  // the oldest is the worst
+    r.objectId = "legacy" + std::to_string(1000 + i);
+    store_->createRecord(r, owner.value(), std::nullopt);
+  }
+  create(me, rankingRecord("Ranking5", "new", 1050));
+  auto rows = service_->find(pb::Query{"Ranking5"}.orderBy("Score", true).limitTo(1000));
+  ASSERT_TRUE(rows.ok());
+  ASSERT_EQ(rows.value().size(), 100u);
+  EXPECT_EQ(rows.value().front().getInt("Score"), 1099);  // the best old record stayed
+  EXPECT_EQ(rows.value().back().getInt("Score"), 1001);   // the worst one went
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, StoreTest, ::testing::Values("sqlite", "postgresql"),
                          [](const auto& info) { return info.param; });
-
-TEST(FieldRulesTest, RecordsAreCheckedPerClass) {
-  struct Case {
-    const char* what;
-    pb::Record record;
-    const char* code;  // "" for accepted
-  };
-  auto rec = [](std::string cls, std::map<std::string, pb::FieldValue> f) { return pb::Record{cls, "", f}; };
-  const std::string name64(64, 'x');
-  const std::vector<Case> cases{
-      {"plain", rec("Ranking", {{"Name", "a(ID:abc123)"}, {"Score", 5}}), ""},
-      {"64 chars", rec("Ranking2", {{"Name", name64}, {"Score", 0}}), ""},
-      {"64 kana", rec("Ranking2", {{"Name", [] { std::string s; for (int i = 0; i < 64; ++i) s += "あ"; return s; }()}, {"Score", 0}}), ""},
-      {"65 chars", rec("Ranking2", {{"Name", name64 + "y"}, {"Score", 0}}), "invalid_field"},
-      {"empty name", rec("Ranking", {{"Name", ""}, {"Score", 1}}), "invalid_field"},
-      {"bad utf-8", rec("Ranking", {{"Name", "\xC0\xAF"}, {"Score", 1}}), "invalid_field"},
-      {"surrogate", rec("Ranking", {{"Name", "\xED\xA0\x80"}, {"Score", 1}}), "invalid_field"},
-      {"control", rec("Ranking", {{"Name", "a\nb"}, {"Score", 1}}), "invalid_field"},
-      {"score as text", rec("Ranking", {{"Name", "a"}, {"Score", "5"}}), "invalid_field"},
-      {"missing score", rec("Ranking", {{"Name", "a"}}), "invalid_field"},
-      {"extra field", rec("Ranking", {{"Name", "a"}, {"Score", 1}, {"admin", 1}}), "invalid_field"},
-      {"unknown class", rec("Ranking7", {{"Name", "a"}, {"Score", 1}}), "unknown_class"},
-      {"probe", rec("TestClass", {{"message", "Hello from Blast Batter"}}), ""},
-      {"long probe", rec("TestClass", {{"message", std::string(257, 'm')}}), "invalid_field"},
-      {"empty probe", rec("TestClass", {}), "invalid_field"},
-  };
-  for (const auto& c : cases) {
-    auto err = pb::FieldRules::checkCreate(c.record);
-    EXPECT_EQ(err ? err->code : std::string(), c.code) << c.what;
-  }
-}
-
-TEST(SqliteStoreTest, DamagedFileIsRefusedAndKept) {
-  TempDir dir;
-  const auto path = dir.file("damaged.sqlite");
-  const std::string junk(4096, '\x5a');
-  std::ofstream(path, std::ios::binary) << junk;
-  try {
-    pb::SqliteStore store(path);
-    FAIL() << "a damaged file was opened";
-  } catch (const pb::StoreError& e) {
-    EXPECT_NE(std::string(e.what()).find("sqlite"), std::string::npos) << e.what();
-  }
-  std::ifstream in(path, std::ios::binary);
-  std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(after, junk);
-}
 
 }  // namespace
