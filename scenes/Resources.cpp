@@ -17,6 +17,7 @@
 #include "platform/render/ParticleEmitter.h"
 #include "scenes/SceneRegistry.h"
 #include "scenes/StageLayers.h"
+#include "scenes/ZeroFighter.h"
 
 namespace {
 
@@ -79,18 +80,7 @@ SceneObject* buildEffect07(Engine& e) {
 // The fighter plane a stage-5 home run sends off: it flies straight on for 5 s.
 SceneObject* buildZero(Engine& e) {
     SceneObject* o = e.createObject("zero");
-    const Color body{0.82f, 0.8f, 0.7f, 1};
-    auto part = [&](const char* name, platform::Primitive shape, Vec3 at, Vec3 size, float pitch = 0) {
-        SceneObject* p = e.createObject(name, o);
-        p->transform().setLocalPosition(at);
-        p->transform().setLocalRotation(platform::Quat::euler(pitch, 0, 0));
-        p->transform().setLocalScale(size);
-        p->addComponent<platform::MeshRenderer>(shape, body);
-    };
-    // The capsule stands along y; laid down it points the nose along +z, the way the plane flies.
-    part("Fuselage", platform::Primitive::Capsule, {0, 0, 0}, {0.8f, 3, 0.8f}, 90);
-    part("Wing", platform::Primitive::Box, {0, 0, 0.3f}, {9, 0.15f, 1.4f});
-    part("Tail", platform::Primitive::Box, {0, 0.4f, -2.6f}, {2.6f, 0.9f, 0.6f});
+    scenes::addZeroFighterParts(e, o);
     o->addComponent<game::Zerosen>();
     return o;
 }
