@@ -317,10 +317,11 @@ void buildFreet(Engine& e) {
     squadron(e, 3, {-140, 21, 160}, 3);
     squadron(e, 4, {-90, 46, 230}, 3);
 
-    // The bombardment: a bomb every 6 s, onto the fleet and the sea around it, clear of the
-    // squadrons' lanes.
-    for (int i = 0; i < 29; ++i) {
-        const float t = 6.0f + 6.0f * static_cast<float>(i);
+    // The bombardment: a bomb every 10 s, onto the fleet and the sea around it, clear of the
+    // squadrons' lanes. (Each falling bomb is a body the physics moves; a heavier rain costs
+    // the play a measurable share of its speed.)
+    for (int i = 0; i < 18; ++i) {
+        const float t = 6.0f + 10.0f * static_cast<float>(i);
         const float angle = pick(i * 11 + 5, -55, 55) * kDegToRad;
         float r = pick(i * 13 + 7, 85, 250);
         for (float lane : {72.0f, 116.0f, 160.0f, 230.0f})
