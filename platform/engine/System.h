@@ -14,6 +14,7 @@
 //   Backend       3     delivers backend completions on the main thread
 //   Physics       4     fixed steps; contacts and triggers after each
 //   Animation     8     poses, then clip events
+//   Avatar        8     lip syncs write the lip shapes of what their voices play now
 //   RenderModel   -     the cameras and drawables that are live (no hook; the renderer reads it)
 //   Renderer      10    draws the frame
 //   Settings      end   copies the store's new messages into the log
@@ -34,6 +35,7 @@ enum class SystemSlot : int {
     Backend,
     Physics,
     Animation,
+    Avatar,
     RenderModel,
     Renderer,
     Settings,

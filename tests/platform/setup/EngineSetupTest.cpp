@@ -11,6 +11,7 @@
 
 #include "platform/anim/AnimationSystem.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/avatar/AvatarSystem.h"
 #include "platform/backend/BackendSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/InputSystem.h"
@@ -45,6 +46,7 @@ const std::vector<Kind>& kinds() {
         {Systems::Animation, "Animation", [](const Engine& e) { return e.system<platform::AnimationSystem>() != nullptr; }},
         {Systems::Audio, "Audio", [](const Engine& e) { return e.system<platform::AudioSystem>() != nullptr; }},
         {Systems::Render, "Render", [](const Engine& e) { return e.system<platform::RenderRegistry>() != nullptr; }},
+        {Systems::Avatar, "Avatar", [](const Engine& e) { return e.system<platform::AvatarSystem>() != nullptr; }},
     };
     return all;
 }
