@@ -168,7 +168,7 @@ std::vector<AudioSystem::SourceVoice> AudioSystem::voicesOf(const AudioSource& s
     for (const Playing& p : playing_) {
         if (p.key != &s) continue;
         if (const AudioMixer::Voice* v = mixer_.find(p.voice))
-            out.push_back(SourceVoice{v->clip, v->playhead, gainOf(s, p.scale), v->loop});
+            out.push_back(SourceVoice{v->clip, v->playhead, s.volume() * p.scale, v->loop});
     }
     return out;
 }

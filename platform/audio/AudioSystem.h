@@ -44,7 +44,8 @@ public:
     // What sounds now, in the order it started.
     std::vector<VoiceInfo> playingNow() const;
     // The voices of one source, in the order they started: each clip with the next sample the
-    // mixer plays of it and its gain (the lip sync reads what is about to sound).
+    // mixer plays of it and its gain before muting (the lip sync reads what the voice says,
+    // heard or not).
     struct SourceVoice {
         std::shared_ptr<const AudioClip> clip;
         std::size_t playhead = 0;

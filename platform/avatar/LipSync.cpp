@@ -32,6 +32,8 @@ constexpr float kQuiet = 0.01f;
 constexpr double kLowest = 200, kStep = 50;
 constexpr int kBins = 49;
 constexpr double kMinSeparation = 300;
+constexpr double kFirstTop = 1000;
+constexpr double frequency(int bin) { return kLowest + kStep * bin; }
 // How far (in natural log of frequency, both resonances together) a sound may lie from a
 // vowel and still count for it.
 constexpr double kSpread = 0.3;
@@ -59,44 +61,45 @@ VoiceShape analyseVoice(const float* samples, std::size_t count, int sampleRate)
     if (!std::isfinite(rms) || rms <= kQuiet) return out;
     out.level = std::clamp((rms - kQuiet) / (kFullVoice - kQuiet), 0.0f, 1.0f);
 
-    // The spectrum through a Hann window, lifted by 12 dB an octave (a voice's resonances
-    // fall off towards the top), then smoothed over three bins: its envelope, not harmonics.
+    // The spectrum through a Hann window, smoothed over three bins: its envelope, not the
+    // voice's harmonics. The first resonance is its strongest peak up to 1000 Hz; the second
+    // the strongest peak at least 300 Hz above it, found on the envelope lifted by 12 dB an
+    // octave (a voice's resonances fall off towards the top).
     std::vector<double> window(count);
     for (std::size_t i = 0; i < count; ++i)
         window[i] = 0.5 - 0.5 * std::cos(kTwoPi * static_cast<double>(i) / static_cast<double>(count - 1));
     std::array<double, kBins> power{}, envelope{};
-    for (int b = 0; b < kBins; ++b) {
-        const double f = kLowest + kStep * b;
-        power[static_cast<std::size_t>(b)] = powerAt(samples, window, count, f, sampleRate) * (f / 1000) * (f / 1000);
-    }
+    for (int b = 0; b < kBins; ++b) power[static_cast<std::size_t>(b)] = powerAt(samples, window, count, frequency(b), sampleRate);
     for (int b = 0; b < kBins; ++b) {
         double sum = 0;
         int n = 0;
         for (int k = std::max(0, b - 1); k <= std::min(kBins - 1, b + 1); ++k, ++n) sum += power[static_cast<std::size_t>(k)];
         envelope[static_cast<std::size_t>(b)] = sum / n;
     }
-    // The two strongest peaks of the envelope, far enough apart, are the resonances.
-    std::vector<int> peaks;
-    for (int b = 0; b < kBins; ++b) {
+    auto isPeak = [&](int b) {
         const double e = envelope[static_cast<std::size_t>(b)];
-        if ((b == 0 || e >= envelope[static_cast<std::size_t>(b - 1)]) &&
-            (b == kBins - 1 || e > envelope[static_cast<std::size_t>(b + 1)]))
-            peaks.push_back(b);
-    }
-    std::stable_sort(peaks.begin(), peaks.end(), [&](int a, int b) {
-        return envelope[static_cast<std::size_t>(a)] > envelope[static_cast<std::size_t>(b)];
-    });
-    std::vector<double> chosen;
-    for (int b : peaks) {
-        const double f = kLowest + kStep * b;
-        bool apart = true;
-        for (double c : chosen) apart = apart && std::abs(f - c) >= kMinSeparation;
-        if (apart) chosen.push_back(f);
-        if (chosen.size() == 2) break;
-    }
-    if (chosen.empty()) return out;
-    if (chosen.size() == 1) chosen.push_back(chosen.front());
-    const double f1 = std::min(chosen[0], chosen[1]), f2 = std::max(chosen[0], chosen[1]);
+        return (b == 0 || e >= envelope[static_cast<std::size_t>(b - 1)]) &&
+               (b == kBins - 1 || e > envelope[static_cast<std::size_t>(b + 1)]);
+    };
+    auto strongest = [&](double from, double to, bool lifted) {
+        int best = -1;
+        double bestValue = 0;
+        for (int b = 0; b < kBins; ++b) {
+            const double f = frequency(b);
+            if (f < from || f > to || !isPeak(b)) continue;
+            const double v = envelope[static_cast<std::size_t>(b)] * (lifted ? (f / 1000) * (f / 1000) : 1.0);
+            if (v > bestValue) {
+                best = b;
+                bestValue = v;
+            }
+        }
+        return best;
+    };
+    const int first = strongest(kLowest, kFirstTop, false);
+    if (first < 0) return out;
+    const double f1 = frequency(first);
+    const int second = strongest(f1 + kMinSeparation, frequency(kBins - 1), true);
+    const double f2 = second < 0 ? f1 + kMinSeparation : frequency(second);
 
     std::array<double, 5> score{};
     double total = 0;
