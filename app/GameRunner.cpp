@@ -17,6 +17,7 @@
 #include "platform/input/Script.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/setup/EngineSetup.h"
+#include "scenes/HouseAds.h"
 #include "scenes/SceneRegistry.h"
 
 namespace app {
@@ -72,7 +73,9 @@ int runGame(const Options& options) {
         .printLog(options.verbose)
         .dataDir(options.dataDir.empty() ? platform::SettingsStore::defaultDirectory()
                                          : std::filesystem::path(options.dataDir))
-        .backend(options.backend == "embedded" ? std::string() : options.backend);
+        .backend(options.backend == "embedded" ? std::string() : options.backend)
+        .ads(scenes::houseAdsConfig())
+        .adFill(options.adFill);
     if (!options.script.empty()) setup.script(platform::Script::parse(scriptText));
     if (!options.record.empty()) setup.recordTo(options.record);
     if (options.printPlay) setup.add<PlayPrinter>();

@@ -21,6 +21,7 @@ struct HouseAdSlide {
 struct HouseAdContent {
     std::string bannerPicture;   // the banner strip's background
     std::string headline;        // the banner's line of text
+    std::string subline;         // the banner's second, smaller line
     std::string videoTitle;      // shown above the pictures of a rewarded video
     std::string closePicture;    // the close button's picture
     std::vector<HouseAdSlide> slides;

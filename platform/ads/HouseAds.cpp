@@ -30,7 +30,7 @@ constexpr Vec2 kFrameSize{1000, 781};  // the game's 512 x 400 pictures
 constexpr float kFrameY = 1070;
 
 constexpr Color kBannerTint{1, 1, 1, 1};
-constexpr Color kBackdrop{0.03f, 0.04f, 0.08f, 0.96f};
+constexpr Color kBackdrop{0.03f, 0.04f, 0.08f, 1};
 constexpr Color kText{1, 1, 1, 1};
 constexpr Color kSoftText{0.8f, 0.85f, 0.95f, 1};
 constexpr Color kGold{1.0f, 0.82f, 0.25f, 1};
@@ -217,10 +217,10 @@ void HouseAds::buildBanner() {
     auto* thumb = box(e, b, "Thumb", {112, 75}, {160, 125})->addComponent<Image>();
     thumb->setRaycastTarget(false);
     bannerThumb_ = thumb;
-    text(e, b, "HeadlineText", {570, 95}, {740, 60}, content.headline.empty() ? "HOUSE AD" : content.headline, 42, kText,
+    text(e, b, "HeadlineText", {555, 97}, {690, 56}, content.headline.empty() ? "HOUSE AD" : content.headline, 38, kText,
          TextAlignment::Left);
-    bannerCaption_ = text(e, b, "CaptionText", {570, 45}, {740, 44}, "", 30, kSoftText, TextAlignment::Left);
-    text(e, b, "AdTag", {915, 125}, {70, 30}, "AD", 24, kGold);
+    text(e, b, "SublineText", {555, 45}, {690, 44}, content.subline, 30, kSoftText, TextAlignment::Left);
+    text(e, b, "AdTag", {925, 122}, {50, 28}, "AD", 22, kGold);
     b->setActive(false);
     bannerObject_ = b;
 }
@@ -279,7 +279,6 @@ void HouseAds::showState() {
                 bannerThumb_->setPicture(s ? s->picture : std::string());
                 bannerThumb_->setEnabled(s != nullptr);
             }
-            if (bannerCaption_) bannerCaption_->setText(s ? s->caption : std::string());
         }
     }
 

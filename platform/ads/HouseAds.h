@@ -7,7 +7,7 @@
 //
 // Both are scene objects of its own canvas "HouseAds" (drawn over every scene's, surviving
 // scene loads), made when first needed:
-//   HouseAds/Banner                    the banner (its picture, Thumb, HeadlineText, CaptionText, AdTag)
+//   HouseAds/Banner                    the banner (its picture, Thumb, HeadlineText, SublineText, AdTag)
 //   HouseAds/RewardedVideo             the video, covering the screen and taking every touch:
 //     .../Frame                        the picture playing
 //     .../CountdownText                "REWARD IN 5 s  /  報酬まであと 5 秒", then the reward line
@@ -98,7 +98,6 @@ private:
     Handle<SceneObject> canvas_;
     Handle<SceneObject> bannerObject_;
     Handle<Image> bannerThumb_;
-    Handle<Label> bannerCaption_;
     Handle<SceneObject> videoObject_;
     Handle<Image> frame_;
     Handle<Label> caption_;
