@@ -3,6 +3,7 @@
 // The home button leads back.
 #include <string>
 
+#include "game/state/DesktopBackKey.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -100,6 +101,7 @@ void buildPrivacyScene(Engine& e) {
     }
 
     scenes::menu::homeButton(e, canvas, {540, 180});
+    e.createObject("BackKey")->addComponent<game::DesktopBackKey>();  // Escape on the desktop goes home
 }
 
 scenes::SceneRegistration reg("PrivacyScene", buildPrivacyScene);
