@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/ads/AdEvents.h"
+#include "platform/ads/AdEventList.h"
 #include "platform/ads/AdNetwork.h"
 #include "platform/ads/AdsConfig.h"
 #include "platform/ads/BannerView.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/ads/AdEvents.h"
+#include "platform/ads/AdEventList.h"
 #include "platform/ads/AdNetwork.h"
 
 namespace platform::ads {

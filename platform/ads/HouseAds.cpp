@@ -275,10 +275,8 @@ void HouseAds::showState() {
         if (bannerVisible) {
             const auto n = static_cast<std::size_t>(std::max(0.0, t - bannerSince_) / kBannerSlideSeconds);
             const HouseAdSlide* s = slide(n);
-            if (bannerThumb_) {
-                bannerThumb_->setPicture(s ? s->picture : std::string());
-                bannerThumb_->setEnabled(s != nullptr);
-            }
+            if (bannerThumb_ && s && bannerThumb_->picture() != s->picture) bannerThumb_->setPicture(s->picture);
+            if (bannerThumb_ && bannerThumb_->enabled() != (s != nullptr)) bannerThumb_->setEnabled(s != nullptr);
         }
     }
 
@@ -294,7 +292,7 @@ void HouseAds::showState() {
     const HouseAdSlide* s = slide(earned_ && index > 0 ? index - 1 : index);
     if (frame_) {
         const float grow = 1.0f - kPushIn + kPushIn * static_cast<float>(std::min(into / slideSeconds, 1.0));
-        frame_->setPicture(s ? s->picture : std::string());
+        if (s && frame_->picture() != s->picture) frame_->setPicture(s->picture);
         frame_->setColor({1, 1, 1, earned_ ? 1.0f : static_cast<float>(std::min(1.0, 0.35 + into / kFadeSeconds))});
         frame_->sceneObject().getComponent<RectTransform>()->place({540, kFrameY}, kFrameSize * grow);
     }
