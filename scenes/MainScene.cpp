@@ -9,6 +9,7 @@
 #include "game/stage/DownBUtton.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/Hemanoid.h"
+#include "game/stage/KeyboardControls.h"
 #include "game/stage/PowerSlider.h"
 #include "game/stage/SoundSwing.h"
 #include "game/stage/SwingButton.h"
@@ -159,6 +160,7 @@ void buildMainScene(Engine& e) {
     driver->sound2 = SoundBank::clip("throwRobot");
 
     buildCanvas(e);
+    e.createObject("KeyboardControls")->addComponent<game::KeyboardControls>();  // Space, Return, Up, Down
 
     SceneObject* ground = e.createObject("Ground");
     ground->transform().setPosition({0, -0.5f, 300});
