@@ -12,6 +12,7 @@
 #include "app/Report.h"
 #include "app/Windowed.h"
 #include "game/stage/AutoPlayer.h"
+#include "game/state/Boot.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/Script.h"
@@ -95,6 +96,8 @@ int runGame(const Options& options) {
     for (const std::string& n : notices) std::fprintf(stderr, "blast-batter: %s\n", n.c_str());
     if (!options.platform.empty()) engine.app().setPlatformName(options.platform);
     scenes::registerAll(engine);
+    // Once, before the first scene, whichever it is (see game/state/Boot.h).
+    game::Boot::Run(engine);
     engine.loadScene(scene);
     if (options.autoplay) {
         game::AutoPlayer::Options bot;

@@ -60,6 +60,13 @@ std::string buildReport(platform::Engine& engine, const ReportInputs& inputs) {
     for (auto& [path, text] : platform::activeLabelTexts(engine)) r["labels"][path] = text;
     r["controls"] = json::object();
     for (auto& [canvas, paths] : platform::activeControlPaths(engine)) r["controls"][canvas] = paths;
+    // Pictures by path, so badges and locks can be checked: {"Canvas": {"Canvas/NewImage": "NewBadge"}}.
+    r["images"] = json::object();
+    for (auto& [canvas, images] : platform::activeImages(engine)) {
+        json list = json::object();
+        for (auto& [path, picture] : images) list[path] = picture;
+        r["images"][canvas] = std::move(list);
+    }
     r["scriptErrors"] = inputs.scriptErrors;
     r["log"] = logLines(engine.log());
     // dump() replaces bad UTF-8 rather than throwing: labels may hold typed text.

@@ -1,15 +1,13 @@
 // "ResultScene": the result of a play of stages 1 to 6. The statistics rows, the grade picture
 // and the background, the new-uniform and ranked-in badges, and the ways on: replay, next
 // stage, home (only home after the very first play).
-#include <string>
-#include <utility>
-
 #include "game/progress/ButtonStage.h"
 #include "game/progress/ResultBackImage.h"
 #include "game/progress/ResultFrontImage.h"
 #include "game/progress/ResultGameManager.h"
 #include "game/progress/StartButton.h"
-#include "game/state/Scenes.h"
+#include "game/settings/ButtonTitle.h"
+#include "game/state/DesktopBackKey.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -86,10 +84,13 @@ void buildResultScene(Engine& e) {
     wireClick<game::StartButton>(button(e, canvas, "StartButton", {540, 440}, "RETRY"));
     wireClick<game::ButtonStage>(button(e, canvas, "StageButton", {540, 280}, "NEXT STAGE"));
     // The two home buttons: the second stands alone after the very first play.
-    scenes::kit::loadOnClick(button(e, canvas, "TitleButton", {540, 120}, "HOME"), std::string(game::Scenes::Starting));
-    scenes::kit::loadOnClick(button(e, canvas, "TitleButton2", {540, 280}, "HOME"), std::string(game::Scenes::Starting));
+    wireClick<game::ButtonTitle>(button(e, canvas, "TitleButton", {540, 120}, "HOME"));
+    wireClick<game::ButtonTitle>(button(e, canvas, "TitleButton2", {540, 280}, "HOME"));
 
     scenes::kit::music(e, "bgmResult");
+    // Escape on the desktop goes home once the way home is shown.
+    e.createObject("BackKey")->addComponent<game::DesktopBackKey>()->homeButtons = {"Canvas/TitleButton",
+                                                                                   "Canvas/TitleButton2"};
 
     e.createObject("ResultGameManager")->addComponent<game::ResultGameManager>();
 }

@@ -1,17 +1,17 @@
 // "StageSelectScene": one stage at a time (picture, number, name), arrows to step between the
 // unlocked stages, and the start button that loads the shown stage.
 #include <string>
-#include <utility>
 
 #include "game/progress/StageSelectManager.h"
 #include "game/progress/StartButton.h"
 #include "game/progress/VideoChangeScript.h"
 #include "game/progress/VideoChangeScript2.h"
-#include "game/state/Scenes.h"
+#include "game/state/DesktopBackKey.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "scenes/MenuKit.h"
 #include "scenes/SceneKit.h"
 #include "scenes/SceneRegistry.h"
 
@@ -64,10 +64,12 @@ void buildStageSelectScene(Engine& e) {
     wireClick<game::StartButton>(button(e, canvas, "StartButton", {540, 400}, {620, 180}, "ButtonBase", "START"));
 
     // Back to the home screen.
-    scenes::kit::loadOnClick(button(e, canvas, "HomeButton", {540, 180}, {420, 130}, "ButtonBase", "HOME"),
-                             std::string(game::Scenes::Starting));
+    scenes::menu::homeButton(e, canvas, {540, 180});
 
-    scenes::kit::music(e, "bgmMenu");
+    // The menus' music plays on from the home screen without a restart.
+    scenes::menu::menuMusic(e, "bgmMenu");
+    // Escape on the desktop goes home.
+    e.createObject("BackKey")->addComponent<game::DesktopBackKey>();
 
     setPictures(e.createObject("StageSelectManager")->addComponent<game::StageSelectManager>());
 }

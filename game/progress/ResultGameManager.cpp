@@ -1,11 +1,13 @@
 #include "game/progress/ResultGameManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "game/progress/StageSelectManager.h"
 #include "game/state/BackKey.h"
 #include "game/state/HomeValues.h"
+#include "game/state/Music.h"
 #include "game/state/PlayRecord.h"
 #include "game/state/RankingSubmitter.h"
 #include "game/state/StoredSettings.h"
@@ -54,8 +56,7 @@ void ResultGameManager::start() {
     e.app().unloadUnusedResources();
     e.app().collectGarbage();
 
-    StoredSettings settings(e);
-    if (settings.get(StoredSettings::bgm) == 0) setActive(e.find("BGM"), false);
+    Music::ApplySwitch(e);
 
     perTMP = e.find("Canvas/PerTMP");
     if (auto* canvas = e.find("Canvas")) {
@@ -139,7 +140,10 @@ void ResultGameManager::SetPoints() {
 
     StoredSettings settings(engine());
     const int firstplay = settings.get(StoredSettings::firstplay);
-    if (firstplay == 0) {
+    // Only 1 is the very first play. Any other value is a later play: a flag that is neither
+    // 0 nor 1 must not keep the player on the home-only result for good.
+    const bool firstPlay = firstplay == 1;
+    if (!firstPlay) {
         setActive(startButton_, true);
         setActive(stageButton_, true);
         setActive(titleButton_, true);
@@ -149,17 +153,21 @@ void ResultGameManager::SetPoints() {
     }
 
     const int k = StageSelectManager::stageNum;
-    if (firstplay == 1) {
-        settings.set(StoredSettings::stage(1), 1);
+    if (firstPlay) {
+        // Counters only grow: the first play counts as one, never as fewer than stored.
+        settings.set(StoredSettings::stage(1), std::max(1, settings.get(StoredSettings::stage(1))));
         settings.set(StoredSettings::firstplay, 0);
-    } else if (k == 1 || k == 2) {
-        settings.set(StoredSettings::stage(k), plusOne(settings.get(StoredSettings::stage(k))));
-    } else if (k >= 3 && k <= 6) {
-        if (settings.get(StoredSettings::stageFirstPlay(k)) == 0) settings.set(StoredSettings::stageFirstPlay(k), 1);
-        const int plays = settings.get(StoredSettings::stage(k));
-        // A first result of stages 3 to 6 brings a new uniform to the costume room.
-        if (plays == 0) setActive(newImage_, true);
-        settings.set(StoredSettings::stage(k), plusOne(plays));
+    } else {
+        if (firstplay != 0) settings.set(StoredSettings::firstplay, 0);
+        if (k == 1 || k == 2) {
+            settings.set(StoredSettings::stage(k), plusOne(settings.get(StoredSettings::stage(k))));
+        } else if (k >= 3 && k <= 6) {
+            if (settings.get(StoredSettings::stageFirstPlay(k)) == 0) settings.set(StoredSettings::stageFirstPlay(k), 1);
+            const int plays = settings.get(StoredSettings::stage(k));
+            // A first result of stages 3 to 6 brings a new uniform to the costume room.
+            if (plays == 0) setActive(newImage_, true);
+            settings.set(StoredSettings::stage(k), plusOne(plays));
+        }
     }
 
     SetHighScore();

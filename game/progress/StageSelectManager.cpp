@@ -1,8 +1,8 @@
 #include "game/progress/StageSelectManager.h"
 
 #include "game/state/BackKey.h"
+#include "game/state/Music.h"
 #include "game/state/StageTable.h"
-#include "game/state/StoredSettings.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -14,8 +14,7 @@ void StageSelectManager::start() {
     auto* stageImage = e.findComponent<platform::Image>("Canvas/StageImage");
     if (stageImage) stageImage->setPicture(image);
 
-    if (StoredSettings(e).get(StoredSettings::bgm) == 0)
-        if (auto* bgm = e.find("BGM")) bgm->setActive(false);
+    Music::ApplySwitch(e);
 
     FindLabels();
 

@@ -483,14 +483,12 @@ int RenderSystem::submit(const Camera& cam, PixelRect px, bool scene) {
         return calls;
     }
 
-    // Sky: the clear colour at the horizon, deeper overhead.
+    // Sky: the camera's two colours, from the top of the view to its foot.
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     g.ui.begin(px.width, px.height);
-    g.ui.quad({0, 0, static_cast<float>(px.width), static_cast<float>(px.height)},
-              {cc.r * 0.8f, cc.g * 0.82f, cc.b * 0.9f, 1},
-              {std::min(cc.r * 1.1f + 0.06f, 1.0f), std::min(cc.g * 1.1f + 0.06f, 1.0f),
-               std::min(cc.b * 1.05f + 0.06f, 1.0f), 1});
+    const Camera::Sky sky = cam.skyColors();
+    g.ui.quad({0, 0, static_cast<float>(px.width), static_cast<float>(px.height)}, sky.top, sky.bottom);
     calls += g.ui.flush();
 
     glEnable(GL_DEPTH_TEST);
@@ -504,8 +502,9 @@ int RenderSystem::submit(const Camera& cam, PixelRect px, bool scene) {
         glUniform3f(g.meshEye, g.eye.x, g.eye.y, g.eye.z);
         const Vec3 light = Vec3{0.35f, -1.0f, 0.55f}.normalized();
         glUniform3f(g.meshLight, light.x, light.y, light.z);
-        glUniform3f(g.meshFogColor, cc.r, cc.g, cc.b);
-        glUniform1f(g.meshFogDensity, 1.2f / std::max(cam.farClip, 1.0f));
+        const Color fog = cam.fog();
+        glUniform3f(g.meshFogColor, fog.r, fog.g, fog.b);
+        glUniform1f(g.meshFogDensity, cam.fogPerUnit());
         for (const Batch& b : g.batches) {
             glUniform1f(g.meshEmissive, b.glowing ? 1.0f : 0.0f);
             if (b.blended) {

@@ -124,6 +124,13 @@ void SettingsStore::open() {
         report("cannot open an in-memory store: " + why);
         return;
     }
+    if (newerLayout_) {
+        refusedNewer_ = true;
+        // Setting it aside would throw away the progress a newer game keeps there.
+        report("the settings file " + file_.string() + " " + why +
+               "; it is left untouched and this run uses default settings, kept for this run only");
+        return;
+    }
     if (lastOpenBusy_) {
         report("the settings file " + file_.string() + " is in use by another process (" + why +
                "); settings are kept for this run only");
@@ -140,6 +147,7 @@ void SettingsStore::open() {
 bool SettingsStore::openFile(std::string& why) {
     db_ = std::make_unique<Db>();
     lastOpenBusy_ = false;
+    newerLayout_ = false;
     const std::string name = inMemory_ ? std::string(":memory:") : file_.string();
     int rc = sqlite3_open_v2(name.c_str(), &db_->handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
@@ -161,7 +169,19 @@ bool SettingsStore::checkFile(std::string& why) {
     };
     std::vector<std::string> rows;
     std::string err;
-    // The first statement that reads the file: a file that is not a database fails here.
+    // The header first, before anything could write to the file: a file of a newer layout is
+    // refused untouched. The first statement that reads the file: one that is not a database
+    // fails here.
+    std::vector<std::string> appId, version;
+    if (!db.column("PRAGMA application_id", appId, err) || !db.column("PRAGMA user_version", version, err))
+        return fail("cannot read it: " + err);
+    const int id = appId.empty() ? 0 : std::atoi(appId.front().c_str());
+    const int ver = version.empty() ? 0 : std::atoi(version.front().c_str());
+    if (id == kApplicationId && ver > kSchemaVersion) {
+        newerLayout_ = true;
+        return fail("it was written by a newer version of the game (settings layout " + std::to_string(ver) +
+                    "; this version reads layout " + std::to_string(kSchemaVersion) + ")");
+    }
     if (!db.column("PRAGMA quick_check", rows, err)) return fail("cannot read it: " + err);
     if (rows.empty() || rows.front() != "ok") return fail("the integrity check failed: " + (rows.empty() ? std::string("no answer") : rows.front()));
     // Each commit is synced before it returns: a stored value is never lost once written.
@@ -169,10 +189,6 @@ bool SettingsStore::checkFile(std::string& why) {
 
     rows.clear();
     if (!db.column("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name", rows, err)) return fail(err);
-    std::vector<std::string> appId, version;
-    if (!db.column("PRAGMA application_id", appId, err) || !db.column("PRAGMA user_version", version, err)) return fail(err);
-    const int id = appId.empty() ? 0 : std::atoi(appId.front().c_str());
-    const int ver = version.empty() ? 0 : std::atoi(version.front().c_str());
 
     if (rows.empty() && id == 0) {
         // A new file: lay out the schema in one transaction.

@@ -13,7 +13,9 @@
 // true whatever the type.
 //
 // Nothing here crashes the game: a damaged file (not a database, failing the quick check, or
-// holding another schema) is renamed "<file>.damaged-<n>" and the store starts empty; a write
+// holding another schema) is renamed "<file>.damaged-<n>" and the store starts empty; a file
+// written by a newer version of the game (a higher layout version) is refused and left as it
+// is, and the run keeps its settings in memory only, from the defaults; a write
 // that fails at run time (disk full, read-only) is reported and the value is kept in memory
 // for the rest of the run. Messages go to standard error at once and to the engine's log
 // under "settings".
@@ -69,6 +71,8 @@ public:
     bool persistent() const;
     // Where a damaged file was moved at open; empty when nothing was set aside.
     const std::filesystem::path& setAsidePath() const { return setAside_; }
+    // The file was written by a newer version of the game and is left alone this run.
+    bool refusedNewerFile() const { return refusedNewer_; }
     // Writes that did not reach the file since open.
     int failedWrites() const { return failedWrites_; }
     // Every problem reported since open, oldest first.
@@ -98,6 +102,8 @@ private:
     std::size_t messagesLogged_ = 0;
     int failedWrites_ = 0;
     bool lastOpenBusy_ = false;
+    bool newerLayout_ = false;
+    bool refusedNewer_ = false;
 };
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Dropdown.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/Label.h"
@@ -42,6 +43,31 @@ std::vector<std::pair<std::string, std::vector<std::string>>> activeControlPaths
                 for (std::size_t i = 0; i < canvases.size(); ++i)
                     if (canvases[i] == canvas) {
                         out[i].second.push_back(o->path());
+                        break;
+                    }
+                break;  // one entry per object
+            }
+        },
+        false);
+    return out;
+}
+
+std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> activeImages(const Engine& engine) {
+    std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> out;
+    std::vector<const Canvas*> canvases;
+    engine.forEachObject(
+        [&](SceneObject* o) {
+            if (o->pendingDestroy()) return;
+            if (auto* c = o->getComponent<Canvas>(); c && c->isActiveAndEnabled()) {
+                canvases.push_back(c);
+                out.emplace_back(o->path(), std::vector<std::pair<std::string, std::string>>{});
+            }
+            for (Image* image : o->getComponents<Image>()) {
+                if (!image->isActiveAndEnabled()) continue;
+                const Canvas* canvas = Canvas::of(o);
+                for (std::size_t i = 0; i < canvases.size(); ++i)
+                    if (canvases[i] == canvas) {
+                        out[i].second.emplace_back(o->path(), image->picture());
                         break;
                     }
                 break;  // one entry per object

@@ -15,4 +15,8 @@ std::vector<std::pair<std::string, std::string>> activeLabelTexts(const Engine& 
 // controls: buttons, sliders, input fields, drop-downs and joysticks.
 std::vector<std::pair<std::string, std::vector<std::string>>> activeControlPaths(const Engine& engine);
 
+// For each active canvas (by path, hierarchy order), its active, enabled images: the path of
+// each object with the name of its picture ("" for a plain rectangle), in hierarchy order.
+std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> activeImages(const Engine& engine);
+
 } // namespace platform

@@ -78,6 +78,7 @@ TEST_F(RunTest, ScriptedStepsActAndBadLinesBecomeErrorLines) {
     EXPECT_NE(status.find("triggers 1"), std::string::npos) << status;
     EXPECT_EQ(status.find("contacts 0"), std::string::npos) << status;
     EXPECT_EQ(r.report["controls"]["Canvas"], nlohmann::json::array({"Canvas/StartButton"}));
+    EXPECT_EQ(r.report["settings"], nlohmann::json::object()) << "the test scene stores nothing";
     std::vector<std::string> errors = r.report["scriptErrors"];
     ASSERT_EQ(errors.size(), 3u);
     auto has = [&](const std::string& text) {
@@ -91,15 +92,33 @@ TEST_F(RunTest, ScriptedStepsActAndBadLinesBecomeErrorLines) {
 }
 
 TEST_F(RunTest, StoredSettingsSurviveARestartAndAppearInTheReport) {
+    // The first run decides a name on the home screen; the second, started in another scene,
+    // finds it stored, and the boot step has loaded it into the home values.
     {
         std::ofstream script(dir_ / "s.txt");
-        script << "0.5 click Canvas/StartButton\n";
+        script << "0.5 type Canvas/Panel/Panel/InputField Aoi\n"
+                  "1.0 click Canvas/Panel/Panel/DecideButton\n";
     }
-    const std::string args = "--headless --scene Smoke --seconds 1 --script " + (dir_ / "s.txt").string();
-    ASSERT_EQ(run(args).exitCode, 0);
-    RunResult second = run(args);
-    ASSERT_EQ(second.exitCode, 0);
-    EXPECT_EQ(second.report["settings"]["smokeClicks"], 2);
+    RunResult first = run("--headless --scene StartingScene --seconds 2 --script " + (dir_ / "s.txt").string());
+    ASSERT_EQ(first.exitCode, 0) << stderrText();
+    EXPECT_EQ(first.report["scene"], "ProfileScene");
+    RunResult second = run("--headless --scene Smoke --frames 2");
+    ASSERT_EQ(second.exitCode, 0) << stderrText();
+    const std::string name = second.report["settings"]["name"];
+    ASSERT_EQ(name.size(), 14u) << name;
+    EXPECT_EQ(name.substr(0, 7), "Aoi(ID:");
+    EXPECT_EQ(second.report["settings"]["watch"], 1);
+    EXPECT_EQ(second.report["statics"]["StartingGameManager"]["playerName"], "Aoi");
+    EXPECT_EQ(second.report["statics"]["StartingGameManager"]["id"], name.substr(3));
+}
+
+TEST_F(RunTest, APlainStartOpensTheLogoAndItsTitle) {
+    RunResult r = run("--headless --frames 2");
+    ASSERT_EQ(r.exitCode, 0) << stderrText();
+    EXPECT_EQ(r.report["scene"], "LogoScene");
+    EXPECT_EQ(r.report["settings"], nlohmann::json::object()) << "the logo stores nothing";
+    RunResult later = run("--headless --seconds 3.5");
+    EXPECT_EQ(later.report["scene"], "TitleScene");
 }
 
 TEST_F(RunTest, ADamagedSettingsFileIsSetAsideAndTheGameStarts) {
@@ -205,4 +224,17 @@ TEST_F(RunTest, MalformedScriptLinesAlsoGoToStandardError) {
     EXPECT_NE(err.find("s.txt' line 2: unknown verb 'bogus'"), std::string::npos) << err;
     EXPECT_NE(err.find("s.txt' line 3: no active control 'Canvas/Nope'"), std::string::npos) << err;
     EXPECT_EQ(r.report["scriptErrors"].size(), 2u);
+}
+
+TEST_F(RunTest, TheReportListsTheShownPicturesOfEachCanvasByPath) {
+    // A first result: only the way home, no badge.
+    RunResult r = run("--headless --scene ResultScene --seconds 4.5");
+    ASSERT_EQ(r.exitCode, 0) << stderrText();
+    ASSERT_TRUE(r.report["images"].is_object());
+    const auto& images = r.report["images"]["Canvas"];
+    EXPECT_EQ(images["Canvas/BackImage"], "ResultBack1");
+    EXPECT_EQ(images["Canvas/FrontImage"], "ResultGradeLow");
+    EXPECT_EQ(images["Canvas/TitleButton2"], "ButtonBase");
+    for (const char* hidden : {"Canvas/NewImage", "Canvas/RankinImage", "Canvas/StartButton"})
+        EXPECT_FALSE(images.contains(hidden)) << hidden;
 }

@@ -130,19 +130,44 @@ TEST(ResultScene, FirstPlayOffersOnlyHomeAndUnlocksStageTwo) {
     }
 }
 
-TEST(ResultScene, AnUnexpectedFirstPlayValueOffersOnlyHomeButCountsAsALaterPlay) {
-    // Only 0 opens the three buttons; only 1 is the first play's count.
-    Game g;
-    g.settings->setInt("firstplay", 2);
-    g.settings->setInt("stage2", 3);
-    PlayRecord{10, 0, 1, 2, 700, 2}.apply();
-    g.load("ResultScene");
-    runUntil(g, 3.5);
-    EXPECT_TRUE(g.shown("Canvas/TitleButton2"));
-    EXPECT_FALSE(g.shown("Canvas/StartButton"));
-    EXPECT_EQ(g.stored("stage2"), 4);
-    EXPECT_FALSE(g.settings->hasKey("stage1"));
-    EXPECT_EQ(g.stored("firstplay"), 2);
+TEST(ResultScene, AnUnexpectedFirstPlayValueCountsAsALaterPlayAndOpensEveryWayOn) {
+    // Only 1 is the first play. Any other value must not lock the player into the home-only
+    // result: it is a later play, and the flag is put right.
+    for (int firstplay : {2, -1, 1000}) {
+        SCOPED_TRACE(firstplay);
+        Game g;
+        g.settings->setInt("firstplay", firstplay);
+        g.settings->setInt("stage2", 3);
+        PlayRecord{10, 0, 1, 2, 700, 2}.apply();
+        g.load("ResultScene");
+        runUntil(g, 3.5);
+        for (const char* o : {"Canvas/StartButton", "Canvas/StageButton", "Canvas/TitleButton"})
+            EXPECT_TRUE(g.shown(o)) << o;
+        EXPECT_FALSE(g.shown("Canvas/TitleButton2"));
+        EXPECT_EQ(g.stored("stage2"), 4);
+        EXPECT_FALSE(g.settings->hasKey("stage1"));
+        EXPECT_EQ(g.stored("firstplay"), 0);
+    }
+}
+
+TEST(ResultScene, TheFirstPlayNeverLowersStageOnesCounter) {
+    // "firstplay" can be 1 over counters that already grew (a store restored from an older
+    // copy): the first play's count keeps the larger value.
+    struct Case {
+        int stage1Before, stage1After;
+    };
+    for (const Case& c : {Case{0, 1}, Case{1, 1}, Case{7, 7}}) {
+        SCOPED_TRACE(c.stage1Before);
+        Game g;
+        g.settings->setInt("firstplay", 1);
+        g.settings->setInt("stage1", c.stage1Before);
+        PlayRecord{10, 0, 0, 5, 100, 1}.apply();
+        g.load("ResultScene");
+        runUntil(g, 3.5);
+        EXPECT_EQ(g.stored("stage1"), c.stage1After);
+        EXPECT_EQ(g.stored("firstplay"), 0);
+        EXPECT_TRUE(g.shown("Canvas/TitleButton2"));
+    }
 }
 
 TEST(ResultScene, BestScoreOnlyRisesAndOnlyABetterPlayIsSubmitted) {
@@ -231,7 +256,7 @@ TEST(ResultScene, ButtonsLeadOnOrSayTheSceneIsMissing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.button) + (c.withScenes ? "" : " (missing scenes)"));
-        Game g(c.withScenes);
+        Game g(c.withScenes, platform::Systems::None, {"StartingScene"});
         g.settings->setInt("firstplay", 0);
         g.settings->setInt("stage3", 2);
         PlayRecord{10, 0, 1, 2, 7000, 3}.apply();

@@ -274,6 +274,42 @@ TEST_F(SettingsStoreTest, DamagedFileIsSetAsideAndTheStoreStartsEmpty) {
     }
 }
 
+// A newer game may change the layout and mark it with a higher version: this version cannot
+// read it, but must not throw away the progress kept there either.
+TEST_F(SettingsStoreTest, FileOfANewerLayoutIsRefusedAndLeftUntouched) {
+    {
+        auto s = open();
+        s->setInt("stage1", 5);
+        s->setString("name", "Aoi(ID:a1b2c3)");
+    }
+    std::string cmd = "sqlite3 '" + file().string() + "' 'PRAGMA user_version=2; ALTER TABLE settings ADD COLUMN extra'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const std::string newerBytes = readAll(file());
+
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        testing::internal::CaptureStderr();
+        platform::Engine engine;
+        auto& s = engine.addSystem<SettingsStore>(dir);
+        const std::string err = testing::internal::GetCapturedStderr();
+
+        EXPECT_NE(err.find("written by a newer version"), std::string::npos) << err;
+        EXPECT_EQ(err.find("damaged"), std::string::npos) << err;
+        EXPECT_TRUE(s.refusedNewerFile());
+        EXPECT_FALSE(s.persistent());
+        EXPECT_TRUE(s.setAsidePath().empty());
+        EXPECT_TRUE(s.all().empty()) << "the run starts from the defaults";
+        // Values given during the run are kept in memory and never reach the file.
+        s.setInt("bgm", 0);
+        EXPECT_EQ(s.getInt("bgm", 1), 0);
+        EXPECT_EQ(s.failedWrites(), 0);
+        engine.frame();
+        EXPECT_TRUE(engine.log().contains("newer version", "settings"));
+    }
+    EXPECT_EQ(readAll(file()), newerBytes);
+    EXPECT_FALSE(fs::exists(file().string() + ".damaged-1"));
+}
+
 TEST_F(SettingsStoreTest, SecondDamagedFileGetsTheNextFreeName) {
     writeAll(file(), "junk one");
     open();

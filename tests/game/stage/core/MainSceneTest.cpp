@@ -5,9 +5,10 @@
 #include "game/stage/Ball.h"
 #include "game/stage/ButtonGo.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
-#include "scenes/StageTuning.h"
+#include "game/stage/StageTuning.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ TEST_F(MainSceneTest, PitchReachesTheBatterAboutTwoPointSixSecondsAfterRelease) 
     auto* ballObj = s.find("Humanoid2/Sphere");
     auto* ball = ballObj->getComponent<game::Ball>();
     ASSERT_TRUE(s.runUntil([&] { return ballObj->transform().position().z < 5.99f; }, 60 * 4));
-    ASSERT_TRUE(s.runUntil([&] { return ballObj->transform().position().z <= scenes::tuning::kHandPosition.z; }, 60 * 4));
+    ASSERT_TRUE(s.runUntil([&] { return ballObj->transform().position().z <= game::tuning::kHandPosition.z; }, 60 * 4));
     EXPECT_NEAR(ball->time, 2.6f, 0.05f);
     EXPECT_NEAR(ballObj->transform().position().x, 0.8f, 1e-3f);
     EXPECT_NEAR(ballObj->transform().position().y, 0.6f, 1e-3f);
@@ -77,6 +78,29 @@ TEST_F(MainSceneTest, FiveMissedPitchesEndThePlayAndTheResultFollowsThreeSeconds
     s.engine.runSeconds(2.9);
     EXPECT_EQ(s.engine.activeSceneName(), "MainScene");
     s.engine.runSeconds(0.2);
+    EXPECT_EQ(s.engine.activeSceneName(), "ResultScene");
+}
+
+// The fifth missed ball resets after the driver's step of that frame and shows the Go button
+// again; a click in that window must not throw a sixth pitch during "FINISH!".
+TEST_F(MainSceneTest, GoClickedAsTheFifthBallResetsThrowsNoPitch) {
+    stage_test::StageEngine s;
+    s.load("MainScene");
+    game::AutoPlayer::attach(s.engine, {"miss", 1.0f});
+    platform::Handle<game::GameManager> gm(s.driver());
+    ASSERT_TRUE(s.runUntil([&] { return gm->ballNum == 0; }, 60 * 60));
+    s.find("AutoPlayer")->setActive(false);
+    ASSERT_TRUE(s.active("Canvas/GoButton")) << "the window this test is about";
+    ASSERT_TRUE(button(s, "Canvas/GoButton")->press());
+    auto* pitcher = s.animatorOf("Humanoid2");
+    auto* ball = s.find("Humanoid2/Sphere")->getComponent<platform::MeshRenderer>();
+    for (int i = 0; i < 60 * 2 + 30; ++i) {
+        s.engine.frame();
+        ASSERT_FALSE(pitcher->getBool("Pit")) << "frame " << i;
+        ASSERT_FALSE(ball->enabled()) << "frame " << i;
+    }
+    EXPECT_EQ(gm->ballNum, 0);
+    s.engine.runSeconds(1.0);
     EXPECT_EQ(s.engine.activeSceneName(), "ResultScene");
 }
 

@@ -1,0 +1,9 @@
+#include "game/settings/SetFPS.h"
+
+#include "platform/engine/Engine.h"
+
+namespace game {
+
+void SetFPS::start() { engine().setTargetFrameRate(kFrameRate); }
+
+} // namespace game

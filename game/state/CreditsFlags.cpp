@@ -1,0 +1,7 @@
+#include "game/state/CreditsFlags.h"
+
+namespace game {
+
+platform::StaticField<bool> CreditsFlags::endFlag{"EndRoll2", "endFlag", false};
+
+} // namespace game

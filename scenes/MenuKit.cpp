@@ -1,0 +1,59 @@
+#include "scenes/MenuKit.h"
+
+#include "game/settings/Bgm.h"
+#include "game/settings/ButtonBGM.h"
+#include "game/settings/ButtonDebug.h"
+#include "game/settings/ButtonHome.h"
+#include "game/settings/ButtonSE.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/ui/Image.h"
+#include "scenes/SceneKit.h"
+
+namespace scenes::menu {
+
+using platform::Engine;
+using platform::SceneObject;
+using platform::Vec2;
+
+SceneObject* homeButton(Engine& e, SceneObject* parent, Vec2 center, Vec2 size) {
+    SceneObject* b = kit::button(e, parent, "HomeButton", center, size, "HOME");
+    kit::wireClick<game::ButtonHome>(b);
+    return b;
+}
+
+SceneObject* settingPanel(Engine& e, SceneObject* parent, Vec2 center) {
+    SceneObject* panel = kit::control(e, parent, "SettingPanel", center, {760, 420});
+    panel->addComponent<platform::Image>("Panel")->setColor({1, 1, 1, 0.96f});
+    kit::label(e, panel, "TitleText", {380, 370}, {700, 80}, "SETTINGS / 設定", 52, {1.0f, 0.85f, 0.3f, 1});
+
+    SceneObject* music = kit::button(e, panel, "BGMButton", {640, 260}, {100, 100}, "", {"onImage", {1, 1, 1, 1}, 0});
+    auto* bgm = kit::wireClick<game::ButtonBGM>(music);
+    bgm->onImage = "onImage";
+    bgm->offImage = "offImage";
+    SceneObject* sound = kit::button(e, panel, "SEButton", {640, 150}, {100, 100}, "", {"onImage", {1, 1, 1, 1}, 0});
+    auto* se = kit::wireClick<game::ButtonSE>(sound);
+    se->onImage = "onImage";
+    se->offImage = "offImage";
+    kit::label(e, panel, "BGMText", {300, 260}, {480, 100}, "MUSIC / 音楽", 48, {1, 1, 1, 1}, platform::TextAlignment::Left);
+    kit::label(e, panel, "SEText", {300, 150}, {480, 100}, "SOUND / 効果音", 48, {1, 1, 1, 1}, platform::TextAlignment::Left);
+    return panel;
+}
+
+platform::AudioSource* menuMusic(Engine& e, const char* clip) {
+    platform::AudioSource* source = kit::music(e, clip);
+    source->sceneObject().addComponent<game::Bgm>();
+    return source;
+}
+
+SceneObject* debugButton([[maybe_unused]] Engine& e, [[maybe_unused]] SceneObject* parent,
+                         [[maybe_unused]] Vec2 center) {
+#if BB_DEBUG_TOOLS
+    SceneObject* b = kit::button(e, parent, "DebugButton", center, {300, 110}, "DEBUG", {"ButtonBase", {0.55f, 0.2f, 0.6f, 1}, 48});
+    kit::wireClick<game::ButtonDebug>(b);
+    return b;
+#else
+    return nullptr;
+#endif
+}
+
+} // namespace scenes::menu
