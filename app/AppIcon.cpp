@@ -43,7 +43,7 @@ void background(PictureCanvas& c, float inset, float radius) {
         }
 }
 
-} // namespace
+}  // namespace
 
 platform::Picture appIcon(int size) {
     size = std::clamp(size, 16, 1024);
@@ -55,8 +55,8 @@ platform::Picture appIcon(int size) {
     const Color city = rgb(0x1a1f3a);
     const float base = 236 * s;
     // (x, width, height) on the 256 grid, inside the rounded corners.
-    const float blocks[][3] = {{30, 32, 60}, {60, 28, 92}, {86, 34, 70}, {118, 26, 104}, {142, 36, 80},
-                               {176, 26, 96}, {200, 28, 66}};
+    const float blocks[][3] = {{30, 32, 60},  {60, 28, 92},  {86, 34, 70}, {118, 26, 104},
+                               {142, 36, 80}, {176, 26, 96}, {200, 28, 66}};
     for (const auto& b : blocks) c.rect(b[0] * s, base - b[2] * s, b[1] * s, b[2] * s, city);
     c.rect(28 * s, base - 6 * s, 200 * s, 10 * s, city);
     // A few lit windows.
@@ -103,7 +103,8 @@ platform::Picture appIcon(int size) {
         const float rr = r * 1.0f;
         const int steps = 12;
         for (int i = 0; i < steps; ++i) {
-            const float a0 = platform::kPi * (side < 0 ? -0.28f : 0.72f) + platform::kPi * 0.56f * static_cast<float>(i) / steps;
+            const float a0 =
+                platform::kPi * (side < 0 ? -0.28f : 0.72f) + platform::kPi * 0.56f * static_cast<float>(i) / steps;
             const float a1 = a0 + platform::kPi * 0.56f / steps;
             const Vec2 p0{cx + std::cos(a0) * rr, ball.y + std::sin(a0) * rr};
             const Vec2 p1{cx + std::cos(a1) * rr, ball.y + std::sin(a1) * rr};
@@ -118,4 +119,4 @@ platform::Picture appIcon(int size) {
     return p;
 }
 
-} // namespace app
+}  // namespace app

@@ -9,4 +9,4 @@ namespace app {
 // The icon, `size` pixels square (16 to 1024), RGBA with a transparent margin.
 platform::Picture appIcon(int size);
 
-} // namespace app
+}  // namespace app

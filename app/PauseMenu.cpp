@@ -3,10 +3,10 @@
 namespace app {
 
 namespace {
-constexpr float kWidth = 1080, kHeight = 1920;
+constexpr float kWidth = 1080;  // the canvas width
 constexpr float kButtonWidth = 600, kButtonHeight = 150;
 const char* const kCaptions[] = {"RESUME", "QUIT"};
-} // namespace
+}  // namespace
 
 platform::Rect PauseMenu::itemRect(int item) {
     const float cy = item == kResume ? 900.0f : 680.0f;
@@ -24,10 +24,16 @@ PauseMenu::Action PauseMenu::handle(const platform::LiveInput::MenuInput& in) {
     auto choose = [](int item) { return item == kQuit ? Action::Quit : Action::Resume; };
     switch (in.kind) {
     case Kind::Toggle:
-    case Kind::Back: return Action::Resume;
-    case Kind::Activate: return choose(selected_);
-    case Kind::Up: selected_ = (selected_ + kItems - 1) % kItems; return Action::None;
-    case Kind::Down: selected_ = (selected_ + 1) % kItems; return Action::None;
+    case Kind::Back:
+        return Action::Resume;
+    case Kind::Activate:
+        return choose(selected_);
+    case Kind::Up:
+        selected_ = (selected_ + kItems - 1) % kItems;
+        return Action::None;
+    case Kind::Down:
+        selected_ = (selected_ + 1) % kItems;
+        return Action::None;
     case Kind::PointerMove:
         if (int i = itemAt(in.position); i >= 0) selected_ = i;
         return Action::None;
@@ -55,7 +61,8 @@ platform::Overlay PauseMenu::overlay() const {
         const platform::Rect r = itemRect(i);
         const bool on = i == selected_;
         if (on) o.boxes.push_back({{r.x - 12, r.y - 12, r.width + 24, r.height + 24}, {1, 0.85f, 0.15f, 1}, "Button"});
-        const platform::Color face = i == kResume ? platform::Color{0.2f, 0.7f, 0.3f, 1} : platform::Color{0.85f, 0.3f, 0.25f, 1};
+        const platform::Color face =
+            i == kResume ? platform::Color{0.2f, 0.7f, 0.3f, 1} : platform::Color{0.85f, 0.3f, 0.25f, 1};
         const float k = on ? 1.0f : 0.62f;
         o.boxes.push_back({r, {face.r * k, face.g * k, face.b * k, 1}, "Button"});
         o.texts.push_back({kCaptions[i], r, 72, {1, 1, 1, on ? 1.0f : 0.75f}});
@@ -65,4 +72,4 @@ platform::Overlay PauseMenu::overlay() const {
     return o;
 }
 
-} // namespace app
+}  // namespace app

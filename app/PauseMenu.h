@@ -31,4 +31,4 @@ private:
     int pressed_ = -1;  // the button a press began on
 };
 
-} // namespace app
+}  // namespace app

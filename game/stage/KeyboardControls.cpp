@@ -13,7 +13,7 @@ namespace game {
 namespace {
 // Values this close to a step stand on it (the steps are written to three decimals).
 constexpr float kOnStep = 1e-3f;
-} // namespace
+}  // namespace
 
 float KeyboardControls::stepUp(float v) {
     for (float s : PowerSlider::kSteps)
@@ -55,4 +55,4 @@ bool KeyboardControls::moveSlider(bool up) {
     return true;
 }
 
-} // namespace game
+}  // namespace game

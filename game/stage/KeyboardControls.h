@@ -33,4 +33,4 @@ private:
     bool moveSlider(bool up);
 };
 
-} // namespace game
+}  // namespace game

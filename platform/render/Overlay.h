@@ -29,4 +29,4 @@ struct Overlay {
     std::vector<Text> texts;
 };
 
-} // namespace platform
+}  // namespace platform

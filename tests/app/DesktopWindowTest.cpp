@@ -197,7 +197,9 @@ TEST_F(DesktopWindow, AKeyboardPlayWithAPauseReplaysHeadlessToTheSameReport) {
     double wallPaused = 0, playTimeBefore = 0, playTimeAfter = 0;
     std::string timeLeftBefore, timeLeftAfter;
     int step = 0, waited = 0;
-    auto timeLeft = [](platform::Engine& en) { return en.find("Canvas/TimeTMP")->getComponent<platform::Label>()->text(); };
+    auto timeLeft = [](platform::Engine& en) {
+        return en.find("Canvas/TimeTMP")->getComponent<platform::Label>()->text();
+    };
     game.hand->act = [&](platform::Engine& en) {
         auto* manager = en.findComponent<game::GameManager>("GameManager");
         game::Ball* ball = stageBall(en);
@@ -209,8 +211,12 @@ TEST_F(DesktopWindow, AKeyboardPlayWithAPauseReplaysHeadlessToTheSameReport) {
             pushKey(SDLK_UP);
             break;
         case 1:
-        case 2: pushKey(SDLK_UP); break;
-        case 3: pushKey(SDLK_RETURN); break;
+        case 2:
+            pushKey(SDLK_UP);
+            break;
+        case 3:
+            pushKey(SDLK_RETURN);
+            break;
         case 4:
             // On its way, a second before the swing.
             if (!released || ball->time + en.deltaTime() < swingAt - 1.0f) return;
@@ -443,8 +449,9 @@ TEST_F(DesktopWindow, TheWindowShowsTheGamesIcon) {
 // stay off standard error.
 TEST_F(DesktopWindow, NoSoundCardIsOneLineWithoutTheLibrarysNoise) {
     const fs::path dir = tempDir("sound");
-    const std::string cmd = "SDL_AUDIODRIVER=alsa " + std::string(BB_GAME_EXE) + " --scene Smoke --seconds 0.5 --data-dir " +
-                            (dir / "data").string() + " 2>" + (dir / "err.txt").string();
+    const std::string cmd = "SDL_AUDIODRIVER=alsa " + std::string(BB_GAME_EXE) +
+                            " --scene Smoke --seconds 0.5 --data-dir " + (dir / "data").string() + " 2>" +
+                            (dir / "err.txt").string();
     const int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
     const std::string err = readAll(dir / "err.txt");
@@ -457,4 +464,4 @@ TEST_F(DesktopWindow, NoSoundCardIsOneLineWithoutTheLibrarysNoise) {
     fs::remove_all(dir);
 }
 
-} // namespace
+}  // namespace

@@ -13,7 +13,9 @@ using app::PauseMenu;
 using Action = PauseMenu::Action;
 using Kind = platform::LiveInput::MenuInput::Kind;
 
-platform::LiveInput::MenuInput key(Kind k) { return {k, {}}; }
+platform::LiveInput::MenuInput key(Kind k) {
+    return {k, {}};
+}
 platform::LiveInput::MenuInput at(Kind k, int item, float dx = 0) {
     const platform::Rect r = PauseMenu::itemRect(item);
     return {k, {r.center().x + dx, r.center().y}};
@@ -33,14 +35,20 @@ TEST(PauseMenu, KeysAndPointerChooseResumeOrQuit) {
         {"up wraps round to QUIT", {key(Kind::Up), key(Kind::Activate)}, Action::Quit},
         {"down twice is back on RESUME", {key(Kind::Down), key(Kind::Down), key(Kind::Activate)}, Action::Resume},
         {"back from QUIT still resumes", {key(Kind::Down), key(Kind::Back)}, Action::Resume},
-        {"a click on QUIT", {at(Kind::PointerDown, PauseMenu::kQuit), at(Kind::PointerUp, PauseMenu::kQuit)}, Action::Quit},
-        {"a click on RESUME", {at(Kind::PointerDown, PauseMenu::kResume), at(Kind::PointerUp, PauseMenu::kResume)},
+        {"a click on QUIT",
+         {at(Kind::PointerDown, PauseMenu::kQuit), at(Kind::PointerUp, PauseMenu::kQuit)},
+         Action::Quit},
+        {"a click on RESUME",
+         {at(Kind::PointerDown, PauseMenu::kResume), at(Kind::PointerUp, PauseMenu::kResume)},
          Action::Resume},
-        {"a press on QUIT released on RESUME", {at(Kind::PointerDown, PauseMenu::kQuit), at(Kind::PointerUp, PauseMenu::kResume)},
+        {"a press on QUIT released on RESUME",
+         {at(Kind::PointerDown, PauseMenu::kQuit), at(Kind::PointerUp, PauseMenu::kResume)},
          Action::None},
-        {"a press beside the buttons", {at(Kind::PointerDown, PauseMenu::kQuit, 500), at(Kind::PointerUp, PauseMenu::kQuit, 500)},
+        {"a press beside the buttons",
+         {at(Kind::PointerDown, PauseMenu::kQuit, 500), at(Kind::PointerUp, PauseMenu::kQuit, 500)},
          Action::None},
-        {"the pointer over QUIT selects it for the keys", {at(Kind::PointerMove, PauseMenu::kQuit), key(Kind::Activate)},
+        {"the pointer over QUIT selects it for the keys",
+         {at(Kind::PointerMove, PauseMenu::kQuit), key(Kind::Activate)},
          Action::Quit},
     };
     for (const Case& c : cases) {
@@ -89,4 +97,4 @@ TEST(PauseMenu, TheOverlayShowsTheTitleAndTheSelectedButton) {
     EXPECT_LE(a.xMax(), 1080);
 }
 
-} // namespace
+}  // namespace

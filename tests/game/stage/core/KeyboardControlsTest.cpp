@@ -69,8 +69,8 @@ TEST_F(KeyboardControlsTest, UpAndDownStepThroughTheSlidersFourSteps) {
     };
     // The steps themselves, and values between them (the slider's gaps, a drag between steps).
     const Case cases[] = {
-        {0.0f, 0.333f, 0.0f},     {0.333f, 0.666f, 0.0f}, {0.666f, 1.0f, 0.333f}, {1.0f, 1.0f, 0.666f},
-        {0.166f, 0.333f, 0.0f},   {0.5f, 0.666f, 0.333f}, {0.833f, 1.0f, 0.666f}, {0.3335f, 0.666f, 0.0f},
+        {0.0f, 0.333f, 0.0f},   {0.333f, 0.666f, 0.0f}, {0.666f, 1.0f, 0.333f}, {1.0f, 1.0f, 0.666f},
+        {0.166f, 0.333f, 0.0f}, {0.5f, 0.666f, 0.333f}, {0.833f, 1.0f, 0.666f}, {0.3335f, 0.666f, 0.0f},
     };
     for (const Case& c : cases) {
         EXPECT_FLOAT_EQ(KeyboardControls::stepUp(c.from), c.up) << c.from;
@@ -115,4 +115,4 @@ TEST_F(KeyboardControlsTest, KeysActOnTheControlsOnlyWhenTheyAreUp) {
     EXPECT_FALSE(s.batter().getBool("Swing"));
 }
 
-} // namespace
+}  // namespace
