@@ -26,6 +26,7 @@ struct Options {
     std::string platform;         // pretend to run on this platform ("Android")
     bool verbose = false;
     bool help = false;
+    bool version = false;
     bool listScenes = false;
 };
 
@@ -36,5 +37,7 @@ struct ParseResult {
 
 ParseResult parseCommandLine(const std::vector<std::string>& args);
 std::string usage();
+// "blast-batter 0.1.0": the name and the project's version.
+std::string versionLine();
 
 } // namespace app
