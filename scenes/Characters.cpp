@@ -7,6 +7,7 @@
 #include "game/stage/Bat.h"
 #include "game/stage/Hemanoid.h"
 #include "game/stage/Humanoid2.h"
+#include "game/stage/StageTuning.h"
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
@@ -16,7 +17,6 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/MeshRenderer.h"
-#include "scenes/StageTuning.h"
 
 namespace scenes {
 
@@ -27,7 +27,7 @@ using platform::Engine;
 using platform::Primitive;
 using platform::SceneObject;
 using platform::Vec3;
-namespace t = tuning;
+namespace t = game::tuning;
 
 namespace {
 
@@ -465,12 +465,12 @@ SceneObject* buildPitcher(Engine& e) {
     // The ball rests in the pitcher's hand, hidden until the release.
     SceneObject* ball = e.createObject("Sphere", p);
     ball->transform().setLocalPosition(t::kBallRestLocal);
-    ball->transform().setLocalScale({t::kBallRadius * 2, t::kBallRadius * 2, t::kBallRadius * 2});
+    ball->transform().setLocalScale({t::kBallScale, t::kBallScale, t::kBallScale});
     auto* mesh = ball->addComponent<platform::MeshRenderer>(Primitive::Sphere, Color::white());
     mesh->setEnabled(false);
     // Unit sphere scaled to the ball: the collider's radius follows the scale.
     auto* sphere = ball->addComponent<platform::SphereCollider>();
-    sphere->setRadius(0.5f);
+    sphere->setRadius(t::kBallColliderRadius);
     sphere->setTrigger(true);
     auto* body = ball->addComponent<platform::Rigidbody>();
     body->setMass(t::kBallMass);

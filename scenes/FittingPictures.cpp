@@ -1,6 +1,6 @@
 // Pictures of the costume room: the slot and hat button faces, an icon for each hat and each
-// uniform (in the uniforms' own colours), the padlock over a locked slot, the stick's base and
-// knob, and the video badge of the question panel.
+// uniform (in the uniforms' own colours), the tile of a slot still waiting for its stage, and
+// the stick's base and knob. (The lock over a slot is the unlock kit's.)
 #include <cmath>
 #include <vector>
 
@@ -81,27 +81,6 @@ const PictureRegistration kSlotWaiting("SlotWaiting", 200, 200, [](PictureCanvas
     c.line({106, 99}, {100, 112}, 11, rgb(0xffffff, 0.55f));
     c.disc(100, 134, 8, rgb(0xffffff, 0.55f));
 });
-
-// --- The padlock over a locked slot ----------------------------------------------------------
-
-const PictureRegistration kLock("LockImage", 200, 200, [](PictureCanvas& c) {
-    c.rect(4, 4, 192, 186, rgb(0x101322, 0.72f), 26);
-    arc(c, 100, 78, 28, kPi, 2 * kPi, 12, rgb(0xd6dae6));
-    c.line({72, 78}, {72, 86}, 12, rgb(0xd6dae6)), c.line({128, 78}, {128, 86}, 12, rgb(0xd6dae6));
-    c.shadow(56, 82, 92, 74, 14, 6, rgb(0x000000, 0.4f));
-    c.rect(54, 78, 92, 72, rgb(0xf5b82e), 14);
-    c.rect(58, 82, 84, 22, rgb(0xffffff, 0.3f), 10);
-    c.disc(100, 108, 10, rgb(0x6b3f06));
-    c.rect(95, 108, 10, 22, rgb(0x6b3f06), 3);
-});
-
-// The play mark of a video: on the lock button and the question panel.
-void playMark(PictureCanvas& c, float cx, float cy, float r) {
-    c.disc(cx, cy, r, rgb(0xe11d48));
-    c.ring(cx, cy, r, r * 0.12f, rgb(0xffffff, 0.9f));
-    c.polygon({{cx - r * 0.32f, cy - r * 0.45f}, {cx + r * 0.5f, cy}, {cx - r * 0.32f, cy + r * 0.45f}}, rgb(0xffffff));
-}
-const PictureRegistration kVideoMark("VideoMark", 96, 96, [](PictureCanvas& c) { playMark(c, 48, 48, 44); });
 
 // --- Hats: each as the heroine wears it -------------------------------------------------------
 

@@ -1,7 +1,8 @@
 // "FittingScene", the costume room: the heroine in a small dressing room, walked about with the
 // stick (a drag, or the arrow keys and W A S D); the hats down the left, the uniform slots down
 // the right ("Canvas/Scroll View/Viewport/Content/Button7" to "Button11", the later four behind
-// their stages and their locks); the question and error panels of a locked slot; the way home.
+// their stages and their locks); the rewarded unlock's panels and "Reward" (UnlockKit); the way
+// home.
 #include <string>
 #include <utility>
 
@@ -17,6 +18,7 @@
 #include "game/home/NonHatButton.h"
 #include "game/home/SombreroHatButton.h"
 #include "game/settings/AspectCamera.h"
+#include "game/state/DesktopBackKey.h"
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/Animator.h"
 #include "platform/engine/Engine.h"
@@ -36,6 +38,7 @@
 #include "scenes/MenuKit.h"
 #include "scenes/SceneKit.h"
 #include "scenes/SceneRegistry.h"
+#include "scenes/UnlockKit.h"
 
 namespace {
 
@@ -45,7 +48,6 @@ using platform::Color;
 using platform::Engine;
 using platform::Primitive;
 using platform::SceneObject;
-using platform::TextAlignment;
 using platform::Vec2;
 using platform::Vec3;
 using scenes::kit::control;
@@ -355,47 +357,8 @@ void buildUniforms(Engine& e, SceneObject* canvas) {
             label(e, waiting, "Text", {90, 34}, {170, 44}, s.stage, 30, kCream)->setRaycastTarget(false);
         }
         wireClick<game::ButtonDarkCoat>(iconButton(e, content, s.button, at, {180, 180}, s.picture));
-        if (!s.lock) continue;
-        const std::string n = std::to_string(s.lock);
-        control(e, content, ("LockImage" + n).c_str(), at, {180, 180})
-            ->addComponent<platform::Image>("LockImage")
-            ->setRaycastTarget(false);
-        // The lock button covers the slot; its mark says a video opens it.
-        SceneObject* lock = control(e, content, ("LockButton" + n).c_str(), at, {180, 180});
-        lock->addComponent<platform::Image>()->setColor({1, 1, 1, 0.01f});
-        lock->addComponent<platform::Button>();
-        control(e, lock, "VideoMark", {148, 148}, {56, 56})->addComponent<platform::Image>("VideoMark")->setRaycastTarget(false);
+        if (s.lock) scenes::unlock::lock(e, content, s.lock, at, {180, 180});
     }
-}
-
-// A dark veil over the screen (it takes the touches meant for what lies under it) with a card.
-SceneObject* panel(Engine& e, SceneObject* canvas, const char* name, Vec2 cardSize, SceneObject** card) {
-    SceneObject* veil = scenes::kit::fill(e, canvas, name);
-    veil->addComponent<platform::Image>()->setColor({0, 0, 0, 0.6f});
-    *card = control(e, veil, "Card", {540, 1000}, cardSize);
-    (*card)->addComponent<platform::Image>("Panel")->setColor({0.55f, 0.6f, 0.85f, 0.97f});
-    return veil;
-}
-
-void buildPanels(Engine& e, SceneObject* canvas) {
-    SceneObject* card = nullptr;
-    SceneObject* ask = panel(e, canvas, "LockPanel", {900, 700}, &card);
-    control(e, card, "VideoMark", {450, 590}, {120, 120})->addComponent<platform::Image>("VideoMark");
-    label(e, card, "Text", {450, 440}, {820, 140}, "動画を見て\nこのユニフォームを手に入れる？", 54, kCream);
-    label(e, card, "English", {450, 330}, {820, 60}, "Watch a short video to unlock this uniform?", 34,
-          Color{0.85f, 0.88f, 1, 1});
-    scenes::kit::button(e, card, "YesButton", {240, 150}, {330, 140}, "はい YES", {"ButtonBase", {0.2f, 0.7f, 0.35f, 1}, 54});
-    scenes::kit::button(e, card, "NoButton", {660, 150}, {330, 140}, "いいえ NO", {"ButtonBase", {0.55f, 0.55f, 0.62f, 1}, 54});
-    ask->setActive(false);
-
-    SceneObject* error = panel(e, canvas, "ErrorPanel", {900, 640}, &card);
-    label(e, card, "Text", {450, 450}, {820, 180}, "動画を用意できませんでした。\nでも今回は特別にプレゼント！", 50, kCream);
-    label(e, card, "English", {450, 310}, {820, 60}, "No video is ready. This one is on us!", 34, Color{0.85f, 0.88f, 1, 1});
-    scenes::kit::button(e, card, "Button", {450, 140}, {420, 140}, "OK", {"ButtonBase", {0.95f, 0.55f, 0.15f, 1}, 60});
-    error->setActive(false);
-    // The scripts and the game find the button as "Canvas/ErrorPanel/Button".
-    card->child("Button")->setParent(error, false);
-    error->child("Button")->getComponent<platform::RectTransform>()->place({540, 820}, {420, 140});
 }
 
 void buildCanvas(Engine& e, platform::Joystick** stick) {
@@ -412,7 +375,8 @@ void buildCanvas(Engine& e, platform::Joystick** stick) {
     buildHats(e, canvas);
     buildUniforms(e, canvas);
     *stick = buildStick(e, canvas);
-    buildPanels(e, canvas);
+    // Over everything else of the canvas.
+    scenes::unlock::panels(e, canvas);
 }
 
 void buildFittingScene(Engine& e) {
@@ -430,8 +394,10 @@ void buildFittingScene(Engine& e) {
     cam->sceneObject().addComponent<game::AspectCamera>();
 
     e.createObject("GameManager")->addComponent<game::FittingGameManager>();
-    // The rewarded video's object; the advertising behaviour goes on it.
-    e.createObject("Reward");
+    scenes::unlock::reward(e);
+    // Escape on the desktop closes the open panel, or goes home.
+    auto* back = e.createObject("BackKey")->addComponent<game::DesktopBackKey>();
+    back->panels = {"Canvas/LockPanel", "Canvas/ErrorPanel"};
     scenes::menu::menuMusic(e, "bgmMenu");
 }
 

@@ -7,6 +7,7 @@
 #include "game/progress/ResultGameManager.h"
 #include "game/progress/StartButton.h"
 #include "game/settings/ButtonTitle.h"
+#include "game/state/DesktopBackKey.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -87,6 +88,9 @@ void buildResultScene(Engine& e) {
     wireClick<game::ButtonTitle>(button(e, canvas, "TitleButton2", {540, 280}, "HOME"));
 
     scenes::kit::music(e, "bgmResult");
+    // Escape on the desktop goes home once the way home is shown.
+    e.createObject("BackKey")->addComponent<game::DesktopBackKey>()->homeButtons = {"Canvas/TitleButton",
+                                                                                   "Canvas/TitleButton2"};
 
     e.createObject("ResultGameManager")->addComponent<game::ResultGameManager>();
 }

@@ -1,5 +1,6 @@
 #include "scenes/SceneRegistry.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,11 +23,14 @@ PrefabRegistration::PrefabRegistration(const char* name, platform::PrefabBuilder
     table<platform::PrefabBuilder>().emplace_back(name, std::move(builder));
 }
 
-void registerAll(platform::Engine& engine) {
-    for (auto& [name, b] : table<platform::SceneBuilder>()) engine.registerScene(name, b);
+void registerAll(platform::Engine& engine) { registerAllBut(engine, {}); }
+
+void registerAllBut(platform::Engine& engine, const std::vector<std::string>& leaveOut) {
+    for (auto& [name, b] : table<platform::SceneBuilder>())
+        if (std::find(leaveOut.begin(), leaveOut.end(), name) == leaveOut.end()) engine.registerScene(name, b);
     for (auto& [name, b] : table<platform::PrefabBuilder>()) engine.registerPrefab(name, b);
 }
 
-const char* firstScene() { return "Smoke"; }
+const char* firstScene() { return "LogoScene"; }
 
 } // namespace scenes

@@ -5,6 +5,9 @@
 //   static scenes::PrefabRegistration cube("Cube", buildCube);
 //
 // registerAll() hands every registered builder to an engine.
+#include <string>
+#include <vector>
+
 #include "platform/engine/Engine.h"
 
 namespace scenes {
@@ -18,8 +21,10 @@ struct PrefabRegistration {
 };
 
 void registerAll(platform::Engine& engine);
+// The same without the scenes named in `leaveOut` (a test of a build that lacks them).
+void registerAllBut(platform::Engine& engine, const std::vector<std::string>& leaveOut);
 
-// The scene a plain start of the game opens.
+// The scene a plain start of the game opens: the logo.
 const char* firstScene();
 
 } // namespace scenes

@@ -8,7 +8,6 @@
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
-#include "platform/settings/SettingsStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -47,8 +46,6 @@ public:
     void clicked() {
         ++clicks_;
         engine().log().info("smoke", "button clicked");
-        // Exercises the stored settings end to end; survives restarts like any setting.
-        if (auto* store = engine().system<SettingsStore>()) store->setInt("smokeClicks", store->getInt("smokeClicks", 0) + 1);
         show();
     }
 

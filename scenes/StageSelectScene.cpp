@@ -6,6 +6,7 @@
 #include "game/progress/StartButton.h"
 #include "game/progress/VideoChangeScript.h"
 #include "game/progress/VideoChangeScript2.h"
+#include "game/state/DesktopBackKey.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -67,6 +68,8 @@ void buildStageSelectScene(Engine& e) {
 
     // The menus' music plays on from the home screen without a restart.
     scenes::menu::menuMusic(e, "bgmMenu");
+    // Escape on the desktop goes home.
+    e.createObject("BackKey")->addComponent<game::DesktopBackKey>();
 
     setPictures(e.createObject("StageSelectManager")->addComponent<game::StageSelectManager>());
 }

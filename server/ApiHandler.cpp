@@ -10,6 +10,7 @@
 
 #include "platform/backend/FieldRules.h"
 #include "server/RankingPage.h"
+#include "server/RecordJson.h"
 
 namespace server {
 
@@ -19,365 +20,515 @@ using nlohmann::json;
 namespace {
 
 int statusOf(const std::string& code) {
-  static const std::map<std::string, int> table{
-      {"invalid_request", 400}, {"invalid_field", 400},  {"invalid_query", 400},    {"unknown_class", 404},
-      {"invalid_user_name", 400}, {"weak_password", 400}, {"invalid_password", 400}, {"unauthorized", 401},
-      {"invalid_session", 401}, {"login_failed", 401},    {"not_logged_in", 401},    {"forbidden", 403},
-      {"not_found", 404},       {"user_name_taken", 409}, {"rate_limited", 429},     {"unavailable", 503}};
-  auto it = table.find(code);
-  return it == table.end() ? 500 : it->second;
+    static const std::map<std::string, int> table{
+        {"invalid_request", 400},   {"invalid_field", 400},   {"invalid_query", 400},    {"unknown_class", 404},
+        {"invalid_user_name", 400}, {"weak_password", 400},   {"invalid_password", 400}, {"unauthorized", 401},
+        {"invalid_session", 401},   {"login_failed", 401},    {"not_logged_in", 401},    {"forbidden", 403},
+        {"not_found", 404},         {"user_name_taken", 409}, {"rate_limited", 429},     {"unavailable", 503}};
+    auto it = table.find(code);
+    return it == table.end() ? 500 : it->second;
 }
 
-ApiResponse fromError(const pb::Error& e) { return ApiHandler::error(statusOf(e.code), e.code, e.message); }
+ApiResponse fromError(const pb::Error& e) {
+    return ApiHandler::error(statusOf(e.code), e.code, e.message);
+}
 
 ApiResponse ok(int status, const json& body) {
-  ApiResponse r;
-  r.status = status;
-  r.body = body.dump();
-  return r;
+    ApiResponse r;
+    r.status = status;
+    r.body = body.dump();
+    return r;
 }
 
 json recordJson(const pb::Record& r) {
-  json fields = json::object();
-  for (const auto& [k, v] : r.fields) {
-    if (const auto* s = std::get_if<std::string>(&v)) fields[k] = *s;
-    else fields[k] = std::get<std::int32_t>(v);
-  }
-  return json{{"className", r.className}, {"objectId", r.objectId}, {"fields", std::move(fields)}};
+    return RecordJson::of(r);
 }
 
 int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
 }
 
 // Percent-decoding; `plus` turns '+' into a blank (query strings). Empty on a broken escape.
 std::optional<std::string> decode(std::string_view s, bool plus) {
-  std::string out;
-  out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '%') {
-      if (i + 2 >= s.size()) return std::nullopt;
-      int hi = hexValue(s[i + 1]), lo = hexValue(s[i + 2]);
-      if (hi < 0 || lo < 0) return std::nullopt;
-      out += static_cast<char>(hi * 16 + lo);
-      i += 2;
-    } else if (plus && s[i] == '+') {
-      out += ' ';
-    } else {
-      out += s[i];
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%') {
+            if (i + 2 >= s.size()) return std::nullopt;
+            int hi = hexValue(s[i + 1]), lo = hexValue(s[i + 2]);
+            if (hi < 0 || lo < 0) return std::nullopt;
+            out += static_cast<char>(hi * 16 + lo);
+            i += 2;
+        } else if (plus && s[i] == '+') {
+            out += ' ';
+        } else {
+            out += s[i];
+        }
     }
-  }
-  return out;
+    return out;
 }
 
 std::vector<std::string_view> split(std::string_view s, char sep) {
-  std::vector<std::string_view> parts;
-  std::size_t start = 0;
-  while (true) {
-    auto pos = s.find(sep, start);
-    parts.push_back(s.substr(start, pos == std::string_view::npos ? std::string_view::npos : pos - start));
-    if (pos == std::string_view::npos) break;
-    start = pos + 1;
-  }
-  return parts;
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    while (true) {
+        auto pos = s.find(sep, start);
+        parts.push_back(s.substr(start, pos == std::string_view::npos ? std::string_view::npos : pos - start));
+        if (pos == std::string_view::npos) break;
+        start = pos + 1;
+    }
+    return parts;
 }
 
 // Query string to ordered (name, value) pairs; nothing on a broken escape.
 std::optional<std::vector<std::pair<std::string, std::string>>> parseQuery(std::string_view q) {
-  std::vector<std::pair<std::string, std::string>> out;
-  if (q.empty()) return out;
-  for (auto part : split(q, '&')) {
-    if (part.empty()) continue;
-    auto eq = part.find('=');
-    auto name = decode(part.substr(0, eq), true);
-    auto value = decode(eq == std::string_view::npos ? std::string_view() : part.substr(eq + 1), true);
-    if (!name || !value) return std::nullopt;
-    out.emplace_back(std::move(*name), std::move(*value));
-  }
-  return out;
+    std::vector<std::pair<std::string, std::string>> out;
+    if (q.empty()) return out;
+    for (auto part : split(q, '&')) {
+        if (part.empty()) continue;
+        auto eq = part.find('=');
+        auto name = decode(part.substr(0, eq), true);
+        auto value = decode(eq == std::string_view::npos ? std::string_view() : part.substr(eq + 1), true);
+        if (!name || !value) return std::nullopt;
+        out.emplace_back(std::move(*name), std::move(*value));
+    }
+    return out;
 }
 
 std::optional<std::int64_t> parseInt(const std::string& s) {
-  std::int64_t v = 0;
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || p != s.data() + s.size() || s.empty()) return std::nullopt;
-  return v;
+    std::int64_t v = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || p != s.data() + s.size() || s.empty()) return std::nullopt;
+    return v;
 }
 
 bool int32Range(std::int64_t v) {
-  return v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max();
+    return v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max();
 }
 
 // A JSON object body; an error response when it is not one.
 std::optional<json> parseBody(std::string_view body, ApiResponse& error) {
-  json j = json::parse(body.begin(), body.end(), nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
-    error = ApiHandler::error(400, "invalid_request", "The request body must be a JSON object.");
-    return std::nullopt;
-  }
-  return j;
+    json j = json::parse(body.begin(), body.end(), nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        error = ApiHandler::error(400, "invalid_request", "The request body must be a JSON object.");
+        return std::nullopt;
+    }
+    return j;
 }
 
 // A record's fields from a JSON object of strings and 32-bit integers.
 std::optional<pb::Record> recordFromJson(const std::string& cls, const json& j, ApiResponse& error) {
-  pb::Record r;
-  r.className = cls;
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    if (it->is_string()) {
-      r.fields[it.key()] = it->get<std::string>();
-    } else if (it->is_number_integer() && !(it->is_number_unsigned() && it->get<std::uint64_t>() > 2147483647ULL) &&
-               int32Range(it->get<std::int64_t>())) {
-      r.fields[it.key()] = static_cast<std::int32_t>(it->get<std::int64_t>());
-    } else {
-      error = ApiHandler::error(400, "invalid_field",
-                                "The field \"" + it.key() + "\" must be text or a 32-bit integer.");
-      return std::nullopt;
+    pb::Record r;
+    r.className = cls;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        if (it->is_string()) {
+            r.fields[it.key()] = it->get<std::string>();
+        } else if (it->is_number_integer() && !(it->is_number_unsigned() && it->get<std::uint64_t>() > 2147483647ULL) &&
+                   int32Range(it->get<std::int64_t>())) {
+            r.fields[it.key()] = static_cast<std::int32_t>(it->get<std::int64_t>());
+        } else {
+            error = ApiHandler::error(400, "invalid_field",
+                                      "The field \"" + it.key() + "\" must be text or a 32-bit integer.");
+            return std::nullopt;
+        }
     }
-  }
-  return r;
+    return r;
 }
 
 bool credentials(const json& j, std::string& user, std::string& password, ApiResponse& error) {
-  auto u = j.find("username");
-  auto p = j.find("password");
-  if (u == j.end() || p == j.end() || !u->is_string() || !p->is_string()) {
-    error = ApiHandler::error(400, "invalid_request", "Both \"username\" and \"password\" are needed, as text.");
-    return false;
-  }
-  user = u->get<std::string>();
-  password = p->get<std::string>();
-  return true;
+    auto u = j.find("username");
+    auto p = j.find("password");
+    if (u == j.end() || p == j.end() || !u->is_string() || !p->is_string()) {
+        error = ApiHandler::error(400, "invalid_request", "Both \"username\" and \"password\" are needed, as text.");
+        return false;
+    }
+    user = u->get<std::string>();
+    password = p->get<std::string>();
+    return true;
 }
 
 json sessionJson(const pb::Session& s) {
-  return json{{"userId", s.user.id}, {"username", s.user.name}, {"sessionToken", s.token}};
+    return json{{"userId", s.user.id}, {"username", s.user.name}, {"sessionToken", s.token}};
 }
 
-ApiResponse methodNotAllowed(const char* allow) {
-  auto r = ApiHandler::error(405, "method_not_allowed", std::string("Use ") + allow + " here.");
-  r.allow = allow;
-  return r;
+ApiResponse methodNotAllowed(const std::string& allow) {
+    auto r = ApiHandler::error(405, "method_not_allowed", "Use " + allow + " here.");
+    r.allow = allow;
+    return r;
 }
 
 }  // namespace
 
 ApiHandler::ApiHandler(pb::Service& service, const ApiLimits& limits)
-    : service_(service), limits_(limits), writes_(limits.writeRate, limits.writeBurst),
-      reads_(limits.readRate, limits.readBurst) {}
+    : service_(service),
+      limits_(limits),
+      writes_(limits.writeRate, limits.writeBurst),
+      reads_(limits.readRate, limits.readBurst) {
+    // The only writer of its database keeps the board exact; a shared database bounds its age by
+    // the read cache's, and with no read cache every read goes to the database.
+    const bool sole = service_.store().soleWriter();
+    if (sole || limits_.cacheTtl.count() > 0) {
+        std::vector<std::string> classes;
+        for (int stage = 1; stage <= RankingPage::kStages; ++stage) classes.push_back(RankingPage::className(stage));
+        board_ = std::make_unique<RankingBoard>(service_, std::move(classes),
+                                                sole ? std::chrono::milliseconds(0) : limits_.cacheTtl);
+    }
+}
 
 ApiResponse ApiHandler::error(int status, const std::string& code, const std::string& message) {
-  ApiResponse r;
-  r.status = status;
-  r.body = json{{"error", {{"code", code}, {"message", message}}}}.dump();
-  return r;
+    ApiResponse r;
+    r.status = status;
+    r.body = json{{"error", {{"code", code}, {"message", message}}}}.dump();
+    return r;
 }
 
 std::atomic<std::uint64_t>& ApiHandler::generation(const std::string& cls) {
-  for (int stage = 1; stage <= RankingPage::kStages; ++stage)
-    if (cls == RankingPage::className(stage)) return generations_[static_cast<std::size_t>(stage - 1)];
-  return generations_[cls == "TestClass" ? 6 : 7];
+    for (int stage = 1; stage <= RankingPage::kStages; ++stage)
+        if (cls == RankingPage::className(stage)) return generations_[static_cast<std::size_t>(stage - 1)];
+    return generations_[cls == "TestClass" ? 6 : 7];
 }
 
 ApiResponse ApiHandler::handle(const ApiRequest& req, QueryCache& cache) {
-  const bool read = req.method == "GET" || req.method == "HEAD";
-  std::string key;
-  if (read) {
-    key = "r:" + req.peer;
-  } else if (!req.installationToken.empty() && req.target.rfind("/api/classes/", 0) == 0) {
-    key = "w:" + req.installationToken;
-  } else {
-    key = "w:@" + req.peer;  // new identities and log-ins count per address
-  }
-  if (!(read ? reads_ : writes_).allow(key)) {
-    auto r = error(429, "rate_limited", "Too many requests. Please wait a moment and try again.");
-    r.retryAfter = 1;
-    return r;
-  }
-  try {
-    return route(req, cache);
-  } catch (const std::exception&) {
-    return error(500, "internal", "The server could not handle this request.");
-  }
+    const bool read = req.method == "GET" || req.method == "HEAD";
+    std::string key;
+    if (read) {
+        key = "r:" + req.peer;
+    } else if (!req.installationToken.empty() && req.target.rfind("/api/classes/", 0) == 0) {
+        key = "w:" + req.installationToken;
+    } else {
+        key = "w:@" + req.peer;  // new identities and log-ins count per address
+    }
+    if (!(read ? reads_ : writes_).allow(key)) {
+        auto r = error(429, "rate_limited", "Too many requests. Please wait a moment and try again.");
+        r.retryAfter = 1;
+        return r;
+    }
+    try {
+        return route(req, cache);
+    } catch (const std::exception&) {
+        return error(500, "internal", "The server could not handle this request.");
+    }
+}
+
+namespace {
+
+// Splits a path ("/a/b/") into its segments, each %-decoded; one trailing slash is ignored and
+// "/" has none. Nothing on a broken escape.
+std::optional<std::vector<std::string>> pathSegments(std::string_view path) {
+    std::vector<std::string> segs;
+    for (auto s : split(path.substr(1), '/')) {
+        auto d = decode(s, false);
+        if (!d) return std::nullopt;
+        segs.push_back(std::move(*d));
+    }
+    if (!segs.empty() && segs.back().empty()) segs.pop_back();
+    return segs;
+}
+
+// A route's pattern cut into segments once; "{name}" segments capture.
+struct CompiledRoute {
+    const ApiHandler::Route* route;
+    std::vector<std::string_view> segments;
+    int classArg = -1;  // index of the {class} capture, if any
+
+    bool matches(const std::vector<std::string>& segs, std::vector<std::string>* args) const {
+        if (segs.size() != segments.size()) return false;
+        for (std::size_t i = 0; i < segs.size(); ++i)
+            if (segments[i].front() != '{' && segments[i] != segs[i]) return false;
+        if (args) {
+            args->clear();
+            for (std::size_t i = 0; i < segs.size(); ++i)
+                if (segments[i].front() == '{') args->push_back(segs[i]);
+        }
+        return true;
+    }
+};
+
+const std::vector<CompiledRoute>& compiledRoutes() {
+    static const std::vector<CompiledRoute> compiled = [] {
+        std::vector<CompiledRoute> out;
+        for (const auto& r : ApiHandler::routes()) {
+            CompiledRoute c{&r, {}};
+            for (auto seg : split(r.pattern.substr(1), '/'))
+                if (!seg.empty()) c.segments.push_back(seg);
+            int capture = 0;
+            for (auto seg : c.segments) {
+                if (seg.front() != '{') continue;
+                if (seg == "{class}") c.classArg = capture;
+                ++capture;
+            }
+            out.push_back(std::move(c));
+        }
+        return out;
+    }();
+    return compiled;
+}
+
+std::string_view servedAs(std::string_view method) {
+    return method == "HEAD" ? std::string_view("GET") : method;
+}
+
+}  // namespace
+
+std::span<const ApiHandler::Route> ApiHandler::routes() {
+    static const Route table[] = {
+        // method, pattern, handler, hashes a password, writes
+        {"GET", "/", &ApiHandler::rankingPage, false, false},
+        {"GET", "/ranking", &ApiHandler::rankingPage, false, false},
+        {"GET", "/api/health", &ApiHandler::health, false, false},
+        {"POST", "/api/installations", &ApiHandler::newInstallation, false, true},
+        {"POST", "/api/users", &ApiHandler::signUp, true, true},
+        {"POST", "/api/login", &ApiHandler::logIn, true, true},
+        {"POST", "/api/logout", &ApiHandler::logOut, false, true},
+        {"GET", "/api/users/me", &ApiHandler::currentUser, false, false},
+        {"GET", "/api/classes/{class}", &ApiHandler::queryRecords, false, false},
+        {"POST", "/api/classes/{class}", &ApiHandler::createRecord, false, true},
+        {"GET", "/api/classes/{class}/{id}", &ApiHandler::getRecord, false, false},
+        {"PUT", "/api/classes/{class}/{id}", &ApiHandler::updateRecord, false, true},
+        {"DELETE", "/api/classes/{class}/{id}", &ApiHandler::deleteRecord, false, true},
+    };
+    return table;
+}
+
+const ApiHandler::Route* ApiHandler::find(std::string_view method, std::string_view target) {
+    const std::string_view path = target.substr(0, target.find('?'));
+    if (path.empty() || path[0] != '/') return nullptr;
+    auto segs = pathSegments(path);
+    if (!segs) return nullptr;
+    method = servedAs(method);
+    for (const auto& c : compiledRoutes())
+        if (c.route->method == method && c.matches(*segs, nullptr)) return c.route;
+    return nullptr;
 }
 
 ApiResponse ApiHandler::route(const ApiRequest& req, QueryCache& cache) {
-  const auto qpos = req.target.find('?');
-  const std::string_view rawPath = req.target.substr(0, qpos);
-  const std::string_view query = qpos == std::string_view::npos ? std::string_view() : req.target.substr(qpos + 1);
-  if (rawPath.empty() || rawPath[0] != '/') return error(400, "invalid_request", "The request target must be a path.");
-  std::vector<std::string> segs;
-  for (auto s : split(rawPath.substr(1), '/')) {
-    auto d = decode(s, false);
-    if (!d) return error(400, "invalid_request", "The request path has a broken %-escape.");
-    segs.push_back(std::move(*d));
-  }
-  if (!segs.empty() && segs.back().empty()) segs.pop_back();
-  const auto& m = req.method;
-  ApiResponse bad;
+    const auto qpos = req.target.find('?');
+    const std::string_view path = req.target.substr(0, qpos);
+    const std::string_view query = qpos == std::string_view::npos ? std::string_view() : req.target.substr(qpos + 1);
+    if (path.empty() || path[0] != '/') return error(400, "invalid_request", "The request target must be a path.");
+    auto segs = pathSegments(path);
+    if (!segs) return error(400, "invalid_request", "The request path has a broken %-escape.");
 
-  if (segs.empty() || (segs.size() == 1 && segs[0] == "ranking")) {
-    if (m != "GET" && m != "HEAD") return methodNotAllowed("GET");
-    return rankingPage(query, cache);
-  }
-  if (segs[0] != "api") return error(404, "not_found", "There is nothing at this address.");
+    const std::string_view method = servedAs(req.method);
+    std::string allow;
+    Call call{req, query, {}, cache};
+    for (const auto& c : compiledRoutes()) {
+        if (!c.matches(*segs, &call.args)) continue;
+        // The address names a record class: an unknown one is "not found" whatever the method.
+        if (c.classArg >= 0 && !pb::FieldRules::knownClass(call.args[static_cast<std::size_t>(c.classArg)]))
+            return error(404, "unknown_class",
+                         "There is no record class named \"" + call.args[static_cast<std::size_t>(c.classArg)] + "\".");
+        if (c.route->method == method) return (this->*(c.route->handler))(call);
+        if (!allow.empty()) allow += ", ";
+        allow += c.route->method;
+    }
+    if (allow.empty()) return error(404, "not_found", "There is nothing at this address.");
+    return methodNotAllowed(allow);
+}
 
-  if (segs.size() == 2 && segs[1] == "health") {
-    if (m != "GET") return methodNotAllowed("GET");
+ApiResponse ApiHandler::health(const Call&) {
     return ok(200, json{{"ok", true}, {"engine", service_.store().engineName()}});
-  }
-  if (segs.size() == 2 && segs[1] == "installations") {
-    if (m != "POST") return methodNotAllowed("POST");
+}
+
+ApiResponse ApiHandler::newInstallation(const Call&) {
     auto inst = service_.createInstallation();
     if (!inst) return fromError(inst.error());
     return ok(201, json{{"installationId", inst.value().id}, {"installationToken", inst.value().token}});
-  }
-  if ((segs.size() == 2 && (segs[1] == "users" || segs[1] == "login"))) {
-    if (m != "POST") return methodNotAllowed("POST");
-    auto body = parseBody(req.body, bad);
+}
+
+ApiResponse ApiHandler::signUp(const Call& call) {
+    return openSession(call, true);
+}
+ApiResponse ApiHandler::logIn(const Call& call) {
+    return openSession(call, false);
+}
+
+ApiResponse ApiHandler::openSession(const Call& call, bool newUser) {
+    ApiResponse bad;
+    auto body = parseBody(call.request.body, bad);
     if (!body) return bad;
     std::string user, password;
     if (!credentials(*body, user, password, bad)) return bad;
-    auto s = segs[1] == "users" ? service_.signUp(user, password) : service_.logIn(user, password);
+    auto s = newUser ? service_.signUp(user, password) : service_.logIn(user, password);
     if (!s) return fromError(s.error());
-    return ok(segs[1] == "users" ? 201 : 200, sessionJson(s.value()));
-  }
-  if (segs.size() == 2 && segs[1] == "logout") {
-    if (m != "POST") return methodNotAllowed("POST");
-    auto s = service_.logOut(req.sessionToken);
+    return ok(newUser ? 201 : 200, sessionJson(s.value()));
+}
+
+ApiResponse ApiHandler::logOut(const Call& call) {
+    auto s = service_.logOut(call.request.sessionToken);
     if (!s) return fromError(s.error());
     return ok(200, json{{"loggedOut", true}});
-  }
-  if (segs.size() == 3 && segs[1] == "users" && segs[2] == "me") {
-    if (m != "GET") return methodNotAllowed("GET");
-    auto u = service_.currentUser(req.sessionToken);
+}
+
+ApiResponse ApiHandler::currentUser(const Call& call) {
+    auto u = service_.currentUser(call.request.sessionToken);
     if (!u) return fromError(u.error());
     return ok(200, json{{"userId", u.value().id}, {"username", u.value().name}});
-  }
-  if (segs.size() >= 3 && segs.size() <= 4 && segs[1] == "classes") {
-    const std::string& cls = segs[2];
-    if (!pb::FieldRules::knownClass(cls))
-      return error(404, "unknown_class", "There is no record class named \"" + cls + "\".");
-    const pb::Caller caller{req.installationToken, req.sessionToken};
-    if (segs.size() == 3) {
-      if (m == "GET") return classQuery(cls, query, cache);
-      if (m != "POST") return methodNotAllowed("GET, POST");
-      auto body = parseBody(req.body, bad);
-      if (!body) return bad;
-      auto rec = recordFromJson(cls, *body, bad);
-      if (!rec) return bad;
-      auto created = service_.createRecord(caller, std::move(*rec));
-      if (!created) return fromError(created.error());
-      generation(cls)++;
-      return ok(201, recordJson(created.value()));
-    }
-    const std::string& id = segs[3];
-    if (m == "GET") {
-      auto r = service_.getRecord(cls, id);
-      if (!r) return fromError(r.error());
-      return ok(200, recordJson(r.value()));
-    }
-    if (m == "PUT") {
-      auto body = parseBody(req.body, bad);
-      if (!body) return bad;
-      auto rec = recordFromJson(cls, *body, bad);
-      if (!rec) return bad;
-      rec->objectId = id;
-      auto updated = service_.updateRecord(caller, std::move(*rec));
-      if (!updated) return fromError(updated.error());
-      generation(cls)++;
-      return ok(200, recordJson(updated.value()));
-    }
-    if (m == "DELETE") {
-      auto d = service_.deleteRecord(caller, cls, id);
-      if (!d) return fromError(d.error());
-      generation(cls)++;
-      return ok(200, json{{"deleted", true}});
-    }
-    return methodNotAllowed("GET, PUT, DELETE");
-  }
-  return error(404, "not_found", "There is nothing at this address.");
 }
 
-ApiResponse ApiHandler::classQuery(const std::string& cls, std::string_view rawQuery, QueryCache& cache) {
-  const std::uint64_t gen = generation(cls).load();
-  const std::string key = "q:" + cls + "?" + std::string(rawQuery);
-  if (const auto* hit = cache.get(key, gen)) {
-    ApiResponse r;
-    r.body = *hit;
-    return r;
-  }
-  auto params = parseQuery(rawQuery);
-  if (!params) return error(400, "invalid_query", "The query string has a broken %-escape.");
-  pb::Query q(cls);
-  bool count = false;
-  for (const auto& [name, value] : *params) {
-    if (name == "order") {
-      if (value.empty() || value == "-") return error(400, "invalid_query", "\"order\" needs a field name.");
-      if (value[0] == '-') q.orderBy(value.substr(1), true);
-      else q.orderBy(value, false);
-    } else if (name == "limit") {
-      auto v = parseInt(value);
-      if (!v || *v < 1 || *v > service_.limits().maxQueryLimit)
-        return error(400, "invalid_query",
-                     "\"limit\" must be a whole number from 1 to " + std::to_string(service_.limits().maxQueryLimit) + ".");
-      q.limitTo(static_cast<int>(*v));
-    } else if (name.rfind("gt.", 0) == 0) {
-      auto v = parseInt(value);
-      if (!v || !int32Range(*v)) return error(400, "invalid_query", "A greater-than value must be a 32-bit integer.");
-      if (q.greaterThan) return error(400, "invalid_query", "Only one greater-than filter is allowed.");
-      q.whereGreaterThan(name.substr(3), static_cast<std::int32_t>(*v));
-    } else if (name == "count") {
-      count = value == "1" || value == "true";
-    } else {
-      return error(400, "invalid_query", "Unknown query parameter \"" + name + "\".");
-    }
-  }
-  ApiResponse r;
-  if (count) {
-    auto n = service_.count(q);
-    if (!n) return fromError(n.error());
-    r.body = json{{"count", n.value()}}.dump();
-  } else {
-    auto rows = service_.find(q);
-    if (!rows) return fromError(rows.error());
-    json results = json::array();
-    for (const auto& rec : rows.value()) results.push_back(recordJson(rec));
-    r.body = json{{"results", std::move(results)}}.dump();
-  }
-  cache.put(key, gen, r.body);
-  return r;
+ApiResponse ApiHandler::createRecord(const Call& call) {
+    const std::string& cls = call.args[0];
+    ApiResponse bad;
+    auto body = parseBody(call.request.body, bad);
+    if (!body) return bad;
+    auto rec = recordFromJson(cls, *body, bad);
+    if (!rec) return bad;
+    auto created =
+        service_.createRecord(pb::Caller{call.request.installationToken, call.request.sessionToken}, std::move(*rec));
+    if (!created) return fromError(created.error());
+    generation(cls)++;
+    return ok(201, recordJson(created.value()));
 }
 
-ApiResponse ApiHandler::rankingPage(std::string_view rawQuery, QueryCache& cache) {
-  int stage = 1, page = 1;
-  if (auto params = parseQuery(rawQuery)) {
+ApiResponse ApiHandler::getRecord(const Call& call) {
+    auto r = service_.getRecord(call.args[0], call.args[1]);
+    if (!r) return fromError(r.error());
+    return ok(200, recordJson(r.value()));
+}
+
+ApiResponse ApiHandler::updateRecord(const Call& call) {
+    const std::string& cls = call.args[0];
+    ApiResponse bad;
+    auto body = parseBody(call.request.body, bad);
+    if (!body) return bad;
+    auto rec = recordFromJson(cls, *body, bad);
+    if (!rec) return bad;
+    rec->objectId = call.args[1];
+    auto updated =
+        service_.updateRecord(pb::Caller{call.request.installationToken, call.request.sessionToken}, std::move(*rec));
+    if (!updated) return fromError(updated.error());
+    generation(cls)++;
+    return ok(200, recordJson(updated.value()));
+}
+
+ApiResponse ApiHandler::deleteRecord(const Call& call) {
+    const std::string& cls = call.args[0];
+    auto d =
+        service_.deleteRecord(pb::Caller{call.request.installationToken, call.request.sessionToken}, cls, call.args[1]);
+    if (!d) return fromError(d.error());
+    generation(cls)++;
+    return ok(200, json{{"deleted", true}});
+}
+
+ApiResponse ApiHandler::queryRecords(const Call& call) {
+    const std::string& cls = call.args[0];
+    const std::string_view rawQuery = call.query;
+    QueryCache& cache = call.cache;
+    auto params = parseQuery(rawQuery);
+    if (!params) return error(400, "invalid_query", "The query string has a broken %-escape.");
+    pb::Query q(cls);
+    bool count = false;
     for (const auto& [name, value] : *params) {
-      auto v = parseInt(value);
-      if (name == "stage" && v && *v >= 1 && *v <= RankingPage::kStages) stage = static_cast<int>(*v);
-      if (name == "page" && v && *v >= 1 && *v <= RankingPage::kPages) page = static_cast<int>(*v);
+        if (name == "order") {
+            if (value.empty() || value == "-") return error(400, "invalid_query", "\"order\" needs a field name.");
+            if (value[0] == '-')
+                q.orderBy(value.substr(1), true);
+            else
+                q.orderBy(value, false);
+        } else if (name == "limit") {
+            auto v = parseInt(value);
+            if (!v || *v < 1 || *v > service_.limits().maxQueryLimit)
+                return error(400, "invalid_query",
+                             "\"limit\" must be a whole number from 1 to " +
+                                 std::to_string(service_.limits().maxQueryLimit) + ".");
+            q.limitTo(static_cast<int>(*v));
+        } else if (name.rfind("gt.", 0) == 0) {
+            auto v = parseInt(value);
+            if (!v || !int32Range(*v))
+                return error(400, "invalid_query", "A greater-than value must be a 32-bit integer.");
+            if (q.greaterThan) return error(400, "invalid_query", "Only one greater-than filter is allowed.");
+            q.whereGreaterThan(name.substr(3), static_cast<std::int32_t>(*v));
+        } else if (name == "count") {
+            count = value == "1" || value == "true";
+        } else {
+            return error(400, "invalid_query", "Unknown query parameter \"" + name + "\".");
+        }
     }
-  }
-  const std::string cls = RankingPage::className(stage);
-  const std::uint64_t gen = generation(cls).load();
-  const std::string key = "page:" + std::to_string(stage) + ":" + std::to_string(page);
-  ApiResponse r;
-  r.contentType = "text/html; charset=utf-8";
-  if (const auto* hit = cache.get(key, gen)) {
-    r.body = *hit;
+    if (!count && !q.greaterThan) {
+        if (auto hot = fromBoard(cls, q, cache)) return std::move(*hot);
+    }
+    const std::uint64_t gen = generation(cls).load();
+    const std::string key = "q:" + cls + "?" + std::string(rawQuery);
+    if (const auto* hit = cache.get(key, gen)) {
+        ApiResponse r;
+        r.body = *hit;
+        return r;
+    }
+    ApiResponse r;
+    if (count) {
+        auto n = service_.count(q);
+        if (!n) return fromError(n.error());
+        r.body = json{{"count", n.value()}}.dump();
+    } else {
+        auto rows = service_.find(q);
+        if (!rows) return fromError(rows.error());
+        json results = json::array();
+        for (const auto& rec : rows.value()) results.push_back(recordJson(rec));
+        r.body = json{{"results", std::move(results)}}.dump();
+    }
+    cache.put(key, gen, r.body);
     return r;
-  }
-  auto rows = service_.find(pb::Query(cls).orderBy("Score", true).limitTo(100));
-  if (!rows) {
-    r.status = 503;
-    r.body = RankingPage::render(stage, page, {}, rows.errorMessage());
+}
+
+ApiResponse ApiHandler::rankingPage(const Call& call) {
+    const std::string_view rawQuery = call.query;
+    QueryCache& cache = call.cache;
+    int stage = 1, page = 1;
+    if (auto params = parseQuery(rawQuery)) {
+        for (const auto& [name, value] : *params) {
+            auto v = parseInt(value);
+            if (name == "stage" && v && *v >= 1 && *v <= RankingPage::kStages) stage = static_cast<int>(*v);
+            if (name == "page" && v && *v >= 1 && *v <= RankingPage::kPages) page = static_cast<int>(*v);
+        }
+    }
+    const std::string cls = RankingPage::className(stage);
+    const std::string key = "page:" + std::to_string(stage) + ":" + std::to_string(page);
+    ApiResponse r;
+    r.contentType = "text/html; charset=utf-8";
+    auto unavailable = [&](const std::string& message) {
+        r.status = 503;
+        r.body = RankingPage::render(stage, page, {}, message);
+        return r;
+    };
+    if (board_) {
+        auto snap = board_->snapshot(cls, cache.board());
+        if (!snap) return unavailable(snap.errorMessage());
+        // Keyed by the snapshot's version: rendered once per change of the class, per thread.
+        const std::uint64_t version = snap.value()->version;
+        if (const auto* hit = cache.get(key, version)) {
+            r.body = *hit;
+            return r;
+        }
+        r.body = RankingPage::render(stage, page, snap.value()->records());
+        cache.put(key, version, r.body);
+        return r;
+    }
+    const std::uint64_t gen = generation(cls).load();
+    if (const auto* hit = cache.get(key, gen)) {
+        r.body = *hit;
+        return r;
+    }
+    auto rows = service_.find(pb::Query(cls)
+                                  .orderBy(pb::FieldRules::kRankField, true)
+                                  .limitTo(RankingPage::kPages * RankingPage::kRowsPerPage));
+    if (!rows) return unavailable(rows.errorMessage());
+    r.body = RankingPage::render(stage, page, rows.value());
+    cache.put(key, gen, r.body);
     return r;
-  }
-  r.body = RankingPage::render(stage, page, rows.value());
-  cache.put(key, gen, r.body);
-  return r;
+}
+
+std::optional<ApiResponse> ApiHandler::fromBoard(const std::string& cls, const pb::Query& q, QueryCache& cache) {
+    if (!board_ || !board_->holds(cls) || q.orderField != board_->field() || !q.descending) return std::nullopt;
+    auto snap = board_->snapshot(cls, cache.board());
+    if (!snap) return fromError(snap.error());
+    auto body = snap.value()->answerFor(q.limit.value_or(service_.limits().defaultQueryLimit));
+    if (!body) return std::nullopt;
+    ApiResponse r;
+    r.body = std::move(*body);
+    return r;
 }
 
 }  // namespace server

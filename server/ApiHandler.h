@@ -4,65 +4,105 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/backend/Service.h"
 #include "server/QueryCache.h"
+#include "server/RankingBoard.h"
 #include "server/RateLimiter.h"
 
 namespace server {
 
 struct ApiRequest {
-  std::string_view method;
-  std::string_view target;  // path and query, as sent
-  std::string_view body;
-  std::string installationToken;  // X-Installation-Token
-  std::string sessionToken;       // X-Session-Token
-  std::string peer;               // client address, the rate limit's key without a token
+    std::string_view method;
+    std::string_view target;  // path and query, as sent
+    std::string_view body;
+    std::string installationToken;  // X-Installation-Token
+    std::string sessionToken;       // X-Session-Token
+    std::string peer;               // client address, the rate limit's key without a token
 };
 
 struct ApiResponse {
-  int status = 200;
-  std::string contentType = "application/json";
-  std::string body;
-  std::string allow;   // for 405
-  int retryAfter = 0;  // seconds, for 429
+    int status = 200;
+    std::string contentType = "application/json";
+    std::string body;
+    std::string allow;   // for 405
+    int retryAfter = 0;  // seconds, for 429
 };
 
 struct ApiLimits {
-  double writeRate = 20;  // per installation (or address without one), per second
-  double writeBurst = 40;
-  double readRate = 200;  // per address
-  double readBurst = 400;
-  std::chrono::milliseconds cacheTtl{1000};
+    double writeRate = 20;  // per installation (or address without one), per second
+    double writeBurst = 40;
+    double readRate = 200;  // per address
+    double readBurst = 400;
+    // How long a worker may reuse a read answer. The hot best-100 of the ranking classes is exact
+    // on a store that is its database's only writer whatever this says; on a shared database it is
+    // read again after this long, and with zero it is not kept at all.
+    std::chrono::milliseconds cacheTtl{1000};
 };
 
 // The HTTP API over a Service (see docs/api.md). Safe to call from every worker thread; each
 // thread passes its own QueryCache.
 class ApiHandler {
- public:
-  ApiHandler(platform::backend::Service& service, const ApiLimits& limits);
-  ApiResponse handle(const ApiRequest& request, QueryCache& cache);
-  const ApiLimits& limits() const { return limits_; }
+public:
+    // What a route's handler gets: the request, its query string, the pattern's captures (decoded,
+    // in order) and the calling thread's cache.
+    struct Call {
+        const ApiRequest& request;
+        std::string_view query;
+        std::vector<std::string> args;
+        QueryCache& cache;
+    };
+    // One row of the route table. Dispatch, the Allow header of a 405 and the choice of where the
+    // server runs a request all read the same rows.
+    struct Route {
+        std::string_view method;   // a HEAD request is served by the GET row
+        std::string_view pattern;  // "/api/classes/{class}/{id}": literal segments and {captures}
+        ApiResponse (ApiHandler::*handler)(const Call&);
+        bool hashesPassword;  // tens of milliseconds of Argon2id: run on the password pool
+        bool writes;          // waits for a database write (a group commit): run on the write pool
+    };
 
-  static ApiResponse error(int status, const std::string& code, const std::string& message);
-  // Sign-up and log-in hash a password (tens of milliseconds): the server runs them aside.
-  static bool slow(std::string_view method, std::string_view target) {
-    return method == "POST" && (target.rfind("/api/users", 0) == 0 || target.rfind("/api/login", 0) == 0);
-  }
+    ApiHandler(platform::backend::Service& service, const ApiLimits& limits);
+    ApiResponse handle(const ApiRequest& request, QueryCache& cache);
+    const ApiLimits& limits() const { return limits_; }
 
- private:
-  ApiResponse route(const ApiRequest& request, QueryCache& cache);
-  ApiResponse classQuery(const std::string& cls, std::string_view query, QueryCache& cache);
-  ApiResponse rankingPage(std::string_view query, QueryCache& cache);
-  std::atomic<std::uint64_t>& generation(const std::string& className);
+    static ApiResponse error(int status, const std::string& code, const std::string& message);
+    static std::span<const Route> routes();
+    // The row that serves `method` on `target` (path and query, as sent); null when there is none
+    // (no such address, not with this method, or a path that cannot be decoded).
+    static const Route* find(std::string_view method, std::string_view target);
 
-  platform::backend::Service& service_;
-  ApiLimits limits_;
-  RateLimiter writes_;
-  RateLimiter reads_;
-  std::array<std::atomic<std::uint64_t>, 8> generations_{};
+private:
+    ApiResponse route(const ApiRequest& request, QueryCache& cache);
+    ApiResponse rankingPage(const Call& call);
+    ApiResponse health(const Call& call);
+    ApiResponse newInstallation(const Call& call);
+    ApiResponse signUp(const Call& call);
+    ApiResponse logIn(const Call& call);
+    ApiResponse logOut(const Call& call);
+    ApiResponse currentUser(const Call& call);
+    ApiResponse queryRecords(const Call& call);
+    ApiResponse createRecord(const Call& call);
+    ApiResponse getRecord(const Call& call);
+    ApiResponse updateRecord(const Call& call);
+    ApiResponse deleteRecord(const Call& call);
+    ApiResponse openSession(const Call& call, bool newUser);
+    // The top-N query of a ranking class from the board, or nothing when the board cannot answer it.
+    std::optional<ApiResponse> fromBoard(const std::string& cls, const platform::backend::Query& q, QueryCache& cache);
+    std::atomic<std::uint64_t>& generation(const std::string& className);
+
+    platform::backend::Service& service_;
+    ApiLimits limits_;
+    RateLimiter writes_;
+    RateLimiter reads_;
+    std::array<std::atomic<std::uint64_t>, 8> generations_{};
+    std::unique_ptr<RankingBoard> board_;  // null when reads must all go to a shared database
 };
 
 }  // namespace server

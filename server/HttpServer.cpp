@@ -17,213 +17,231 @@ using tcp = asio::ip::tcp;
 using reuse_port = asio::detail::socket_option::boolean<SOL_SOCKET, SO_REUSEPORT>;
 
 struct HttpServer::Worker {
-  Worker(HttpServer& s, std::chrono::milliseconds ttl) : server(s), acceptor(io), cache(ttl) {}
-  HttpServer& server;
-  asio::io_context io{1};
-  tcp::acceptor acceptor;
-  QueryCache cache;
-  void accept();
+    Worker(HttpServer& s, std::chrono::milliseconds ttl) : server(s), acceptor(io), cache(ttl) {}
+    HttpServer& server;
+    asio::io_context io{1};
+    tcp::acceptor acceptor;
+    QueryCache cache;
+    void accept();
 };
 
 namespace {
 
 class Connection : public std::enable_shared_from_this<Connection> {
- public:
-  Connection(tcp::socket socket, HttpServer::Worker& worker, const HttpLimits& limits, ApiHandler& handler,
-             std::atomic<bool>& stopping)
-      : stream_(std::move(socket)), worker_(worker), limits_(limits), handler_(handler), stopping_(stopping) {
-    beast::error_code ec;
-    auto ep = stream_.socket().remote_endpoint(ec);
-    peer_ = ec ? "unknown" : ep.address().to_string();
-    stream_.socket().set_option(tcp::no_delay(true), ec);
-  }
-
-  void read() {
-    parser_.emplace();
-    parser_->header_limit(static_cast<std::uint32_t>(limits_.maxHeaderBytes));
-    parser_->body_limit(limits_.maxBodyBytes);
-    stream_.expires_after(std::chrono::seconds(limits_.idleSeconds));
-    http::async_read(stream_, buffer_, *parser_,
-                     [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onRead(ec); });
-  }
-
- private:
-  void onRead(beast::error_code ec) {
-    if (ec == http::error::end_of_stream || ec == beast::error::timeout || ec == asio::error::operation_aborted ||
-        ec == asio::error::connection_reset || ec == asio::error::eof) {
-      return close();
+public:
+    Connection(tcp::socket socket, HttpServer::Worker& worker, const HttpLimits& limits, ApiHandler& handler,
+               std::atomic<bool>& stopping)
+        : stream_(std::move(socket)), worker_(worker), limits_(limits), handler_(handler), stopping_(stopping) {
+        beast::error_code ec;
+        auto ep = stream_.socket().remote_endpoint(ec);
+        peer_ = ec ? "unknown" : ep.address().to_string();
+        stream_.socket().set_option(tcp::no_delay(true), ec);
     }
-    if (ec == http::error::body_limit) {
-      return fail(413, "too_large", "The request body is larger than " + std::to_string(limits_.maxBodyBytes) + " bytes.");
+
+    void read() {
+        parser_.emplace();
+        parser_->header_limit(static_cast<std::uint32_t>(limits_.maxHeaderBytes));
+        parser_->body_limit(limits_.maxBodyBytes);
+        stream_.expires_after(std::chrono::seconds(limits_.idleSeconds));
+        http::async_read(stream_, buffer_, *parser_,
+                         [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onRead(ec); });
     }
-    if (ec == http::error::header_limit) return fail(431, "too_large", "The request headers are too large.");
-    if (ec) return fail(400, "invalid_request", "The request is not valid HTTP/1.1.");
 
-    auto& req = parser_->get();
-    ApiRequest api;
-    auto sv = [](beast::string_view v) { return std::string_view(v.data(), v.size()); };
-    api.method = sv(req.method_string());
-    if (req.method() == http::verb::head) api.method = "GET";
-    api.target = sv(req.target());
-    api.body = req.body();
-    api.installationToken = std::string(req["X-Installation-Token"]);
-    api.sessionToken = std::string(req["X-Session-Token"]);
-    api.peer = peer_;
-    if (limits_.trustForwardedFor) {
-      auto forwarded = sv(req["X-Forwarded-For"]);
-      auto comma = forwarded.rfind(',');
-      auto last = comma == std::string_view::npos ? forwarded : forwarded.substr(comma + 1);
-      while (!last.empty() && last.front() == ' ') last.remove_prefix(1);
-      while (!last.empty() && last.back() == ' ') last.remove_suffix(1);
-      if (!last.empty()) api.peer = std::string(last);
+private:
+    void onRead(beast::error_code ec) {
+        if (ec == http::error::end_of_stream || ec == beast::error::timeout || ec == asio::error::operation_aborted ||
+            ec == asio::error::connection_reset || ec == asio::error::eof) {
+            return close();
+        }
+        if (ec == http::error::body_limit) {
+            return fail(413, "too_large",
+                        "The request body is larger than " + std::to_string(limits_.maxBodyBytes) + " bytes.");
+        }
+        if (ec == http::error::header_limit) return fail(431, "too_large", "The request headers are too large.");
+        if (ec) return fail(400, "invalid_request", "The request is not valid HTTP/1.1.");
+
+        auto& req = parser_->get();
+        ApiRequest api;
+        auto sv = [](beast::string_view v) { return std::string_view(v.data(), v.size()); };
+        api.method = sv(req.method_string());
+        if (req.method() == http::verb::head) api.method = "GET";
+        api.target = sv(req.target());
+        api.body = req.body();
+        api.installationToken = std::string(req["X-Installation-Token"]);
+        api.sessionToken = std::string(req["X-Session-Token"]);
+        api.peer = peer_;
+        if (limits_.trustForwardedFor) {
+            auto forwarded = sv(req["X-Forwarded-For"]);
+            auto comma = forwarded.rfind(',');
+            auto last = comma == std::string_view::npos ? forwarded : forwarded.substr(comma + 1);
+            while (!last.empty() && last.front() == ' ') last.remove_prefix(1);
+            while (!last.empty() && last.back() == ' ') last.remove_suffix(1);
+            if (!last.empty()) api.peer = std::string(last);
+        }
+        const ApiHandler::Route* route = ApiHandler::find(api.method, api.target);
+        if (route && (route->hashesPassword || route->writes)) {
+            // Password hashing takes tens of milliseconds and a write waits for its group commit:
+            // done on a side pool, so the other connections of this worker are not held up. The
+            // request stays alive in parser_.
+            auto& pool = route->hashesPassword ? worker_.server.passwordPool() : worker_.server.writePool();
+            asio::post(pool, [self = shared_from_this(), api = std::move(api)] {
+                static thread_local QueryCache noCache{std::chrono::milliseconds(0)};
+                auto out = std::make_shared<ApiResponse>(self->handler_.handle(api, noCache));
+                asio::post(self->stream_.get_executor(), [self, out] { self->respond(std::move(*out)); });
+            });
+            return;
+        }
+        respond(handler_.handle(api, worker_.cache));
     }
-    if (ApiHandler::slow(api.method, api.target)) {
-      // Password hashing takes tens of milliseconds: done on the side pool, so the other
-      // connections of this worker are not held up. The request stays alive in parser_.
-      asio::post(worker_.server.slowPool(), [self = shared_from_this(), api = std::move(api)] {
-        static thread_local QueryCache noCache{std::chrono::milliseconds(0)};
-        auto out = std::make_shared<ApiResponse>(self->handler_.handle(api, noCache));
-        asio::post(self->stream_.get_executor(), [self, out] { self->respond(std::move(*out)); });
-      });
-      return;
+
+    void respond(ApiResponse out) {
+        auto& req = parser_->get();
+        res_ = {};
+        res_.version(req.version());
+        res_.result(static_cast<unsigned>(out.status));
+        res_.set(http::field::server, "blast-batter-server");
+        res_.set(http::field::content_type, out.contentType);
+        res_.set(http::field::cache_control, "no-store");
+        res_.set("X-Content-Type-Options", "nosniff");
+        if (out.contentType.rfind("text/html", 0) == 0)
+            res_.set("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
+        if (!out.allow.empty()) res_.set(http::field::allow, out.allow);
+        if (out.retryAfter > 0) res_.set(http::field::retry_after, std::to_string(out.retryAfter));
+        const bool head = req.method() == http::verb::head;
+        res_.body() = std::move(out.body);
+        res_.prepare_payload();
+        if (head) res_.body().clear();
+        res_.keep_alive(req.keep_alive() && !stopping_.load());
+        write(!res_.keep_alive());
     }
-    respond(handler_.handle(api, worker_.cache));
-  }
 
-  void respond(ApiResponse out) {
-    auto& req = parser_->get();
-    res_ = {};
-    res_.version(req.version());
-    res_.result(static_cast<unsigned>(out.status));
-    res_.set(http::field::server, "blast-batter-server");
-    res_.set(http::field::content_type, out.contentType);
-    res_.set(http::field::cache_control, "no-store");
-    res_.set("X-Content-Type-Options", "nosniff");
-    if (out.contentType.rfind("text/html", 0) == 0)
-      res_.set("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
-    if (!out.allow.empty()) res_.set(http::field::allow, out.allow);
-    if (out.retryAfter > 0) res_.set(http::field::retry_after, std::to_string(out.retryAfter));
-    const bool head = req.method() == http::verb::head;
-    res_.body() = std::move(out.body);
-    res_.prepare_payload();
-    if (head) res_.body().clear();
-    res_.keep_alive(req.keep_alive() && !stopping_.load());
-    write(!res_.keep_alive());
-  }
+    // Answers an unreadable request and closes: the rest of the stream cannot be trusted.
+    void fail(int status, const std::string& code, const std::string& message) {
+        ApiResponse out = ApiHandler::error(status, code, message);
+        res_ = {};
+        res_.version(11);
+        res_.result(static_cast<unsigned>(status));
+        res_.set(http::field::server, "blast-batter-server");
+        res_.set(http::field::content_type, out.contentType);
+        res_.body() = std::move(out.body);
+        res_.prepare_payload();
+        res_.keep_alive(false);
+        write(true);
+    }
 
-  // Answers an unreadable request and closes: the rest of the stream cannot be trusted.
-  void fail(int status, const std::string& code, const std::string& message) {
-    ApiResponse out = ApiHandler::error(status, code, message);
-    res_ = {};
-    res_.version(11);
-    res_.result(static_cast<unsigned>(status));
-    res_.set(http::field::server, "blast-batter-server");
-    res_.set(http::field::content_type, out.contentType);
-    res_.body() = std::move(out.body);
-    res_.prepare_payload();
-    res_.keep_alive(false);
-    write(true);
-  }
+    void write(bool closeAfter) {
+        http::async_write(stream_, res_, [self = shared_from_this(), closeAfter](beast::error_code ec, std::size_t) {
+            if (ec || closeAfter) return self->close();
+            self->read();
+        });
+    }
 
-  void write(bool closeAfter) {
-    http::async_write(stream_, res_, [self = shared_from_this(), closeAfter](beast::error_code ec, std::size_t) {
-      if (ec || closeAfter) return self->close();
-      self->read();
-    });
-  }
+    void close() {
+        beast::error_code ec;
+        stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
+        stream_.socket().close(ec);
+    }
 
-  void close() {
-    beast::error_code ec;
-    stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
-    stream_.socket().close(ec);
-  }
-
-  beast::tcp_stream stream_;
-  beast::flat_buffer buffer_;
-  std::optional<http::request_parser<http::string_body>> parser_;
-  http::response<http::string_body> res_;
-  HttpServer::Worker& worker_;
-  const HttpLimits& limits_;
-  ApiHandler& handler_;
-  std::atomic<bool>& stopping_;
-  std::string peer_;
+    beast::tcp_stream stream_;
+    beast::flat_buffer buffer_;
+    std::optional<http::request_parser<http::string_body>> parser_;
+    http::response<http::string_body> res_;
+    HttpServer::Worker& worker_;
+    const HttpLimits& limits_;
+    ApiHandler& handler_;
+    std::atomic<bool>& stopping_;
+    std::string peer_;
 };
 
 }  // namespace
 
 void HttpServer::Worker::accept() {
-  acceptor.async_accept(io, [this](beast::error_code ec, tcp::socket socket) {
-    if (ec) {
-      if (ec == asio::error::operation_aborted || !acceptor.is_open()) return;
-      // Out of descriptors and the like: keep serving the others, try again.
-    } else {
-      std::make_shared<Connection>(std::move(socket), *this, server.limits_, server.handler_, server.stopping_)->read();
-    }
-    accept();
-  });
+    acceptor.async_accept(io, [this](beast::error_code ec, tcp::socket socket) {
+        if (ec) {
+            if (ec == asio::error::operation_aborted || !acceptor.is_open()) return;
+            // Out of descriptors and the like: keep serving the others, try again.
+        } else {
+            std::make_shared<Connection>(std::move(socket), *this, server.limits_, server.handler_, server.stopping_)
+                ->read();
+        }
+        accept();
+    });
 }
 
 HttpServer::HttpServer(ApiHandler& handler, HttpLimits limits, Logger logger)
     : handler_(handler), limits_(limits), logger_(std::move(logger)) {}
 
-HttpServer::~HttpServer() { stop(); }
+HttpServer::~HttpServer() {
+    stop();
+}
 
-asio::thread_pool& HttpServer::slowPool() { return *slowPool_; }
+asio::thread_pool& HttpServer::passwordPool() {
+    return *passwordPool_;
+}
+asio::thread_pool& HttpServer::writePool() {
+    return *writePool_;
+}
 
 void HttpServer::start(const std::string& bindAddress, std::uint16_t port, int threads) {
-  beast::error_code ec;
-  auto address = asio::ip::make_address(bindAddress, ec);
-  if (ec) throw std::runtime_error("not an IP address to bind to: " + bindAddress);
-  if (threads < 1) threads = 1;
-  for (int i = 0; i < threads; ++i) {
-    auto w = std::make_unique<Worker>(*this, handler_.limits().cacheTtl);
-    tcp::endpoint ep(address, port);
-    w->acceptor.open(ep.protocol(), ec);
-    if (!ec) w->acceptor.set_option(asio::socket_base::reuse_address(true), ec);
-    if (!ec) w->acceptor.set_option(reuse_port(true), ec);
-    if (!ec) w->acceptor.bind(ep, ec);
-    if (!ec) w->acceptor.listen(asio::socket_base::max_listen_connections, ec);
-    if (ec) {
-      workers_.clear();
-      throw std::runtime_error("cannot listen on " + bindAddress + ":" + std::to_string(port) + ": " + ec.message());
+    beast::error_code ec;
+    auto address = asio::ip::make_address(bindAddress, ec);
+    if (ec) throw std::runtime_error("not an IP address to bind to: " + bindAddress);
+    if (threads < 1) threads = 1;
+    for (int i = 0; i < threads; ++i) {
+        auto w = std::make_unique<Worker>(*this, handler_.limits().cacheTtl);
+        tcp::endpoint ep(address, port);
+        w->acceptor.open(ep.protocol(), ec);
+        if (!ec) w->acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+        if (!ec) w->acceptor.set_option(reuse_port(true), ec);
+        if (!ec) w->acceptor.bind(ep, ec);
+        if (!ec) w->acceptor.listen(asio::socket_base::max_listen_connections, ec);
+        if (ec) {
+            workers_.clear();
+            throw std::runtime_error("cannot listen on " + bindAddress + ":" + std::to_string(port) + ": " +
+                                     ec.message());
+        }
+        // The first acceptor fixes the port (a free one when 0 was asked); the others share it.
+        if (i == 0) port = port_ = w->acceptor.local_endpoint().port();
+        workers_.push_back(std::move(w));
     }
-    // The first acceptor fixes the port (a free one when 0 was asked); the others share it.
-    if (i == 0) port = port_ = w->acceptor.local_endpoint().port();
-    workers_.push_back(std::move(w));
-  }
-  slowPool_ = std::make_unique<asio::thread_pool>(static_cast<std::size_t>(std::max(2, threads / 2)));
-  for (auto& w : workers_) {
-    w->accept();
-    threads_.emplace_back([&io = w->io] { io.run(); });
-  }
-  if (logger_)
-    logger_("server: listening on " + bindAddress + ":" + std::to_string(port_) + " with " + std::to_string(threads) +
-            " threads");
+    passwordPool_ = std::make_unique<asio::thread_pool>(static_cast<std::size_t>(std::max(2, threads / 2)));
+    // Writers mostly wait (for the write lock, the commit, the database): more of them than
+    // cores lets one group commit carry more records.
+    writePool_ = std::make_unique<asio::thread_pool>(static_cast<std::size_t>(std::max(4, threads * 4)));
+    for (auto& w : workers_) {
+        w->accept();
+        threads_.emplace_back([&io = w->io] { io.run(); });
+    }
+    if (logger_)
+        logger_("server: listening on " + bindAddress + ":" + std::to_string(port_) + " with " +
+                std::to_string(threads) + " threads");
 }
 
 void HttpServer::stop() {
-  if (threads_.empty()) return;
-  stopping_ = true;
-  for (auto& w : workers_) {
-    asio::post(w->io, [&w] {
-      beast::error_code ec;
-      w->acceptor.close(ec);
-    });
-  }
-  // Connections finish their current exchange and close (no keep-alive once stopping); idle
-  // ones would wait for their timeout, so the loops are stopped after a grace period.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-  for (auto& w : workers_) {
-    while (!w->io.stopped() && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    w->io.stop();
-  }
-  for (auto& t : threads_) t.join();
-  threads_.clear();
-  if (slowPool_) slowPool_->join();
-  slowPool_.reset();
-  workers_.clear();
-  if (logger_) logger_("server: stopped");
+    if (threads_.empty()) return;
+    stopping_ = true;
+    for (auto& w : workers_) {
+        asio::post(w->io, [&w] {
+            beast::error_code ec;
+            w->acceptor.close(ec);
+        });
+    }
+    // Connections finish their current exchange and close (no keep-alive once stopping); idle
+    // ones would wait for their timeout, so the loops are stopped after a grace period.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    for (auto& w : workers_) {
+        while (!w->io.stopped() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        w->io.stop();
+    }
+    for (auto& t : threads_) t.join();
+    threads_.clear();
+    if (passwordPool_) passwordPool_->join();
+    passwordPool_.reset();
+    if (writePool_) writePool_->join();
+    writePool_.reset();
+    workers_.clear();
+    if (logger_) logger_("server: stopped");
 }
 
 }  // namespace server

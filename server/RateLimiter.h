@@ -12,26 +12,26 @@ namespace server {
 // Token buckets per client key: `rate` requests per second on average, bursts up to `burst`.
 // Sharded so that worker threads rarely meet on one lock. A rate of 0 lets everything through.
 class RateLimiter {
- public:
-  RateLimiter(double rate, double burst);
-  bool allow(const std::string& key);
-  bool enabled() const { return rate_ > 0; }
+public:
+    RateLimiter(double rate, double burst);
+    bool allow(const std::string& key);
+    bool enabled() const { return rate_ > 0; }
 
- private:
-  struct Bucket {
-    double tokens;
-    std::chrono::steady_clock::time_point last;
-  };
-  struct Shard {
-    std::mutex mutex;
-    std::unordered_map<std::string, Bucket> buckets;
-  };
-  static constexpr std::size_t kShards = 64;
-  static constexpr std::size_t kMaxKeysPerShard = 4096;
+private:
+    struct Bucket {
+        double tokens;
+        std::chrono::steady_clock::time_point last;
+    };
+    struct Shard {
+        std::mutex mutex;
+        std::unordered_map<std::string, Bucket> buckets;
+    };
+    static constexpr std::size_t kShards = 64;
+    static constexpr std::size_t kMaxKeysPerShard = 4096;
 
-  double rate_;
-  double burst_;
-  std::array<Shard, kShards> shards_;
+    double rate_;
+    double burst_;
+    std::array<Shard, kShards> shards_;
 };
 
 }  // namespace server

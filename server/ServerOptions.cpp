@@ -8,96 +8,103 @@ namespace {
 
 template <typename T>
 bool number(const std::string& s, T& out) {
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return !s.empty() && ec == std::errc() && p == s.data() + s.size();
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return !s.empty() && ec == std::errc() && p == s.data() + s.size();
 }
 
 }  // namespace
 
+std::string ServerOptions::versionLine() { return std::string("blast-batter-server ") + BB_VERSION; }
+
 std::string ServerOptions::usage() {
-  return "usage: blast-batter-server [--port N] [--bind ADDRESS] [--db PATH|postgresql://URL] [--threads N]\n"
-         "                           [--rate-limit N] [--read-rate-limit N] [--cache-ms N] [--trust-forwarded-for]\n"
-         "  --port N             TCP port, 0 for a free one (default 8080)\n"
-         "  --bind ADDRESS       address to listen on (default 127.0.0.1, loopback only)\n"
-         "  --db LOCATION        SQLite file (default blast-batter.sqlite) or a postgresql:// URL\n"
-         "  --threads N          worker threads (default: one per core)\n"
-         "  --rate-limit N       writes per second per installation or address, 0 = off (default 20)\n"
-         "  --read-rate-limit N  reads per second per address, 0 = off (default 200)\n"
-         "  --cache-ms N         how long a read answer may be reused, 0 = never (default 1000)\n"
-         "  --trust-forwarded-for  behind a load balancer: rate-limit by the last X-Forwarded-For address\n";
+    return "usage: blast-batter-server [--port N] [--bind ADDRESS] [--db PATH|postgresql://URL] [--threads N]\n"
+           "                           [--rate-limit N] [--read-rate-limit N] [--cache-ms N] [--trust-forwarded-for]\n"
+           "                           [--help] [--version]\n"
+           "  --port N             TCP port, 0 for a free one (default 8080)\n"
+           "  --bind ADDRESS       address to listen on (default 127.0.0.1, loopback only)\n"
+           "  --db LOCATION        SQLite file (default blast-batter.sqlite) or a postgresql:// URL\n"
+           "  --threads N          worker threads (default: one per core)\n"
+           "  --rate-limit N       writes per second per installation or address, 0 = off (default 20)\n"
+           "  --read-rate-limit N  reads per second per address, 0 = off (default 200)\n"
+           "  --cache-ms N         how long a read answer may be reused, 0 = never (default 1000)\n"
+           "  --trust-forwarded-for  behind a load balancer: rate-limit by the last X-Forwarded-For address\n";
 }
 
 std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>& args, std::string& error) {
-  ServerOptions o;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--help" || a == "-h") {
-      o.help = true;
-      continue;
+    ServerOptions o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+            continue;
+        }
+        if (a == "--version") {
+            o.version = true;
+            continue;
+        }
+        if (a == "--trust-forwarded-for") {
+            o.trustForwardedFor = true;
+            continue;
+        }
+        std::string name = a, value;
+        bool inlineValue = false;
+        if (auto eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
+            name = a.substr(0, eq);
+            value = a.substr(eq + 1);
+            inlineValue = true;
+        }
+        const bool known = name == "--port" || name == "--bind" || name == "--db" || name == "--threads" ||
+                           name == "--rate-limit" || name == "--read-rate-limit" || name == "--cache-ms";
+        if (!known) {
+            error = "unknown option: " + a;
+            return std::nullopt;
+        }
+        if (!inlineValue) {
+            if (i + 1 >= args.size()) {
+                error = "option " + name + " needs a value";
+                return std::nullopt;
+            }
+            value = args[++i];
+        }
+        if (name == "--port") {
+            unsigned p = 0;
+            if (!number(value, p) || p > 65535) {
+                error = "--port must be a number from 0 to 65535, not \"" + value + "\"";
+                return std::nullopt;
+            }
+            o.port = static_cast<std::uint16_t>(p);
+        } else if (name == "--bind") {
+            if (value.empty()) {
+                error = "--bind needs an address";
+                return std::nullopt;
+            }
+            o.bind = value;
+        } else if (name == "--db") {
+            if (value.empty()) {
+                error = "--db needs a file path or a postgresql:// URL";
+                return std::nullopt;
+            }
+            o.db = value;
+        } else if (name == "--threads") {
+            if (!number(value, o.threads) || o.threads < 1 || o.threads > 1024) {
+                error = "--threads must be a number from 1 to 1024, not \"" + value + "\"";
+                return std::nullopt;
+            }
+        } else if (name == "--rate-limit" || name == "--read-rate-limit") {
+            double r = 0;
+            if (!number(value, r) || r < 0) {
+                error = name + " must be a number of requests per second (0 = off), not \"" + value + "\"";
+                return std::nullopt;
+            }
+            (name == "--rate-limit" ? o.writeRate : o.readRate) = r;
+        } else if (name == "--cache-ms") {
+            if (!number(value, o.cacheMs) || o.cacheMs < 0) {
+                error = "--cache-ms must be a number of milliseconds, not \"" + value + "\"";
+                return std::nullopt;
+            }
+        }
     }
-    if (a == "--trust-forwarded-for") {
-      o.trustForwardedFor = true;
-      continue;
-    }
-    std::string name = a, value;
-    bool inlineValue = false;
-    if (auto eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
-      name = a.substr(0, eq);
-      value = a.substr(eq + 1);
-      inlineValue = true;
-    }
-    const bool known = name == "--port" || name == "--bind" || name == "--db" || name == "--threads" ||
-                       name == "--rate-limit" || name == "--read-rate-limit" || name == "--cache-ms";
-    if (!known) {
-      error = "unknown option: " + a;
-      return std::nullopt;
-    }
-    if (!inlineValue) {
-      if (i + 1 >= args.size()) {
-        error = "option " + name + " needs a value";
-        return std::nullopt;
-      }
-      value = args[++i];
-    }
-    if (name == "--port") {
-      unsigned p = 0;
-      if (!number(value, p) || p > 65535) {
-        error = "--port must be a number from 0 to 65535, not \"" + value + "\"";
-        return std::nullopt;
-      }
-      o.port = static_cast<std::uint16_t>(p);
-    } else if (name == "--bind") {
-      if (value.empty()) {
-        error = "--bind needs an address";
-        return std::nullopt;
-      }
-      o.bind = value;
-    } else if (name == "--db") {
-      if (value.empty()) {
-        error = "--db needs a file path or a postgresql:// URL";
-        return std::nullopt;
-      }
-      o.db = value;
-    } else if (name == "--threads") {
-      if (!number(value, o.threads) || o.threads < 1 || o.threads > 1024) {
-        error = "--threads must be a number from 1 to 1024, not \"" + value + "\"";
-        return std::nullopt;
-      }
-    } else if (name == "--rate-limit" || name == "--read-rate-limit") {
-      double r = 0;
-      if (!number(value, r) || r < 0) {
-        error = name + " must be a number of requests per second (0 = off), not \"" + value + "\"";
-        return std::nullopt;
-      }
-      (name == "--rate-limit" ? o.writeRate : o.readRate) = r;
-    } else if (name == "--cache-ms") {
-      if (!number(value, o.cacheMs) || o.cacheMs < 0) {
-        error = "--cache-ms must be a number of milliseconds, not \"" + value + "\"";
-        return std::nullopt;
-      }
-    }
-  }
-  return o;
+    return o;
 }
 
 }  // namespace server

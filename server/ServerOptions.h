@@ -9,19 +9,22 @@ namespace server {
 
 // The command line of blast-batter-server.
 struct ServerOptions {
-  std::string bind = "127.0.0.1";
-  std::uint16_t port = 8080;
-  std::string db = "blast-batter.sqlite";
-  int threads = 0;  // 0: one per core
-  double writeRate = 20;
-  double readRate = 200;
-  int cacheMs = 1000;
-  bool trustForwardedFor = false;
-  bool help = false;
+    std::string bind = "127.0.0.1";
+    std::uint16_t port = 8080;
+    std::string db = "blast-batter.sqlite";
+    int threads = 0;  // 0: one per core
+    double writeRate = 20;
+    double readRate = 200;
+    int cacheMs = 1000;
+    bool trustForwardedFor = false;
+    bool help = false;
+    bool version = false;
 
-  // Fills `error` with a message naming the bad option and returns nothing on a bad command line.
-  static std::optional<ServerOptions> parse(const std::vector<std::string>& args, std::string& error);
-  static std::string usage();
+    // Fills `error` with a message naming the bad option and returns nothing on a bad command line.
+    static std::optional<ServerOptions> parse(const std::vector<std::string>& args, std::string& error);
+    static std::string usage();
+    // "blast-batter-server 0.1.0": the name and the project's version.
+    static std::string versionLine();
 };
 
 }  // namespace server

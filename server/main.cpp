@@ -9,69 +9,74 @@
 #include "server/ApiHandler.h"
 #include "server/HttpServer.h"
 #include "server/ServerOptions.h"
+#include "server/StoreFactory.h"
 
 namespace {
 
 std::mutex logMutex;
 void logLine(const std::string& line) {
-  std::lock_guard lock(logMutex);
-  std::cerr << line << std::endl;
+    std::lock_guard lock(logMutex);
+    std::cerr << line << std::endl;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  std::string error;
-  auto options = server::ServerOptions::parse(args, error);
-  if (!options) {
-    std::cerr << "blast-batter-server: " << error << "\n" << server::ServerOptions::usage();
-    return 2;
-  }
-  if (options->help) {
-    std::cout << server::ServerOptions::usage();
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    auto options = server::ServerOptions::parse(args, error);
+    if (!options) {
+        std::cerr << "blast-batter-server: " << error << "\n" << server::ServerOptions::usage();
+        return 2;
+    }
+    if (options->help) {
+        std::cout << server::ServerOptions::usage();
+        return 0;
+    }
+    if (options->version) {
+        std::cout << server::ServerOptions::versionLine() << "\n";
+        return 0;
+    }
+    const int threads =
+        options->threads > 0 ? options->threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+
+    // Block the stop signals in every thread; the main thread waits for them below.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    std::unique_ptr<platform::backend::Store> store;
+    try {
+        store = server::StoreFactory::open(options->db, threads);
+    } catch (const std::exception& e) {
+        std::cerr << "blast-batter-server: cannot open the database: " << e.what() << "\n";
+        return 1;
+    }
+    platform::backend::Service service(*store, platform::backend::Service::Limits{}, logLine);
+    server::ApiLimits limits;
+    limits.writeRate = options->writeRate;
+    limits.writeBurst = options->writeRate * 2;
+    limits.readRate = options->readRate;
+    limits.readBurst = options->readRate * 2;
+    limits.cacheTtl = std::chrono::milliseconds(options->cacheMs);
+    server::ApiHandler handler(service, limits);
+    server::HttpLimits httpLimits;
+    httpLimits.trustForwardedFor = options->trustForwardedFor;
+    server::HttpServer http(handler, httpLimits, logLine);
+    try {
+        http.start(options->bind, options->port, threads);
+    } catch (const std::exception& e) {
+        std::cerr << "blast-batter-server: " << e.what() << "\n";
+        return 1;
+    }
+    logLine("server: database " + store->engineName() + ", ready");
+
+    int sig = 0;
+    sigwait(&stopSignals, &sig);
+    logLine(std::string("server: ") + (sig == SIGINT ? "SIGINT" : "SIGTERM") + ", stopping");
+    http.stop();
     return 0;
-  }
-  const int threads = options->threads > 0 ? options->threads
-                                           : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-
-  // Block the stop signals in every thread; the main thread waits for them below.
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGINT);
-  sigaddset(&stopSignals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-  std::signal(SIGPIPE, SIG_IGN);
-
-  std::unique_ptr<platform::backend::Store> store;
-  try {
-    store = platform::backend::openStore(options->db, threads);
-  } catch (const std::exception& e) {
-    std::cerr << "blast-batter-server: cannot open the database: " << e.what() << "\n";
-    return 1;
-  }
-  platform::backend::Service service(*store, platform::backend::Service::Limits{}, logLine);
-  server::ApiLimits limits;
-  limits.writeRate = options->writeRate;
-  limits.writeBurst = options->writeRate * 2;
-  limits.readRate = options->readRate;
-  limits.readBurst = options->readRate * 2;
-  limits.cacheTtl = std::chrono::milliseconds(options->cacheMs);
-  server::ApiHandler handler(service, limits);
-  server::HttpLimits httpLimits;
-  httpLimits.trustForwardedFor = options->trustForwardedFor;
-  server::HttpServer http(handler, httpLimits, logLine);
-  try {
-    http.start(options->bind, options->port, threads);
-  } catch (const std::exception& e) {
-    std::cerr << "blast-batter-server: " << e.what() << "\n";
-    return 1;
-  }
-  logLine("server: database " + store->engineName() + ", ready");
-
-  int sig = 0;
-  sigwait(&stopSignals, &sig);
-  logLine(std::string("server: ") + (sig == SIGINT ? "SIGINT" : "SIGTERM") + ", stopping");
-  http.stop();
-  return 0;
 }

@@ -10,7 +10,6 @@ namespace game {
 
 platform::StaticField<int> FittingGameManager::hat{"FittingGameManager", "hat", 0};
 platform::StaticField<int> FittingGameManager::cloth{"FittingGameManager", "cloth", 0};
-platform::StaticField<int> FittingGameManager::buttonNum{"FittingGameManager", "buttonNum", 0};
 platform::ObjectRef FittingGameManager::nowHat;
 platform::ObjectRef FittingGameManager::myHead;
 platform::ObjectRef FittingGameManager::player;

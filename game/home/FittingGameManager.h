@@ -2,20 +2,21 @@
 // The costume room's driver ("FittingScene"). When the room starts it puts on the stored hat and
 // uniform; on Android the back key stores the hat worn here and quits. Its shared fields are
 // the room's: the hat worn (changed by the hat buttons), the uniform loaded at the start, the
-// worn hat's object, the head bone, the heroine, and the locked slot a rewarded video is to
-// open (`buttonNum`, 2 to 5 for "watch2" to "watch5", set by the lock buttons).
+// worn hat's object, the head bone, the heroine, and (from FittingValues, which the unlock
+// shares) the locked slot a rewarded video is to open, `buttonNum`.
 //
 // Scene: on "GameManager", with "Humanoid" (her head bone "J_Bip_C_Head" holding the hats, her
 // uniforms below her) and "BGM".
 #include <string>
 
+#include "game/state/FittingValues.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/StaticFields.h"
 
 namespace game {
 
-class FittingGameManager : public platform::Behaviour {
+class FittingGameManager : public platform::Behaviour, public FittingValues {
 public:
     std::string className() const override { return "FittingGameManager"; }
     void start() override;
@@ -28,7 +29,6 @@ public:
 
     static platform::StaticField<int> hat;
     static platform::StaticField<int> cloth;
-    static platform::StaticField<int> buttonNum;
     // Handles: they read as none once the room is gone.
     static platform::ObjectRef nowHat;
     static platform::ObjectRef myHead;

@@ -7,11 +7,16 @@
 
 namespace game {
 
-bool BackKey::Pressed(platform::Engine& engine) {
-    if (!engine.app().isAndroid()) return false;
+namespace {
+bool backDown(platform::Engine& engine) {
     auto* input = engine.system<platform::InputSystem>();
     return input && input->backPressed();
 }
+} // namespace
+
+bool BackKey::Pressed(platform::Engine& engine) { return engine.app().isAndroid() && backDown(engine); }
+
+bool BackKey::DesktopPressed(platform::Engine& engine) { return !engine.app().isAndroid() && backDown(engine); }
 
 bool BackKey::QuitStoringHat(platform::Engine& engine) {
     if (!Pressed(engine)) return false;

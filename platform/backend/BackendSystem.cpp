@@ -23,4 +23,4 @@ void BackendSystem::deliver(Engine& engine) {
                                                              : NetworkReachability::NotReachable);
 }
 
-} // namespace platform
+}  // namespace platform

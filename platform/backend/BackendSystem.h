@@ -26,4 +26,4 @@ private:
     std::unique_ptr<backend::Client> client_;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -19,168 +19,176 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool networkFailure(const Error& e) { return e.code == "network" || e.code == "timeout"; }
+bool networkFailure(const Error& e) {
+    return e.code == "network" || e.code == "timeout";
+}
 
 }  // namespace
 
 Client::Client(ClientConfig config) : config_(std::move(config)) {
-  if (!config_.dataDir.empty()) {
-    // One identity per backend: a device known to one server is a stranger to another.
-    const std::string key = config_.serverUrl.empty() ? "embedded" : Secrets::sha256Hex(config_.serverUrl).substr(0, 16);
-    identityFile_ = (fs::path(config_.dataDir) / ("backend-identity-" + key + ".json")).string();
-    loadIdentity();
-  }
-  worker_ = std::thread([this] { run(); });
-  if (!config_.serverUrl.empty()) {
-    post([this] {
-      if (!ensureTransport()) return;
-      reachable_ = transport_->probe();
-    });
-  }
+    if (!config_.dataDir.empty()) {
+        // One identity per backend: a device known to one server is a stranger to another.
+        const std::string key =
+            config_.serverUrl.empty() ? "embedded" : Secrets::sha256Hex(config_.serverUrl).substr(0, 16);
+        identityFile_ = (fs::path(config_.dataDir) / ("backend-identity-" + key + ".json")).string();
+        loadIdentity();
+    }
+    worker_ = std::thread([this] { run(); });
+    if (!config_.serverUrl.empty()) {
+        post([this] {
+            if (!ensureTransport()) return;
+            reachable_ = transport_->probe();
+        });
+    }
 }
 
 Client::~Client() {
-  {
-    std::lock_guard lock(workMutex_);
-    stopping_ = true;
-  }
-  workCv_.notify_all();
-  worker_.join();
+    {
+        std::lock_guard lock(workMutex_);
+        stopping_ = true;
+    }
+    workCv_.notify_all();
+    worker_.join();
 }
 
 void Client::loadIdentity() {
-  std::ifstream in(identityFile_);
-  if (!in) return;
-  std::stringstream text;
-  text << in.rdbuf();
-  auto j = nlohmann::json::parse(text.str(), nullptr, false);
-  if (!j.is_object()) {
-    // A damaged identity file costs only the identity: the device gets a new one.
-    if (config_.log) complete([log = config_.log] { log("backend: the saved backend identity was unreadable; starting afresh"); });
-    return;
-  }
-  std::lock_guard lock(identityMutex_);
-  identity_.installationToken = j.value("installationToken", "");
-  identity_.sessionToken = j.value("sessionToken", "");
-  identity_.userName = j.value("userName", "");
-  if (identity_.sessionToken.empty()) identity_.userName.clear();
+    std::ifstream in(identityFile_);
+    if (!in) return;
+    std::stringstream text;
+    text << in.rdbuf();
+    auto j = nlohmann::json::parse(text.str(), nullptr, false);
+    if (!j.is_object()) {
+        // A damaged identity file costs only the identity: the device gets a new one.
+        if (config_.log)
+            complete(
+                [log = config_.log] { log("backend: the saved backend identity was unreadable; starting afresh"); });
+        return;
+    }
+    std::lock_guard lock(identityMutex_);
+    identity_.installationToken = j.value("installationToken", "");
+    identity_.sessionToken = j.value("sessionToken", "");
+    identity_.userName = j.value("userName", "");
+    if (identity_.sessionToken.empty()) identity_.userName.clear();
 }
 
 void Client::saveIdentity() {
-  if (identityFile_.empty()) return;
-  Identity copy;
-  {
-    std::lock_guard lock(identityMutex_);
-    copy = identity_;
-  }
-  nlohmann::json j{{"installationToken", copy.installationToken}};
-  if (!copy.sessionToken.empty()) {
-    j["sessionToken"] = copy.sessionToken;
-    j["userName"] = copy.userName;
-  }
-  std::error_code ec;
-  fs::create_directories(fs::path(identityFile_).parent_path(), ec);
-  const std::string tmp = identityFile_ + ".tmp";
-  {
-    // Tokens are credentials: readable by this user only.
-    std::ofstream out(tmp, std::ios::trunc);
-    if (!out) return;
-    chmod(tmp.c_str(), S_IRUSR | S_IWUSR);
-    out << j.dump();
-    if (!out.flush()) return;
-  }
-  fs::rename(tmp, identityFile_, ec);
+    if (identityFile_.empty()) return;
+    Identity copy;
+    {
+        std::lock_guard lock(identityMutex_);
+        copy = identity_;
+    }
+    nlohmann::json j{{"installationToken", copy.installationToken}};
+    if (!copy.sessionToken.empty()) {
+        j["sessionToken"] = copy.sessionToken;
+        j["userName"] = copy.userName;
+    }
+    std::error_code ec;
+    fs::create_directories(fs::path(identityFile_).parent_path(), ec);
+    const std::string tmp = identityFile_ + ".tmp";
+    {
+        // Tokens are credentials: readable by this user only.
+        std::ofstream out(tmp, std::ios::trunc);
+        if (!out) return;
+        chmod(tmp.c_str(), S_IRUSR | S_IWUSR);
+        out << j.dump();
+        if (!out.flush()) return;
+    }
+    fs::rename(tmp, identityFile_, ec);
 }
 
 void Client::post(std::function<void()> work) {
-  {
-    std::lock_guard lock(workMutex_);
-    work_.push_back(std::move(work));
-  }
-  workCv_.notify_one();
+    {
+        std::lock_guard lock(workMutex_);
+        work_.push_back(std::move(work));
+    }
+    workCv_.notify_one();
 }
 
 void Client::complete(std::function<void()> callback) {
-  std::lock_guard lock(doneMutex_);
-  done_.push_back(std::move(callback));
+    std::lock_guard lock(doneMutex_);
+    done_.push_back(std::move(callback));
 }
 
 void Client::run() {
-  while (true) {
-    std::function<void()> job;
-    {
-      std::unique_lock lock(workMutex_);
-      busy_ = false;
-      if (work_.empty()) idleCv_.notify_all();
-      workCv_.wait(lock, [this] { return stopping_ || !work_.empty(); });
-      if (work_.empty()) return;  // stopping, and everything asked for is done
-      job = std::move(work_.front());
-      work_.pop_front();
-      busy_ = true;
+    while (true) {
+        std::function<void()> job;
+        {
+            std::unique_lock lock(workMutex_);
+            busy_ = false;
+            if (work_.empty()) idleCv_.notify_all();
+            workCv_.wait(lock, [this] { return stopping_ || !work_.empty(); });
+            if (work_.empty()) return;  // stopping, and everything asked for is done
+            job = std::move(work_.front());
+            work_.pop_front();
+            busy_ = true;
+        }
+        job();
     }
-    job();
-  }
 }
 
 void Client::waitUntilIdle() {
-  std::unique_lock lock(workMutex_);
-  idleCv_.wait(lock, [this] { return work_.empty() && !busy_; });
+    std::unique_lock lock(workMutex_);
+    idleCv_.wait(lock, [this] { return work_.empty() && !busy_; });
 }
 
 std::size_t Client::deliverCompletions() {
-  std::vector<std::function<void()>> ready;
-  {
-    std::lock_guard lock(doneMutex_);
-    ready.swap(done_);
-  }
-  for (auto& callback : ready) callback();
-  return ready.size();
+    std::vector<std::function<void()>> ready;
+    {
+        std::lock_guard lock(doneMutex_);
+        ready.swap(done_);
+    }
+    for (auto& callback : ready) callback();
+    return ready.size();
 }
 
 bool Client::ensureTransport() {
-  if (transport_) return true;
-  if (transportError_) return false;
-  auto log = [this](const std::string& line) {
-    if (config_.log) complete([log = config_.log, line] { log(line); });
-  };
-  try {
-    if (config_.serverUrl.empty()) {
-      transport_ = std::make_unique<EmbeddedTransport>(config_.dataDir, log);
-    } else {
-      transport_ = std::make_unique<HttpTransport>(config_.serverUrl, config_.connectTimeoutMs, config_.totalTimeoutMs);
+    if (transport_) return true;
+    if (transportError_) return false;
+    auto log = [this](const std::string& line) {
+        if (config_.log) complete([log = config_.log, line] { log(line); });
+    };
+    try {
+        if (config_.serverUrl.empty()) {
+            transport_ = std::make_unique<EmbeddedTransport>(config_.dataDir, log);
+        } else {
+            transport_ =
+                std::make_unique<HttpTransport>(config_.serverUrl, config_.connectTimeoutMs, config_.totalTimeoutMs);
+        }
+        return true;
+    } catch (const std::exception& e) {
+        log(std::string("backend: cannot start the local backend: ") + e.what());
+        transportError_ = Error{"unavailable", "The ranking is not available on this device right now."};
+        return false;
     }
-    return true;
-  } catch (const std::exception& e) {
-    log(std::string("backend: cannot start the local backend: ") + e.what());
-    transportError_ = Error{"unavailable", "The ranking is not available on this device right now."};
-    return false;
-  }
 }
 
-std::string Client::transportName() const { return config_.serverUrl.empty() ? "embedded" : "http"; }
+std::string Client::transportName() const {
+    return config_.serverUrl.empty() ? "embedded" : "http";
+}
 
 void Client::noteOutcome(const Error* error) {
-  if (config_.serverUrl.empty()) return;
-  reachable_ = !(error && networkFailure(*error));
+    if (config_.serverUrl.empty()) return;
+    reachable_ = !(error && networkFailure(*error));
 }
 
 bool Client::ensureInstallation(Error& error) {
-  {
-    std::lock_guard lock(identityMutex_);
-    if (!identity_.installationToken.empty()) return true;
-  }
-  auto inst = transport_->createInstallation();
-  noteOutcome(inst.ok() ? nullptr : &inst.error());
-  if (!inst) {
-    error = inst.error();
-    return false;
-  }
-  {
-    std::lock_guard lock(identityMutex_);
-    identity_.installationToken = inst.value().token;
-  }
-  saveIdentity();
-  return true;
+    {
+        std::lock_guard lock(identityMutex_);
+        if (!identity_.installationToken.empty()) return true;
+    }
+    auto inst = transport_->createInstallation();
+    noteOutcome(inst.ok() ? nullptr : &inst.error());
+    if (!inst) {
+        error = inst.error();
+        return false;
+    }
+    {
+        std::lock_guard lock(identityMutex_);
+        identity_.installationToken = inst.value().token;
+    }
+    saveIdentity();
+    return true;
 }
 
 // Runs `op(caller)` with this device's credentials. A server that no longer knows the
@@ -188,169 +196,174 @@ bool Client::ensureInstallation(Error& error) {
 // logs the user out locally.
 template <typename T, typename Op>
 Result<T> Client::withIdentity(Op op) {
-  if (!ensureTransport()) return *transportError_;
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    Error error;
-    if (!ensureInstallation(error)) return error;
-    Caller caller;
-    {
-      std::lock_guard lock(identityMutex_);
-      caller = Caller{identity_.installationToken, identity_.sessionToken};
+    if (!ensureTransport()) return *transportError_;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Error error;
+        if (!ensureInstallation(error)) return error;
+        Caller caller;
+        {
+            std::lock_guard lock(identityMutex_);
+            caller = Caller{identity_.installationToken, identity_.sessionToken};
+        }
+        Result<T> result = op(caller);
+        noteOutcome(result.ok() ? nullptr : &result.error());
+        if (result.ok()) return result;
+        if (result.errorCode() == "invalid_session") {
+            {
+                std::lock_guard lock(identityMutex_);
+                identity_.sessionToken.clear();
+                identity_.userName.clear();
+            }
+            saveIdentity();
+            return result;
+        }
+        if (result.errorCode() != "unauthorized" || attempt == 1) return result;
+        {
+            std::lock_guard lock(identityMutex_);
+            identity_.installationToken.clear();
+        }
     }
-    Result<T> result = op(caller);
-    noteOutcome(result.ok() ? nullptr : &result.error());
-    if (result.ok()) return result;
-    if (result.errorCode() == "invalid_session") {
-      {
-        std::lock_guard lock(identityMutex_);
-        identity_.sessionToken.clear();
-        identity_.userName.clear();
-      }
-      saveIdentity();
-      return result;
-    }
-    if (result.errorCode() != "unauthorized" || attempt == 1) return result;
-    {
-      std::lock_guard lock(identityMutex_);
-      identity_.installationToken.clear();
-    }
-  }
-  return Result<T>::failure("unauthorized", "This device could not get a backend identity.");
+    return Result<T>::failure("unauthorized", "This device could not get a backend identity.");
 }
 
 void Client::save(Record record, Callback<Record> done) {
-  post([this, record = std::move(record), done = std::move(done)] {
-    auto result = withIdentity<Record>([&](const Caller& c) {
-      return record.objectId.empty() ? transport_->createRecord(c, record) : transport_->updateRecord(c, record);
+    post([this, record = std::move(record), done = std::move(done)] {
+        auto result = withIdentity<Record>([&](const Caller& c) {
+            return record.objectId.empty() ? transport_->createRecord(c, record) : transport_->updateRecord(c, record);
+        });
+        if (done) complete([done, result] { done(result); });
     });
-    if (done) complete([done, result] { done(result); });
-  });
 }
 
 void Client::remove(const std::string& className, const std::string& objectId, StatusCallback done) {
-  post([this, className, objectId, done = std::move(done)] {
-    auto result = withIdentity<Done>([&](const Caller& c) { return transport_->deleteRecord(c, className, objectId); });
-    if (done) complete([done, result] { done(result); });
-  });
+    post([this, className, objectId, done = std::move(done)] {
+        auto result =
+            withIdentity<Done>([&](const Caller& c) { return transport_->deleteRecord(c, className, objectId); });
+        if (done) complete([done, result] { done(result); });
+    });
 }
 
 template <typename T, typename Op>
 static Result<T> plain(bool ready, const std::optional<Error>& failure, Op op) {
-  if (!ready) return *failure;
-  return op();
+    if (!ready) return *failure;
+    return op();
 }
 
 void Client::get(const std::string& className, const std::string& objectId, Callback<Record> done) {
-  post([this, className, objectId, done = std::move(done)] {
-    auto result = plain<Record>(ensureTransport(), transportError_, [&] { return transport_->getRecord(className, objectId); });
-    noteOutcome(result.ok() ? nullptr : &result.error());
-    if (done) complete([done, result] { done(result); });
-  });
+    post([this, className, objectId, done = std::move(done)] {
+        auto result = plain<Record>(ensureTransport(), transportError_,
+                                    [&] { return transport_->getRecord(className, objectId); });
+        noteOutcome(result.ok() ? nullptr : &result.error());
+        if (done) complete([done, result] { done(result); });
+    });
 }
 
 void Client::find(Query query, Callback<std::vector<Record>> done) {
-  post([this, query = std::move(query), done = std::move(done)] {
-    auto result = plain<std::vector<Record>>(ensureTransport(), transportError_, [&] { return transport_->find(query); });
-    noteOutcome(result.ok() ? nullptr : &result.error());
-    if (done) complete([done, result] { done(result); });
-  });
+    post([this, query = std::move(query), done = std::move(done)] {
+        auto result =
+            plain<std::vector<Record>>(ensureTransport(), transportError_, [&] { return transport_->find(query); });
+        noteOutcome(result.ok() ? nullptr : &result.error());
+        if (done) complete([done, result] { done(result); });
+    });
 }
 
 void Client::count(Query query, Callback<std::int64_t> done) {
-  post([this, query = std::move(query), done = std::move(done)] {
-    auto result = plain<std::int64_t>(ensureTransport(), transportError_, [&] { return transport_->count(query); });
-    noteOutcome(result.ok() ? nullptr : &result.error());
-    if (done) complete([done, result] { done(result); });
-  });
+    post([this, query = std::move(query), done = std::move(done)] {
+        auto result = plain<std::int64_t>(ensureTransport(), transportError_, [&] { return transport_->count(query); });
+        noteOutcome(result.ok() ? nullptr : &result.error());
+        if (done) complete([done, result] { done(result); });
+    });
 }
 
 void Client::signUp(const std::string& userName, const std::string& password, StatusCallback done) {
-  post([this, userName, password, done = std::move(done)] {
-    startSession(plain<Session>(ensureTransport(), transportError_, [&] { return transport_->signUp(userName, password); }),
-                 done);
-  });
+    post([this, userName, password, done = std::move(done)] {
+        startSession(
+            plain<Session>(ensureTransport(), transportError_, [&] { return transport_->signUp(userName, password); }),
+            done);
+    });
 }
 
 void Client::logIn(const std::string& userName, const std::string& password, StatusCallback done) {
-  post([this, userName, password, done = std::move(done)] {
-    startSession(plain<Session>(ensureTransport(), transportError_, [&] { return transport_->logIn(userName, password); }),
-                 done);
-  });
+    post([this, userName, password, done = std::move(done)] {
+        startSession(
+            plain<Session>(ensureTransport(), transportError_, [&] { return transport_->logIn(userName, password); }),
+            done);
+    });
 }
 
 // On the worker: keeps the new session (token and user name, never the password).
 void Client::startSession(const Result<Session>& session, const StatusCallback& done) {
-  noteOutcome(session.ok() ? nullptr : &session.error());
-  Status result = session.ok() ? Status(Done{}) : Status(session.error());
-  if (session.ok()) {
-    {
-      std::lock_guard lock(identityMutex_);
-      identity_.sessionToken = session.value().token;
-      identity_.userName = session.value().user.name;
+    noteOutcome(session.ok() ? nullptr : &session.error());
+    Status result = session.ok() ? Status(Done{}) : Status(session.error());
+    if (session.ok()) {
+        {
+            std::lock_guard lock(identityMutex_);
+            identity_.sessionToken = session.value().token;
+            identity_.userName = session.value().user.name;
+        }
+        saveIdentity();
     }
-    saveIdentity();
-  }
-  if (done) complete([done, result] { done(result); });
+    if (done) complete([done, result] { done(result); });
 }
 
 void Client::logOut(StatusCallback done) {
-  post([this, done = std::move(done)] {
-    const std::string token = sessionToken();
-    Status result = Status::failure("not_logged_in", "No user is logged in.");
-    if (!token.empty()) {
-      result = plain<Done>(ensureTransport(), transportError_, [&] { return transport_->logOut(token); });
-      noteOutcome(result.ok() ? nullptr : &result.error());
-      // A session the backend no longer knows is as good as logged out.
-      if (result.ok() || result.errorCode() == "invalid_session") {
-        forgetSession();
-        result = Done{};
-      }
-    }
-    if (done) complete([done, result] { done(result); });
-  });
+    post([this, done = std::move(done)] {
+        const std::string token = sessionToken();
+        Status result = Status::failure("not_logged_in", "No user is logged in.");
+        if (!token.empty()) {
+            result = plain<Done>(ensureTransport(), transportError_, [&] { return transport_->logOut(token); });
+            noteOutcome(result.ok() ? nullptr : &result.error());
+            // A session the backend no longer knows is as good as logged out.
+            if (result.ok() || result.errorCode() == "invalid_session") {
+                forgetSession();
+                result = Done{};
+            }
+        }
+        if (done) complete([done, result] { done(result); });
+    });
 }
 
 void Client::refreshCurrentUser(StatusCallback done) {
-  post([this, done = std::move(done)] {
-    const std::string token = sessionToken();
-    Status result = Status::failure("not_logged_in", "No user is logged in.");
-    if (!token.empty()) {
-      auto user = plain<User>(ensureTransport(), transportError_, [&] { return transport_->currentUser(token); });
-      noteOutcome(user.ok() ? nullptr : &user.error());
-      if (user.ok()) {
-        std::lock_guard lock(identityMutex_);
-        identity_.userName = user.value().name;
-        result = Done{};
-      } else {
-        result = user.error();
-        if (user.errorCode() == "invalid_session") {
-          forgetSession();
+    post([this, done = std::move(done)] {
+        const std::string token = sessionToken();
+        Status result = Status::failure("not_logged_in", "No user is logged in.");
+        if (!token.empty()) {
+            auto user = plain<User>(ensureTransport(), transportError_, [&] { return transport_->currentUser(token); });
+            noteOutcome(user.ok() ? nullptr : &user.error());
+            if (user.ok()) {
+                std::lock_guard lock(identityMutex_);
+                identity_.userName = user.value().name;
+                result = Done{};
+            } else {
+                result = user.error();
+                if (user.errorCode() == "invalid_session") {
+                    forgetSession();
+                }
+            }
         }
-      }
-    }
-    if (done) complete([done, result] { done(result); });
-  });
+        if (done) complete([done, result] { done(result); });
+    });
 }
 
 std::string Client::sessionToken() const {
-  std::lock_guard lock(identityMutex_);
-  return identity_.sessionToken;
+    std::lock_guard lock(identityMutex_);
+    return identity_.sessionToken;
 }
 
 // The kept log-in is gone (logged out, or the backend no longer knows the session).
 void Client::forgetSession() {
-  {
-    std::lock_guard lock(identityMutex_);
-    identity_.sessionToken.clear();
-    identity_.userName.clear();
-  }
-  saveIdentity();
+    {
+        std::lock_guard lock(identityMutex_);
+        identity_.sessionToken.clear();
+        identity_.userName.clear();
+    }
+    saveIdentity();
 }
 
 std::optional<std::string> Client::currentUserName() const {
-  std::lock_guard lock(identityMutex_);
-  if (identity_.sessionToken.empty()) return std::nullopt;
-  return identity_.userName;
+    std::lock_guard lock(identityMutex_);
+    if (identity_.sessionToken.empty()) return std::nullopt;
+    return identity_.userName;
 }
 
 }  // namespace platform::backend

@@ -23,15 +23,15 @@ class Transport;
 struct Session;
 
 struct ClientConfig {
-  // Empty: the embedded backend in `dataDir`. Otherwise the server, e.g. "http://127.0.0.1:8080".
-  std::string serverUrl;
-  // Where the embedded database and this device's backend identity and log-in are kept.
-  // Empty: nothing is kept on disk (the embedded database then lives in memory).
-  std::string dataDir;
-  long connectTimeoutMs = 3000;
-  long totalTimeoutMs = 10000;
-  // Developer log lines ("backend: ..."), delivered on the main thread with the completions.
-  std::function<void(const std::string&)> log;
+    // Empty: the embedded backend in `dataDir`. Otherwise the server, e.g. "http://127.0.0.1:8080".
+    std::string serverUrl;
+    // Where the embedded database and this device's backend identity and log-in are kept.
+    // Empty: nothing is kept on disk (the embedded database then lives in memory).
+    std::string dataDir;
+    long connectTimeoutMs = 3000;
+    long totalTimeoutMs = 10000;
+    // Developer log lines ("backend: ..."), delivered on the main thread with the completions.
+    std::function<void(const std::string&)> log;
 };
 
 // The game's backend client. Every operation returns at once; its work runs on the client's
@@ -40,87 +40,87 @@ struct ClientConfig {
 // installation identity (fetched on first use and kept in dataDir) and, when a user is logged
 // in, to that user; only they may change or delete them.
 class Client {
- public:
-  template <typename T>
-  using Callback = std::function<void(const Result<T>&)>;
-  using StatusCallback = std::function<void(const Status&)>;
+public:
+    template <typename T>
+    using Callback = std::function<void(const Result<T>&)>;
+    using StatusCallback = std::function<void(const Status&)>;
 
-  explicit Client(ClientConfig config);
-  ~Client();  // finishes the work already asked for; callbacks not yet delivered are dropped
-  Client(const Client&) = delete;
-  Client& operator=(const Client&) = delete;
+    explicit Client(ClientConfig config);
+    ~Client();  // finishes the work already asked for; callbacks not yet delivered are dropped
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
 
-  // Creates the record when it has no object id yet, else saves its fields.
-  void save(Record record, Callback<Record> done);
-  void remove(const std::string& className, const std::string& objectId, StatusCallback done);
-  void get(const std::string& className, const std::string& objectId, Callback<Record> done);
-  void find(Query query, Callback<std::vector<Record>> done);
-  void count(Query query, Callback<std::int64_t> done);
+    // Creates the record when it has no object id yet, else saves its fields.
+    void save(Record record, Callback<Record> done);
+    void remove(const std::string& className, const std::string& objectId, StatusCallback done);
+    void get(const std::string& className, const std::string& objectId, Callback<Record> done);
+    void find(Query query, Callback<std::vector<Record>> done);
+    void count(Query query, Callback<std::int64_t> done);
 
-  void signUp(const std::string& userName, const std::string& password, StatusCallback done);
-  void logIn(const std::string& userName, const std::string& password, StatusCallback done);
-  void logOut(StatusCallback done);
-  // Asks the backend whether the kept session is still good; logs out locally if not.
-  void refreshCurrentUser(StatusCallback done);
+    void signUp(const std::string& userName, const std::string& password, StatusCallback done);
+    void logIn(const std::string& userName, const std::string& password, StatusCallback done);
+    void logOut(StatusCallback done);
+    // Asks the backend whether the kept session is still good; logs out locally if not.
+    void refreshCurrentUser(StatusCallback done);
 
-  // The logged-in user's name, or nothing. Kept by the library (a session token, never the
-  // password), so it survives restarts when dataDir is set.
-  std::optional<std::string> currentUserName() const;
-  bool loggedIn() const { return currentUserName().has_value(); }
+    // The logged-in user's name, or nothing. Kept by the library (a session token, never the
+    // password), so it survives restarts when dataDir is set.
+    std::optional<std::string> currentUserName() const;
+    bool loggedIn() const { return currentUserName().has_value(); }
 
-  // False after the backend could not be reached; true again once it answers. The embedded
-  // backend is always reachable.
-  bool networkReachable() const { return reachable_.load(); }
-  std::string transportName() const;
+    // False after the backend could not be reached; true again once it answers. The embedded
+    // backend is always reachable.
+    bool networkReachable() const { return reachable_.load(); }
+    std::string transportName() const;
 
-  // Runs the callbacks of the operations that have finished, on the calling (main) thread.
-  // Returns how many ran.
-  std::size_t deliverCompletions();
-  // Blocks until every operation asked for so far has finished its work (its callback is then
-  // waiting for deliverCompletions). For shutdown paths and tests.
-  void waitUntilIdle();
+    // Runs the callbacks of the operations that have finished, on the calling (main) thread.
+    // Returns how many ran.
+    std::size_t deliverCompletions();
+    // Blocks until every operation asked for so far has finished its work (its callback is then
+    // waiting for deliverCompletions). For shutdown paths and tests.
+    void waitUntilIdle();
 
- private:
-  struct Identity {
-    std::string installationToken;
-    std::string sessionToken;
-    std::string userName;
-  };
+private:
+    struct Identity {
+        std::string installationToken;
+        std::string sessionToken;
+        std::string userName;
+    };
 
-  void post(std::function<void()> work);
-  void complete(std::function<void()> callback);
-  void run();
-  bool ensureTransport();
-  bool ensureInstallation(Error& error);
-  void loadIdentity();
-  void saveIdentity();
-  void noteOutcome(const Error* error);
-  void startSession(const Result<Session>& session, const StatusCallback& done);
-  std::string sessionToken() const;
-  void forgetSession();
-  template <typename T, typename Op>
-  Result<T> withIdentity(Op op);
+    void post(std::function<void()> work);
+    void complete(std::function<void()> callback);
+    void run();
+    bool ensureTransport();
+    bool ensureInstallation(Error& error);
+    void loadIdentity();
+    void saveIdentity();
+    void noteOutcome(const Error* error);
+    void startSession(const Result<Session>& session, const StatusCallback& done);
+    std::string sessionToken() const;
+    void forgetSession();
+    template <typename T, typename Op>
+    Result<T> withIdentity(Op op);
 
-  ClientConfig config_;
-  std::string identityFile_;
-  std::unique_ptr<Transport> transport_;  // worker thread only
-  std::optional<Error> transportError_;
+    ClientConfig config_;
+    std::string identityFile_;
+    std::unique_ptr<Transport> transport_;  // worker thread only
+    std::optional<Error> transportError_;
 
-  mutable std::mutex identityMutex_;
-  Identity identity_;
+    mutable std::mutex identityMutex_;
+    Identity identity_;
 
-  std::mutex workMutex_;
-  std::condition_variable workCv_;
-  std::condition_variable idleCv_;
-  std::deque<std::function<void()>> work_;
-  bool busy_ = false;
-  bool stopping_ = false;
+    std::mutex workMutex_;
+    std::condition_variable workCv_;
+    std::condition_variable idleCv_;
+    std::deque<std::function<void()>> work_;
+    bool busy_ = false;
+    bool stopping_ = false;
 
-  std::mutex doneMutex_;
-  std::vector<std::function<void()>> done_;
+    std::mutex doneMutex_;
+    std::vector<std::function<void()>> done_;
 
-  std::atomic<bool> reachable_{true};
-  std::thread worker_;
+    std::atomic<bool> reachable_{true};
+    std::thread worker_;
 };
 
 }  // namespace platform::backend

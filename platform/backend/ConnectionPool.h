@@ -12,47 +12,47 @@ namespace platform::backend {
 
 template <class Conn>
 class ConnectionPool {
- public:
-  explicit ConnectionPool(std::function<std::unique_ptr<Conn>()> open,
-                          std::function<bool(const Conn&)> healthy = nullptr)
-      : open_(std::move(open)), healthy_(std::move(healthy)) {}
+public:
+    explicit ConnectionPool(std::function<std::unique_ptr<Conn>()> open,
+                            std::function<bool(const Conn&)> healthy = nullptr)
+        : open_(std::move(open)), healthy_(std::move(healthy)) {}
 
-  void add(std::unique_ptr<Conn> c) {
-    std::lock_guard lock(mutex_);
-    idle_.push_back(std::move(c));
-  }
+    void add(std::unique_ptr<Conn> c) {
+        std::lock_guard lock(mutex_);
+        idle_.push_back(std::move(c));
+    }
 
-  class Lease {
-   public:
-    explicit Lease(ConnectionPool& pool) : pool_(pool) {
-      {
-        std::lock_guard lock(pool.mutex_);
-        if (!pool.idle_.empty()) {
-          conn_ = std::move(pool.idle_.back());
-          pool.idle_.pop_back();
+    class Lease {
+    public:
+        explicit Lease(ConnectionPool& pool) : pool_(pool) {
+            {
+                std::lock_guard lock(pool.mutex_);
+                if (!pool.idle_.empty()) {
+                    conn_ = std::move(pool.idle_.back());
+                    pool.idle_.pop_back();
+                }
+            }
+            if (!conn_) conn_ = pool.open_();
         }
-      }
-      if (!conn_) conn_ = pool.open_();
-    }
-    ~Lease() {
-      if (pool_.healthy_ && !pool_.healthy_(*conn_)) return;
-      pool_.add(std::move(conn_));
-    }
-    Lease(const Lease&) = delete;
-    Lease& operator=(const Lease&) = delete;
-    Conn& operator*() { return *conn_; }
-    Conn* operator->() { return conn_.get(); }
+        ~Lease() {
+            if (pool_.healthy_ && !pool_.healthy_(*conn_)) return;
+            pool_.add(std::move(conn_));
+        }
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        Conn& operator*() { return *conn_; }
+        Conn* operator->() { return conn_.get(); }
 
-   private:
-    ConnectionPool& pool_;
-    std::unique_ptr<Conn> conn_;
-  };
+    private:
+        ConnectionPool& pool_;
+        std::unique_ptr<Conn> conn_;
+    };
 
- private:
-  std::function<std::unique_ptr<Conn>()> open_;
-  std::function<bool(const Conn&)> healthy_;
-  std::mutex mutex_;
-  std::vector<std::unique_ptr<Conn>> idle_;
+private:
+    std::function<std::unique_ptr<Conn>()> open_;
+    std::function<bool(const Conn&)> healthy_;
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<Conn>> idle_;
 };
 
 }  // namespace platform::backend

@@ -15,20 +15,20 @@ namespace platform::backend {
 //     both required, kept to the best 100 by "Score";
 //   "TestClass": "message" (text, up to 256 characters).
 class FieldRules {
- public:
-  static constexpr std::size_t kNameMaxChars = 64;
-  static constexpr std::size_t kMessageMaxChars = 256;
-  static constexpr const char* kRankField = "Score";
+public:
+    static constexpr std::size_t kNameMaxChars = 64;
+    static constexpr std::size_t kMessageMaxChars = 256;
+    static constexpr const char* kRankField = "Score";
 
-  static bool knownClass(const std::string& className);
-  static bool rankingClass(const std::string& className);
-  // An error describing the first broken rule, or nothing.
-  static std::optional<Error> checkCreate(const Record& record);
-  static std::optional<Error> checkUpdate(const Record& record);
-  static std::optional<Error> checkQuery(const Query& query, int maxLimit);
-  // Well-formed UTF-8 without control characters, 1..maxChars code points.
-  static bool validText(const std::string& text, std::size_t maxChars);
-  static std::size_t utf8Length(const std::string& text);  // code points; 0 for bad UTF-8
+    static bool knownClass(const std::string& className);
+    static bool rankingClass(const std::string& className);
+    // An error describing the first broken rule, or nothing.
+    static std::optional<Error> checkCreate(const Record& record);
+    static std::optional<Error> checkUpdate(const Record& record);
+    static std::optional<Error> checkQuery(const Query& query, int maxLimit);
+    // Well-formed UTF-8 without control characters, 1..maxChars code points.
+    static bool validText(const std::string& text, std::size_t maxChars);
+    static std::size_t utf8Length(const std::string& text);  // code points; 0 for bad UTF-8
 };
 
 }  // namespace platform::backend

@@ -10,32 +10,32 @@ namespace platform::backend {
 // The backend over HTTP (libcurl) at a server URL such as "http://127.0.0.1:8080". One
 // connection, kept alive between calls; every call is bounded by the connect and total timeouts.
 class HttpTransport : public Transport {
- public:
-  HttpTransport(std::string baseUrl, long connectTimeoutMs, long totalTimeoutMs);
-  ~HttpTransport() override;
+public:
+    HttpTransport(std::string baseUrl, long connectTimeoutMs, long totalTimeoutMs);
+    ~HttpTransport() override;
 
-  std::string name() const override { return "http"; }
-  bool probe() override;
-  Result<Installation> createInstallation() override;
-  Result<Record> createRecord(const Caller& caller, const Record& record) override;
-  Result<Record> updateRecord(const Caller& caller, const Record& record) override;
-  Status deleteRecord(const Caller& caller, const std::string& className, const std::string& objectId) override;
-  Result<Record> getRecord(const std::string& className, const std::string& objectId) override;
-  Result<std::vector<Record>> find(const Query& query) override;
-  Result<std::int64_t> count(const Query& query) override;
-  Result<Session> signUp(const std::string& userName, const std::string& password) override;
-  Result<Session> logIn(const std::string& userName, const std::string& password) override;
-  Status logOut(const std::string& sessionToken) override;
-  Result<User> currentUser(const std::string& sessionToken) override;
+    std::string name() const override { return "http"; }
+    bool probe() override;
+    Result<Installation> createInstallation() override;
+    Result<Record> createRecord(const Caller& caller, const Record& record) override;
+    Result<Record> updateRecord(const Caller& caller, const Record& record) override;
+    Status deleteRecord(const Caller& caller, const std::string& className, const std::string& objectId) override;
+    Result<Record> getRecord(const std::string& className, const std::string& objectId) override;
+    Result<std::vector<Record>> find(const Query& query) override;
+    Result<std::int64_t> count(const Query& query) override;
+    Result<Session> signUp(const std::string& userName, const std::string& password) override;
+    Result<Session> logIn(const std::string& userName, const std::string& password) override;
+    Status logOut(const std::string& sessionToken) override;
+    Result<User> currentUser(const std::string& sessionToken) override;
 
-  struct Exchange;
+    struct Exchange;
 
- private:
-  std::string url(const std::string& path) const { return baseUrl_ + path; }
-  std::string baseUrl_;
-  long connectTimeoutMs_;
-  long totalTimeoutMs_;
-  void* curl_ = nullptr;  // CURL*, kept out of the header
+private:
+    std::string url(const std::string& path) const { return baseUrl_ + path; }
+    std::string baseUrl_;
+    long connectTimeoutMs_;
+    long totalTimeoutMs_;
+    void* curl_ = nullptr;  // CURL*, kept out of the header
 };
 
 }  // namespace platform::backend

@@ -9,33 +9,33 @@ namespace platform::backend {
 // A query on one class: optional order by a field, optional limit, optional "field > value"
 // filter. Run as a find (the records) or a count (how many match, the limit ignored).
 struct Query {
-  struct GreaterThan {
-    std::string field;
-    std::int32_t value = 0;
-  };
+    struct GreaterThan {
+        std::string field;
+        std::int32_t value = 0;
+    };
 
-  Query() = default;
-  explicit Query(std::string cls) : className(std::move(cls)) {}
+    Query() = default;
+    explicit Query(std::string cls) : className(std::move(cls)) {}
 
-  std::string className;
-  std::string orderField;  // empty: creation order
-  bool descending = false;
-  std::optional<int> limit;  // empty: the backend's default page size
-  std::optional<GreaterThan> greaterThan;
+    std::string className;
+    std::string orderField;  // empty: creation order
+    bool descending = false;
+    std::optional<int> limit;  // empty: the backend's default page size
+    std::optional<GreaterThan> greaterThan;
 
-  Query& orderBy(std::string field, bool desc) {
-    orderField = std::move(field);
-    descending = desc;
-    return *this;
-  }
-  Query& limitTo(int n) {
-    limit = n;
-    return *this;
-  }
-  Query& whereGreaterThan(std::string field, std::int32_t value) {
-    greaterThan = GreaterThan{std::move(field), value};
-    return *this;
-  }
+    Query& orderBy(std::string field, bool desc) {
+        orderField = std::move(field);
+        descending = desc;
+        return *this;
+    }
+    Query& limitTo(int n) {
+        limit = n;
+        return *this;
+    }
+    Query& whereGreaterThan(std::string field, std::int32_t value) {
+        greaterThan = GreaterThan{std::move(field), value};
+        return *this;
+    }
 };
 
 }  // namespace platform::backend

@@ -12,26 +12,26 @@ using FieldValue = std::variant<std::string, std::int32_t>;
 
 // One backend record: its class, the id the backend gave it (empty until created) and its fields.
 struct Record {
-  std::string className;
-  std::string objectId;
-  std::map<std::string, FieldValue> fields;
+    std::string className;
+    std::string objectId;
+    std::map<std::string, FieldValue> fields;
 
-  void set(const std::string& field, std::string value) { fields[field] = std::move(value); }
-  void set(const std::string& field, const char* value) { fields[field] = std::string(value); }
-  void set(const std::string& field, std::int32_t value) { fields[field] = value; }
+    void set(const std::string& field, std::string value) { fields[field] = std::move(value); }
+    void set(const std::string& field, const char* value) { fields[field] = std::string(value); }
+    void set(const std::string& field, std::int32_t value) { fields[field] = value; }
 
-  // Null when the field is missing or not a string.
-  const std::string* getString(const std::string& field) const {
-    auto it = fields.find(field);
-    return it == fields.end() ? nullptr : std::get_if<std::string>(&it->second);
-  }
-  // Empty when the field is missing or not an integer.
-  std::optional<std::int32_t> getInt(const std::string& field) const {
-    auto it = fields.find(field);
-    if (it == fields.end()) return std::nullopt;
-    if (const auto* v = std::get_if<std::int32_t>(&it->second)) return *v;
-    return std::nullopt;
-  }
+    // Null when the field is missing or not a string.
+    const std::string* getString(const std::string& field) const {
+        auto it = fields.find(field);
+        return it == fields.end() ? nullptr : std::get_if<std::string>(&it->second);
+    }
+    // Empty when the field is missing or not an integer.
+    std::optional<std::int32_t> getInt(const std::string& field) const {
+        auto it = fields.find(field);
+        if (it == fields.end()) return std::nullopt;
+        if (const auto* v = std::get_if<std::int32_t>(&it->second)) return *v;
+        return std::nullopt;
+    }
 };
 
 }  // namespace platform::backend

@@ -13,177 +13,195 @@ constexpr std::size_t kUserNameMaxChars = 32;
 constexpr std::size_t kPasswordMinBytes = 8;
 constexpr std::size_t kPasswordMaxBytes = 256;
 
-Error loginFailed() { return Error{"login_failed", "The user name or password is incorrect."}; }
+Error loginFailed() {
+    return Error{"login_failed", "The user name or password is incorrect."};
+}
 
 std::optional<Error> checkCredentials(const std::string& userName, const std::string& password) {
-  if (!FieldRules::validText(userName, kUserNameMaxChars))
-    return Error{"invalid_user_name", "The user name must be 1 to 32 characters of text."};
-  if (password.size() < kPasswordMinBytes)
-    return Error{"weak_password", "The password must be at least 8 characters long."};
-  if (password.size() > kPasswordMaxBytes)
-    return Error{"invalid_password", "The password must be at most 256 bytes long."};
-  return std::nullopt;
+    if (!FieldRules::validText(userName, kUserNameMaxChars))
+        return Error{"invalid_user_name", "The user name must be 1 to 32 characters of text."};
+    if (password.size() < kPasswordMinBytes)
+        return Error{"weak_password", "The password must be at least 8 characters long."};
+    if (password.size() > kPasswordMaxBytes)
+        return Error{"invalid_password", "The password must be at most 256 bytes long."};
+    return std::nullopt;
 }
 
 }  // namespace
 
 Service::Service(Store& store, Limits limits, Logger logger)
-    : store_(store), limits_(limits), logger_(std::move(logger)),
+    : store_(store),
+      limits_(limits),
+      logger_(std::move(logger)),
       dummyHash_(Secrets::hashPassword(Secrets::newToken())) {}
 
 template <typename T, typename F>
 Result<T> Service::guarded(F&& body) {
-  try {
-    return body();
-  } catch (const std::exception& e) {
-    if (logger_) logger_(std::string("backend: storage failure: ") + e.what());
-    return Result<T>::failure("unavailable", "The ranking service is unavailable right now. Please try again later.");
-  }
+    try {
+        return body();
+    } catch (const std::exception& e) {
+        if (logger_) logger_(std::string("backend: storage failure: ") + e.what());
+        return Result<T>::failure("unavailable",
+                                  "The ranking service is unavailable right now. Please try again later.");
+    }
 }
 
 Result<Installation> Service::createInstallation() {
-  return guarded<Installation>([&]() -> Result<Installation> {
-    Installation inst{Secrets::randomId(12), Secrets::newToken()};
-    store_.addInstallation(inst.id, Secrets::sha256Hex(inst.token));
-    return inst;
-  });
+    return guarded<Installation>([&]() -> Result<Installation> {
+        Installation inst{Secrets::randomId(12), Secrets::newToken()};
+        store_.addInstallation(inst.id, Secrets::sha256Hex(inst.token));
+        return inst;
+    });
 }
 
 Result<Owner> Service::identify(const Caller& caller) {
-  return guarded<Owner>([&]() -> Result<Owner> {
-    if (caller.installationToken.empty())
-      return Result<Owner>::failure("unauthorized", "This device has no installation identity yet.");
-    auto inst = store_.installationByToken(Secrets::sha256Hex(caller.installationToken));
-    if (!inst) return Result<Owner>::failure("unauthorized", "The installation identity is not known to this server.");
-    Owner owner{*inst, {}};
-    if (!caller.sessionToken.empty()) {
-      auto user = store_.userBySession(Secrets::sha256Hex(caller.sessionToken), nowMs());
-      if (!user) return Result<Owner>::failure("invalid_session", "The session has expired. Please log in again.");
-      owner.userId = user->id;
-    }
-    return owner;
-  });
+    return guarded<Owner>([&]() -> Result<Owner> {
+        if (caller.installationToken.empty())
+            return Result<Owner>::failure("unauthorized", "This device has no installation identity yet.");
+        auto inst = store_.installationByToken(Secrets::sha256Hex(caller.installationToken));
+        if (!inst)
+            return Result<Owner>::failure("unauthorized", "The installation identity is not known to this server.");
+        Owner owner{*inst, {}};
+        if (!caller.sessionToken.empty()) {
+            auto user = store_.userBySession(Secrets::sha256Hex(caller.sessionToken), nowMs());
+            if (!user)
+                return Result<Owner>::failure("invalid_session", "The session has expired. Please log in again.");
+            owner.userId = user->id;
+        }
+        return owner;
+    });
 }
 
 Result<Record> Service::createRecord(const Caller& caller, Record record) {
-  if (auto err = FieldRules::checkCreate(record)) return *err;
-  auto owner = identify(caller);
-  if (!owner) return owner.error();
-  return guarded<Record>([&]() -> Result<Record> {
-    record.objectId = Secrets::randomId(10);
-    std::optional<KeepBest> keep;
-    if (FieldRules::rankingClass(record.className)) keep = KeepBest{FieldRules::kRankField, limits_.rankingKeep};
-    store_.createRecord(record, owner.value(), keep);
-    return record;
-  });
+    if (auto err = FieldRules::checkCreate(record)) return *err;
+    auto owner = identify(caller);
+    if (!owner) return owner.error();
+    return guarded<Record>([&]() -> Result<Record> {
+        record.objectId = Secrets::randomId(10);
+        store_.createRecord(record, owner.value(), keepRule(record.className));
+        return record;
+    });
 }
 
 Result<Record> Service::updateRecord(const Caller& caller, Record record) {
-  if (auto err = FieldRules::checkUpdate(record)) return *err;
-  auto owner = identify(caller);
-  if (!owner) return owner.error();
-  return guarded<Record>([&]() -> Result<Record> {
-    std::optional<KeepBest> keep;
-    if (FieldRules::rankingClass(record.className)) keep = KeepBest{FieldRules::kRankField, limits_.rankingKeep};
-    switch (store_.updateRecord(record, owner.value(), keep)) {
-      case Change::NotFound:
-        return Result<Record>::failure("not_found", "No such record in " + record.className + ".");
-      case Change::NotOwner:
-        return Result<Record>::failure("forbidden", "This record belongs to another player; only its owner may change it.");
-      case Change::Done:
-        break;
-    }
-    auto stored = store_.getRecord(record.className, record.objectId);
-    if (!stored) return Result<Record>::failure("not_found", "No such record in " + record.className + ".");
-    return *stored;
-  });
+    if (auto err = FieldRules::checkUpdate(record)) return *err;
+    auto owner = identify(caller);
+    if (!owner) return owner.error();
+    return guarded<Record>([&]() -> Result<Record> {
+        switch (store_.updateRecord(record, owner.value(), keepRule(record.className))) {
+        case Change::NotFound:
+            return Result<Record>::failure("not_found", "No such record in " + record.className + ".");
+        case Change::NotOwner:
+            return Result<Record>::failure("forbidden",
+                                           "This record belongs to another player; only its owner may change it.");
+        case Change::Done:
+            break;
+        }
+        auto stored = store_.getRecord(record.className, record.objectId);
+        if (!stored) return Result<Record>::failure("not_found", "No such record in " + record.className + ".");
+        return *stored;
+    });
 }
 
 Status Service::deleteRecord(const Caller& caller, const std::string& className, const std::string& objectId) {
-  if (!FieldRules::knownClass(className))
-    return Status::failure("unknown_class", "There is no record class named \"" + className + "\".");
-  auto owner = identify(caller);
-  if (!owner) return owner.error();
-  return guarded<Done>([&]() -> Status {
-    switch (store_.deleteRecord(className, objectId, owner.value())) {
-      case Change::NotFound:
-        return Status::failure("not_found", "No such record in " + className + ".");
-      case Change::NotOwner:
-        return Status::failure("forbidden", "This record belongs to another player; only its owner may delete it.");
-      case Change::Done:
-        break;
-    }
-    return Done{};
-  });
+    if (!FieldRules::knownClass(className))
+        return Status::failure("unknown_class", "There is no record class named \"" + className + "\".");
+    auto owner = identify(caller);
+    if (!owner) return owner.error();
+    return guarded<Done>([&]() -> Status {
+        switch (store_.deleteRecord(className, objectId, owner.value(), keepRule(className))) {
+        case Change::NotFound:
+            return Status::failure("not_found", "No such record in " + className + ".");
+        case Change::NotOwner:
+            return Status::failure("forbidden", "This record belongs to another player; only its owner may delete it.");
+        case Change::Done:
+            break;
+        }
+        return Done{};
+    });
 }
 
 Result<Record> Service::getRecord(const std::string& className, const std::string& objectId) {
-  if (!FieldRules::knownClass(className))
-    return Result<Record>::failure("unknown_class", "There is no record class named \"" + className + "\".");
-  return guarded<Record>([&]() -> Result<Record> {
-    auto r = store_.getRecord(className, objectId);
-    if (!r) return Result<Record>::failure("not_found", "No such record in " + className + ".");
-    return *r;
-  });
+    if (!FieldRules::knownClass(className))
+        return Result<Record>::failure("unknown_class", "There is no record class named \"" + className + "\".");
+    return guarded<Record>([&]() -> Result<Record> {
+        auto r = store_.getRecord(className, objectId);
+        if (!r) return Result<Record>::failure("not_found", "No such record in " + className + ".");
+        return *r;
+    });
 }
 
 Result<std::vector<Record>> Service::find(Query query) {
-  if (auto err = FieldRules::checkQuery(query, limits_.maxQueryLimit)) return *err;
-  if (!query.limit) query.limit = limits_.defaultQueryLimit;
-  return guarded<std::vector<Record>>([&]() -> Result<std::vector<Record>> { return store_.find(query); });
+    if (auto err = FieldRules::checkQuery(query, limits_.maxQueryLimit)) return *err;
+    if (!query.limit) query.limit = limits_.defaultQueryLimit;
+    return guarded<std::vector<Record>>([&]() -> Result<std::vector<Record>> { return store_.find(query); });
+}
+
+std::optional<KeepBest> Service::keepRule(const std::string& className) const {
+    if (!FieldRules::rankingClass(className)) return std::nullopt;
+    return KeepBest{FieldRules::kRankField, limits_.rankingKeep};
+}
+
+Result<std::vector<RankedRecord>> Service::best(const std::string& className, int extra) {
+    auto keep = keepRule(className);
+    if (!keep)
+        return Result<std::vector<RankedRecord>>::failure("unknown_class",
+                                                          "\"" + className + "\" is not a ranking class.");
+    return guarded<std::vector<RankedRecord>>(
+        [&]() -> Result<std::vector<RankedRecord>> { return store_.best(className, *keep, keep->limit + extra); });
 }
 
 Result<std::int64_t> Service::count(Query query) {
-  if (auto err = FieldRules::checkQuery(query, limits_.maxQueryLimit)) return *err;
-  query.limit.reset();
-  return guarded<std::int64_t>([&]() -> Result<std::int64_t> { return store_.count(query); });
+    if (auto err = FieldRules::checkQuery(query, limits_.maxQueryLimit)) return *err;
+    query.limit.reset();
+    return guarded<std::int64_t>([&]() -> Result<std::int64_t> { return store_.count(query); });
 }
 
 Result<Session> Service::openSession(const StoredUser& user) {
-  Session s{User{user.id, user.name}, Secrets::newToken()};
-  store_.addSession(Secrets::sha256Hex(s.token), user.id, nowMs() + limits_.sessionLifetimeMs);
-  return s;
+    Session s{User{user.id, user.name}, Secrets::newToken()};
+    store_.addSession(Secrets::sha256Hex(s.token), user.id, nowMs() + limits_.sessionLifetimeMs);
+    return s;
 }
 
 Result<Session> Service::signUp(const std::string& userName, const std::string& password) {
-  if (auto err = checkCredentials(userName, password)) return *err;
-  return guarded<Session>([&]() -> Result<Session> {
-    StoredUser user{Secrets::randomId(10), userName, Secrets::hashPassword(password)};
-    if (!store_.addUser(user))
-      return Result<Session>::failure("user_name_taken", "This user name is already taken.");
-    return openSession(user);
-  });
+    if (auto err = checkCredentials(userName, password)) return *err;
+    return guarded<Session>([&]() -> Result<Session> {
+        StoredUser user{Secrets::randomId(10), userName, Secrets::hashPassword(password)};
+        if (!store_.addUser(user))
+            return Result<Session>::failure("user_name_taken", "This user name is already taken.");
+        return openSession(user);
+    });
 }
 
 Result<Session> Service::logIn(const std::string& userName, const std::string& password) {
-  if (userName.empty() || password.empty() || password.size() > kPasswordMaxBytes) return loginFailed();
-  return guarded<Session>([&]() -> Result<Session> {
-    auto user = store_.userByName(userName);
-    if (!user) {
-      Secrets::verifyPassword(dummyHash_, password);
-      return loginFailed();
-    }
-    if (!Secrets::verifyPassword(user->passwordHash, password)) return loginFailed();
-    return openSession(*user);
-  });
+    if (userName.empty() || password.empty() || password.size() > kPasswordMaxBytes) return loginFailed();
+    return guarded<Session>([&]() -> Result<Session> {
+        auto user = store_.userByName(userName);
+        if (!user) {
+            Secrets::verifyPassword(dummyHash_, password);
+            return loginFailed();
+        }
+        if (!Secrets::verifyPassword(user->passwordHash, password)) return loginFailed();
+        return openSession(*user);
+    });
 }
 
 Status Service::logOut(const std::string& sessionToken) {
-  if (sessionToken.empty()) return Status::failure("not_logged_in", "No user is logged in.");
-  return guarded<Done>([&]() -> Status {
-    if (!store_.removeSession(Secrets::sha256Hex(sessionToken)))
-      return Status::failure("invalid_session", "The session has expired. Please log in again.");
-    return Done{};
-  });
+    if (sessionToken.empty()) return Status::failure("not_logged_in", "No user is logged in.");
+    return guarded<Done>([&]() -> Status {
+        if (!store_.removeSession(Secrets::sha256Hex(sessionToken)))
+            return Status::failure("invalid_session", "The session has expired. Please log in again.");
+        return Done{};
+    });
 }
 
 Result<User> Service::currentUser(const std::string& sessionToken) {
-  if (sessionToken.empty()) return Result<User>::failure("not_logged_in", "No user is logged in.");
-  return guarded<User>([&]() -> Result<User> {
-    auto user = store_.userBySession(Secrets::sha256Hex(sessionToken), nowMs());
-    if (!user) return Result<User>::failure("invalid_session", "The session has expired. Please log in again.");
-    return User{user->id, user->name};
-  });
+    if (sessionToken.empty()) return Result<User>::failure("not_logged_in", "No user is logged in.");
+    return guarded<User>([&]() -> Result<User> {
+        auto user = store_.userBySession(Secrets::sha256Hex(sessionToken), nowMs());
+        if (!user) return Result<User>::failure("invalid_session", "The session has expired. Please log in again.");
+        return User{user->id, user->name};
+    });
 }
 
 }  // namespace platform::backend

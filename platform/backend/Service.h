@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,73 +14,78 @@
 namespace platform::backend {
 
 struct Installation {
-  std::string id;
-  std::string token;  // shown once; the store keeps only its hash
+    std::string id;
+    std::string token;  // shown once; the store keeps only its hash
 };
 
 struct User {
-  std::string id;
-  std::string name;
+    std::string id;
+    std::string name;
 };
 
 struct Session {
-  User user;
-  std::string token;  // shown once; the store keeps only its hash
+    User user;
+    std::string token;  // shown once; the store keeps only its hash
 };
 
 // The credentials a request carries. The installation token is needed to create or change
 // records; the session token, when present, must be valid.
 struct Caller {
-  std::string installationToken;
-  std::string sessionToken;
+    std::string installationToken;
+    std::string sessionToken;
 };
 
 // The backend's rules on top of a Store: identities, accounts, field rules, ownership and the
 // best-100 ranking classes. Used by the HTTP server and by the game's embedded mode alike.
 // Thread-safe; every operation is synchronous.
 class Service {
- public:
-  struct Limits {
-    int defaultQueryLimit = 100;
-    int maxQueryLimit = 1000;
-    int rankingKeep = 100;
-    std::int64_t sessionLifetimeMs = 30LL * 24 * 3600 * 1000;
-  };
-  // Gets internal error texts (storage failures) for the operator's log. Never passed secrets.
-  using Logger = std::function<void(const std::string&)>;
+public:
+    struct Limits {
+        int defaultQueryLimit = 100;
+        int maxQueryLimit = 1000;
+        int rankingKeep = 100;
+        std::int64_t sessionLifetimeMs = 30LL * 24 * 3600 * 1000;
+    };
+    // Gets internal error texts (storage failures) for the operator's log. Never passed secrets.
+    using Logger = std::function<void(const std::string&)>;
 
-  explicit Service(Store& store, Limits limits, Logger logger = {});
-  explicit Service(Store& store) : Service(store, Limits{}) {}
+    explicit Service(Store& store, Limits limits, Logger logger = {});
+    explicit Service(Store& store) : Service(store, Limits{}) {}
 
-  Result<Installation> createInstallation();
-  Result<Record> createRecord(const Caller& caller, Record record);
-  Result<Record> updateRecord(const Caller& caller, Record record);
-  Status deleteRecord(const Caller& caller, const std::string& className, const std::string& objectId);
-  Result<Record> getRecord(const std::string& className, const std::string& objectId);
-  Result<std::vector<Record>> find(Query query);
-  Result<std::int64_t> count(Query query);
+    Result<Installation> createInstallation();
+    Result<Record> createRecord(const Caller& caller, Record record);
+    Result<Record> updateRecord(const Caller& caller, Record record);
+    Status deleteRecord(const Caller& caller, const std::string& className, const std::string& objectId);
+    Result<Record> getRecord(const std::string& className, const std::string& objectId);
+    Result<std::vector<Record>> find(Query query);
+    Result<std::int64_t> count(Query query);
+    // A ranking class's kept records, best first, with their creation order; `extra` more than
+    // the class keeps, to tell whether it holds more (a database filled before the rule).
+    Result<std::vector<RankedRecord>> best(const std::string& className, int extra = 0);
+    // The best-N rule of a class: ranking classes keep their best `rankingKeep` by Score.
+    std::optional<KeepBest> keepRule(const std::string& className) const;
 
-  Result<Session> signUp(const std::string& userName, const std::string& password);
-  Result<Session> logIn(const std::string& userName, const std::string& password);
-  Status logOut(const std::string& sessionToken);
-  Result<User> currentUser(const std::string& sessionToken);
+    Result<Session> signUp(const std::string& userName, const std::string& password);
+    Result<Session> logIn(const std::string& userName, const std::string& password);
+    Status logOut(const std::string& sessionToken);
+    Result<User> currentUser(const std::string& sessionToken);
 
-  // Resolves the caller's tokens to an owner; fails when the installation token is missing or
-  // unknown, or a given session token is not valid.
-  Result<Owner> identify(const Caller& caller);
+    // Resolves the caller's tokens to an owner; fails when the installation token is missing or
+    // unknown, or a given session token is not valid.
+    Result<Owner> identify(const Caller& caller);
 
-  Store& store() { return store_; }
-  const Limits& limits() const { return limits_; }
+    Store& store() { return store_; }
+    const Limits& limits() const { return limits_; }
 
- private:
-  template <typename T, typename F>
-  Result<T> guarded(F&& body);
-  Result<Session> openSession(const StoredUser& user);
+private:
+    template <typename T, typename F>
+    Result<T> guarded(F&& body);
+    Result<Session> openSession(const StoredUser& user);
 
-  Store& store_;
-  Limits limits_;
-  Logger logger_;
-  std::string dummyHash_;  // verified against for unknown names, so timing does not tell them apart
+    Store& store_;
+    Limits limits_;
+    Logger logger_;
+    std::string dummyHash_;  // verified against for unknown names, so timing does not tell them apart
 };
 
 }  // namespace platform::backend

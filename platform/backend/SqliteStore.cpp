@@ -1,8 +1,10 @@
 #include "platform/backend/SqliteStore.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <map>
+#include <set>
 
 #include <sqlite3.h>
 
@@ -47,58 +49,70 @@ CREATE INDEX IF NOT EXISTS records_by_class ON records(class, seq);
 const char* kRankIndex = "CREATE INDEX IF NOT EXISTS records_by_rank ON records(class, rank_value DESC, seq)";
 
 // Shared WHERE clause of find and count: ?1 class, ?2 filter path (or NULL), ?3 filter value.
-#define BB_WHERE                                                                  \
-  " WHERE class = ?1 AND (?2 IS NULL OR (json_type(data, ?2) = 'integer' AND " \
-  "json_extract(data, ?2) > ?3))"
+#define BB_WHERE                                                                 \
+    " WHERE class = ?1 AND (?2 IS NULL OR (json_type(data, ?2) = 'integer' AND " \
+    "json_extract(data, ?2) > ?3))"
 
-const char* kFindDesc = "SELECT id, data FROM records" BB_WHERE
-                        " ORDER BY json_extract(data, ?4) DESC NULLS LAST, seq ASC LIMIT ?5";
-const char* kFindAsc = "SELECT id, data FROM records" BB_WHERE
-                       " ORDER BY json_extract(data, ?4) ASC NULLS LAST, seq ASC LIMIT ?5";
+const char* kFindDesc =
+    "SELECT id, data FROM records" BB_WHERE " ORDER BY json_extract(data, ?4) DESC NULLS LAST, seq ASC LIMIT ?5";
+const char* kFindAsc =
+    "SELECT id, data FROM records" BB_WHERE " ORDER BY json_extract(data, ?4) ASC NULLS LAST, seq ASC LIMIT ?5";
 const char* kCount = "SELECT COUNT(*) FROM records" BB_WHERE;
 const char* kTrim =
     "DELETE FROM records WHERE seq IN (SELECT seq FROM records WHERE class = ?1 "
-    "ORDER BY rank_value DESC, seq ASC LIMIT -1 OFFSET ?2)";
+    "ORDER BY rank_value DESC, seq ASC LIMIT -1 OFFSET ?2) RETURNING id";
+// Records stored without the ranked value (before the column existed) get it from their field,
+// or the trim would rank them by age: ?1 class, ?2 field path.
+const char* kFillRank =
+    "UPDATE records SET rank_value = json_extract(data, ?2) WHERE class = ?1"
+    " AND rank_value IS NULL AND json_type(data, ?2) = 'integer'";
+// The records at the cut of a full class: ?1 class, ?2 its limit less one.
+const char* kCutLine =
+    "SELECT rank_value FROM records WHERE class = ?1"
+    " ORDER BY rank_value DESC, seq ASC LIMIT 2 OFFSET ?2";
+// ?1 class, ?2 ranked field path, ?3 how many.
+const char* kBest =
+    "SELECT id, data, seq FROM records WHERE class = ?1"
+    " ORDER BY json_extract(data, ?2) DESC NULLS LAST, seq ASC LIMIT ?3";
 #undef BB_WHERE
 
 }  // namespace
 
 struct SqliteStore::Connection {
-  sqlite3* db = nullptr;
-  std::map<const char*, sqlite3_stmt*> statements;
+    sqlite3* db = nullptr;
+    std::map<const char*, sqlite3_stmt*> statements;
 
-  ~Connection() {
-    for (auto& [sql, stmt] : statements) sqlite3_finalize(stmt);
-    if (db) sqlite3_close(db);
-  }
-
-  [[noreturn]] void fail(const std::string& what) const {
-    throw StoreError("sqlite: " + what + ": " + (db ? sqlite3_errmsg(db) : "no database"));
-  }
-
-  void exec(const char* sql) {
-    char* err = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-      std::string message = err ? err : "unknown error";
-      sqlite3_free(err);
-      throw StoreError(std::string("sqlite: ") + message);
+    ~Connection() {
+        for (auto& [sql, stmt] : statements) sqlite3_finalize(stmt);
+        if (db) sqlite3_close(db);
     }
-  }
 
-  // Cached prepared statement, reset and unbound, ready for binding. Keyed by the literal.
-  sqlite3_stmt* prepare(const char* sql) {
-    auto it = statements.find(sql);
-    if (it != statements.end()) {
-      sqlite3_reset(it->second);
-      sqlite3_clear_bindings(it->second);
-      return it->second;
+    [[noreturn]] void fail(const std::string& what) const {
+        throw StoreError("sqlite: " + what + ": " + (db ? sqlite3_errmsg(db) : "no database"));
     }
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK)
-      fail("prepare");
-    statements.emplace(sql, stmt);
-    return stmt;
-  }
+
+    void exec(const char* sql) {
+        char* err = nullptr;
+        if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+            std::string message = err ? err : "unknown error";
+            sqlite3_free(err);
+            throw StoreError(std::string("sqlite: ") + message);
+        }
+    }
+
+    // Cached prepared statement, reset and unbound, ready for binding. Keyed by the literal.
+    sqlite3_stmt* prepare(const char* sql) {
+        auto it = statements.find(sql);
+        if (it != statements.end()) {
+            sqlite3_reset(it->second);
+            sqlite3_clear_bindings(it->second);
+            return it->second;
+        }
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) fail("prepare");
+        statements.emplace(sql, stmt);
+        return stmt;
+    }
 };
 
 namespace {
@@ -106,356 +120,422 @@ namespace {
 using Connection = SqliteStore::Connection;
 
 class Statement {
- public:
-  Statement(Connection& c, const char* sql) : c_(c), stmt_(c.prepare(sql)) {}
-  ~Statement() { sqlite3_reset(stmt_); }
-  Statement& bind(int i, const std::string& v) {
-    check(sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT));
-    return *this;
-  }
-  Statement& bind(int i, std::int64_t v) {
-    check(sqlite3_bind_int64(stmt_, i, v));
-    return *this;
-  }
-  Statement& bindNull(int i) {
-    check(sqlite3_bind_null(stmt_, i));
-    return *this;
-  }
-  Statement& bindOptional(int i, const std::string& v) { return v.empty() ? bindNull(i) : bind(i, v); }
-  // True while a row is available.
-  bool step() {
-    int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
-    c_.fail("step");
-  }
-  void run() {
-    while (step()) {
+public:
+    Statement(Connection& c, const char* sql) : c_(c), stmt_(c.prepare(sql)) {}
+    ~Statement() { sqlite3_reset(stmt_); }
+    Statement& bind(int i, const std::string& v) {
+        check(sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT));
+        return *this;
     }
-  }
-  std::string text(int col) const {
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
-    return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col))) : std::string();
-  }
-  std::int64_t integer(int col) const { return sqlite3_column_int64(stmt_, col); }
-  bool isNull(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
-  int changes() const { return sqlite3_changes(c_.db); }
+    Statement& bind(int i, std::int64_t v) {
+        check(sqlite3_bind_int64(stmt_, i, v));
+        return *this;
+    }
+    Statement& bindNull(int i) {
+        check(sqlite3_bind_null(stmt_, i));
+        return *this;
+    }
+    Statement& bindOptional(int i, const std::string& v) { return v.empty() ? bindNull(i) : bind(i, v); }
+    // True while a row is available.
+    bool step() {
+        int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        c_.fail("step");
+    }
+    void run() {
+        while (step()) {}
+    }
+    std::string text(int col) const {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
+        return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col))) : std::string();
+    }
+    std::int64_t integer(int col) const { return sqlite3_column_int64(stmt_, col); }
+    bool isNull(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
+    int changes() const { return sqlite3_changes(c_.db); }
 
- private:
-  void check(int rc) {
-    if (rc != SQLITE_OK) c_.fail("bind");
-  }
-  Connection& c_;
-  sqlite3_stmt* stmt_;
+private:
+    void check(int rc) {
+        if (rc != SQLITE_OK) c_.fail("bind");
+    }
+    Connection& c_;
+    sqlite3_stmt* stmt_;
 };
 
 // Rolls back unless committed; writers hold the store's write lock around it.
 class Transaction {
- public:
-  explicit Transaction(Connection& c) : c_(c) { c_.exec("BEGIN IMMEDIATE"); }
-  ~Transaction() {
-    if (!done_) sqlite3_exec(c_.db, "ROLLBACK", nullptr, nullptr, nullptr);
-  }
-  void commit() {
-    c_.exec("COMMIT");
-    done_ = true;
-  }
+public:
+    explicit Transaction(Connection& c) : c_(c) { c_.exec("BEGIN IMMEDIATE"); }
+    ~Transaction() {
+        if (!done_) sqlite3_exec(c_.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    void commit() {
+        c_.exec("COMMIT");
+        done_ = true;
+    }
 
- private:
-  Connection& c_;
-  bool done_ = false;
+private:
+    Connection& c_;
+    bool done_ = false;
 };
 
 void bindQueryWhere(Statement& s, const Query& q) {
-  s.bind(1, q.className);
-  if (q.greaterThan) {
-    s.bind(2, RecordCodec::sqlitePath(q.greaterThan->field));
-    s.bind(3, static_cast<std::int64_t>(q.greaterThan->value));
-  } else {
-    s.bindNull(2);
-    s.bindNull(3);
-  }
+    s.bind(1, q.className);
+    if (q.greaterThan) {
+        s.bind(2, RecordCodec::sqlitePath(q.greaterThan->field));
+        s.bind(3, static_cast<std::int64_t>(q.greaterThan->value));
+    } else {
+        s.bindNull(2);
+        s.bindNull(3);
+    }
 }
 
-const char* kSelectOwner = "SELECT owner_installation, owner_user, data FROM records WHERE class = ?1 AND id = ?2";
+const char* kSelectOwner = "SELECT owner_installation, owner_user, data, seq FROM records WHERE class = ?1 AND id = ?2";
 
 bool ownedBy(const Statement& row, const Owner& requester) {
-  if (row.text(0) == requester.installationId) return true;
-  return !requester.userId.empty() && !row.isNull(1) && row.text(1) == requester.userId;
+    if (row.text(0) == requester.installationId) return true;
+    return !requester.userId.empty() && !row.isNull(1) && row.text(1) == requester.userId;
 }
 
 }  // namespace
 
 class SqliteStore::Lease {
- public:
-  explicit Lease(SqliteStore& s) : lease_(s.pool_) {}
-  Connection& operator*() { return *lease_; }
+public:
+    explicit Lease(SqliteStore& s) : lease_(s.pool_) {}
+    Connection& operator*() { return *lease_; }
 
- private:
-  ConnectionPool<Connection>::Lease lease_;
+private:
+    ConnectionPool<Connection>::Lease lease_;
 };
 
 SqliteStore::SqliteStore(const std::string& path, int connections)
     : path_(path), pool_([this] { return openConnection(); }) {
-  // SQLite's memory statistics take one process-wide lock on every allocation, which caps the
-  // reader threads. Only possible before SQLite's first use; if it is too late, nothing changes.
-  static std::once_flag configured;
-  std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
-  auto first = openConnection();
-  {
-    std::lock_guard lock(writeMutex_);
-    first->exec("PRAGMA journal_mode=WAL");
-    first->exec(kSchema);
-    bool hasRank = false;
+    // SQLite's memory statistics take one process-wide lock on every allocation, which caps the
+    // reader threads. Only possible before SQLite's first use; if it is too late, nothing changes.
+    static std::once_flag configured;
+    std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+    auto first = openConnection();
     {
-      Statement cols(*first, "SELECT 1 FROM pragma_table_info('records') WHERE name = 'rank_value'");
-      hasRank = cols.step();
+        std::lock_guard lock(writeMutex_);
+        first->exec("PRAGMA journal_mode=WAL");
+        first->exec(kSchema);
+        bool hasRank = false;
+        {
+            Statement cols(*first, "SELECT 1 FROM pragma_table_info('records') WHERE name = 'rank_value'");
+            hasRank = cols.step();
+        }
+        if (!hasRank) first->exec("ALTER TABLE records ADD COLUMN rank_value INTEGER");
+        first->exec(kRankIndex);
+        // A damaged file shows itself here rather than in the middle of a request.
+        Statement check(*first, "PRAGMA quick_check");
+        if (!check.step() || check.text(0) != "ok") throw StoreError("sqlite: database file " + path + " is damaged");
     }
-    if (!hasRank) first->exec("ALTER TABLE records ADD COLUMN rank_value INTEGER");
-    first->exec(kRankIndex);
-    // A damaged file shows itself here rather than in the middle of a request.
-    Statement check(*first, "PRAGMA quick_check");
-    if (!check.step() || check.text(0) != "ok") throw StoreError("sqlite: database file " + path + " is damaged");
-  }
-  pool_.add(std::move(first));
-  for (int i = 1; i < connections; ++i) pool_.add(openConnection());
-  if (path_ != ":memory:") checkpointer_ = std::thread([this] { checkpointLoop(); });
+    pool_.add(std::move(first));
+    for (int i = 1; i < connections; ++i) pool_.add(openConnection());
+    if (path_ != ":memory:") checkpointer_ = std::thread([this] { checkpointLoop(); });
 }
 
 SqliteStore::~SqliteStore() {
-  if (checkpointer_.joinable()) {
-    {
-      std::lock_guard lock(stopMutex_);
-      stop_ = true;
+    if (checkpointer_.joinable()) {
+        {
+            std::lock_guard lock(stopMutex_);
+            stop_ = true;
+        }
+        stopCv_.notify_all();
+        checkpointer_.join();
     }
-    stopCv_.notify_all();
-    checkpointer_.join();
-  }
 }
 
 void SqliteStore::checkpointLoop() {
-  std::unique_ptr<Connection> c;
-  try {
-    c = openConnection();
-  } catch (const StoreError&) {
-    return;  // writers then grow the WAL until the next start; nothing is lost
-  }
-  std::unique_lock lock(stopMutex_);
-  while (true) {
-    // PASSIVE never blocks readers or writers; it copies what it can and leaves the rest.
-    sqlite3_wal_checkpoint_v2(c->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    if (stopCv_.wait_for(lock, std::chrono::milliseconds(250), [this] { return stop_; })) break;
-  }
-  sqlite3_wal_checkpoint_v2(c->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    std::unique_ptr<Connection> c;
+    try {
+        c = openConnection();
+    } catch (const StoreError&) {
+        return;  // writers then grow the WAL until the next start; nothing is lost
+    }
+    std::unique_lock lock(stopMutex_);
+    while (true) {
+        // PASSIVE never blocks readers or writers; it copies what it can and leaves the rest.
+        sqlite3_wal_checkpoint_v2(c->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        if (stopCv_.wait_for(lock, std::chrono::milliseconds(250), [this] { return stop_; })) break;
+    }
+    sqlite3_wal_checkpoint_v2(c->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
 }
 
 std::unique_ptr<SqliteStore::Connection> SqliteStore::openConnection() {
-  auto c = std::make_unique<Connection>();
-  int rc = sqlite3_open_v2(path_.c_str(), &c->db,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-  if (rc != SQLITE_OK) c->fail("cannot open " + path_);
-  sqlite3_busy_timeout(c->db, 5000);
-  sqlite3_extended_result_codes(c->db, 1);
-  // NORMAL in WAL mode: a commit survives a crash of the process; only power loss may take the
-  // last transactions back. The fsync per commit would cost most of the write rate.
-  c->exec("PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL;");
-  if (path_ != ":memory:") c->exec("PRAGMA wal_autocheckpoint=0");
-  // Fail early on a file that is not a database at all.
-  c->exec("SELECT count(*) FROM sqlite_schema");
-  return c;
+    auto c = std::make_unique<Connection>();
+    int rc = sqlite3_open_v2(path_.c_str(), &c->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    if (rc != SQLITE_OK) c->fail("cannot open " + path_);
+    sqlite3_busy_timeout(c->db, 5000);
+    sqlite3_extended_result_codes(c->db, 1);
+    // NORMAL in WAL mode: a commit survives a crash of the process; only power loss may take the
+    // last transactions back. The fsync per commit would cost most of the write rate.
+    c->exec("PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL;");
+    if (path_ != ":memory:") c->exec("PRAGMA wal_autocheckpoint=0");
+    // Fail early on a file that is not a database at all.
+    c->exec("SELECT count(*) FROM sqlite_schema");
+    return c;
 }
 
 void SqliteStore::addInstallation(const std::string& id, const std::string& tokenHash) {
-  Lease c(*this);
-  std::lock_guard lock(writeMutex_);
-  Statement(*c, "INSERT INTO installations(id, token_hash, created_ms) VALUES(?1, ?2, ?3)")
-      .bind(1, id).bind(2, tokenHash).bind(3, nowMs()).run();
+    Lease c(*this);
+    std::lock_guard lock(writeMutex_);
+    Statement(*c, "INSERT INTO installations(id, token_hash, created_ms) VALUES(?1, ?2, ?3)")
+        .bind(1, id)
+        .bind(2, tokenHash)
+        .bind(3, nowMs())
+        .run();
 }
 
 std::optional<std::string> SqliteStore::installationByToken(const std::string& tokenHash) {
-  Lease c(*this);
-  Statement s(*c, "SELECT id FROM installations WHERE token_hash = ?1");
-  s.bind(1, tokenHash);
-  if (!s.step()) return std::nullopt;
-  return s.text(0);
+    Lease c(*this);
+    Statement s(*c, "SELECT id FROM installations WHERE token_hash = ?1");
+    s.bind(1, tokenHash);
+    if (!s.step()) return std::nullopt;
+    return s.text(0);
 }
 
 bool SqliteStore::addUser(const StoredUser& user) {
-  Lease c(*this);
-  std::lock_guard lock(writeMutex_);
-  Transaction tx(*c);
-  {
-    Statement exists(*c, "SELECT 1 FROM users WHERE name = ?1");
-    exists.bind(1, user.name);
-    if (exists.step()) return false;
-  }
-  Statement(*c, "INSERT INTO users(id, name, password_hash, created_ms) VALUES(?1, ?2, ?3, ?4)")
-      .bind(1, user.id).bind(2, user.name).bind(3, user.passwordHash).bind(4, nowMs()).run();
-  tx.commit();
-  return true;
-}
-
-std::optional<StoredUser> SqliteStore::userByName(const std::string& name) {
-  Lease c(*this);
-  Statement s(*c, "SELECT id, name, password_hash FROM users WHERE name = ?1");
-  s.bind(1, name);
-  if (!s.step()) return std::nullopt;
-  return StoredUser{s.text(0), s.text(1), s.text(2)};
-}
-
-void SqliteStore::addSession(const std::string& tokenHash, const std::string& userId,
-                             std::int64_t expiresAtMs) {
-  Lease c(*this);
-  std::lock_guard lock(writeMutex_);
-  Statement(*c, "INSERT INTO sessions(token_hash, user_id, expires_ms) VALUES(?1, ?2, ?3)")
-      .bind(1, tokenHash).bind(2, userId).bind(3, expiresAtMs).run();
-}
-
-std::optional<StoredUser> SqliteStore::userBySession(const std::string& tokenHash, std::int64_t now) {
-  Lease c(*this);
-  Statement s(*c,
-              "SELECT u.id, u.name, u.password_hash FROM sessions s JOIN users u ON u.id = s.user_id "
-              "WHERE s.token_hash = ?1 AND s.expires_ms > ?2");
-  s.bind(1, tokenHash).bind(2, now);
-  if (!s.step()) return std::nullopt;
-  return StoredUser{s.text(0), s.text(1), s.text(2)};
-}
-
-bool SqliteStore::removeSession(const std::string& tokenHash) {
-  Lease c(*this);
-  std::lock_guard lock(writeMutex_);
-  Statement s(*c, "DELETE FROM sessions WHERE token_hash = ?1");
-  s.bind(1, tokenHash).run();
-  return s.changes() > 0;
-}
-
-bool SqliteStore::insertOne(Connection& c, const Record& record, const Owner& owner,
-                            const std::optional<KeepBest>& keep) {
-  const auto now = nowMs();
-  {
-    Statement insert(c,
-                     "INSERT INTO records(id, class, owner_installation, owner_user, data, created_ms, updated_ms, "
-                     "rank_value) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?6, ?7)");
-    insert.bind(1, record.objectId).bind(2, record.className).bind(3, owner.installationId)
-        .bindOptional(4, owner.userId).bind(5, RecordCodec::encode(record.fields)).bind(6, now);
-    auto rank = keep ? record.getInt(keep->field) : std::nullopt;
-    if (rank) insert.bind(7, static_cast<std::int64_t>(*rank));
-    else insert.bindNull(7);
-    insert.run();
-  }
-  if (!keep) return true;
-  std::int64_t size = 0;
-  {
-    Statement n(c, "SELECT COUNT(*) FROM records WHERE class = ?1");
-    n.bind(1, record.className);
-    if (n.step()) size = n.integer(0);
-  }
-  if (size <= keep->limit) return true;
-  Statement(c, kTrim).bind(1, record.className).bind(2, static_cast<std::int64_t>(keep->limit)).run();
-  Statement s(c, "SELECT 1 FROM records WHERE id = ?1");
-  s.bind(1, record.objectId);
-  return s.step();
-}
-
-void SqliteStore::runBatch(const std::vector<PendingCreate*>& batch) {
-  try {
     Lease c(*this);
     std::lock_guard lock(writeMutex_);
     Transaction tx(*c);
-    for (auto* p : batch) {
-      (*c).exec("SAVEPOINT one_create");
-      try {
-        p->kept = insertOne(*c, *p->record, *p->owner, *p->keep);
-        (*c).exec("RELEASE one_create");
-      } catch (const StoreError&) {
-        // Only this record is lost; the others of the batch go on.
-        p->error = std::current_exception();
-        (*c).exec("ROLLBACK TO one_create");
-        (*c).exec("RELEASE one_create");
-      }
+    {
+        Statement exists(*c, "SELECT 1 FROM users WHERE name = ?1");
+        exists.bind(1, user.name);
+        if (exists.step()) return false;
     }
+    Statement(*c, "INSERT INTO users(id, name, password_hash, created_ms) VALUES(?1, ?2, ?3, ?4)")
+        .bind(1, user.id)
+        .bind(2, user.name)
+        .bind(3, user.passwordHash)
+        .bind(4, nowMs())
+        .run();
     tx.commit();
-  } catch (...) {
-    for (auto* p : batch)
-      if (!p->error) p->error = std::current_exception();
-  }
+    return true;
+}
+
+std::optional<StoredUser> SqliteStore::userByName(const std::string& name) {
+    Lease c(*this);
+    Statement s(*c, "SELECT id, name, password_hash FROM users WHERE name = ?1");
+    s.bind(1, name);
+    if (!s.step()) return std::nullopt;
+    return StoredUser{s.text(0), s.text(1), s.text(2)};
+}
+
+void SqliteStore::addSession(const std::string& tokenHash, const std::string& userId, std::int64_t expiresAtMs) {
+    Lease c(*this);
+    std::lock_guard lock(writeMutex_);
+    Statement(*c, "INSERT INTO sessions(token_hash, user_id, expires_ms) VALUES(?1, ?2, ?3)")
+        .bind(1, tokenHash)
+        .bind(2, userId)
+        .bind(3, expiresAtMs)
+        .run();
+}
+
+std::optional<StoredUser> SqliteStore::userBySession(const std::string& tokenHash, std::int64_t now) {
+    Lease c(*this);
+    Statement s(*c,
+                "SELECT u.id, u.name, u.password_hash FROM sessions s JOIN users u ON u.id = s.user_id "
+                "WHERE s.token_hash = ?1 AND s.expires_ms > ?2");
+    s.bind(1, tokenHash).bind(2, now);
+    if (!s.step()) return std::nullopt;
+    return StoredUser{s.text(0), s.text(1), s.text(2)};
+}
+
+bool SqliteStore::removeSession(const std::string& tokenHash) {
+    Lease c(*this);
+    std::lock_guard lock(writeMutex_);
+    Statement s(*c, "DELETE FROM sessions WHERE token_hash = ?1");
+    s.bind(1, tokenHash).run();
+    return s.changes() > 0;
+}
+
+bool SqliteStore::insertOne(Connection& c, const Record& record, const Owner& owner,
+                            const std::optional<KeepBest>& keep, bool fillRank, RankedChange* change) {
+    if (change) {
+        change->className = record.className;
+        change->created = true;
+    }
+    if (keep && fillRank)
+        Statement(c, kFillRank).bind(1, record.className).bind(2, RecordCodec::sqlitePath(keep->field)).run();
+    // In a class that holds exactly its limit, a record that does not beat the last one would be
+    // trimmed by its own create (among equals the older stays): it is left out at once, which
+    // changes nothing that can be seen and writes nothing.
+    if (keep && keep->limit > 0) {
+        if (auto rank = record.getInt(keep->field)) {
+            Statement cut(c, kCutLine);
+            cut.bind(1, record.className).bind(2, static_cast<std::int64_t>(keep->limit - 1));
+            std::optional<std::int64_t> last;
+            int rows = 0;
+            while (cut.step()) {
+                if (rows++ == 0 && !cut.isNull(0)) last = cut.integer(0);
+            }
+            if (rows == 1 && last && *rank <= *last) return false;
+        }
+    }
+    const auto now = nowMs();
+    {
+        Statement insert(c,
+                         "INSERT INTO records(id, class, owner_installation, owner_user, data, created_ms, updated_ms, "
+                         "rank_value) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?6, ?7)");
+        insert.bind(1, record.objectId)
+            .bind(2, record.className)
+            .bind(3, owner.installationId)
+            .bindOptional(4, owner.userId)
+            .bind(5, RecordCodec::encode(record.fields))
+            .bind(6, now);
+        auto rank = keep ? record.getInt(keep->field) : std::nullopt;
+        if (rank)
+            insert.bind(7, static_cast<std::int64_t>(*rank));
+        else
+            insert.bindNull(7);
+        insert.run();
+    }
+    if (!keep) return true;
+    const std::int64_t seq = sqlite3_last_insert_rowid(c.db);
+    // The trim walks the class's index once and reports what it removed (nothing while the class
+    // is not full): no separate count, and no look-up of whether the new record stayed.
+    std::vector<std::string> trimmed;
+    {
+        Statement trim(c, kTrim);
+        trim.bind(1, record.className).bind(2, static_cast<std::int64_t>(keep->limit));
+        while (trim.step()) trimmed.push_back(trim.text(0));
+    }
+    const bool kept = std::find(trimmed.begin(), trimmed.end(), record.objectId) == trimmed.end();
+    if (change) {
+        if (kept) change->stored = RankedRecord{record, seq};
+        change->removed = std::move(trimmed);
+    }
+    return kept;
+}
+
+void SqliteStore::runBatch(const std::vector<PendingCreate*>& batch) {
+    try {
+        Lease c(*this);
+        std::lock_guard lock(writeMutex_);
+        Transaction tx(*c);
+        std::vector<RankedChange> changes;
+        std::set<std::string> filled;
+        for (auto* p : batch) {
+            Statement(*c, "SAVEPOINT one_create").run();
+            try {
+                RankedChange change;
+                const bool report = *p->keep && reportsRanked();
+                const bool fill =
+                    *p->keep && !rankFilled_.count(p->record->className) && !filled.count(p->record->className);
+                p->kept = insertOne(*c, *p->record, *p->owner, *p->keep, fill, report ? &change : nullptr);
+                Statement(*c, "RELEASE one_create").run();
+                if (fill) filled.insert(p->record->className);
+                if (report) changes.push_back(std::move(change));
+            } catch (const StoreError&) {
+                // Only this record is lost; the others of the batch go on.
+                p->error = std::current_exception();
+                (*c).exec("ROLLBACK TO one_create");
+                (*c).exec("RELEASE one_create");
+            }
+        }
+        tx.commit();
+        rankFilled_.insert(filled.begin(), filled.end());
+        rankedCommitted(changes);
+    } catch (...) {
+        for (auto* p : batch)
+            if (!p->error) p->error = std::current_exception();
+    }
 }
 
 bool SqliteStore::createRecord(const Record& record, const Owner& owner, const std::optional<KeepBest>& keep) {
-  PendingCreate me{&record, &owner, &keep, false, false, nullptr};
-  creates_.submit(me, [this](const std::vector<PendingCreate*>& batch) { runBatch(batch); });
-  if (me.error) std::rethrow_exception(me.error);
-  return me.kept;
+    PendingCreate me{&record, &owner, &keep, false, false, nullptr};
+    creates_.submit(me, [this](const std::vector<PendingCreate*>& batch) { runBatch(batch); });
+    if (me.error) std::rethrow_exception(me.error);
+    return me.kept;
 }
 
 Change SqliteStore::updateRecord(const Record& record, const Owner& requester, const std::optional<KeepBest>& keep) {
-  Lease c(*this);
-  std::lock_guard lock(writeMutex_);
-  Transaction tx(*c);
-  std::map<std::string, FieldValue> fields;
-  {
-    Statement s(*c, kSelectOwner);
-    s.bind(1, record.className).bind(2, record.objectId);
-    if (!s.step()) return Change::NotFound;
-    if (!ownedBy(s, requester)) return Change::NotOwner;
-    fields = RecordCodec::decode(s.text(2));
-  }
-  for (const auto& [k, v] : record.fields) fields[k] = v;
-  Statement update(*c, "UPDATE records SET data = ?1, updated_ms = ?2, rank_value = ?5 WHERE class = ?3 AND id = ?4");
-  update.bind(1, RecordCodec::encode(fields)).bind(2, nowMs()).bind(3, record.className).bind(4, record.objectId);
-  const Record merged{record.className, record.objectId, fields};
-  auto rank = keep ? merged.getInt(keep->field) : std::nullopt;
-  if (rank) update.bind(5, static_cast<std::int64_t>(*rank));
-  else update.bindNull(5);
-  update.run();
-  tx.commit();
-  return Change::Done;
+    Lease c(*this);
+    std::lock_guard lock(writeMutex_);
+    Transaction tx(*c);
+    std::map<std::string, FieldValue> fields;
+    std::int64_t seq = 0;
+    {
+        Statement s(*c, kSelectOwner);
+        s.bind(1, record.className).bind(2, record.objectId);
+        if (!s.step()) return Change::NotFound;
+        if (!ownedBy(s, requester)) return Change::NotOwner;
+        fields = RecordCodec::decode(s.text(2));
+        seq = s.integer(3);
+    }
+    for (const auto& [k, v] : record.fields) fields[k] = v;
+    Statement update(*c, "UPDATE records SET data = ?1, updated_ms = ?2, rank_value = ?5 WHERE class = ?3 AND id = ?4");
+    update.bind(1, RecordCodec::encode(fields)).bind(2, nowMs()).bind(3, record.className).bind(4, record.objectId);
+    const Record merged{record.className, record.objectId, fields};
+    auto rank = keep ? merged.getInt(keep->field) : std::nullopt;
+    if (rank)
+        update.bind(5, static_cast<std::int64_t>(*rank));
+    else
+        update.bindNull(5);
+    update.run();
+    tx.commit();
+    if (keep && reportsRanked())
+        rankedCommitted({RankedChange{record.className, false, RankedRecord{merged, seq}, {}}});
+    return Change::Done;
 }
 
-Change SqliteStore::deleteRecord(const std::string& className, const std::string& objectId,
-                                 const Owner& requester) {
-  Lease c(*this);
-  std::lock_guard lock(writeMutex_);
-  Transaction tx(*c);
-  {
-    Statement s(*c, kSelectOwner);
-    s.bind(1, className).bind(2, objectId);
-    if (!s.step()) return Change::NotFound;
-    if (!ownedBy(s, requester)) return Change::NotOwner;
-  }
-  Statement(*c, "DELETE FROM records WHERE class = ?1 AND id = ?2").bind(1, className).bind(2, objectId).run();
-  tx.commit();
-  return Change::Done;
+Change SqliteStore::deleteRecord(const std::string& className, const std::string& objectId, const Owner& requester,
+                                 const std::optional<KeepBest>& keep) {
+    Lease c(*this);
+    std::lock_guard lock(writeMutex_);
+    Transaction tx(*c);
+    {
+        Statement s(*c, kSelectOwner);
+        s.bind(1, className).bind(2, objectId);
+        if (!s.step()) return Change::NotFound;
+        if (!ownedBy(s, requester)) return Change::NotOwner;
+    }
+    Statement(*c, "DELETE FROM records WHERE class = ?1 AND id = ?2").bind(1, className).bind(2, objectId).run();
+    tx.commit();
+    if (keep && reportsRanked()) rankedCommitted({RankedChange{className, false, std::nullopt, {objectId}}});
+    return Change::Done;
 }
 
 std::optional<Record> SqliteStore::getRecord(const std::string& className, const std::string& objectId) {
-  Lease c(*this);
-  Statement s(*c, "SELECT data FROM records WHERE class = ?1 AND id = ?2");
-  s.bind(1, className).bind(2, objectId);
-  if (!s.step()) return std::nullopt;
-  return Record{className, objectId, RecordCodec::decode(s.text(0))};
+    Lease c(*this);
+    Statement s(*c, "SELECT data FROM records WHERE class = ?1 AND id = ?2");
+    s.bind(1, className).bind(2, objectId);
+    if (!s.step()) return std::nullopt;
+    return Record{className, objectId, RecordCodec::decode(s.text(0))};
 }
 
 std::vector<Record> SqliteStore::find(const Query& q) {
-  Lease c(*this);
-  Statement s(*c, q.descending ? kFindDesc : kFindAsc);
-  bindQueryWhere(s, q);
-  if (q.orderField.empty()) {
-    s.bindNull(4);
-  } else {
-    s.bind(4, RecordCodec::sqlitePath(q.orderField));
-  }
-  s.bind(5, static_cast<std::int64_t>(q.limit ? *q.limit : -1));
-  std::vector<Record> out;
-  while (s.step()) out.push_back(Record{q.className, s.text(0), RecordCodec::decode(s.text(1))});
-  return out;
+    Lease c(*this);
+    Statement s(*c, q.descending ? kFindDesc : kFindAsc);
+    bindQueryWhere(s, q);
+    if (q.orderField.empty()) {
+        s.bindNull(4);
+    } else {
+        s.bind(4, RecordCodec::sqlitePath(q.orderField));
+    }
+    s.bind(5, static_cast<std::int64_t>(q.limit ? *q.limit : -1));
+    std::vector<Record> out;
+    while (s.step()) out.push_back(Record{q.className, s.text(0), RecordCodec::decode(s.text(1))});
+    return out;
 }
 
 std::int64_t SqliteStore::count(const Query& q) {
-  Lease c(*this);
-  Statement s(*c, kCount);
-  bindQueryWhere(s, q);
-  return s.step() ? s.integer(0) : 0;
+    Lease c(*this);
+    Statement s(*c, kCount);
+    bindQueryWhere(s, q);
+    return s.step() ? s.integer(0) : 0;
+}
+
+std::vector<RankedRecord> SqliteStore::best(const std::string& className, const KeepBest& keep, int count) {
+    Lease c(*this);
+    Statement s(*c, kBest);
+    s.bind(1, className).bind(2, RecordCodec::sqlitePath(keep.field)).bind(3, static_cast<std::int64_t>(count));
+    std::vector<RankedRecord> out;
+    while (s.step())
+        out.push_back(RankedRecord{Record{className, s.text(0), RecordCodec::decode(s.text(1))}, s.integer(2)});
+    return out;
 }
 
 }  // namespace platform::backend

@@ -4,74 +4,78 @@
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <thread>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "platform/backend/GroupCommit.h"
 #include "platform/backend/ConnectionPool.h"
+#include "platform/backend/GroupCommit.h"
 #include "platform/backend/Store.h"
 
 namespace platform::backend {
 
 // SQLite store in WAL mode: readers run in parallel on pooled connections; writers take one
-// in-process lock (cheaper than SQLite's busy-wait back-off) and an immediate transaction.
+// in-process lock (cheaper than SQLite's busy-wait back-off) and an immediate transaction. The
+// ranked listener runs after the commit inside that lock, so it sees the writes in commit order.
 class SqliteStore : public Store {
- public:
-  // Creates the file and its tables if needed. Throws StoreError (e.g. a damaged file).
-  explicit SqliteStore(const std::string& path, int connections = 4);
-  ~SqliteStore() override;
+public:
+    // Creates the file and its tables if needed. Throws StoreError (e.g. a damaged file).
+    explicit SqliteStore(const std::string& path, int connections = 4);
+    ~SqliteStore() override;
 
-  std::string engineName() const override { return "sqlite"; }
-  void addInstallation(const std::string& id, const std::string& tokenHash) override;
-  std::optional<std::string> installationByToken(const std::string& tokenHash) override;
-  bool addUser(const StoredUser& user) override;
-  std::optional<StoredUser> userByName(const std::string& name) override;
-  void addSession(const std::string& tokenHash, const std::string& userId,
-                  std::int64_t expiresAtMs) override;
-  std::optional<StoredUser> userBySession(const std::string& tokenHash, std::int64_t nowMs) override;
-  bool removeSession(const std::string& tokenHash) override;
-  bool createRecord(const Record& record, const Owner& owner,
-                    const std::optional<KeepBest>& keep) override;
-  Change updateRecord(const Record& record, const Owner& requester,
-                      const std::optional<KeepBest>& keep) override;
-  Change deleteRecord(const std::string& className, const std::string& objectId,
-                      const Owner& requester) override;
-  std::optional<Record> getRecord(const std::string& className,
-                                  const std::string& objectId) override;
-  std::vector<Record> find(const Query& query) override;
-  std::int64_t count(const Query& query) override;
+    std::string engineName() const override { return "sqlite"; }
+    void addInstallation(const std::string& id, const std::string& tokenHash) override;
+    std::optional<std::string> installationByToken(const std::string& tokenHash) override;
+    bool addUser(const StoredUser& user) override;
+    std::optional<StoredUser> userByName(const std::string& name) override;
+    void addSession(const std::string& tokenHash, const std::string& userId, std::int64_t expiresAtMs) override;
+    std::optional<StoredUser> userBySession(const std::string& tokenHash, std::int64_t nowMs) override;
+    bool removeSession(const std::string& tokenHash) override;
+    bool createRecord(const Record& record, const Owner& owner, const std::optional<KeepBest>& keep) override;
+    Change updateRecord(const Record& record, const Owner& requester, const std::optional<KeepBest>& keep) override;
+    Change deleteRecord(const std::string& className, const std::string& objectId, const Owner& requester,
+                        const std::optional<KeepBest>& keep) override;
+    std::optional<Record> getRecord(const std::string& className, const std::string& objectId) override;
+    std::vector<Record> find(const Query& query) override;
+    std::int64_t count(const Query& query) override;
+    std::vector<RankedRecord> best(const std::string& className, const KeepBest& keep, int count) override;
 
-  struct Connection;
+    struct Connection;
 
- private:
-  class Lease;
-  struct PendingCreate {
-    const Record* record;
-    const Owner* owner;
-    const std::optional<KeepBest>* keep;
-    bool done;
-    bool kept;
-    std::exception_ptr error;
-  };
-  std::unique_ptr<Connection> openConnection();
-  bool insertOne(Connection& c, const Record& record, const Owner& owner, const std::optional<KeepBest>& keep);
-  void runBatch(const std::vector<PendingCreate*>& batch);
+private:
+    class Lease;
+    struct PendingCreate {
+        const Record* record;
+        const Owner* owner;
+        const std::optional<KeepBest>* keep;
+        bool done;
+        bool kept;
+        std::exception_ptr error;
+    };
+    std::unique_ptr<Connection> openConnection();
+    // `fillRank`: first give the class's records stored without their ranked value that value.
+    // `change`, when given, gets what the insert did to a kept-best class.
+    bool insertOne(Connection& c, const Record& record, const Owner& owner, const std::optional<KeepBest>& keep,
+                   bool fillRank, RankedChange* change);
+    void runBatch(const std::vector<PendingCreate*>& batch);
 
-  // Creates that arrive while one is being written go together in the next transaction, each
-  // in its own savepoint.
-  GroupCommit<PendingCreate> creates_;
+    // Creates that arrive while one is being written go together in the next transaction, each
+    // in its own savepoint.
+    GroupCommit<PendingCreate> creates_;
 
-  std::string path_;
-  ConnectionPool<Connection> pool_;
-  std::mutex writeMutex_;
+    std::string path_;
+    ConnectionPool<Connection> pool_;
+    std::mutex writeMutex_;
+    // Ranked classes whose records all carry their ranked value (see insertOne); under writeMutex_.
+    std::set<std::string> rankFilled_;
 
-  // WAL checkpoints (and their fsync) run on this thread instead of inside a writer's commit.
-  void checkpointLoop();
-  std::thread checkpointer_;
-  std::mutex stopMutex_;
-  std::condition_variable stopCv_;
-  bool stop_ = false;
+    // WAL checkpoints (and their fsync) run on this thread instead of inside a writer's commit.
+    void checkpointLoop();
+    std::thread checkpointer_;
+    std::mutex stopMutex_;
+    std::condition_variable stopCv_;
+    bool stop_ = false;
 };
 
 }  // namespace platform::backend

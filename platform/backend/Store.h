@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -17,69 +18,98 @@ std::int64_t nowMs();
 
 // The storage engine failed (database unreachable, disk full, ...). Never carries secrets.
 class StoreError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
+public:
+    using std::runtime_error::runtime_error;
 };
 
 struct StoredUser {
-  std::string id;
-  std::string name;
-  std::string passwordHash;  // Argon2id encoded string
+    std::string id;
+    std::string name;
+    std::string passwordHash;  // Argon2id encoded string
 };
 
 // Who creates or asks to change a record. userId is empty when no user is logged in.
 struct Owner {
-  std::string installationId;
-  std::string userId;
+    std::string installationId;
+    std::string userId;
 };
 
 // A class kept to its best `limit` records by the integer field `field` (descending; among equal
 // values the older record stays).
 struct KeepBest {
-  std::string field;
-  int limit = 100;
+    std::string field;
+    int limit = 100;
 };
 
 enum class Change { Done, NotFound, NotOwner };
 
+// A record of a kept-best class with its place in creation order (among equal values the
+// older record ranks first).
+struct RankedRecord {
+    Record record;
+    std::int64_t seq = 0;
+};
+
+// What one committed write did to a kept-best class.
+struct RankedChange {
+    std::string className;
+    bool created = false;                // a create (after which the class holds at most `limit`)
+    std::optional<RankedRecord> stored;  // the created or changed record, when it is still stored
+    std::vector<std::string> removed;    // ids deleted, or trimmed away by the create
+};
+
+// Gets the changes of every committed write to a kept-best class, in commit order per class,
+// before the write returns to its caller. Runs while the store holds its write lock: it must be
+// quick, must not throw and must not call back into the store's writes.
+using RankedListener = std::function<void(const std::vector<RankedChange>&)>;
+
 // Persistent storage of installations, users, sessions and records. Every method is one atomic
 // step and safe to call from many threads at once. Tokens arrive here only as hashes.
 class Store {
- public:
-  virtual ~Store() = default;
-  virtual std::string engineName() const = 0;
+public:
+    virtual ~Store() = default;
+    virtual std::string engineName() const = 0;
 
-  virtual void addInstallation(const std::string& id, const std::string& tokenHash) = 0;
-  virtual std::optional<std::string> installationByToken(const std::string& tokenHash) = 0;
+    virtual void addInstallation(const std::string& id, const std::string& tokenHash) = 0;
+    virtual std::optional<std::string> installationByToken(const std::string& tokenHash) = 0;
 
-  // False when the name is taken.
-  virtual bool addUser(const StoredUser& user) = 0;
-  virtual std::optional<StoredUser> userByName(const std::string& name) = 0;
-  virtual void addSession(const std::string& tokenHash, const std::string& userId,
-                          std::int64_t expiresAtMs) = 0;
-  virtual std::optional<StoredUser> userBySession(const std::string& tokenHash,
-                                                  std::int64_t nowMs) = 0;
-  virtual bool removeSession(const std::string& tokenHash) = 0;
+    // False when the name is taken.
+    virtual bool addUser(const StoredUser& user) = 0;
+    virtual std::optional<StoredUser> userByName(const std::string& name) = 0;
+    virtual void addSession(const std::string& tokenHash, const std::string& userId, std::int64_t expiresAtMs) = 0;
+    virtual std::optional<StoredUser> userBySession(const std::string& tokenHash, std::int64_t nowMs) = 0;
+    virtual bool removeSession(const std::string& tokenHash) = 0;
 
-  // Inserts the record (its objectId already chosen). With `keep`, trims the class in the same
-  // transaction. Returns whether the new record is still stored afterwards.
-  virtual bool createRecord(const Record& record, const Owner& owner,
-                            const std::optional<KeepBest>& keep) = 0;
-  // Sets the given fields of an existing record, keeping the others; owner only. `keep` is the
-  // class's rule, as given to createRecord.
-  virtual Change updateRecord(const Record& record, const Owner& requester,
-                              const std::optional<KeepBest>& keep) = 0;
-  virtual Change deleteRecord(const std::string& className, const std::string& objectId,
-                              const Owner& requester) = 0;
-  virtual std::optional<Record> getRecord(const std::string& className,
-                                          const std::string& objectId) = 0;
-  // Field names in queries reach the engine only as bound parameters.
-  virtual std::vector<Record> find(const Query& query) = 0;
-  virtual std::int64_t count(const Query& query) = 0;
+    // Inserts the record (its objectId already chosen). With `keep`, trims the class in the same
+    // transaction. Returns whether the new record is still stored afterwards.
+    virtual bool createRecord(const Record& record, const Owner& owner, const std::optional<KeepBest>& keep) = 0;
+    // Sets the given fields of an existing record, keeping the others; owner only. `keep` is the
+    // class's rule, as given to createRecord.
+    virtual Change updateRecord(const Record& record, const Owner& requester, const std::optional<KeepBest>& keep) = 0;
+    virtual Change deleteRecord(const std::string& className, const std::string& objectId, const Owner& requester,
+                                const std::optional<KeepBest>& keep) = 0;
+    virtual std::optional<Record> getRecord(const std::string& className, const std::string& objectId) = 0;
+    // Field names in queries reach the engine only as bound parameters.
+    virtual std::vector<Record> find(const Query& query) = 0;
+    virtual std::int64_t count(const Query& query) = 0;
+    // The first `count` records of a kept-best class by `keep.field` (descending, then creation
+    // order): the order of the trim and of a descending find.
+    virtual std::vector<RankedRecord> best(const std::string& className, const KeepBest& keep, int count) = 0;
+
+    // Whether this process is the only writer of the database, so that the changes it reports are
+    // all there are (SQLite: one server per file). Otherwise other servers write too.
+    virtual bool soleWriter() const { return true; }
+    // Set or clear before and after the store is in use, never while it is.
+    void setRankedListener(RankedListener listener) { rankedListener_ = std::move(listener); }
+
+protected:
+    bool reportsRanked() const { return static_cast<bool>(rankedListener_); }
+    void rankedCommitted(const std::vector<RankedChange>& changes) {
+        if (rankedListener_ && !changes.empty()) rankedListener_(changes);
+    }
+
+private:
+    RankedListener rankedListener_;
 };
-
-// Opens the store at `location`: a "postgresql://" (or "postgres://") URL, or else a SQLite file
-// path. Throws StoreError with a clear message when it cannot.
-std::unique_ptr<Store> openStore(const std::string& location, int connections = 4);
 
 }  // namespace platform::backend

@@ -14,23 +14,23 @@ namespace platform::backend {
 // How the client reaches a backend. Calls are synchronous and made only from the client's
 // worker thread, one at a time.
 class Transport {
- public:
-  virtual ~Transport() = default;
-  virtual std::string name() const = 0;  // "embedded" or "http"
-  // True when the backend answers at all.
-  virtual bool probe() = 0;
+public:
+    virtual ~Transport() = default;
+    virtual std::string name() const = 0;  // "embedded" or "http"
+    // True when the backend answers at all.
+    virtual bool probe() = 0;
 
-  virtual Result<Installation> createInstallation() = 0;
-  virtual Result<Record> createRecord(const Caller& caller, const Record& record) = 0;
-  virtual Result<Record> updateRecord(const Caller& caller, const Record& record) = 0;
-  virtual Status deleteRecord(const Caller& caller, const std::string& className, const std::string& objectId) = 0;
-  virtual Result<Record> getRecord(const std::string& className, const std::string& objectId) = 0;
-  virtual Result<std::vector<Record>> find(const Query& query) = 0;
-  virtual Result<std::int64_t> count(const Query& query) = 0;
-  virtual Result<Session> signUp(const std::string& userName, const std::string& password) = 0;
-  virtual Result<Session> logIn(const std::string& userName, const std::string& password) = 0;
-  virtual Status logOut(const std::string& sessionToken) = 0;
-  virtual Result<User> currentUser(const std::string& sessionToken) = 0;
+    virtual Result<Installation> createInstallation() = 0;
+    virtual Result<Record> createRecord(const Caller& caller, const Record& record) = 0;
+    virtual Result<Record> updateRecord(const Caller& caller, const Record& record) = 0;
+    virtual Status deleteRecord(const Caller& caller, const std::string& className, const std::string& objectId) = 0;
+    virtual Result<Record> getRecord(const std::string& className, const std::string& objectId) = 0;
+    virtual Result<std::vector<Record>> find(const Query& query) = 0;
+    virtual Result<std::int64_t> count(const Query& query) = 0;
+    virtual Result<Session> signUp(const std::string& userName, const std::string& password) = 0;
+    virtual Result<Session> logIn(const std::string& userName, const std::string& password) = 0;
+    virtual Status logOut(const std::string& sessionToken) = 0;
+    virtual Result<User> currentUser(const std::string& sessionToken) = 0;
 };
 
 }  // namespace platform::backend

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "tests/platform/backend/PostgresTestServer.h"
+#include "tests/server/PostgresTestServer.h"
 #include "tests/server/TestHttp.h"
 
 namespace fs = std::filesystem;
@@ -24,201 +24,255 @@ namespace {
 
 // A child process with its stderr (and stdout) read through a pipe.
 class ServerProcess {
- public:
-  explicit ServerProcess(const std::vector<std::string>& args) {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(fds[1], 1);
-      dup2(fds[1], 2);
-      close(fds[0]);
-      close(fds[1]);
-      std::vector<char*> argv{const_cast<char*>(BB_SERVER_BINARY)};
-      for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      execv(BB_SERVER_BINARY, argv.data());
-      _exit(127);
+public:
+    explicit ServerProcess(const std::vector<std::string>& args) {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(fds[1], 1);
+            dup2(fds[1], 2);
+            close(fds[0]);
+            close(fds[1]);
+            std::vector<char*> argv{const_cast<char*>(BB_SERVER_BINARY)};
+            for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(BB_SERVER_BINARY, argv.data());
+            _exit(127);
+        }
+        close(fds[1]);
+        out_ = fds[0];
     }
-    close(fds[1]);
-    out_ = fds[0];
-  }
-  ~ServerProcess() {
-    if (pid_ > 0 && !exited_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
+    ~ServerProcess() {
+        if (pid_ > 0 && !exited_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (out_ >= 0) close(out_);
     }
-    if (out_ >= 0) close(out_);
-  }
 
-  // Reads output until `pattern` matches (returns the match's first group) or time runs out.
-  std::string waitFor(const std::string& pattern, int seconds = 20) {
-    std::regex re(pattern);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-      std::smatch m;
-      if (std::regex_search(output_, m, re)) return m.size() > 1 ? m[1].str() : m[0].str();
-      pollfd p{out_, POLLIN, 0};
-      if (poll(&p, 1, 100) > 0) {
-        char buf[4096];
-        ssize_t n = read(out_, buf, sizeof buf);
-        if (n <= 0) break;
-        output_.append(buf, static_cast<std::size_t>(n));
-      }
+    // Reads output until `pattern` matches (returns the match's first group) or time runs out.
+    std::string waitFor(const std::string& pattern, int seconds = 20) {
+        std::regex re(pattern);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::smatch m;
+            if (std::regex_search(output_, m, re)) return m.size() > 1 ? m[1].str() : m[0].str();
+            pollfd p{out_, POLLIN, 0};
+            if (poll(&p, 1, 100) > 0) {
+                char buf[4096];
+                ssize_t n = read(out_, buf, sizeof buf);
+                if (n <= 0) break;
+                output_.append(buf, static_cast<std::size_t>(n));
+            }
+        }
+        std::smatch m;
+        if (std::regex_search(output_, m, re)) return m.size() > 1 ? m[1].str() : m[0].str();
+        return {};
     }
-    std::smatch m;
-    if (std::regex_search(output_, m, re)) return m.size() > 1 ? m[1].str() : m[0].str();
-    return {};
-  }
-  // Takes in whatever output is ready; after the exit, everything up to the end.
-  void drain(int timeoutMs) {
-    pollfd p{out_, POLLIN, 0};
-    while (poll(&p, 1, timeoutMs) > 0) {
-      char buf[4096];
-      ssize_t n = read(out_, buf, sizeof buf);
-      if (n <= 0) break;
-      output_.append(buf, static_cast<std::size_t>(n));
+    // Takes in whatever output is ready; after the exit, everything up to the end.
+    void drain(int timeoutMs) {
+        pollfd p{out_, POLLIN, 0};
+        while (poll(&p, 1, timeoutMs) > 0) {
+            char buf[4096];
+            ssize_t n = read(out_, buf, sizeof buf);
+            if (n <= 0) break;
+            output_.append(buf, static_cast<std::size_t>(n));
+        }
     }
-  }
-  std::uint16_t waitForPort() {
-    auto p = waitFor(R"(listening on 127\.0\.0\.1:(\d+))");
-    return p.empty() ? 0 : static_cast<std::uint16_t>(std::stoi(p));
-  }
-  // Exit code, or -1 when it did not end within the time.
-  int waitExit(int seconds = 10) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-      drain(0);
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        exited_ = true;
-        drain(1000);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::uint16_t waitForPort() {
+        auto p = waitFor(R"(listening on 127\.0\.0\.1:(\d+))");
+        return p.empty() ? 0 : static_cast<std::uint16_t>(std::stoi(p));
     }
-    return -1;
-  }
-  void signal(int sig) { kill(pid_, sig); }
-  const std::string& output() const { return output_; }
+    // Exit code, or -1 when it did not end within the time.
+    int waitExit(int seconds = 10) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < deadline) {
+            drain(0);
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                exited_ = true;
+                drain(1000);
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return -1;
+    }
+    void signal(int sig) { kill(pid_, sig); }
+    const std::string& output() const { return output_; }
 
- private:
-  pid_t pid_ = -1;
-  int out_ = -1;
-  bool exited_ = false;
-  std::string output_;
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+    bool exited_ = false;
+    std::string output_;
 };
 
 class TempDir {
- public:
-  TempDir() {
-    char tmpl[] = "/tmp/bb-proc-XXXXXX";
-    path = mkdtemp(tmpl);
-  }
-  ~TempDir() { fs::remove_all(path); }
-  std::string path;
+public:
+    TempDir() {
+        char tmpl[] = "/tmp/bb-proc-XXXXXX";
+        path = mkdtemp(tmpl);
+    }
+    ~TempDir() { fs::remove_all(path); }
+    std::string path;
 };
 
 TEST(ServerProcessTest, BadOptionsAreNamedClearly) {
-  struct Case {
-    std::vector<std::string> args;
-    std::string message;
-  };
-  const std::vector<Case> cases{
-      {{"--port", "70000"}, "--port must be a number from 0 to 65535"},
-      {{"--port", "http"}, "--port must be a number"},
-      {{"--threads", "0"}, "--threads must be a number from 1 to 1024"},
-      {{"--db"}, "option --db needs a value"},
-      {{"--verbose"}, "unknown option: --verbose"},
-      {{"--rate-limit", "-3"}, "--rate-limit must be a number"},
-  };
-  for (const auto& c : cases) {
-    ServerProcess p(c.args);
-    EXPECT_EQ(p.waitExit(), 2) << c.message;
-    EXPECT_NE(p.output().find(c.message), std::string::npos) << p.output();
-    EXPECT_NE(p.output().find("usage:"), std::string::npos);
-  }
-  ServerProcess bind({"--bind", "not-an-address", "--port", "0", "--db", "/tmp/bb-unused-never.sqlite"});
-  EXPECT_EQ(bind.waitExit(), 1);
-  EXPECT_NE(bind.output().find("not an IP address"), std::string::npos) << bind.output();
-  fs::remove("/tmp/bb-unused-never.sqlite");
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {{"--port", "70000"}, "--port must be a number from 0 to 65535"},
+        {{"--port", "http"}, "--port must be a number"},
+        {{"--threads", "0"}, "--threads must be a number from 1 to 1024"},
+        {{"--db"}, "option --db needs a value"},
+        {{"--verbose"}, "unknown option: --verbose"},
+        {{"--rate-limit", "-3"}, "--rate-limit must be a number"},
+    };
+    for (const auto& c : cases) {
+        ServerProcess p(c.args);
+        EXPECT_EQ(p.waitExit(), 2) << c.message;
+        EXPECT_NE(p.output().find(c.message), std::string::npos) << p.output();
+        EXPECT_NE(p.output().find("usage:"), std::string::npos);
+    }
+    ServerProcess bind({"--bind", "not-an-address", "--port", "0", "--db", "/tmp/bb-unused-never.sqlite"});
+    EXPECT_EQ(bind.waitExit(), 1);
+    EXPECT_NE(bind.output().find("not an IP address"), std::string::npos) << bind.output();
+    fs::remove("/tmp/bb-unused-never.sqlite");
+}
+
+TEST(ServerProcessTest, VersionPrintsTheProjectsVersion) {
+  ServerProcess p({"--version"});
+  EXPECT_EQ(p.waitExit(), 0);
+  EXPECT_EQ(p.output(), std::string("blast-batter-server ") + BB_PROJECT_VERSION + "\n");
 }
 
 TEST(ServerProcessTest, DamagedDatabaseFileIsRefusedAndLeftAlone) {
-  TempDir dir;
-  const auto db = dir.path + "/db.sqlite";
-  std::ofstream(db) << "this is not a database, but somebody's file";
-  ServerProcess p({"--port", "0", "--db", db});
-  EXPECT_EQ(p.waitExit(), 1);
-  EXPECT_NE(p.output().find("cannot open the database"), std::string::npos) << p.output();
-  std::ifstream in(db);
-  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(content, "this is not a database, but somebody's file");
+    TempDir dir;
+    const auto db = dir.path + "/db.sqlite";
+    std::ofstream(db) << "this is not a database, but somebody's file";
+    ServerProcess p({"--port", "0", "--db", db});
+    EXPECT_EQ(p.waitExit(), 1);
+    EXPECT_NE(p.output().find("cannot open the database"), std::string::npos) << p.output();
+    std::ifstream in(db);
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, "this is not a database, but somebody's file");
 }
 
 TEST(ServerProcessTest, StopsGracefullyAndKeepsDataAcrossRestarts) {
-  TempDir dir;
-  const auto db = dir.path + "/db.sqlite";
-  std::string token, id, session;
-  {
+    TempDir dir;
+    const auto db = dir.path + "/db.sqlite";
+    std::string token, id, session;
+    {
+        ServerProcess p({"--port", "0", "--db", db, "--threads", "2"});
+        auto port = p.waitForPort();
+        ASSERT_NE(port, 0) << p.output();
+        auto inst = bbtest::httpRequest(port, "POST", "/api/installations");
+        token = json::parse(inst.body)["installationToken"];
+        auto made = bbtest::httpRequest(port, "POST", "/api/classes/Ranking3", R"({"Name":"durable","Score":777})",
+                                        {{"X-Installation-Token", token}});
+        ASSERT_EQ(made.status, 201) << made.body;
+        id = json::parse(made.body)["objectId"];
+        auto up = bbtest::httpRequest(port, "POST", "/api/users", R"({"username":"rin","password":"home-run-hitter"})");
+        session = json::parse(up.body)["sessionToken"];
+        p.signal(SIGTERM);
+        EXPECT_EQ(p.waitExit(), 0);
+        EXPECT_NE(p.output().find("server: stopped"), std::string::npos) << p.output();
+        // Secrets never reach the log.
+        EXPECT_EQ(p.output().find(token), std::string::npos);
+        EXPECT_EQ(p.output().find(session), std::string::npos);
+        EXPECT_EQ(p.output().find("home-run-hitter"), std::string::npos);
+    }
     ServerProcess p({"--port", "0", "--db", db, "--threads", "2"});
     auto port = p.waitForPort();
     ASSERT_NE(port, 0) << p.output();
-    auto inst = bbtest::httpRequest(port, "POST", "/api/installations");
-    token = json::parse(inst.body)["installationToken"];
-    auto made = bbtest::httpRequest(port, "POST", "/api/classes/Ranking3", R"({"Name":"durable","Score":777})",
-                                    {{"X-Installation-Token", token}});
-    ASSERT_EQ(made.status, 201) << made.body;
-    id = json::parse(made.body)["objectId"];
-    auto up = bbtest::httpRequest(port, "POST", "/api/users", R"({"username":"rin","password":"home-run-hitter"})");
-    session = json::parse(up.body)["sessionToken"];
-    p.signal(SIGTERM);
+    auto got = bbtest::httpRequest(port, "GET", "/api/classes/Ranking3/" + id);
+    ASSERT_EQ(got.status, 200) << got.body;
+    EXPECT_EQ(json::parse(got.body)["fields"]["Score"], 777);
+    EXPECT_EQ(
+        json::parse(
+            bbtest::httpRequest(port, "GET", "/api/users/me", {}, {{"X-Session-Token", session}}).body)["username"],
+        "rin");
+    EXPECT_EQ(bbtest::httpRequest(port, "DELETE", "/api/classes/Ranking3/" + id, {}, {{"X-Installation-Token", token}})
+                  .status,
+              200);
+    p.signal(SIGINT);
     EXPECT_EQ(p.waitExit(), 0);
-    EXPECT_NE(p.output().find("server: stopped"), std::string::npos) << p.output();
-    // Secrets never reach the log.
-    EXPECT_EQ(p.output().find(token), std::string::npos);
-    EXPECT_EQ(p.output().find(session), std::string::npos);
-    EXPECT_EQ(p.output().find("home-run-hitter"), std::string::npos);
-  }
-  ServerProcess p({"--port", "0", "--db", db, "--threads", "2"});
-  auto port = p.waitForPort();
-  ASSERT_NE(port, 0) << p.output();
-  auto got = bbtest::httpRequest(port, "GET", "/api/classes/Ranking3/" + id);
-  ASSERT_EQ(got.status, 200) << got.body;
-  EXPECT_EQ(json::parse(got.body)["fields"]["Score"], 777);
-  EXPECT_EQ(json::parse(bbtest::httpRequest(port, "GET", "/api/users/me", {}, {{"X-Session-Token", session}}).body)["username"],
-            "rin");
-  EXPECT_EQ(bbtest::httpRequest(port, "DELETE", "/api/classes/Ranking3/" + id, {}, {{"X-Installation-Token", token}}).status,
-            200);
-  p.signal(SIGINT);
-  EXPECT_EQ(p.waitExit(), 0);
 }
 
 TEST(ServerProcessTest, ServesFromPostgresql) {
-  bbtest::PostgresTestServer pg;
-  ASSERT_TRUE(pg.ok()) << "PostgreSQL could not be started for the test: " << pg.error();
-  // Two stateless servers on one database: what one writes, the other serves.
-  ServerProcess a({"--port", "0", "--db", pg.url(), "--threads", "2", "--cache-ms", "0"});
-  ServerProcess b({"--port", "0", "--db", pg.url(), "--threads", "2", "--cache-ms", "0"});
-  auto portA = a.waitForPort();
-  auto portB = b.waitForPort();
-  ASSERT_NE(portA, 0) << a.output();
-  ASSERT_NE(portB, 0) << b.output();
-  EXPECT_EQ(json::parse(bbtest::httpRequest(portA, "GET", "/api/health").body)["engine"], "postgresql");
-  auto token = json::parse(bbtest::httpRequest(portA, "POST", "/api/installations").body)["installationToken"].get<std::string>();
-  for (int s : {10, 30, 20}) {
-    auto r = bbtest::httpRequest(portA, "POST", "/api/classes/Ranking", json{{"Name", "pg"}, {"Score", s}}.dump(),
-                                 {{"X-Installation-Token", token}});
-    ASSERT_EQ(r.status, 201) << r.body;
-  }
-  auto rows = json::parse(bbtest::httpRequest(portB, "GET", "/api/classes/Ranking?order=-Score&limit=2").body)["results"];
-  ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0]["fields"]["Score"], 30);
-  EXPECT_EQ(rows[1]["fields"]["Score"], 20);
-  a.signal(SIGTERM);
-  b.signal(SIGTERM);
-  EXPECT_EQ(a.waitExit(), 0);
-  EXPECT_EQ(b.waitExit(), 0);
+    bbtest::PostgresTestServer pg;
+    ASSERT_TRUE(pg.ok()) << "PostgreSQL could not be started for the test: " << pg.error();
+    // Two stateless servers on one database: what one writes, the other serves.
+    ServerProcess a({"--port", "0", "--db", pg.url(), "--threads", "2", "--cache-ms", "0"});
+    ServerProcess b({"--port", "0", "--db", pg.url(), "--threads", "2", "--cache-ms", "0"});
+    auto portA = a.waitForPort();
+    auto portB = b.waitForPort();
+    ASSERT_NE(portA, 0) << a.output();
+    ASSERT_NE(portB, 0) << b.output();
+    EXPECT_EQ(json::parse(bbtest::httpRequest(portA, "GET", "/api/health").body)["engine"], "postgresql");
+    auto token = json::parse(bbtest::httpRequest(portA, "POST", "/api/installations").body)["installationToken"]
+                     .get<std::string>();
+    for (int s : {10, 30, 20}) {
+        auto r = bbtest::httpRequest(portA, "POST", "/api/classes/Ranking", json{{"Name", "pg"}, {"Score", s}}.dump(),
+                                     {{"X-Installation-Token", token}});
+        ASSERT_EQ(r.status, 201) << r.body;
+    }
+    auto rows =
+        json::parse(bbtest::httpRequest(portB, "GET", "/api/classes/Ranking?order=-Score&limit=2").body)["results"];
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0]["fields"]["Score"], 30);
+    EXPECT_EQ(rows[1]["fields"]["Score"], 20);
+    a.signal(SIGTERM);
+    b.signal(SIGTERM);
+    EXPECT_EQ(a.waitExit(), 0);
+    EXPECT_EQ(b.waitExit(), 0);
+}
+
+TEST(ServerProcessTest, TwoServersOnOnePostgresqlConvergeWithinTheCacheTime) {
+    bbtest::PostgresTestServer pg;
+    ASSERT_TRUE(pg.ok()) << "PostgreSQL could not be started for the test: " << pg.error();
+    constexpr int kCacheMs = 300;
+    ServerProcess a({"--port", "0", "--db", pg.url(), "--threads", "2", "--cache-ms", std::to_string(kCacheMs)});
+    ServerProcess b({"--port", "0", "--db", pg.url(), "--threads", "2", "--cache-ms", std::to_string(kCacheMs)});
+    const auto portA = a.waitForPort();
+    const auto portB = b.waitForPort();
+    ASSERT_NE(portA, 0) << a.output();
+    ASSERT_NE(portB, 0) << b.output();
+    const std::string top = "/api/classes/Ranking2?order=-Score&limit=100";
+    auto scores = [&](std::uint16_t port) {
+        std::vector<int> out;
+        auto reply = json::parse(bbtest::httpRequest(port, "GET", top).body, nullptr, false);
+        if (reply.is_object() && reply["results"].is_array())
+            for (const auto& r : reply["results"]) out.push_back(r["fields"]["Score"].get<int>());
+        return out;
+    };
+    // Each writes through itself: its own write shows at once, the other's within the cache time.
+    auto converge = [&](std::uint16_t writer, std::uint16_t reader, int score, const std::vector<int>& want) {
+        auto token = json::parse(bbtest::httpRequest(writer, "POST", "/api/installations").body)["installationToken"]
+                         .get<std::string>();
+        EXPECT_EQ(scores(reader).size(), want.size() - 1);  // the reader holds the class before the write
+        auto made =
+            bbtest::httpRequest(writer, "POST", "/api/classes/Ranking2", json{{"Name", "pg"}, {"Score", score}}.dump(),
+                                {{"X-Installation-Token", token}});
+        ASSERT_EQ(made.status, 201) << made.body;
+        EXPECT_EQ(scores(writer), want);
+        const auto start = std::chrono::steady_clock::now();
+        // The bound plus room for a loaded machine; a reader that never reads again fails here.
+        const auto limit = std::chrono::milliseconds(kCacheMs + 3000);
+        while (scores(reader) != want && std::chrono::steady_clock::now() - start < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(scores(reader), want) << "not seen within " << kCacheMs << " ms and the room for load";
+    };
+    converge(portA, portB, 500, {500});
+    converge(portB, portA, 900, {900, 500});
+    a.signal(SIGTERM);
+    b.signal(SIGTERM);
+    EXPECT_EQ(a.waitExit(), 0);
+    EXPECT_EQ(b.waitExit(), 0);
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 namespace bbtest {
 
 struct HttpReply {
-  int status = 0;  // 0: no answer
-  std::map<std::string, std::string> headers;  // names in lower case
-  std::string body;
+    int status = 0;                              // 0: no answer
+    std::map<std::string, std::string> headers;  // names in lower case
+    std::string body;
 };
 
 // One HTTP/1.1 exchange on a fresh loopback connection (Connection: close), plain sockets.

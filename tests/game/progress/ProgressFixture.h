@@ -75,8 +75,10 @@ struct PlayRecord {
 
 struct Game {
     // `withScenes`: stand-ins for every scene the buttons can lead to (home and stages 1..8).
-    // `more`: systems beyond the stored settings and the input.
-    explicit Game(bool withScenes = true, platform::Systems more = platform::Systems::None)
+    // `more`: systems beyond the stored settings and the input. `leaveOut`: real scenes this
+    // build lacks.
+    explicit Game(bool withScenes = true, platform::Systems more = platform::Systems::None,
+                  const std::vector<std::string>& leaveOut = {})
         : owned(platform::EngineSetup::headless()
                     .with(platform::Systems::Settings | platform::Systems::Input | more)
                     .inputSource(std::make_unique<KeyTaps>())
@@ -85,7 +87,7 @@ struct Game {
         platform::StaticFields::resetAll();
         settings = engine.system<platform::SettingsStore>();
         keys = static_cast<KeyTaps*>(engine.system<platform::InputSystem>()->source());
-        scenes::registerAll(engine);
+        scenes::registerAllBut(engine, leaveOut);
         if (withScenes) {
             for (const char* s : {"StartingScene", "MainScene", "MainScene2", "MainScene3", "MainScene4", "MainScene5",
                                   "MainScene6", "MainSceneLast", "MainSceneExtra"})

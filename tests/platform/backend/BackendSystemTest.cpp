@@ -1,9 +1,9 @@
 // The backend client inside the engine: completions arrive in the frame's delivery step.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <thread>
-#include <unistd.h>
 
 #include "platform/backend/BackendSystem.h"
 #include "platform/engine/Engine.h"
@@ -20,7 +20,7 @@ public:
     void update() override { g_order.push_back("update"); }
 };
 
-} // namespace
+}  // namespace
 
 TEST(BackendSystemTest, CompletionsRunOnTheMainThreadBeforeTheFramesUpdates) {
     auto dir = std::filesystem::temp_directory_path() / ("bb_backend_system_" + std::to_string(::getpid()));

@@ -14,6 +14,7 @@
 
 #include "platform/backend/Client.h"
 #include "platform/backend/Service.h"
+#include "platform/backend/SqliteStore.h"
 #include "platform/backend/Store.h"
 #include "server/ApiHandler.h"
 #include "server/HttpServer.h"
@@ -24,258 +25,262 @@ namespace fs = std::filesystem;
 namespace {
 
 class TempDir {
- public:
-  TempDir() {
-    char tmpl[] = "/tmp/bb-client-XXXXXX";
-    path = mkdtemp(tmpl);
-  }
-  ~TempDir() { fs::remove_all(path); }
-  std::string sub(const std::string& name) const { return path + "/" + name; }
-  std::string path;
+public:
+    TempDir() {
+        char tmpl[] = "/tmp/bb-client-XXXXXX";
+        path = mkdtemp(tmpl);
+    }
+    ~TempDir() { fs::remove_all(path); }
+    std::string sub(const std::string& name) const { return path + "/" + name; }
+    std::string path;
 };
 
 // A real server for the HTTP cases.
 struct TestServer {
-  explicit TestServer(const std::string& db)
-      : store(pb::openStore(db, 2)), service(*store),
-        handler(service, server::ApiLimits{1000, 2000, 10000, 20000, std::chrono::milliseconds(1000)}),
-        http(handler, server::HttpLimits{}) {
-    http.start("127.0.0.1", 0, 2);
-  }
-  std::unique_ptr<pb::Store> store;
-  pb::Service service;
-  server::ApiHandler handler;
-  server::HttpServer http;
+    explicit TestServer(const std::string& db)
+        : store(std::make_unique<pb::SqliteStore>(db, 2)),
+          service(*store),
+          handler(service, server::ApiLimits{1000, 2000, 10000, 20000, std::chrono::milliseconds(1000)}),
+          http(handler, server::HttpLimits{}) {
+        http.start("127.0.0.1", 0, 2);
+    }
+    std::unique_ptr<pb::Store> store;
+    pb::Service service;
+    server::ApiHandler handler;
+    server::HttpServer http;
 };
 
 // Waits for the work and delivers, like a frame of the game loop would.
 template <typename T>
 T settle(pb::Client& client, const std::optional<T>& slot) {
-  client.waitUntilIdle();
-  client.deliverCompletions();
-  EXPECT_TRUE(slot.has_value()) << "the callback did not run";
-  return slot.value_or(T(pb::Error{"missing", "callback did not run"}));
+    client.waitUntilIdle();
+    client.deliverCompletions();
+    EXPECT_TRUE(slot.has_value()) << "the callback did not run";
+    return slot.value_or(T(pb::Error{"missing", "callback did not run"}));
 }
 
 pb::Record ranking(const std::string& cls, const std::string& name, std::int32_t score) {
-  pb::Record r;
-  r.className = cls;
-  r.set("Name", name);
-  r.set("Score", score);
-  return r;
+    pb::Record r;
+    r.className = cls;
+    r.set("Name", name);
+    r.set("Score", score);
+    return r;
 }
 
 class ClientTest : public ::testing::TestWithParam<std::string> {
- protected:
-  void SetUp() override {
-    if (GetParam() == "http") server_ = std::make_unique<TestServer>(dir_.sub("server.sqlite"));
-  }
-  // A client as one device: its own data directory.
-  std::unique_ptr<pb::Client> device(const std::string& name) {
-    pb::ClientConfig config;
-    // Embedded devices share one database file to see each other's records, as two players on
-    // one machine would.
-    config.dataDir = dir_.sub(name);
-    if (server_) config.serverUrl = "http://127.0.0.1:" + std::to_string(server_->http.port());
-    else embeddedShared(config);
-    return std::make_unique<pb::Client>(config);
-  }
-  void embeddedShared(pb::ClientConfig& config) {
-    // Identity files are per data dir; the database is shared through a symlink.
-    fs::create_directories(config.dataDir);
-    if (!fs::exists(dir_.sub("shared.sqlite"))) std::ofstream(dir_.sub("shared.sqlite")).close();
-    if (!fs::exists(config.dataDir + "/backend.sqlite")) fs::create_symlink(dir_.sub("shared.sqlite"), config.dataDir + "/backend.sqlite");
-  }
+protected:
+    void SetUp() override {
+        if (GetParam() == "http") server_ = std::make_unique<TestServer>(dir_.sub("server.sqlite"));
+    }
+    // A client as one device: its own data directory.
+    std::unique_ptr<pb::Client> device(const std::string& name) {
+        pb::ClientConfig config;
+        // Embedded devices share one database file to see each other's records, as two players on
+        // one machine would.
+        config.dataDir = dir_.sub(name);
+        if (server_)
+            config.serverUrl = "http://127.0.0.1:" + std::to_string(server_->http.port());
+        else
+            embeddedShared(config);
+        return std::make_unique<pb::Client>(config);
+    }
+    void embeddedShared(pb::ClientConfig& config) {
+        // Identity files are per data dir; the database is shared through a symlink.
+        fs::create_directories(config.dataDir);
+        if (!fs::exists(dir_.sub("shared.sqlite"))) std::ofstream(dir_.sub("shared.sqlite")).close();
+        if (!fs::exists(config.dataDir + "/backend.sqlite"))
+            fs::create_symlink(dir_.sub("shared.sqlite"), config.dataDir + "/backend.sqlite");
+    }
 
-  TempDir dir_;
-  std::unique_ptr<TestServer> server_;
+    TempDir dir_;
+    std::unique_ptr<TestServer> server_;
 };
 
 TEST_P(ClientTest, CallbacksRunOnlyInDeliverCompletionsOnTheCallingThread) {
-  auto client = device("a");
-  EXPECT_EQ(client->transportName(), GetParam());
-  std::optional<pb::Result<pb::Record>> saved;
-  std::thread::id ranOn;
-  client->save(ranking("Ranking", "first(ID:aaaaaa)", 120), [&](const pb::Result<pb::Record>& r) {
-    saved = r;
-    ranOn = std::this_thread::get_id();
-  });
-  client->waitUntilIdle();
-  EXPECT_FALSE(saved.has_value()) << "a callback ran outside deliverCompletions()";
-  EXPECT_EQ(client->deliverCompletions(), 1u);
-  ASSERT_TRUE(saved.has_value());
-  EXPECT_TRUE(saved->ok()) << saved->errorMessage();
-  EXPECT_EQ(ranOn, std::this_thread::get_id());
-  EXPECT_EQ(saved->value().objectId.size(), 10u);
-  EXPECT_EQ(client->deliverCompletions(), 0u);
-  EXPECT_TRUE(client->networkReachable());
+    auto client = device("a");
+    EXPECT_EQ(client->transportName(), GetParam());
+    std::optional<pb::Result<pb::Record>> saved;
+    std::thread::id ranOn;
+    client->save(ranking("Ranking", "first(ID:aaaaaa)", 120), [&](const pb::Result<pb::Record>& r) {
+        saved = r;
+        ranOn = std::this_thread::get_id();
+    });
+    client->waitUntilIdle();
+    EXPECT_FALSE(saved.has_value()) << "a callback ran outside deliverCompletions()";
+    EXPECT_EQ(client->deliverCompletions(), 1u);
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_TRUE(saved->ok()) << saved->errorMessage();
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+    EXPECT_EQ(saved->value().objectId.size(), 10u);
+    EXPECT_EQ(client->deliverCompletions(), 0u);
+    EXPECT_TRUE(client->networkReachable());
 }
 
 TEST_P(ClientTest, RankingOperationsAndOwnership) {
-  auto me = device("me");
-  auto other = device("other");
-  std::vector<std::string> mine;
-  for (int s : {300, 700, 500}) {
-    std::optional<pb::Result<pb::Record>> r;
-    me->save(ranking("Ranking2", "me" + std::to_string(s), s), [&](const auto& x) { r = x; });
-    auto rec = settle(*me, r);
-    ASSERT_TRUE(rec.ok()) << rec.errorMessage();
-    mine.push_back(rec.value().objectId);
-  }
-  std::optional<pb::Result<pb::Record>> theirs;
-  other->save(ranking("Ranking2", "other", 600), [&](const auto& x) { theirs = x; });
-  ASSERT_TRUE(settle(*other, theirs).ok());
+    auto me = device("me");
+    auto other = device("other");
+    std::vector<std::string> mine;
+    for (int s : {300, 700, 500}) {
+        std::optional<pb::Result<pb::Record>> r;
+        me->save(ranking("Ranking2", "me" + std::to_string(s), s), [&](const auto& x) { r = x; });
+        auto rec = settle(*me, r);
+        ASSERT_TRUE(rec.ok()) << rec.errorMessage();
+        mine.push_back(rec.value().objectId);
+    }
+    std::optional<pb::Result<pb::Record>> theirs;
+    other->save(ranking("Ranking2", "other", 600), [&](const auto& x) { theirs = x; });
+    ASSERT_TRUE(settle(*other, theirs).ok());
 
-  std::optional<pb::Result<std::vector<pb::Record>>> rows;
-  me->find(pb::Query("Ranking2").orderBy("Score", true).limitTo(3), [&](const auto& x) { rows = x; });
-  auto top = settle(*me, rows);
-  ASSERT_TRUE(top.ok()) << top.errorMessage();
-  ASSERT_EQ(top.value().size(), 3u);
-  EXPECT_EQ(top.value()[0].getInt("Score"), 700);
-  EXPECT_EQ(*top.value()[1].getString("Name"), "other");
-  EXPECT_EQ(top.value()[2].getInt("Score"), 500);
+    std::optional<pb::Result<std::vector<pb::Record>>> rows;
+    me->find(pb::Query("Ranking2").orderBy("Score", true).limitTo(3), [&](const auto& x) { rows = x; });
+    auto top = settle(*me, rows);
+    ASSERT_TRUE(top.ok()) << top.errorMessage();
+    ASSERT_EQ(top.value().size(), 3u);
+    EXPECT_EQ(top.value()[0].getInt("Score"), 700);
+    EXPECT_EQ(*top.value()[1].getString("Name"), "other");
+    EXPECT_EQ(top.value()[2].getInt("Score"), 500);
 
-  std::optional<pb::Result<std::int64_t>> n;
-  me->count(pb::Query("Ranking2").whereGreaterThan("Score", 500), [&](const auto& x) { n = x; });
-  EXPECT_EQ(settle(*me, n).value(), 2);
+    std::optional<pb::Result<std::int64_t>> n;
+    me->count(pb::Query("Ranking2").whereGreaterThan("Score", 500), [&](const auto& x) { n = x; });
+    EXPECT_EQ(settle(*me, n).value(), 2);
 
-  // Another device may not delete my record; I may.
-  std::optional<pb::Status> refused;
-  other->remove("Ranking2", mine[1], [&](const pb::Status& s) { refused = s; });
-  auto st = settle(*other, refused);
-  EXPECT_FALSE(st.ok());
-  EXPECT_EQ(st.errorCode(), "forbidden");
-  EXPECT_FALSE(st.errorMessage().empty());
-  std::optional<pb::Status> removed;
-  me->remove("Ranking2", mine[1], [&](const pb::Status& s) { removed = s; });
-  EXPECT_TRUE(settle(*me, removed).ok());
+    // Another device may not delete my record; I may.
+    std::optional<pb::Status> refused;
+    other->remove("Ranking2", mine[1], [&](const pb::Status& s) { refused = s; });
+    auto st = settle(*other, refused);
+    EXPECT_FALSE(st.ok());
+    EXPECT_EQ(st.errorCode(), "forbidden");
+    EXPECT_FALSE(st.errorMessage().empty());
+    std::optional<pb::Status> removed;
+    me->remove("Ranking2", mine[1], [&](const pb::Status& s) { removed = s; });
+    EXPECT_TRUE(settle(*me, removed).ok());
 
-  // The identity outlives the client object: a restarted game still owns its records.
-  me.reset();
-  auto again = device("me");
-  std::optional<pb::Status> later;
-  again->remove("Ranking2", mine[0], [&](const pb::Status& s) { later = s; });
-  EXPECT_TRUE(settle(*again, later).ok());
+    // The identity outlives the client object: a restarted game still owns its records.
+    me.reset();
+    auto again = device("me");
+    std::optional<pb::Status> later;
+    again->remove("Ranking2", mine[0], [&](const pb::Status& s) { later = s; });
+    EXPECT_TRUE(settle(*again, later).ok());
 
-  std::optional<pb::Result<pb::Record>> bad;
-  again->save(ranking("Ranking2", std::string(65, 'x'), 1), [&](const auto& x) { bad = x; });
-  EXPECT_EQ(settle(*again, bad).errorCode(), "invalid_field");
+    std::optional<pb::Result<pb::Record>> bad;
+    again->save(ranking("Ranking2", std::string(65, 'x'), 1), [&](const auto& x) { bad = x; });
+    EXPECT_EQ(settle(*again, bad).errorCode(), "invalid_field");
 }
 
 TEST_P(ClientTest, AccountsKeepTheSessionNotThePassword) {
-  auto client = device("acct");
-  EXPECT_FALSE(client->loggedIn());
-  std::optional<pb::Status> up;
-  client->signUp("hana", "pitch-and-swing", [&](const pb::Status& s) { up = s; });
-  ASSERT_TRUE(settle(*client, up).ok()) << up->errorMessage();
-  EXPECT_EQ(client->currentUserName(), "hana");
+    auto client = device("acct");
+    EXPECT_FALSE(client->loggedIn());
+    std::optional<pb::Status> up;
+    client->signUp("hana", "pitch-and-swing", [&](const pb::Status& s) { up = s; });
+    ASSERT_TRUE(settle(*client, up).ok()) << up->errorMessage();
+    EXPECT_EQ(client->currentUserName(), "hana");
 
-  std::optional<pb::Status> dup;
-  client->signUp("hana", "pitch-and-swing", [&](const pb::Status& s) { dup = s; });
-  EXPECT_EQ(settle(*client, dup).errorMessage(), "This user name is already taken.");
+    std::optional<pb::Status> dup;
+    client->signUp("hana", "pitch-and-swing", [&](const pb::Status& s) { dup = s; });
+    EXPECT_EQ(settle(*client, dup).errorMessage(), "This user name is already taken.");
 
-  client.reset();
-  auto restarted = device("acct");
-  EXPECT_EQ(restarted->currentUserName(), "hana");
-  std::optional<pb::Status> check;
-  restarted->refreshCurrentUser([&](const pb::Status& s) { check = s; });
-  EXPECT_TRUE(settle(*restarted, check).ok());
+    client.reset();
+    auto restarted = device("acct");
+    EXPECT_EQ(restarted->currentUserName(), "hana");
+    std::optional<pb::Status> check;
+    restarted->refreshCurrentUser([&](const pb::Status& s) { check = s; });
+    EXPECT_TRUE(settle(*restarted, check).ok());
 
-  for (const auto& entry : fs::directory_iterator(dir_.sub("acct"))) {
-    if (entry.path().filename().string().rfind("backend-identity-", 0) != 0) continue;
-    std::ifstream in(entry.path());
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(text.find("pitch-and-swing"), std::string::npos);
-    struct stat st {};
-    stat(entry.path().c_str(), &st);
-    EXPECT_EQ(st.st_mode & 077, 0u) << "identity file readable by others";
-  }
+    for (const auto& entry : fs::directory_iterator(dir_.sub("acct"))) {
+        if (entry.path().filename().string().rfind("backend-identity-", 0) != 0) continue;
+        std::ifstream in(entry.path());
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text.find("pitch-and-swing"), std::string::npos);
+        struct stat st {};
+        stat(entry.path().c_str(), &st);
+        EXPECT_EQ(st.st_mode & 077, 0u) << "identity file readable by others";
+    }
 
-  std::optional<pb::Status> out;
-  restarted->logOut([&](const pb::Status& s) { out = s; });
-  EXPECT_TRUE(settle(*restarted, out).ok());
-  EXPECT_FALSE(restarted->loggedIn());
-  std::optional<pb::Status> wrong;
-  restarted->logIn("hana", "not-the-password", [&](const pb::Status& s) { wrong = s; });
-  auto w = settle(*restarted, wrong);
-  EXPECT_EQ(w.errorMessage(), "The user name or password is incorrect.");
-  EXPECT_FALSE(restarted->loggedIn());
-  std::optional<pb::Status> in;
-  restarted->logIn("hana", "pitch-and-swing", [&](const pb::Status& s) { in = s; });
-  EXPECT_TRUE(settle(*restarted, in).ok());
-  EXPECT_EQ(restarted->currentUserName(), "hana");
+    std::optional<pb::Status> out;
+    restarted->logOut([&](const pb::Status& s) { out = s; });
+    EXPECT_TRUE(settle(*restarted, out).ok());
+    EXPECT_FALSE(restarted->loggedIn());
+    std::optional<pb::Status> wrong;
+    restarted->logIn("hana", "not-the-password", [&](const pb::Status& s) { wrong = s; });
+    auto w = settle(*restarted, wrong);
+    EXPECT_EQ(w.errorMessage(), "The user name or password is incorrect.");
+    EXPECT_FALSE(restarted->loggedIn());
+    std::optional<pb::Status> in;
+    restarted->logIn("hana", "pitch-and-swing", [&](const pb::Status& s) { in = s; });
+    EXPECT_TRUE(settle(*restarted, in).ok());
+    EXPECT_EQ(restarted->currentUserName(), "hana");
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, ClientTest, ::testing::Values("embedded", "http"),
                          [](const auto& info) { return info.param; });
 
 int freeClosedPort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  close(fd);
-  return ntohs(addr.sin_port);
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    close(fd);
+    return ntohs(addr.sin_port);
 }
 
 TEST(HttpClientTest, UnreachableServerGivesAClearErrorAndNoReachability) {
-  TempDir dir;
-  pb::ClientConfig config;
-  config.dataDir = dir.path;
-  config.serverUrl = "http://127.0.0.1:" + std::to_string(freeClosedPort());
-  pb::Client client(config);
-  std::optional<pb::Result<std::vector<pb::Record>>> rows;
-  client.find(pb::Query("Ranking").orderBy("Score", true), [&](const auto& r) { rows = r; });
-  auto r = settle(client, rows);
-  EXPECT_EQ(r.errorCode(), "network");
-  EXPECT_NE(r.errorMessage().find("Cannot reach the ranking server"), std::string::npos) << r.errorMessage();
-  EXPECT_FALSE(client.networkReachable());
-  std::optional<pb::Status> login;
-  client.logIn("a", "password1", [&](const pb::Status& s) { login = s; });
-  EXPECT_EQ(settle(client, login).errorCode(), "network");
+    TempDir dir;
+    pb::ClientConfig config;
+    config.dataDir = dir.path;
+    config.serverUrl = "http://127.0.0.1:" + std::to_string(freeClosedPort());
+    pb::Client client(config);
+    std::optional<pb::Result<std::vector<pb::Record>>> rows;
+    client.find(pb::Query("Ranking").orderBy("Score", true), [&](const auto& r) { rows = r; });
+    auto r = settle(client, rows);
+    EXPECT_EQ(r.errorCode(), "network");
+    EXPECT_NE(r.errorMessage().find("Cannot reach the ranking server"), std::string::npos) << r.errorMessage();
+    EXPECT_FALSE(client.networkReachable());
+    std::optional<pb::Status> login;
+    client.logIn("a", "password1", [&](const pb::Status& s) { login = s; });
+    EXPECT_EQ(settle(client, login).errorCode(), "network");
 }
 
 TEST(HttpClientTest, ASilentServerRunsIntoTheTimeout) {
-  // Listens but never answers: the connection is accepted by the kernel, the request hangs.
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  ASSERT_EQ(listen(fd, 8), 0);
-  socklen_t len = sizeof addr;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  pb::ClientConfig config;
-  config.serverUrl = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
-  config.totalTimeoutMs = 300;
-  pb::Client client(config);
-  std::optional<pb::Result<std::int64_t>> n;
-  client.count(pb::Query("Ranking"), [&](const auto& r) { n = r; });
-  auto r = settle(client, n);
-  EXPECT_EQ(r.errorCode(), "timeout");
-  EXPECT_NE(r.errorMessage().find("did not answer in time"), std::string::npos);
-  close(fd);
+    // Listens but never answers: the connection is accepted by the kernel, the request hangs.
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(listen(fd, 8), 0);
+    socklen_t len = sizeof addr;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    pb::ClientConfig config;
+    config.serverUrl = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
+    config.totalTimeoutMs = 300;
+    pb::Client client(config);
+    std::optional<pb::Result<std::int64_t>> n;
+    client.count(pb::Query("Ranking"), [&](const auto& r) { n = r; });
+    auto r = settle(client, n);
+    EXPECT_EQ(r.errorCode(), "timeout");
+    EXPECT_NE(r.errorMessage().find("did not answer in time"), std::string::npos);
+    close(fd);
 }
 
 TEST(EmbeddedClientTest, DamagedDatabaseIsSetAsideAndTheRankingStillWorks) {
-  TempDir dir;
-  std::ofstream(dir.sub("backend.sqlite")) << "not a database at all";
-  std::vector<std::string> logs;
-  pb::ClientConfig config;
-  config.dataDir = dir.path;
-  config.log = [&](const std::string& line) { logs.push_back(line); };
-  pb::Client client(config);
-  std::optional<pb::Result<pb::Record>> saved;
-  client.save(ranking("Ranking6", "after(ID:zzzzzz)", 9), [&](const auto& r) { saved = r; });
-  EXPECT_TRUE(settle(client, saved).ok()) << saved->errorMessage();
-  ASSERT_EQ(logs.size(), 1u);
-  EXPECT_NE(logs[0].find("damaged"), std::string::npos);
-  std::ifstream aside(dir.sub("backend.sqlite.damaged"));
-  std::string kept((std::istreambuf_iterator<char>(aside)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(kept, "not a database at all");
+    TempDir dir;
+    std::ofstream(dir.sub("backend.sqlite")) << "not a database at all";
+    std::vector<std::string> logs;
+    pb::ClientConfig config;
+    config.dataDir = dir.path;
+    config.log = [&](const std::string& line) { logs.push_back(line); };
+    pb::Client client(config);
+    std::optional<pb::Result<pb::Record>> saved;
+    client.save(ranking("Ranking6", "after(ID:zzzzzz)", 9), [&](const auto& r) { saved = r; });
+    EXPECT_TRUE(settle(client, saved).ok()) << saved->errorMessage();
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_NE(logs[0].find("damaged"), std::string::npos);
+    std::ifstream aside(dir.sub("backend.sqlite.damaged"));
+    std::string kept((std::istreambuf_iterator<char>(aside)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, "not a database at all");
 }
 
 }  // namespace

@@ -88,6 +88,13 @@ const Expected kScenePictures[] = {
     {"Button", false},        {"ButtonBase", false},    {"ArrowLeft", false},       {"ArrowRight", false},
     {"Panel", false},         {"SliderBack", false},    {"FaceFrame", false},       {"onImage", false},
     {"offImage", false},      {"PrivacyBack", true},    {"PrivacyShield", true},
+    // The screens before play.
+    {"LogoMark", true},       {"TitleBack", true},      {"TitleBanner", true},      {"NamePlate", true},
+    {"ProfileBack", true},    {"ProfileBack2", true},   {"PhotoFrame", false},      {"ProfileCard", false},
+    {"BatterWord1", false},   {"BatterWord20", false},  {"PitcherWord1", false},    {"PitcherWord13", false},
+    {"IconGear", true},       {"IconPencil", true},     {"IconCostume", true},      {"IconProfile", true},
+    {"IconRanking", true},    {"IconPrivacy", true},    {"IconClose", true},        {"IconEye", true},
+    {"PlayPlate", false},     {"FieldBase", false},
 };
 
 TEST(ScenePicturesTest, EveryNamedPictureIsDrawnDeterministicallyAndIsNoFlatFill) {

@@ -1,0 +1,125 @@
+#include "game/home/StartingGameManager.h"
+
+#include <vector>
+
+#include "game/state/BackKey.h"
+#include "game/state/Costume.h"
+#include "game/state/DesktopBackKey.h"
+#include "game/state/Music.h"
+#include "game/state/StoredSettings.h"
+#include "platform/engine/Engine.h"
+#include "platform/input/InputSystem.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/UiSystem.h"
+
+namespace game {
+
+platform::ObjectRef StartingGameManager::nowHat;
+platform::ObjectRef StartingGameManager::myHead;
+platform::ObjectRef StartingGameManager::player;
+
+namespace {
+
+void setActive(platform::SceneObject* o, bool on) {
+    if (o) o->setActive(on);
+}
+
+void setLabel(platform::Engine& e, const char* path, const std::string& text) {
+    if (auto* l = e.findComponent<platform::Label>(path)) l->setText(text);
+}
+
+} // namespace
+
+void StartingGameManager::CreateMissingKeys(const StoredSettings& settings) {
+    if (!settings.has(StoredSettings::firstplay.name)) settings.set(StoredSettings::firstplay, 1);
+    std::vector<StoredSettings::IntKey> keys;
+    for (int n = 1; n <= 8; ++n) keys.push_back(StoredSettings::stage(n));
+    keys.push_back(StoredSettings::watch);
+    for (int n = 2; n <= 5; ++n) keys.push_back(StoredSettings::watchN(n));
+    for (int n = 1; n <= 6; ++n) keys.push_back(StoredSettings::highscore(n));
+    for (int n = 3; n <= 6; ++n) keys.push_back(StoredSettings::stageFirstClear(n));
+    for (const auto& key : keys)
+        if (!settings.has(key.name)) settings.set(key, 0);
+}
+
+bool StartingGameManager::NewUniformWaiting(const StoredSettings& settings) {
+    for (int n = 3; n <= 6; ++n)
+        if (settings.get(StoredSettings::stageFirstPlay(n)) == 1) return true;
+    return false;
+}
+
+bool StartingGameManager::IsUGUIHit(const platform::Engine& engine, platform::Vec2 position) {
+    return platform::UiSystem::isPointerOverControl(engine, position);
+}
+
+void StartingGameManager::awake() {
+    auto& e = engine();
+    panel = e.find("Canvas/SettingPanel");
+    if (auto* canvas = e.find("Canvas")) {
+        newImage = canvas->child("NewImage");
+        quitPanel = canvas->child("QuitPanel");
+    }
+}
+
+void StartingGameManager::start() {
+    auto& e = engine();
+    const StoredSettings settings(e);
+
+    CreateMissingKeys(settings);
+    if (NewUniformWaiting(settings)) setActive(newImage.get(), true);
+    Music::ApplySwitch(e);
+
+    const bool named = HomeValues::Load(settings);
+    if (named) {
+        setLabel(e, "Canvas/NameText", playerName);
+        setLabel(e, "Canvas/IdText", id);
+    }
+
+    myHead = e.find("Humanoid/" + std::string(Costume::kHeadPath));
+    player = e.find("Humanoid");
+    namePanel_ = e.find("Canvas/Panel");
+    if (!playerName.get().empty()) setActive(namePanel_.get(), false);
+
+    // Dress her: codes outside the table change nothing.
+    if (const std::string_view h = Costume::HatName(hat); !h.empty() && myHead) {
+        nowHat = myHead->child(h);
+        setActive(nowHat.get(), true);
+    }
+    if (platform::SceneObject* p = player.get()) {
+        if (cloth == 1) {
+            setActive(p->child(Costume::UniformName(1)), true);
+        } else if (const std::string_view u = Costume::UniformName(cloth); !u.empty()) {
+            setActive(p->child(Costume::UniformName(1)), false);
+            setActive(p->child(u), true);
+        }
+    }
+    setActive(quitPanel.get(), false);
+}
+
+void StartingGameManager::update() {
+    auto& e = engine();
+    if (BackKey::Pressed(e)) {
+        e.app().quit();  // nothing is stored on the home screen's back key
+        return;
+    }
+    if (BackKey::DesktopPressed(e)) {
+        desktopBack();
+        return;
+    }
+    auto* input = e.system<platform::InputSystem>();
+    if (input && input->pointerPressed(0) && !IsUGUIHit(e, input->pointerPosition())) {
+        if (platform::SceneObject* p = panel.get(); p && p->activeInHierarchy()) p->setActive(false);
+    }
+}
+
+void StartingGameManager::ClosePanel() {
+    if (platform::SceneObject* p = panel.get(); p && p->activeInHierarchy()) p->setActive(false);
+}
+
+void StartingGameManager::desktopBack() {
+    // The topmost first, as they lie on the screen.
+    if (DesktopBackKey::CloseOpenPanel({panel, namePanel_, quitPanel})) return;
+    setActive(quitPanel.get(), true);
+}
+
+} // namespace game

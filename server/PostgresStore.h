@@ -1,0 +1,76 @@
+#pragma once
+
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/backend/ConnectionPool.h"
+#include "platform/backend/GroupCommit.h"
+#include "platform/backend/Store.h"
+
+namespace server {
+
+namespace pb = platform::backend;
+
+// PostgreSQL store (libpq), so several stateless servers can share one database. Creates in a
+// ranked class are serialised per class by a transaction-scoped advisory lock, so the trim to
+// the best N sees every committed record.
+class PostgresStore : public pb::Store {
+public:
+    // `url`: a libpq connection URL ("postgresql://user@host:port/db" or with ?host=/socket/dir).
+    explicit PostgresStore(const std::string& url, int connections = 4);
+    ~PostgresStore() override;
+
+    std::string engineName() const override { return "postgresql"; }
+    void addInstallation(const std::string& id, const std::string& tokenHash) override;
+    std::optional<std::string> installationByToken(const std::string& tokenHash) override;
+    bool addUser(const pb::StoredUser& user) override;
+    std::optional<pb::StoredUser> userByName(const std::string& name) override;
+    void addSession(const std::string& tokenHash, const std::string& userId, std::int64_t expiresAtMs) override;
+    std::optional<pb::StoredUser> userBySession(const std::string& tokenHash, std::int64_t nowMs) override;
+    bool removeSession(const std::string& tokenHash) override;
+    bool createRecord(const pb::Record& record, const pb::Owner& owner,
+                      const std::optional<pb::KeepBest>& keep) override;
+    pb::Change updateRecord(const pb::Record& record, const pb::Owner& requester,
+                            const std::optional<pb::KeepBest>& keep) override;
+    pb::Change deleteRecord(const std::string& className, const std::string& objectId, const pb::Owner& requester,
+                            const std::optional<pb::KeepBest>& keep) override;
+    std::optional<pb::Record> getRecord(const std::string& className, const std::string& objectId) override;
+    std::vector<pb::Record> find(const pb::Query& query) override;
+    std::int64_t count(const pb::Query& query) override;
+    std::vector<pb::RankedRecord> best(const std::string& className, const pb::KeepBest& keep, int count) override;
+    bool soleWriter() const override { return false; }
+
+    struct Connection;
+
+private:
+    class Lease;
+    struct PendingCreate {
+        const pb::Record* record;
+        const pb::Owner* owner;
+        const std::optional<pb::KeepBest>* keep;
+        bool done;
+        bool kept;
+        std::exception_ptr error;
+    };
+    std::unique_ptr<Connection> openConnection();
+    void runBatch(const std::vector<PendingCreate*>& batch);
+
+    // Creates that arrive while one is being written go together in the next transaction, each
+    // in its own savepoint: one commit (one WAL flush) per batch.
+    pb::GroupCommit<PendingCreate> creates_;
+
+    std::string url_;
+    pb::ConnectionPool<Connection> pool_;
+    // Held by this server's writes to ranked classes from before their transaction until the
+    // ranked listener has run, so it sees them in commit order (other servers' writes come in
+    // through reads of the database).
+    std::mutex rankedMutex_;
+    // Ranked classes whose records all carry their ranked value (see insertOne); under rankedMutex_.
+    std::set<std::string> rankFilled_;
+};
+
+}  // namespace server

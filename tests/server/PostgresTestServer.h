@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+namespace bbtest {
+
+// A throw-away PostgreSQL cluster from the Debian binaries: initdb into a temp dir and a
+// postmaster listening only on a unix socket in that dir. initdb refuses root, so as root the
+// cluster runs as the "postgres" (or "nobody") user. Stopped and removed on destruction.
+class PostgresTestServer {
+public:
+    PostgresTestServer();
+    ~PostgresTestServer();
+    PostgresTestServer(const PostgresTestServer&) = delete;
+    PostgresTestServer& operator=(const PostgresTestServer&) = delete;
+
+    bool ok() const { return error_.empty(); }
+    const std::string& error() const { return error_; }
+    // libpq URL of the "postgres" database.
+    const std::string& url() const { return url_; }
+    // Drops every table, for a clean start within one cluster.
+    bool reset();
+
+    // One cluster per test process, started on first use.
+    static PostgresTestServer& shared();
+
+private:
+    int run(const std::string& command) const;
+    std::string dir_;
+    std::string bin_;
+    std::string asUser_;
+    std::string url_;
+    std::string error_;
+    bool started_ = false;
+};
+
+}  // namespace bbtest
