@@ -82,6 +82,13 @@ const PictureRegistration kSlotWaiting("SlotWaiting", 200, 200, [](PictureCanvas
     c.disc(100, 134, 8, rgb(0xffffff, 0.55f));
 });
 
+// The glow round the hat and the uniform she wears.
+const PictureRegistration kWornFrame("WornFrame", 220, 220, [](PictureCanvas& c) {
+    c.shadow(6, 6, 208, 208, 34, 10, rgb(0xffd84d, 0.85f));
+    c.rect(8, 8, 204, 204, rgb(0xffd84d), 30);
+    c.rect(16, 16, 188, 188, rgb(0xfff3c4), 24);
+});
+
 // --- Hats: each as the heroine wears it -------------------------------------------------------
 
 void hatTile(PictureCanvas& c) { tile(c, rgb(0xdbeafe), rgb(0xb9d3f5)); }

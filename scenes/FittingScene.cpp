@@ -5,6 +5,7 @@
 // home.
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "game/home/ButtonBaseballHat.h"
 #include "game/home/ButtonChristmasHat.h"
@@ -19,6 +20,7 @@
 #include "game/home/SombreroHatButton.h"
 #include "game/settings/AspectCamera.h"
 #include "game/state/DesktopBackKey.h"
+#include "game/state/StoredSettings.h"
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/Animator.h"
 #include "platform/engine/Engine.h"
@@ -271,6 +273,36 @@ private:
     platform::Handle<platform::RectTransform> knob_;
 };
 
+// A glowing frame behind the button of what she wears: the room's hat, the stored uniform.
+class WornFrames : public platform::Behaviour {
+public:
+    std::string className() const override { return "WornFrames"; }
+    void update() override {
+        follow(hatFrame, hats, game::FittingGameManager::hat);
+        const int cloth = game::StoredSettings(engine()).get(game::StoredSettings::cloth);
+        int slot = -1;
+        for (std::size_t i = 0; i < uniforms.size(); ++i)
+            if (SceneObject* u = uniforms[i].get())
+                if (auto s = game::ButtonDarkCoat::SlotOf(u->name()); s && s->cloth == cloth) slot = static_cast<int>(i);
+        follow(uniformFrame, uniforms, slot);
+    }
+
+    platform::ObjectRef hatFrame, uniformFrame;
+    std::vector<platform::ObjectRef> hats, uniforms;  // the buttons, in order
+
+private:
+    static void follow(platform::ObjectRef& frame, const std::vector<platform::ObjectRef>& buttons, int index) {
+        SceneObject* f = frame.get();
+        if (!f) return;
+        SceneObject* b = index >= 0 && index < static_cast<int>(buttons.size()) ? buttons[static_cast<std::size_t>(index)].get() : nullptr;
+        auto* image = f->getComponent<platform::Image>();
+        const bool shown = b && b->activeInHierarchy();
+        if (image) image->setEnabled(shown);
+        if (shown)
+            f->getComponent<platform::RectTransform>()->setAnchoredPosition(b->getComponent<platform::RectTransform>()->anchoredPosition());
+    }
+};
+
 platform::Joystick* buildStick(Engine& e, SceneObject* canvas) {
     SceneObject* j = control(e, canvas, "Joystick", {540, 300}, {380, 380});
     j->addComponent<platform::Image>("StickBase");
@@ -298,8 +330,11 @@ void column(Engine& e, SceneObject* canvas, const char* name, float x, float wid
     label(e, back, "Caption", {width / 2, 1036}, {width, 60}, caption, 40, kGold)->setRaycastTarget(false);
 }
 
-void buildHats(Engine& e, SceneObject* canvas) {
+void buildHats(Engine& e, SceneObject* canvas, WornFrames* worn) {
     column(e, canvas, "HatColumn", 130, 220, "HAT");
+    SceneObject* frame = control(e, canvas, "HatWorn", {130, 1530}, {196, 186});
+    frame->addComponent<platform::Image>("WornFrame")->setRaycastTarget(false);
+    worn->hatFrame = frame;
     struct Hat {
         const char* name;
         const char* picture;
@@ -317,13 +352,16 @@ void buildHats(Engine& e, SceneObject* canvas) {
         {"ChristmasHatButton", "HatIconChristmas",
          [](SceneObject* o) -> game::HatButton* { return wireClick<game::ButtonChristmasHat>(o); }},
     };
-    for (int i = 0; i < 6; ++i)
-        hats[i].wire(iconButton(e, canvas, hats[i].name, {130, 1530 - 166.0f * static_cast<float>(i)}, {170, 160}, hats[i].picture));
+    for (int i = 0; i < 6; ++i) {
+        SceneObject* b = iconButton(e, canvas, hats[i].name, {130, 1530 - 166.0f * static_cast<float>(i)}, {170, 160}, hats[i].picture);
+        hats[i].wire(b);
+        worn->hats.emplace_back(b);
+    }
 }
 
 // The five uniform slots. Each slot has a waiting tile (seen while its stage is unplayed), the
 // uniform button, and for the later four the padlock and the lock button over it.
-void buildUniforms(Engine& e, SceneObject* canvas) {
+void buildUniforms(Engine& e, SceneObject* canvas, WornFrames* worn) {
     column(e, canvas, "UniformColumn", 950, 220, "UNIFORM");
     constexpr float kSlot = 196, kWidth = 200, kHeight = 5 * kSlot;
     SceneObject* view = control(e, canvas, "Scroll View", {950, 1105}, {kWidth, kHeight});
@@ -336,6 +374,9 @@ void buildUniforms(Engine& e, SceneObject* canvas) {
     rt->setSizeDelta({kWidth, kHeight});
     scroll->setViewport(viewport);
     scroll->setContent(content);
+    SceneObject* frame = control(e, content, "UniformWorn", {kWidth / 2, kHeight - kSlot / 2}, {204, 204});
+    frame->addComponent<platform::Image>("WornFrame")->setRaycastTarget(false);
+    worn->uniformFrame = frame;
 
     struct Slot {
         const char* button;
@@ -356,7 +397,9 @@ void buildUniforms(Engine& e, SceneObject* canvas) {
             waiting->addComponent<platform::Image>("SlotWaiting")->setRaycastTarget(false);
             label(e, waiting, "Text", {90, 34}, {170, 44}, s.stage, 30, kCream)->setRaycastTarget(false);
         }
-        wireClick<game::ButtonDarkCoat>(iconButton(e, content, s.button, at, {180, 180}, s.picture));
+        SceneObject* b = iconButton(e, content, s.button, at, {180, 180}, s.picture);
+        wireClick<game::ButtonDarkCoat>(b);
+        worn->uniforms.emplace_back(b);
         if (s.lock) scenes::unlock::lock(e, content, s.lock, at, {180, 180});
     }
 }
@@ -372,8 +415,9 @@ void buildCanvas(Engine& e, platform::Joystick** stick) {
     label(e, canvas, "TitleEnglish", {680, 1790}, {760, 44}, "COSTUME ROOM", 34, kCream)->setRaycastTarget(false);
     scenes::menu::homeButton(e, canvas, {165, 1840}, {270, 110});
 
-    buildHats(e, canvas);
-    buildUniforms(e, canvas);
+    auto* worn = canvas->addComponent<WornFrames>();
+    buildHats(e, canvas, worn);
+    buildUniforms(e, canvas, worn);
     *stick = buildStick(e, canvas);
     // Over everything else of the canvas.
     scenes::unlock::panels(e, canvas);
