@@ -36,10 +36,18 @@ struct Cell {
     const char* voice;       // a vowel she says over and over; empty: none
 };
 constexpr Cell kCells[] = {
-    {"Neutral", "", ""},        {"Joy", "Joy", ""},         {"Angry", "Angry", ""},
-    {"Sorrow", "Sorrow", ""},   {"Fun", "Fun", ""},         {"Surprised", "Surprised", ""},
-    {"Blink", "Blink", ""},     {"lip sync: A", "", "voiceA"}, {"lip sync: I", "", "voiceI"},
-    {"lip sync: U", "", "voiceU"}, {"lip sync: E", "", "voiceE"}, {"lip sync: O", "", "voiceO"},
+    {"Neutral", "", ""},
+    {"Joy", "Joy", ""},
+    {"Angry", "Angry", ""},
+    {"Sorrow", "Sorrow", ""},
+    {"Fun", "Fun", ""},
+    {"Surprised", "Surprised", ""},
+    {"Blink", "Blink", ""},
+    {"lip sync: A", "", "voiceA"},
+    {"lip sync: I", "", "voiceI"},
+    {"lip sync: U", "", "voiceU"},
+    {"lip sync: E", "", "voiceE"},
+    {"lip sync: O", "", "voiceO"},
 };
 constexpr int kColumns = 3, kRows = 4;
 
@@ -97,7 +105,8 @@ void buildFaceGallery(Engine& e) {
         cam->viewport = {static_cast<float>(col) / kColumns, 1 - static_cast<float>(row + 1) / kRows, 1.0f / kColumns,
                          1.0f / kRows};
 
-        const platform::Vec2 at{cellW * (static_cast<float>(col) + 0.5f), cellH * static_cast<float>(kRows - row) - cellH + 40};
+        const platform::Vec2 at{cellW * (static_cast<float>(col) + 0.5f),
+                                cellH * static_cast<float>(kRows - row) - cellH + 40};
         scenes::kit::control(e, canvas, "CaptionBack", at, {cellW - 24, 56})
             ->addComponent<platform::Image>("Panel")
             ->setColor({0.1f, 0.12f, 0.25f, 0.75f});
@@ -109,6 +118,6 @@ void buildFaceGallery(Engine& e) {
 
 scenes::SceneRegistration reg("FaceGallery", buildFaceGallery);
 
-} // namespace
+}  // namespace
 
 #endif

@@ -24,8 +24,10 @@ constexpr Color rgb(unsigned hex, float a = 1) {
 void arc(PictureCanvas& c, float cx, float cy, float r, float a0, float a1, float width, Color colour) {
     const int steps = 24;
     for (int i = 0; i < steps; ++i) {
-        const float t0 = a0 + (a1 - a0) * static_cast<float>(i) / steps, t1 = a0 + (a1 - a0) * static_cast<float>(i + 1) / steps;
-        c.line({cx + std::cos(t0) * r, cy + std::sin(t0) * r}, {cx + std::cos(t1) * r, cy + std::sin(t1) * r}, width, colour);
+        const float t0 = a0 + (a1 - a0) * static_cast<float>(i) / steps,
+                    t1 = a0 + (a1 - a0) * static_cast<float>(i + 1) / steps;
+        c.line({cx + std::cos(t0) * r, cy + std::sin(t0) * r}, {cx + std::cos(t1) * r, cy + std::sin(t1) * r}, width,
+               colour);
     }
 }
 
@@ -45,16 +47,15 @@ void shirt(PictureCanvas& c, Color body, Color trim) {
     tile(c, rgb(0xfde7c8), rgb(0xf6cf9c));
     const float s = static_cast<float>(c.width()) / 200;
     auto p = [s](float x, float y) { return Vec2{x * s, y * s}; };
-    const std::vector<Vec2> outline{p(62, 44),  p(82, 38),  p(100, 48), p(118, 38), p(138, 44), p(172, 70),
-                                    p(158, 96), p(142, 88), p(142, 166), p(58, 166), p(58, 88),  p(42, 96),
-                                    p(28, 70)};
+    const std::vector<Vec2> outline{p(62, 44),  p(82, 38),   p(100, 48), p(118, 38), p(138, 44), p(172, 70), p(158, 96),
+                                    p(142, 88), p(142, 166), p(58, 166), p(58, 88),  p(42, 96),  p(28, 70)};
     std::vector<Vec2> shade;
     for (const Vec2& v : outline) shade.push_back({v.x + 4 * s, v.y + 5 * s});
     c.polygon(shade, rgb(0x000000, 0.25f));
     c.polygon(outline, body);
     c.polygon({p(82, 38), p(100, 48), p(118, 38), p(112, 60), p(100, 66), p(88, 60)}, trim);  // collar
     c.rect(58 * s, 138 * s, 84 * s, 14 * s, trim);                                            // belt
-    c.rect(114 * s, 78 * s, 18 * s, 16 * s, trim, 3 * s);                                    // badge
+    c.rect(114 * s, 78 * s, 18 * s, 16 * s, trim, 3 * s);                                     // badge
     c.line(p(100, 66), p(100, 136), 2.5f * s, rgb(0x000000, 0.25f));                          // buttons' line
     for (float y : {82.0f, 104.0f, 124.0f}) c.disc(100 * s, y * s, 3.2f * s, rgb(0xffffff, 0.8f));
     c.polygon({p(62, 44), p(82, 38), p(72, 60)}, rgb(0xffffff, 0.2f));
@@ -91,7 +92,9 @@ const PictureRegistration kWornFrame("WornFrame", 220, 220, [](PictureCanvas& c)
 
 // --- Hats: each as the heroine wears it -------------------------------------------------------
 
-void hatTile(PictureCanvas& c) { tile(c, rgb(0xdbeafe), rgb(0xb9d3f5)); }
+void hatTile(PictureCanvas& c) {
+    tile(c, rgb(0xdbeafe), rgb(0xb9d3f5));
+}
 
 const PictureRegistration kHatNone("HatIconNone", 200, 200, [](PictureCanvas& c) {
     hatTile(c);

@@ -87,8 +87,13 @@ std::shared_ptr<AnimatorController> roomController() {
 
     auto idle = AnimationClip::make("Idle", 3.0f, true);
     idle->eulerKey(kRightShoulder, 0, armDown).eulerKey(kRightForearm, 0, {0, 0, -8});
-    idle->positionKey(kHips, 0, {0, 0.75f, 0}).positionKey(kHips, 1.5f, {0, 0.735f, 0}).positionKey(kHips, 3.0f, {0, 0.75f, 0});
-    idle->eulerKey(kHead, 0, {0, 0, 0}).eulerKey(kHead, 0.8f, {-4, 12, 3}).eulerKey(kHead, 2.0f, {-2, -10, -3}).eulerKey(kHead, 3.0f, {0, 0, 0});
+    idle->positionKey(kHips, 0, {0, 0.75f, 0})
+        .positionKey(kHips, 1.5f, {0, 0.735f, 0})
+        .positionKey(kHips, 3.0f, {0, 0.75f, 0});
+    idle->eulerKey(kHead, 0, {0, 0, 0})
+        .eulerKey(kHead, 0.8f, {-4, 12, 3})
+        .eulerKey(kHead, 2.0f, {-2, -10, -3})
+        .eulerKey(kHead, 3.0f, {0, 0, 0});
     scenes::blinks(*idle);
 
     // Steps: the legs swing, the arms against them, the hips bob; she looks pleased.
@@ -105,13 +110,17 @@ std::shared_ptr<AnimatorController> roomController() {
 
     auto jump = AnimationClip::make("Jump", 0.6f, false);
     jump->eulerKey(kRightShoulder, 0, armDown);
-    jump->positionKey(kHips, 0, {0, 0.75f, 0}).positionKey(kHips, 0.3f, {0, 1.0f, 0}).positionKey(kHips, 0.6f, {0, 0.75f, 0});
+    jump->positionKey(kHips, 0, {0, 0.75f, 0})
+        .positionKey(kHips, 0.3f, {0, 1.0f, 0})
+        .positionKey(kHips, 0.6f, {0, 0.75f, 0});
     jump->floatKey("", "Joy", 0, 100);
     auto rest = AnimationClip::make("Rest", 1.0f, true);
     rest->eulerKey(kRightShoulder, 0, armDown).eulerKey(kHead, 0, {-15, 0, 0});
     auto pitching = AnimationClip::make("Pitching", 0.8f, false);
     pitching->eulerKey(kRightShoulder, 0, armDown);
-    pitching->eulerKey(kLeftArm, 0, {0, 0, 0}).eulerKey(kLeftArm, 0.4f, {-160, 0, 0}).eulerKey(kLeftArm, 0.8f, {0, 0, 0});
+    pitching->eulerKey(kLeftArm, 0, {0, 0, 0})
+        .eulerKey(kLeftArm, 0.4f, {-160, 0, 0})
+        .eulerKey(kLeftArm, 0.8f, {0, 0, 0});
 
     c->addState("Idle", idle);
     c->addState("Walk", walk);
@@ -159,10 +168,14 @@ void rail(Engine& e, SceneObject* room, const char* name, float x, float facing)
     r->addComponent<game::FittingWall>();
     const Color chrome{0.78f, 0.8f, 0.84f, 1};
     block(e, r, "Bar", Primitive::Cylinder, chrome, {0, 1.75f, 0}, {0.04f, 1.1f, 0.04f}, {90, 0, 0});
-    for (float z : {-1.1f, 1.1f}) block(e, r, "Post", Primitive::Cylinder, chrome, {0, 0.875f, z}, {0.05f, 0.875f, 0.05f});
+    for (float z : {-1.1f, 1.1f})
+        block(e, r, "Post", Primitive::Cylinder, chrome, {0, 0.875f, z}, {0.05f, 0.875f, 0.05f});
     for (float z : {-1.1f, 1.1f}) block(e, r, "Foot", Primitive::Box, chrome, {0, 0.02f, z}, {0.5f, 0.04f, 0.08f});
-    const Color shirts[] = {{0.95f, 0.5f, 0.65f, 1}, {0.15f, 0.6f, 0.3f, 1}, {0.12f, 0.12f, 0.3f, 1},
-                            {1.0f, 0.8f, 0.1f, 1},   {0.97f, 0.97f, 0.97f, 1}};
+    const Color shirts[] = {{0.95f, 0.5f, 0.65f, 1},
+                            {0.15f, 0.6f, 0.3f, 1},
+                            {0.12f, 0.12f, 0.3f, 1},
+                            {1.0f, 0.8f, 0.1f, 1},
+                            {0.97f, 0.97f, 0.97f, 1}};
     for (int i = 0; i < 5; ++i) {
         const float z = -0.8f + 0.4f * static_cast<float>(i);
         const Color c = shirts[(i + (facing > 0 ? 0 : 2)) % 5];
@@ -193,16 +206,22 @@ void buildRoom(Engine& e) {
     const float t = 0.4f;  // wall thickness
     const float sideLength = kBack - kFront + 2 * t;
     const float mid = (kBack + kFront) / 2;
-    wall(e, room, "BackWall", {0, kWallHeight / 2, kBack + t / 2}, {2 * kHalfWidth + 2 * t, kWallHeight, t}, wallColour, true);
-    wall(e, room, "LeftWall", {-kHalfWidth - t / 2, kWallHeight / 2, mid}, {t, kWallHeight, sideLength}, wallColour, true);
-    wall(e, room, "RightWall", {kHalfWidth + t / 2, kWallHeight / 2, mid}, {t, kWallHeight, sideLength}, wallColour, true);
-    wall(e, room, "FrontWall", {0, kWallHeight / 2, kFront - t / 2}, {2 * kHalfWidth + 2 * t, kWallHeight, t}, wallColour, false);
+    wall(e, room, "BackWall", {0, kWallHeight / 2, kBack + t / 2}, {2 * kHalfWidth + 2 * t, kWallHeight, t}, wallColour,
+         true);
+    wall(e, room, "LeftWall", {-kHalfWidth - t / 2, kWallHeight / 2, mid}, {t, kWallHeight, sideLength}, wallColour,
+         true);
+    wall(e, room, "RightWall", {kHalfWidth + t / 2, kWallHeight / 2, mid}, {t, kWallHeight, sideLength}, wallColour,
+         true);
+    wall(e, room, "FrontWall", {0, kWallHeight / 2, kFront - t / 2}, {2 * kHalfWidth + 2 * t, kWallHeight, t},
+         wallColour, false);
     // Skirting boards and a picture rail, so the walls read as a room's.
     block(e, room, "BackSkirting", Primitive::Box, trim, {0, 0.08f, kBack - 0.01f}, {2 * kHalfWidth, 0.16f, 0.03f});
     block(e, room, "BackRail", Primitive::Box, trim, {0, 2.3f, kBack - 0.01f}, {2 * kHalfWidth, 0.05f, 0.03f});
     for (float side : {-1.0f, 1.0f}) {
-        block(e, room, "SideSkirting", Primitive::Box, trim, {side * (kHalfWidth - 0.01f), 0.08f, mid}, {0.03f, 0.16f, sideLength});
-        block(e, room, "SideRail", Primitive::Box, trim, {side * (kHalfWidth - 0.01f), 2.3f, mid}, {0.03f, 0.05f, sideLength});
+        block(e, room, "SideSkirting", Primitive::Box, trim, {side * (kHalfWidth - 0.01f), 0.08f, mid},
+              {0.03f, 0.16f, sideLength});
+        block(e, room, "SideRail", Primitive::Box, trim, {side * (kHalfWidth - 0.01f), 2.3f, mid},
+              {0.03f, 0.05f, sideLength});
     }
 
     // The mirror: a tall glass in a gold frame, with a gleam across it, and lamps beside it.
@@ -210,8 +229,10 @@ void buildRoom(Engine& e) {
     mirror->transform().setLocalPosition({0, 1.25f, kBack - 0.03f});
     block(e, mirror, "Frame", Primitive::Box, {0.85f, 0.65f, 0.2f, 1}, {}, {1.5f, 2.1f, 0.04f});
     block(e, mirror, "Glass", Primitive::Box, {0.72f, 0.84f, 0.92f, 1}, {0, 0, -0.022f}, {1.34f, 1.94f, 0.01f});
-    block(e, mirror, "Gleam", Primitive::Box, {0.9f, 0.96f, 1.0f, 1}, {-0.3f, 0.35f, -0.03f}, {0.12f, 1.1f, 0.005f}, {0, 0, -25});
-    block(e, mirror, "Gleam2", Primitive::Box, {0.9f, 0.96f, 1.0f, 1}, {-0.12f, 0.45f, -0.03f}, {0.05f, 0.8f, 0.005f}, {0, 0, -25});
+    block(e, mirror, "Gleam", Primitive::Box, {0.9f, 0.96f, 1.0f, 1}, {-0.3f, 0.35f, -0.03f}, {0.12f, 1.1f, 0.005f},
+          {0, 0, -25});
+    block(e, mirror, "Gleam2", Primitive::Box, {0.9f, 0.96f, 1.0f, 1}, {-0.12f, 0.45f, -0.03f}, {0.05f, 0.8f, 0.005f},
+          {0, 0, -25});
     for (float side : {-1.0f, 1.0f}) {
         SceneObject* lamp = e.createObject("Lamp", room);
         lamp->transform().setLocalPosition({side * 1.2f, 1.9f, kBack - 0.1f});
@@ -220,13 +241,15 @@ void buildRoom(Engine& e) {
         block(e, lamp, "Glow", Primitive::Sphere, {1.0f, 0.98f, 0.85f, 1}, {0, 0.0f, -0.08f}, {0.1f, 0.1f, 0.1f});
     }
     // A stool and a little table with a hat box by the mirror.
-    block(e, room, "StoolSeat", Primitive::Cylinder, {0.85f, 0.3f, 0.42f, 1}, {1.6f, 0.45f, 3.0f}, {0.45f, 0.06f, 0.45f});
+    block(e, room, "StoolSeat", Primitive::Cylinder, {0.85f, 0.3f, 0.42f, 1}, {1.6f, 0.45f, 3.0f},
+          {0.45f, 0.06f, 0.45f});
     block(e, room, "StoolLeg", Primitive::Cylinder, trim, {1.6f, 0.21f, 3.0f}, {0.08f, 0.21f, 0.08f});
     block(e, room, "Table", Primitive::Box, trim, {-1.6f, 0.7f, 3.15f}, {0.7f, 0.05f, 0.45f});
     for (float dx : {-0.3f, 0.3f})
         block(e, room, "TableLeg", Primitive::Box, trim, {-1.6f + dx, 0.35f, 3.15f}, {0.05f, 0.7f, 0.05f});
     block(e, room, "HatBox", Primitive::Cylinder, {0.35f, 0.6f, 0.9f, 1}, {-1.6f, 0.86f, 3.15f}, {0.36f, 0.14f, 0.36f});
-    block(e, room, "HatBoxLid", Primitive::Cylinder, {0.95f, 0.95f, 1.0f, 1}, {-1.6f, 1.0f, 3.15f}, {0.38f, 0.03f, 0.38f});
+    block(e, room, "HatBoxLid", Primitive::Cylinder, {0.95f, 0.95f, 1.0f, 1}, {-1.6f, 1.0f, 3.15f},
+          {0.38f, 0.03f, 0.38f});
 
     // The clothes rails along the side walls, out of her way.
     rail(e, room, "LeftRail", -kHalfWidth + 0.3f, 1);
@@ -283,7 +306,8 @@ public:
         int slot = -1;
         for (std::size_t i = 0; i < uniforms.size(); ++i)
             if (SceneObject* u = uniforms[i].get())
-                if (auto s = game::ButtonDarkCoat::SlotOf(u->name()); s && s->cloth == cloth) slot = static_cast<int>(i);
+                if (auto s = game::ButtonDarkCoat::SlotOf(u->name()); s && s->cloth == cloth)
+                    slot = static_cast<int>(i);
         follow(uniformFrame, uniforms, slot);
     }
 
@@ -294,12 +318,15 @@ private:
     static void follow(platform::ObjectRef& frame, const std::vector<platform::ObjectRef>& buttons, int index) {
         SceneObject* f = frame.get();
         if (!f) return;
-        SceneObject* b = index >= 0 && index < static_cast<int>(buttons.size()) ? buttons[static_cast<std::size_t>(index)].get() : nullptr;
+        SceneObject* b = index >= 0 && index < static_cast<int>(buttons.size())
+                             ? buttons[static_cast<std::size_t>(index)].get()
+                             : nullptr;
         auto* image = f->getComponent<platform::Image>();
         const bool shown = b && b->activeInHierarchy();
         if (image) image->setEnabled(shown);
         if (shown)
-            f->getComponent<platform::RectTransform>()->setAnchoredPosition(b->getComponent<platform::RectTransform>()->anchoredPosition());
+            f->getComponent<platform::RectTransform>()->setAnchoredPosition(
+                b->getComponent<platform::RectTransform>()->anchoredPosition());
     }
 };
 
@@ -341,10 +368,12 @@ void buildHats(Engine& e, SceneObject* canvas, WornFrames* worn) {
         game::HatButton* (*wire)(SceneObject*);
     };
     const Hat hats[] = {
-        {"NonHatButton", "HatIconNone", [](SceneObject* o) -> game::HatButton* { return wireClick<game::NonHatButton>(o); }},
+        {"NonHatButton", "HatIconNone",
+         [](SceneObject* o) -> game::HatButton* { return wireClick<game::NonHatButton>(o); }},
         {"SombreroHatButton", "HatIconSombrero",
          [](SceneObject* o) -> game::HatButton* { return wireClick<game::SombreroHatButton>(o); }},
-        {"TopHatButton", "HatIconTop", [](SceneObject* o) -> game::HatButton* { return wireClick<game::ButtonTopHat>(o); }},
+        {"TopHatButton", "HatIconTop",
+         [](SceneObject* o) -> game::HatButton* { return wireClick<game::ButtonTopHat>(o); }},
         {"WizardsHatButton", "HatIconWizard",
          [](SceneObject* o) -> game::HatButton* { return wireClick<game::ButtonWizardsHat>(o); }},
         {"BaseballHatButton", "HatIconBaseball",
@@ -353,7 +382,8 @@ void buildHats(Engine& e, SceneObject* canvas, WornFrames* worn) {
          [](SceneObject* o) -> game::HatButton* { return wireClick<game::ButtonChristmasHat>(o); }},
     };
     for (int i = 0; i < 6; ++i) {
-        SceneObject* b = iconButton(e, canvas, hats[i].name, {130, 1530 - 166.0f * static_cast<float>(i)}, {170, 160}, hats[i].picture);
+        SceneObject* b = iconButton(e, canvas, hats[i].name, {130, 1530 - 166.0f * static_cast<float>(i)}, {170, 160},
+                                    hats[i].picture);
         hats[i].wire(b);
         worn->hats.emplace_back(b);
     }
@@ -393,7 +423,8 @@ void buildUniforms(Engine& e, SceneObject* canvas, WornFrames* worn) {
         const Slot& s = slots[i];
         const Vec2 at{kWidth / 2, kHeight - kSlot / 2 - kSlot * static_cast<float>(i)};
         if (s.lock) {
-            SceneObject* waiting = control(e, content, (std::string("Waiting") + std::to_string(s.lock)).c_str(), at, {180, 180});
+            SceneObject* waiting =
+                control(e, content, (std::string("Waiting") + std::to_string(s.lock)).c_str(), at, {180, 180});
             waiting->addComponent<platform::Image>("SlotWaiting")->setRaycastTarget(false);
             label(e, waiting, "Text", {90, 34}, {170, 44}, s.stage, 30, kCream)->setRaycastTarget(false);
         }
@@ -447,4 +478,4 @@ void buildFittingScene(Engine& e) {
 
 scenes::SceneRegistration reg("FittingScene", buildFittingScene);
 
-} // namespace
+}  // namespace

@@ -43,7 +43,8 @@ void BlendShapeAnimationController::update() {
     platform::ExpressionProxy* p = proxy.get();
     platform::SkinnedMeshRenderer* r = smr.get();
     if (!p || !r) return;
-    for (std::size_t i = 0; i < shapes.size(); ++i) p->setValue(shapes[i], r->getBlendShapeWeight(static_cast<int>(i)) / 100);
+    for (std::size_t i = 0; i < shapes.size(); ++i)
+        p->setValue(shapes[i], r->getBlendShapeWeight(static_cast<int>(i)) / 100);
 }
 
-} // namespace game
+}  // namespace game

@@ -34,4 +34,4 @@ public:
     std::vector<std::string> shapes;
 };
 
-} // namespace game
+}  // namespace game

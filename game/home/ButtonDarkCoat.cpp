@@ -66,4 +66,4 @@ void ButtonDarkCoat::OnClick() {
     StoredSettings(engine()).set(StoredSettings::cloth, slot->cloth);
 }
 
-} // namespace game
+}  // namespace game

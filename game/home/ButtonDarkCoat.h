@@ -30,10 +30,10 @@ public:
 
     struct Slot {
         std::string_view button;
-        int cloth;     // the stored code and the uniform it puts on
-        int stage;     // 0: always there and open; else the stage whose play count unlocks it
-        int watch;     // the "watchN" key marking its video seen (N = 2 to 5)
-        int lock;      // the number in its lock objects' names ("LockImage8")
+        int cloth;  // the stored code and the uniform it puts on
+        int stage;  // 0: always there and open; else the stage whose play count unlocks it
+        int watch;  // the "watchN" key marking its video seen (N = 2 to 5)
+        int lock;   // the number in its lock objects' names ("LockImage8")
     };
     // The slot of a button name; none for another name.
     static std::optional<Slot> SlotOf(std::string_view buttonName);
@@ -45,4 +45,4 @@ public:
     platform::ObjectRef player;
 };
 
-} // namespace game
+}  // namespace game

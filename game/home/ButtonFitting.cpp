@@ -9,8 +9,9 @@ namespace game {
 void ButtonFitting::OnClick() {
     const StoredSettings stored(engine());
     for (int stage = 3; stage <= 6; ++stage)
-        if (stored.get(StoredSettings::stageFirstPlay(stage)) == 1) stored.set(StoredSettings::stageFirstPlay(stage), 2);
+        if (stored.get(StoredSettings::stageFirstPlay(stage)) == 1)
+            stored.set(StoredSettings::stageFirstPlay(stage), 2);
     SceneGate::Load(engine(), Scenes::Fitting, "ButtonFitting");
 }
 
-} // namespace game
+}  // namespace game

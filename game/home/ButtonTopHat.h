@@ -12,4 +12,4 @@ public:
     std::string className() const override { return "ButtonTopHat"; }
 };
 
-} // namespace game
+}  // namespace game

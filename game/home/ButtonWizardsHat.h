@@ -12,4 +12,4 @@ public:
     std::string className() const override { return "ButtonWizardsHat"; }
 };
 
-} // namespace game
+}  // namespace game

@@ -10,4 +10,4 @@ void FittingCamera::update() {
     self.setPosition({target.x, self.position().y, target.z - kBehind});
 }
 
-} // namespace game
+}  // namespace game

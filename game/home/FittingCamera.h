@@ -20,4 +20,4 @@ public:
     platform::ObjectRef tovia;
 };
 
-} // namespace game
+}  // namespace game

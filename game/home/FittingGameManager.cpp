@@ -54,4 +54,4 @@ void FittingGameManager::update() {
     engine().app().quit();
 }
 
-} // namespace game
+}  // namespace game

@@ -35,4 +35,4 @@ public:
     static platform::ObjectRef player;
 };
 
-} // namespace game
+}  // namespace game

@@ -5,7 +5,9 @@
 
 namespace game {
 
-void FittingTovia::start() { anim = sceneObject().getComponent<platform::Animator>(); }
+void FittingTovia::start() {
+    anim = sceneObject().getComponent<platform::Animator>();
+}
 
 void FittingTovia::update() {
     const float h = _joystick ? _joystick->horizontal() : 0.0f;
@@ -23,4 +25,4 @@ void FittingTovia::update() {
     }
 }
 
-} // namespace game
+}  // namespace game

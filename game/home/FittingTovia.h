@@ -28,4 +28,4 @@ public:
     platform::Handle<platform::Animator> anim;
 };
 
-} // namespace game
+}  // namespace game

@@ -32,4 +32,4 @@ void FittingWall::onContact(const platform::Collision& collision) {
     if (collision.rigidbody) collision.rigidbody->setVelocity({});
 }
 
-} // namespace game
+}  // namespace game

@@ -25,4 +25,4 @@ public:
     static platform::Vec3 PushOut(const platform::Collision& collision, platform::Vec3 heroine, platform::Vec3 wall);
 };
 
-} // namespace game
+}  // namespace game

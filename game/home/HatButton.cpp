@@ -20,4 +20,4 @@ void HatButton::OnClick() {
     StoredSettings(engine()).set(StoredSettings::hat, Room::hat);
 }
 
-} // namespace game
+}  // namespace game

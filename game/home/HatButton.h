@@ -21,4 +21,4 @@ private:
     int code_;
 };
 
-} // namespace game
+}  // namespace game

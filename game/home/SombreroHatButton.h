@@ -12,4 +12,4 @@ public:
     std::string className() const override { return "SombreroHatButton"; }
 };
 
-} // namespace game
+}  // namespace game

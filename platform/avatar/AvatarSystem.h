@@ -25,4 +25,4 @@ private:
     std::vector<LipSyncMorphTarget*> live_;
 };
 
-} // namespace platform
+}  // namespace platform

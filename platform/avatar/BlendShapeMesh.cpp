@@ -62,4 +62,4 @@ std::vector<Vec3> BlendShapeMesh::deformedVertices(const std::vector<float>& wei
     return out;
 }
 
-} // namespace platform
+}  // namespace platform

@@ -55,4 +55,4 @@ private:
     std::vector<Shape> shapes_;
 };
 
-} // namespace platform
+}  // namespace platform

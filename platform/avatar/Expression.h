@@ -30,4 +30,4 @@ struct ExpressionClip {
     std::vector<ExpressionBinding> bindings;
 };
 
-} // namespace platform
+}  // namespace platform

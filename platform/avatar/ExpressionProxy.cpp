@@ -13,7 +13,9 @@ void ExpressionProxy::onAttach() {
     rebuildParts();
 }
 
-void ExpressionProxy::onDestroy() { parts_.clear(); }
+void ExpressionProxy::onDestroy() {
+    parts_.clear();
+}
 
 void ExpressionProxy::setClips(std::vector<ExpressionClip> clips) {
     restoreRest();
@@ -90,7 +92,8 @@ void ExpressionProxy::setValue(std::string_view name, float weight) {
     const int c = clipIndex(name);
     if (c < 0) {
         if (attached_ && warned_.insert("clip:" + std::string(name)).second)
-            engine().log().warning("avatar", "'" + sceneObject().name() + "': no expression '" + std::string(name) + "'");
+            engine().log().warning("avatar",
+                                   "'" + sceneObject().name() + "': no expression '" + std::string(name) + "'");
         return;
     }
     const float w = std::isnan(weight) ? 0.0f : std::clamp(weight, 0.0f, 1.0f);
@@ -135,4 +138,4 @@ std::vector<std::string> ExpressionProxy::missingParts() const {
     return out;
 }
 
-} // namespace platform
+}  // namespace platform

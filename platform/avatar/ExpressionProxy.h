@@ -78,4 +78,4 @@ private:
     std::unordered_set<std::string> warned_;
 };
 
-} // namespace platform
+}  // namespace platform

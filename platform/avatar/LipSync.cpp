@@ -33,7 +33,9 @@ constexpr double kLowest = 200, kStep = 50;
 constexpr int kBins = 49;
 constexpr double kMinSeparation = 300;
 constexpr double kFirstTop = 1000;
-constexpr double frequency(int bin) { return kLowest + kStep * bin; }
+constexpr double frequency(int bin) {
+    return kLowest + kStep * bin;
+}
 // How far (in natural log of frequency, both resonances together) a sound may lie from a
 // vowel and still count for it.
 constexpr double kSpread = 0.3;
@@ -50,7 +52,7 @@ double powerAt(const float* s, const std::vector<double>& window, std::size_t n,
     return s1 * s1 + s2 * s2 - c * s1 * s2;
 }
 
-} // namespace
+}  // namespace
 
 VoiceShape analyseVoice(const float* samples, std::size_t count, int sampleRate) {
     VoiceShape out;
@@ -69,11 +71,13 @@ VoiceShape analyseVoice(const float* samples, std::size_t count, int sampleRate)
     for (std::size_t i = 0; i < count; ++i)
         window[i] = 0.5 - 0.5 * std::cos(kTwoPi * static_cast<double>(i) / static_cast<double>(count - 1));
     std::array<double, kBins> power{}, envelope{};
-    for (int b = 0; b < kBins; ++b) power[static_cast<std::size_t>(b)] = powerAt(samples, window, count, frequency(b), sampleRate);
+    for (int b = 0; b < kBins; ++b)
+        power[static_cast<std::size_t>(b)] = powerAt(samples, window, count, frequency(b), sampleRate);
     for (int b = 0; b < kBins; ++b) {
         double sum = 0;
         int n = 0;
-        for (int k = std::max(0, b - 1); k <= std::min(kBins - 1, b + 1); ++k, ++n) sum += power[static_cast<std::size_t>(k)];
+        for (int k = std::max(0, b - 1); k <= std::min(kBins - 1, b + 1); ++k, ++n)
+            sum += power[static_cast<std::size_t>(k)];
         envelope[static_cast<std::size_t>(b)] = sum / n;
     }
     auto isPeak = [&](int b) {
@@ -171,6 +175,8 @@ void LipSyncMorphTarget::onDisable() {
     if (auto* s = engine().system<AvatarSystem>()) s->remove(this);
 }
 
-void LipSyncMorphTarget::onDestroy() { onDisable(); }
+void LipSyncMorphTarget::onDestroy() {
+    onDisable();
+}
 
-} // namespace platform
+}  // namespace platform

@@ -28,8 +28,8 @@ class AudioSystem;
 inline constexpr std::array<std::string_view, 5> kVisemes{"A", "I", "U", "E", "O"};
 
 struct VoiceShape {
-    float level = 0;                    // 0 (quiet) .. 1 (a full voice)
-    std::array<float, 5> visemes{};     // by kVisemes, each 0..1, summing to `level`
+    float level = 0;                 // 0 (quiet) .. 1 (a full voice)
+    std::array<float, 5> visemes{};  // by kVisemes, each 0..1, summing to `level`
 };
 
 // The lip shape of one window of mono samples at `sampleRate`.
@@ -71,4 +71,4 @@ private:
     std::array<float, 5> weights_{};
 };
 
-} // namespace platform
+}  // namespace platform

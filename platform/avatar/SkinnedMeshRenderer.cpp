@@ -26,4 +26,4 @@ int SkinnedMeshRenderer::animatedChannel(std::string_view name) const {
     return mesh_ ? mesh_->blendShapeIndex(name) : -1;
 }
 
-} // namespace platform
+}  // namespace platform

@@ -42,4 +42,4 @@ private:
     std::vector<float> weights_;
 };
 
-} // namespace platform
+}  // namespace platform

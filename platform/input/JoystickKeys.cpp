@@ -38,6 +38,8 @@ void JoystickKeys::onDisable() {
     if (auto* input = engine().system<InputSystem>()) input->remove(this);
 }
 
-void JoystickKeys::onDestroy() { onDisable(); }
+void JoystickKeys::onDestroy() {
+    onDisable();
+}
 
-} // namespace platform
+}  // namespace platform

@@ -28,4 +28,4 @@ private:
     bool steering_ = false;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -58,7 +58,8 @@ TEST(HeroineFace, HerLipSyncHearsEachVowelOfHerVoice) {
         int right = 0, windows = 0;
         // Every frame's window of the sustained vowel (after its attack, before its release).
         for (std::size_t at = 4410; at + 735 < s.size() - 5292; at += 735, ++windows) {
-            const platform::VoiceShape shape = platform::analyseVoice(s.data() + at, 735, platform::AudioClip::kSampleRate);
+            const platform::VoiceShape shape =
+                platform::analyseVoice(s.data() + at, 735, platform::AudioClip::kSampleRate);
             const auto best = std::max_element(shape.visemes.begin(), shape.visemes.end()) - shape.visemes.begin();
             right += static_cast<std::size_t>(best) == v;
         }
@@ -67,4 +68,4 @@ TEST(HeroineFace, HerLipSyncHearsEachVowelOfHerVoice) {
     }
 }
 
-} // namespace
+}  // namespace

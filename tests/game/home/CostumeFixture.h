@@ -125,4 +125,4 @@ struct Room {
     NextFrameInput* input = nullptr;
 };
 
-} // namespace costumetest
+}  // namespace costumetest

@@ -22,7 +22,8 @@ using namespace platform;
 using game::BlendShapeAnimationController;
 
 struct Heroine {
-    std::unique_ptr<Engine> owned = EngineSetup::headless().with(Systems::Animation | Systems::Audio | Systems::Avatar).build();
+    std::unique_ptr<Engine> owned =
+        EngineSetup::headless().with(Systems::Animation | Systems::Audio | Systems::Avatar).build();
     Engine& engine = *owned;
     SceneObject* h = engine.createObject("Humanoid");
     SceneObject* mouth = engine.createObject("Mouth", h);
@@ -124,4 +125,4 @@ TEST(FaceBridge, TheLipSyncIsPointedAtTheChannelsOnlyWhenAsked) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -38,9 +38,7 @@ TEST(CostumeRoom, PutsOnTheStoredCostumeAndResetsTheSlotAsked) {
         Strings worn;
     };
     const Case cases[] = {
-        {0, 1, {"uniform"}},
-        {3, 3, {"WizardsHat", "uniform3"}},
-        {5, 5, {"ChristmasHat", "uniform5"}},
+        {0, 1, {"uniform"}}, {3, 3, {"WizardsHat", "uniform3"}}, {5, 5, {"ChristmasHat", "uniform5"}},
         {9, 0, {}},  // codes outside the tables change nothing
         {-1, 6, {}},
     };
@@ -161,7 +159,8 @@ TEST(CostumeRoom, AUniformButtonPutsOnItsUniformAloneAndStoresItsCode) {
     SceneObject* h = r.heroine();
     for (const char* u : {"uniform", "uniform3"}) h->child(u)->setActive(true);
     SceneObject* content = r.canvas();
-    const std::pair<const char*, int> buttons[] = {{"Button7", 1}, {"Button8", 2}, {"Button9", 5}, {"Button10", 3}, {"Button11", 4}};
+    const std::pair<const char*, int> buttons[] = {
+        {"Button7", 1}, {"Button8", 2}, {"Button9", 5}, {"Button10", 3}, {"Button11", 4}};
     std::vector<game::ButtonDarkCoat*> coats;
     for (auto [name, code] : buttons) coats.push_back(r.wired<game::ButtonDarkCoat>(r.button(content, name)));
     auto* stray = r.wired<game::ButtonDarkCoat>(r.button(content, "Button12"));
@@ -200,8 +199,8 @@ TEST(CostumeRoom, TheStickWalksHerAtThreeMetresASecondAndTurnsHer) {
         bool walks;
         float heading;  // degrees from +z towards +x, once turned
     };
-    const Case cases[] = {{0.5f, 0.5f, true, 45}, {-1, 0.2f, true, -78.69f}, {0, -1, true, 180},
-                          {1, 0, true, 90},       {0, 0, false, 180}};
+    const Case cases[] = {
+        {0.5f, 0.5f, true, 45}, {-1, 0.2f, true, -78.69f}, {0, -1, true, 180}, {1, 0, true, 90}, {0, 0, false, 180}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.h) + "," + std::to_string(c.v));
         Walker w;
@@ -351,4 +350,4 @@ TEST(CostumeRoom, OnAndroidTheBackKeyStoresTheRoomsHatAndQuits) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -159,4 +159,4 @@ TEST(BlendShapes, AnAnimationKeyingAChannelSetsItsWeight) {
     EXPECT_FLOAT_EQ(smr->getBlendShapeWeight(1), 0.0f);
 }
 
-} // namespace
+}  // namespace

@@ -66,7 +66,8 @@ struct VowelCase {
     const char* name;
     double f1, f2;
 };
-constexpr VowelCase kCases[] = {{"A", 800, 1200}, {"I", 300, 2300}, {"U", 300, 1200}, {"E", 500, 1900}, {"O", 500, 800}};
+constexpr VowelCase kCases[] = {
+    {"A", 800, 1200}, {"I", 300, 2300}, {"U", 300, 1200}, {"E", 500, 1900}, {"O", 500, 800}};
 
 TEST(LipSync, EachVowelOpensItsOwnShapeAndSilenceNone) {
     for (std::size_t i = 0; i < 5; ++i) {
@@ -74,8 +75,9 @@ TEST(LipSync, EachVowelOpensItsOwnShapeAndSilenceNone) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(kVisemes[i], c.name);
         // Two tones at the resonances, and voices from low to high.
-        for (const auto& s : {vowel(c.f1, c.f2, 1.0 / 60, 0.5f), spoken(c.f1, c.f2, 0.1, 110), spoken(c.f1, c.f2, 0.1, 140),
-                              spoken(c.f1, c.f2, 0.1, 180), spoken(c.f1, c.f2, 0.1, 220), spoken(c.f1, c.f2, 0.1, 260)}) {
+        for (const auto& s :
+             {vowel(c.f1, c.f2, 1.0 / 60, 0.5f), spoken(c.f1, c.f2, 0.1, 110), spoken(c.f1, c.f2, 0.1, 140),
+              spoken(c.f1, c.f2, 0.1, 180), spoken(c.f1, c.f2, 0.1, 220), spoken(c.f1, c.f2, 0.1, 260)}) {
             const std::size_t frame = 735;  // one frame of the game, from the middle of the sound
             const VoiceShape v = analyseVoice(s.data() + (s.size() - frame) / 2, frame, AudioClip::kSampleRate);
             EXPECT_EQ(loudest(v), i);
@@ -156,4 +158,4 @@ TEST(LipSync, UnmappedShapesAndAMissingRendererWriteNothingAndTheFirstIsFoundDis
     EXPECT_EQ(LipSyncMorphTarget::findFirst(s.engine), nullptr) << "not on an inactive object";
 }
 
-} // namespace
+}  // namespace
