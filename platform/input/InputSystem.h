@@ -57,6 +57,7 @@ public:
     // On-screen joysticks the keys steer (JoystickKeys), while they are live.
     void add(JoystickKeys* j);
     void remove(JoystickKeys* j);
+    const std::vector<JoystickKeys*>& keySticks() const { return sticks_; }
 
     // The source's problems (script errors) for the run report.
     std::vector<std::string> errors() const { return source_ ? source_->errors() : std::vector<std::string>{}; }
