@@ -13,7 +13,7 @@ void collect(platform::SceneObject& o, std::vector<platform::Handle<platform::Me
     }
 }
 
-} // namespace
+}  // namespace
 
 void CompositeLook::start() {
     parts_.clear();
@@ -36,4 +36,4 @@ void CompositeLook::apply(bool shown) {
         if (part) part->setEnabled(shown);
 }
 
-} // namespace scenes
+}  // namespace scenes

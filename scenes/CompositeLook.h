@@ -26,4 +26,4 @@ private:
     bool shown_ = false;
 };
 
-} // namespace scenes
+}  // namespace scenes

@@ -133,8 +133,8 @@ void carrier(Engine& e, SceneObject* fleet, const std::string& id, Vec3 at, floa
     part(e, s, "Radar", Primitive::Cylinder, kHullDark, {5.4f, 13.2f, 4}, {0.3f, 1.6f, 0.3f});
     part(e, s, "RadarDish", Primitive::Box, kHullDark, {5.4f, 14.6f, 4}, {0.2f, 0.8f, 2.4f});
     for (int i = 0; i < 4; ++i) {
-        SceneObject* plane = part(e, s, "ParkedPlane", Primitive::Box, kNavy, {-4, 5.9f, -22.0f + 7.0f * static_cast<float>(i)},
-                                  {1.2f, 0.8f, 4.2f});
+        SceneObject* plane = part(e, s, "ParkedPlane", Primitive::Box, kNavy,
+                                  {-4, 5.9f, -22.0f + 7.0f * static_cast<float>(i)}, {1.2f, 0.8f, 4.2f});
         part(e, plane, "Wings", Primitive::Box, kNavy, {0, 0, 0.1f}, {4.5f, 0.15f, 0.3f});
     }
 }
@@ -154,7 +154,8 @@ void homeCarrier(Engine& e) {
              {0.35f, 0.04f, 3.5f});
     // The angled landing strip's edges, the lifts, and a big "5" painted on the deck.
     for (float across : {-5.5f, 5.5f})
-        part(e, home, "LandingLine", Primitive::Box, kYellow, {across - 3.5f, 0.03f, -24}, {0.3f, 0.04f, 26}, {0, -9, 0});
+        part(e, home, "LandingLine", Primitive::Box, kYellow, {across - 3.5f, 0.03f, -24}, {0.3f, 0.04f, 26},
+             {0, -9, 0});
     part(e, home, "Lift", Primitive::Box, {0.36f, 0.38f, 0.4f, 1}, {-8, 0.025f, -20}, {7, 0.03f, 7});
     part(e, home, "Lift", Primitive::Box, {0.36f, 0.38f, 0.4f, 1}, {8.5f, 0.025f, -8}, {6, 0.03f, 7});
     for (Vec3 stroke : {Vec3{0, 0, 3}, Vec3{-1.5f, 0, 1.5f}, Vec3{0, 0, 0}, Vec3{1.5f, 0, -1.5f}, Vec3{0, 0, -3}}) {
@@ -203,7 +204,8 @@ void squadron(Engine& e, int n, Vec3 leader, int planes) {
     s->transform().setPosition(leader);
     for (int i = 0; i < planes; ++i)
         enemyFighter(e, s, std::to_string(n) + "_" + std::to_string(i + 1),
-                     {-11.0f * static_cast<float>(i), 0.6f * static_cast<float>(i % 2), (i % 2 ? -7.0f : 7.0f) * static_cast<float>((i + 1) / 2)});
+                     {-11.0f * static_cast<float>(i), 0.6f * static_cast<float>(i % 2),
+                      (i % 2 ? -7.0f : 7.0f) * static_cast<float>((i + 1) / 2)});
     s->addComponent<game::Fighters>();
 }
 
@@ -238,8 +240,8 @@ void cloud(Engine& e, int n, Vec3 at, float size) {
     for (int i = 0; i < 4; ++i) {
         const float dx = (static_cast<float>(i) - 1.5f) * size * 0.55f;
         const float s = size * pick(n * 5 + i, 0.6f, 1.0f);
-        part(e, c, "Puff", Primitive::Sphere, kCloud, {dx, pick(n * 7 + i, -0.1f, 0.15f) * size, pick(n * 3 + i, -0.2f, 0.2f) * size},
-             {s, s * 0.45f, s * 0.7f});
+        part(e, c, "Puff", Primitive::Sphere, kCloud,
+             {dx, pick(n * 7 + i, -0.1f, 0.15f) * size, pick(n * 3 + i, -0.2f, 0.2f) * size}, {s, s * 0.45f, s * 0.7f});
     }
 }
 
@@ -254,7 +256,8 @@ void buildFreet(Engine& e) {
     for (int row = 0; row < 9; ++row)
         for (float x : {-7.4f, -2.5f, 4.1f, 9.0f}) {
             const float z = 126.0f + 16.0f * static_cast<float>(row) + pick(++n, -1.5f, 1.5f);
-            corvette(e, fleet, "convoy_" + std::to_string(n), {x + pick(n * 3, -0.3f, 0.3f), 0, z}, pick(n * 5, -4, 4), 12);
+            corvette(e, fleet, "convoy_" + std::to_string(n), {x + pick(n * 3, -0.3f, 0.3f), 0, z}, pick(n * 5, -4, 4),
+                     12);
         }
     // A carrier group on each sweet side, where the early and the late sweet spots come
     // down (170 to 265 out, 24 to 33 degrees off the lane): the carrier along the balls' way,
@@ -277,7 +280,8 @@ void buildFreet(Engine& e) {
         for (float along : {184.0f, 232.0f})
             for (float across : {-27.0f, 27.0f}) {
                 ++k;
-                corvette(e, fleet, s + "_escort_" + std::to_string(k), at(along, across), yaw + pick(k * 7 + side, -8, 8), 11);
+                corvette(e, fleet, s + "_escort_" + std::to_string(k), at(along, across),
+                         yaw + pick(k * 7 + side, -8, 8), 11);
             }
     }
     // The fleet that steams in on her carrier over the wide fan of mistimed and half-power
@@ -333,11 +337,13 @@ void buildFreet(Engine& e) {
     for (int i = 0; i < 22; ++i) {
         const float s = pick(i * 3 + 1, 1.5f, 3.5f);
         SceneObject* flak = e.createObject("Flak_" + std::to_string(i + 1));
-        flak->transform().setPosition({pick(i * 17 + 2, -120, 120), pick(i * 19 + 4, 32, 70), pick(i * 23 + 6, 60, 280)});
+        flak->transform().setPosition(
+            {pick(i * 17 + 2, -120, 120), pick(i * 19 + 4, 32, 70), pick(i * 23 + 6, 60, 280)});
         for (int k = 0; k < 3; ++k)
-            part(e, flak, "Smoke", Primitive::Sphere, kFlak,
-                 {pick(i * 5 + k, -0.5f, 0.5f) * s, pick(i * 9 + k, -0.3f, 0.3f) * s, pick(i * 13 + k, -0.5f, 0.5f) * s},
-                 Vec3{s, s, s} * pick(i * 3 + k, 0.6f, 1.0f));
+            part(
+                e, flak, "Smoke", Primitive::Sphere, kFlak,
+                {pick(i * 5 + k, -0.5f, 0.5f) * s, pick(i * 9 + k, -0.3f, 0.3f) * s, pick(i * 13 + k, -0.5f, 0.5f) * s},
+                Vec3{s, s, s} * pick(i * 3 + k, 0.6f, 1.0f));
     }
     for (int i = 0; i < 18; ++i) {
         const bool far = i < 12;
@@ -352,12 +358,12 @@ void buildFreet(Engine& e) {
     for (int i = 0; i < 220; ++i) {
         const float z = pick(i * 43 + 1, 20, 820);
         const float x = pick(i * 47 + 3, -1, 1) * (120 + z * 0.6f);
-        part(e, sea, "Foam", Primitive::Box, kFoam, {x, 0.02f, z}, {pick(i * 53, 2, 6), 0.04f, pick(i * 59, 0.3f, 0.7f)},
-             {0, pick(i * 61, -10, 10), 0});
+        part(e, sea, "Foam", Primitive::Box, kFoam, {x, 0.02f, z},
+             {pick(i * 53, 2, 6), 0.04f, pick(i * 59, 0.3f, 0.7f)}, {0, pick(i * 61, -10, 10), 0});
     }
 }
 
-} // namespace
+}  // namespace
 
 StageWorld freet() {
     StageWorld w;
@@ -386,4 +392,4 @@ StageWorld freet() {
 
 static StageRegistration reg("MainScene5", freet);
 
-} // namespace scenes
+}  // namespace scenes

@@ -9,4 +9,4 @@ namespace scenes {
 // The world of stage 5.
 StageWorld freet();
 
-} // namespace scenes
+}  // namespace scenes

@@ -113,8 +113,8 @@ void moonBase(Engine& e) {
         const float s = 8 + 3 * static_cast<float>(i % 2);
         part(e, base, "Dome", Primitive::Sphere, kHullLight, {x, 0, -30.0f - 6.0f * static_cast<float>(i % 2)},
              {s, s * 0.8f, s});
-        part(e, base, "DomeWindow", Primitive::Box, kLamp, {x, s * 0.2f, -30.0f - 6.0f * static_cast<float>(i % 2) + s * 0.48f},
-             {s * 0.3f, 0.5f, 0.1f});
+        part(e, base, "DomeWindow", Primitive::Box, kLamp,
+             {x, s * 0.2f, -30.0f - 6.0f * static_cast<float>(i % 2) + s * 0.48f}, {s * 0.3f, 0.5f, 0.1f});
     }
     part(e, base, "Antenna", Primitive::Cylinder, kHullDark, {-20, 6, -18}, {0.4f, 6, 0.4f});
     part(e, base, "AntennaDish", Primitive::Cylinder, kHullLight, {-20, 12, -18}, {4, 0.3f, 4}, {30, 0, 0});
@@ -178,7 +178,8 @@ void earth(Engine& e) {
     auto patch = [&](const char* name, Color colour, int i, float lat, float lon, float w, float h, float lift) {
         const float la = lat * kPi / 180, lo = lon * kPi / 180;
         const Vec3 dir{std::cos(la) * std::sin(lo), std::sin(la), std::cos(la) * std::cos(lo)};
-        SceneObject* p = part(e, planet, name, Primitive::Sphere, colour, dir * (kRadius * lift), {w, h, kRadius * 0.12f});
+        SceneObject* p =
+            part(e, planet, name, Primitive::Sphere, colour, dir * (kRadius * lift), {w, h, kRadius * 0.12f});
         p->transform().setLocalRotation(Quat::lookRotation(dir) * Quat::euler(0, 0, pick(i, 0, 180)));
     };
     for (int i = 0; i < 14; ++i)
@@ -187,7 +188,8 @@ void earth(Engine& e) {
     for (int i = 0; i < 12; ++i)
         patch("Cloud", kCloudWhite, i * 5 + 1, pick(i * 59 + 5, -65, 65), pick(i * 61 + 6, 0, 360),
               pick(i * 67 + 7, 60, 150), pick(i * 71 + 8, 15, 30), 0.99f);
-    part(e, planet, "PolarCap", Primitive::Sphere, kCloudWhite, {0, kRadius * 0.93f, 0}, {kRadius * 0.9f, kRadius * 0.2f, kRadius * 0.9f});
+    part(e, planet, "PolarCap", Primitive::Sphere, kCloudWhite, {0, kRadius * 0.93f, 0},
+         {kRadius * 0.9f, kRadius * 0.2f, kRadius * 0.9f});
     planet->addComponent<game::RotateEarth>();
 }
 
@@ -227,13 +229,14 @@ void invader(Engine& e, SceneObject* row, const std::string& id, Vec3 local, Col
         part(e, inv, "Block", Primitive::Box, colour, {x * u, y * u, 0}, {w * u, h * u, 1.2f});
     };
     auto eye = [&](float x) {
-        part(e, inv, "Eye", Primitive::Box, {0.02f, 0.03f, 0.09f, 1}, {x * u, 2.5f * u, -0.62f}, {1.2f * u, 0.8f * u, 0.05f});
+        part(e, inv, "Eye", Primitive::Box, {0.02f, 0.03f, 0.09f, 1}, {x * u, 2.5f * u, -0.62f},
+             {1.2f * u, 0.8f * u, 0.05f});
     };
-    block(0, 0.5f, 8, 3);                 // body
-    block(0, 2.5f, 6, 1);                 // head
-    block(-4.5f, -0.5f, 1, 3);            // arms
+    block(0, 0.5f, 8, 3);       // body
+    block(0, 2.5f, 6, 1);       // head
+    block(-4.5f, -0.5f, 1, 3);  // arms
     block(4.5f, -0.5f, 1, 3);
-    block(-2.5f, -1.5f, 1, 1);            // legs
+    block(-2.5f, -1.5f, 1, 1);  // legs
     block(2.5f, -1.5f, 1, 1);
     eye(-2.5f);
     eye(2.5f);
@@ -324,7 +327,8 @@ void boss(Engine& e, Vec3 at) {
         const float a = 2 * kPi * static_cast<float>(i) / 22;
         const Vec3 at2{30 * std::cos(a), 30 * std::sin(a), 0};
         part(e, hull, "Segment", Primitive::Box, kBoss, at2, {9.2f, 5, 10}, {0, 0, a * 180 / kPi + 90});
-        part(e, hull, "Hangar", Primitive::Box, kLamp, at2 + Vec3{0, 0, -5.1f}, {4, 1, 0.2f}, {0, 0, a * 180 / kPi + 90});
+        part(e, hull, "Hangar", Primitive::Box, kLamp, at2 + Vec3{0, 0, -5.1f}, {4, 1, 0.2f},
+             {0, 0, a * 180 / kPi + 90});
     }
     hull->addComponent<game::RotateBoss>();
     laser(e, b, {-16, -16, -8});
@@ -366,7 +370,7 @@ void buildInvader(Engine& e) {
     boss(e, {0.8f, 40, 270});
 }
 
-} // namespace
+}  // namespace
 
 StageWorld invader() {
     StageWorld w;
@@ -388,4 +392,4 @@ StageWorld invader() {
 
 static StageRegistration reg("MainScene6", invader);
 
-} // namespace scenes
+}  // namespace scenes

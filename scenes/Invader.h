@@ -10,4 +10,4 @@ namespace scenes {
 // The world of stage 6.
 StageWorld invader();
 
-} // namespace scenes
+}  // namespace scenes

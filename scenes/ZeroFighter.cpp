@@ -12,7 +12,7 @@ using platform::Vec3;
 
 namespace {
 
-constexpr Color kBody{0.64f, 0.67f, 0.56f, 1};     // the Zero's grey green
+constexpr Color kBody{0.64f, 0.67f, 0.56f, 1};  // the Zero's grey green
 constexpr Color kCowl{0.12f, 0.12f, 0.13f, 1};
 constexpr Color kHinomaru{0.8f, 0.08f, 0.1f, 1};
 constexpr Color kCanopy{0.6f, 0.82f, 0.95f, 0.85f};
@@ -28,7 +28,7 @@ SceneObject* part(platform::Engine& e, SceneObject* parent, const char* name, Pr
     return p;
 }
 
-} // namespace
+}  // namespace
 
 void addZeroFighterParts(platform::Engine& e, SceneObject* plane, bool cowlOnPlane) {
     // The cowling at the plane's origin; the fuselage runs back from it. A capsule stands
@@ -61,4 +61,4 @@ SceneObject* attachZeroLook(platform::Engine& e, SceneObject* ball) {
     return zero;
 }
 
-} // namespace scenes
+}  // namespace scenes

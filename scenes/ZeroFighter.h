@@ -17,4 +17,4 @@ void addZeroFighterParts(platform::Engine& e, platform::SceneObject* plane, bool
 // ball, and points along the world's +z once the ball takes back its starting rotation.
 platform::SceneObject* attachZeroLook(platform::Engine& e, platform::SceneObject* ball);
 
-} // namespace scenes
+}  // namespace scenes

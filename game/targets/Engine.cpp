@@ -17,4 +17,4 @@ void Engine::update() {
     if (rate != 0) transform().rotate({0, 0, 1}, rate * engine().deltaTime(), platform::Space::Self);
 }
 
-} // namespace game
+}  // namespace game

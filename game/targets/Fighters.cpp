@@ -5,11 +5,13 @@
 
 namespace game {
 
-void Fighters::start() { startPos = transform().position(); }
+void Fighters::start() {
+    startPos = transform().position();
+}
 
 void Fighters::update() {
     transform().translate({kSpeed * engine().deltaTime(), 0, 0}, platform::Space::Self);
     if (transform().position().x > kTurnBackX) transform().setPosition(startPos);
 }
 
-} // namespace game
+}  // namespace game

@@ -5,13 +5,17 @@
 
 namespace game {
 
-Raser::Raser() { BB_EXPOSE(Dest); }
+Raser::Raser() {
+    BB_EXPOSE(Dest);
+}
 
 void Raser::start() {
     platform::Engine& e = engine();
     line = sceneObject().getComponent<platform::LineRenderer>();
-    if (!line) e.log().error("Raser", "'" + sceneObject().path() + "' has no line renderer to draw its beam with");
-    else if (line->positionCount() < 2) line->setPositionCount(2);
+    if (!line)
+        e.log().error("Raser", "'" + sceneObject().path() + "' has no line renderer to draw its beam with");
+    else if (line->positionCount() < 2)
+        line->setPositionCount(2);
     player = e.find("Humanoid");
     time = 0;
     flag = true;
@@ -49,4 +53,4 @@ void Raser::Dest() {
     posX = posZ = 0;
 }
 
-} // namespace game
+}  // namespace game

@@ -18,9 +18,9 @@ namespace game {
 
 class Raser : public platform::Behaviour {
 public:
-    static constexpr float kOffTime = 1.0f;     // seconds of each cycle before the beam comes on
-    static constexpr float kDestDelay = 2.0f;   // `Dest` is asked for this far ahead
-    static constexpr float kAimSpread = 3.0f;   // the aim's distance from the batter, per axis
+    static constexpr float kOffTime = 1.0f;    // seconds of each cycle before the beam comes on
+    static constexpr float kDestDelay = 2.0f;  // `Dest` is asked for this far ahead
+    static constexpr float kAimSpread = 3.0f;  // the aim's distance from the batter, per axis
     static constexpr float kDriftPerFrame = 0.05f;
 
     Raser();
@@ -38,4 +38,4 @@ public:
     float posX = 0, posZ = 0;
 };
 
-} // namespace game
+}  // namespace game

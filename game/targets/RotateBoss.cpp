@@ -9,4 +9,4 @@ void RotateBoss::update() {
     transform().rotate({0, 0, 1}, kDegreesPerSecond * engine().deltaTime(), platform::Space::Self);
 }
 
-} // namespace game
+}  // namespace game

@@ -10,4 +10,4 @@ public:
     void update() override;
 };
 
-} // namespace game
+}  // namespace game

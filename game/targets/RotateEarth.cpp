@@ -9,4 +9,4 @@ void RotateEarth::update() {
     transform().rotate({0, 1, 0}, kDegreesPerSecond * engine().deltaTime(), platform::Space::Self);
 }
 
-} // namespace game
+}  // namespace game

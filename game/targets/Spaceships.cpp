@@ -5,11 +5,13 @@
 
 namespace game {
 
-void Spaceships::start() { startPos = transform().position(); }
+void Spaceships::start() {
+    startPos = transform().position();
+}
 
 void Spaceships::update() {
     transform().translate({0, 0, -kSpeed * engine().deltaTime()}, platform::Space::Self);
     if (transform().position().z < kTurnBackZ) transform().setPosition(startPos);
 }
 
-} // namespace game
+}  // namespace game

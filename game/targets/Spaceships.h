@@ -17,4 +17,4 @@ public:
     platform::Vec3 startPos{};
 };
 
-} // namespace game
+}  // namespace game

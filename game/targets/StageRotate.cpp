@@ -4,6 +4,8 @@
 
 namespace game {
 
-void StageRotate::update() { transform().rotate({0, 1, 0}, kDegreesPerFrame, platform::Space::Self); }
+void StageRotate::update() {
+    transform().rotate({0, 1, 0}, kDegreesPerFrame, platform::Space::Self);
+}
 
-} // namespace game
+}  // namespace game

@@ -9,13 +9,16 @@ namespace game {
 
 namespace {
 
-bool contains(const std::string& name, const char* part) { return name.find(part) != std::string::npos; }
+bool contains(const std::string& name, const char* part) {
+    return name.find(part) != std::string::npos;
+}
 
-} // namespace
+}  // namespace
 
 void ZeroBomb::start() {
     explosion = engine().hasPrefab("Kaku") ? "Kaku" : "";
-    if (explosion.empty()) engine().log().error("ZeroBomb", "resource 'Kaku' is missing: the bomb falls without a blast");
+    if (explosion.empty())
+        engine().log().error("ZeroBomb", "resource 'Kaku' is missing: the bomb falls without a blast");
 }
 
 void ZeroBomb::update() {
@@ -38,4 +41,4 @@ void ZeroBomb::onContact(const platform::Collision& collision) {
     engine().destroy(&sceneObject());
 }
 
-} // namespace game
+}  // namespace game

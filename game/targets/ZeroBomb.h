@@ -21,4 +21,4 @@ private:
     bool exploded_ = false;
 };
 
-} // namespace game
+}  // namespace game

@@ -5,8 +5,12 @@
 
 namespace game {
 
-void Zerosen::start() { engine().destroy(&sceneObject(), kLifetime); }
+void Zerosen::start() {
+    engine().destroy(&sceneObject(), kLifetime);
+}
 
-void Zerosen::update() { transform().translate({0, 0, kSpeed * engine().deltaTime()}, platform::Space::Self); }
+void Zerosen::update() {
+    transform().translate({0, 0, kSpeed * engine().deltaTime()}, platform::Space::Self);
+}
 
-} // namespace game
+}  // namespace game

@@ -36,7 +36,9 @@ namespace {
 
 constexpr const char* kScene = "MainScene5";
 
-bool has(const std::string& name, const char* part) { return name.find(part) != std::string::npos; }
+bool has(const std::string& name, const char* part) {
+    return name.find(part) != std::string::npos;
+}
 
 struct Freet {
     explicit Freet(unsigned seed = 1)
@@ -56,7 +58,8 @@ struct Freet {
     ~Freet() { platform::StaticFields::resetAll(); }
     int count(const char* part, bool activeOnly = true) const {
         int n = 0;
-        engine.forEachObject([&](SceneObject* o) { n += has(o->name(), part) && (!activeOnly || o->activeInHierarchy()); });
+        engine.forEachObject(
+            [&](SceneObject* o) { n += has(o->name(), part) && (!activeOnly || o->activeInHierarchy()); });
         return n;
     }
 
@@ -66,7 +69,7 @@ struct Freet {
     game::GameManager* manager = nullptr;
 };
 
-} // namespace
+}  // namespace
 
 TEST(FreetScenario, AFleetAtSeaFightersOverItBombsFallingAndTheBallsFighterLook) {
     Freet f;
@@ -132,7 +135,7 @@ int shipsWithin(platform::Engine& e, Vec3 at, float reach) {
     return n;
 }
 
-} // namespace
+}  // namespace
 
 // Wherever the balls come down, a landing has ships within its reach of 10 units, and the real
 // landing takes exactly those, each counted.
@@ -147,16 +150,18 @@ TEST(FreetScenario, ALandingTakesTheShipsWithinTenUnitsAndTheFleetLiesWhereTheBa
         int percent;  // of the landing spots there with a ship in reach
     };
     const Ground grounds[] = {
-        {"sweet-spot home runs", [](float x, float z) { return std::fabs(x - 0.8f) < 0.5f && z >= 165 && z <= 240; }, 100},
+        {"sweet-spot home runs", [](float x, float z) { return std::fabs(x - 0.8f) < 0.5f && z >= 165 && z <= 240; },
+         100},
         {"early and late sweet spots",
          [](float x, float z) {
              const float a = std::atan2(std::fabs(x), z) / (3.14159265f / 180), r = std::hypot(x, z);
              return a >= 25 && a <= 32 && r >= 175 && r <= 255;
          },
          90},
-        {"mistimed full power", [](float x, float z) { return std::fabs(x) >= 20 && std::fabs(x) <= 150 && z >= 70 && z <= 112; },
+        {"mistimed full power",
+         [](float x, float z) { return std::fabs(x) >= 20 && std::fabs(x) <= 150 && z >= 70 && z <= 112; }, 90},
+        {"half power", [](float x, float z) { return std::fabs(x) >= 12 && std::fabs(x) <= 110 && z >= 56 && z <= 92; },
          90},
-        {"half power", [](float x, float z) { return std::fabs(x) >= 12 && std::fabs(x) <= 110 && z >= 56 && z <= 92; }, 90},
     };
     Vec3 busiest;
     int most = 0;

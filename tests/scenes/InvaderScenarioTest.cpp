@@ -37,7 +37,9 @@ namespace {
 
 constexpr const char* kScene = "MainScene6";
 
-bool has(const std::string& name, const char* part) { return name.find(part) != std::string::npos; }
+bool has(const std::string& name, const char* part) {
+    return name.find(part) != std::string::npos;
+}
 
 struct Invader {
     explicit Invader(unsigned seed = 1)
@@ -68,7 +70,8 @@ struct Invader {
         ball->sceneObject().transform().setPosition({0.8f, 0.6f, 0.8f});
         ball->sceneObject().getComponent<platform::Rigidbody>()->setVelocity({0, 0, -2});
         ball->time = t;
-        ball->onTriggerEnter(*engine.find("Humanoid")->findDescendant("Bat")->getComponent<platform::CapsuleCollider>());
+        ball->onTriggerEnter(
+            *engine.find("Humanoid")->findDescendant("Bat")->getComponent<platform::CapsuleCollider>());
     }
 
     std::unique_ptr<platform::Engine> owned;
@@ -77,7 +80,7 @@ struct Invader {
     game::GameManager* manager = nullptr;
 };
 
-} // namespace
+}  // namespace
 
 TEST(InvaderScenario, SpaceOverTheEarthWithItsFleetsShipsAndTurningScenery) {
     Invader s;

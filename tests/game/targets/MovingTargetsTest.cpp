@@ -51,7 +51,7 @@ std::unique_ptr<platform::Engine> physicsEngine() {
     return e;
 }
 
-} // namespace
+}  // namespace
 
 TEST(Zerosen, FliesStraightOnAlongItsOwnForwardAndIsGoneFiveSecondsAfterItStarts) {
     platform::Engine engine;
@@ -77,9 +77,9 @@ TEST(ZeroBomb, ExplodesOnShipsAndTheGroundOnlyAndPointsWhereItFalls) {
         const char* target;
         bool explodes;
     };
-    for (const Case& c : {Case{"Nimitz_2", true}, Case{"AlamoCorvette_11", true}, Case{"Ground", true},
-                          Case{"GroundSwell", true}, Case{"fighter_005339_1", false}, Case{"Cube(Clone)", false},
-                          Case{"nimitz", false}}) {
+    for (const Case& c :
+         {Case{"Nimitz_2", true}, Case{"AlamoCorvette_11", true}, Case{"Ground", true}, Case{"GroundSwell", true},
+          Case{"fighter_005339_1", false}, Case{"Cube(Clone)", false}, Case{"nimitz", false}}) {
         SCOPED_TRACE(c.target);
         auto owned = physicsEngine();
         platform::Engine& e = *owned;
@@ -175,7 +175,7 @@ struct Laser {
     game::Raser* raser = nullptr;
 };
 
-} // namespace
+}  // namespace
 
 // The whole cycle, frame by frame: off for a second, on for two while every frame asks for
 // `Dest`, and every one of those requests falls due, one a frame, each setting the cycle back
@@ -277,18 +277,26 @@ TEST(FlyingPast, FleetsAndFightersStartOverPastTheirTurningPoints) {
     struct Case {
         const char* what;
         Vec3 start;
-        float yaw;          // degrees about y
-        Vec3 perSecond;     // world motion
-        float turnBack;     // seconds until it starts over
+        float yaw;       // degrees about y
+        Vec3 perSecond;  // world motion
+        float turnBack;  // seconds until it starts over
         void (*attach)(SceneObject*);
     };
     const Case cases[] = {
         {"fleet", {5, 40, 60}, 0, {0, 0, -10}, 4.0f, [](SceneObject* o) { o->addComponent<game::Spaceships>(); }},
         // Turned a little, the fleet flies askew and still starts over by its world z.
-        {"turned fleet", {0, 30, 50}, 30, {-5, 0, -8.660254f}, 30.0f / 8.660254f,
+        {"turned fleet",
+         {0, 30, 50},
+         30,
+         {-5, 0, -8.660254f},
+         30.0f / 8.660254f,
          [](SceneObject* o) { o->addComponent<game::Spaceships>(); }},
         {"fighters", {-20, 25, 70}, 0, {8, 0, 0}, 10.0f, [](SceneObject* o) { o->addComponent<game::Fighters>(); }},
-        {"turned fighters", {30, 25, 70}, -60, {4, 0, 6.928203f}, 7.5f,
+        {"turned fighters",
+         {30, 25, 70},
+         -60,
+         {4, 0, 6.928203f},
+         7.5f,
          [](SceneObject* o) { o->addComponent<game::Fighters>(); }},
     };
     for (const Case& c : cases) {
@@ -302,8 +310,8 @@ TEST(FlyingPast, FleetsAndFightersStartOverPastTheirTurningPoints) {
         c.attach(o);
         engine.runFrames(60);
         expectNear(o->transform().position(), c.start + c.perSecond, 1e-3f, "one second of flight");
-        expectNear(ship->transform().position() - o->transform().position(),
-                   o->transform().rotation() * Vec3{3, 0, 0}, 1e-4f, "what it carries flies with it");
+        expectNear(ship->transform().position() - o->transform().position(), o->transform().rotation() * Vec3{3, 0, 0},
+                   1e-4f, "what it carries flies with it");
         // Just before and just after the turning point.
         const int turn = static_cast<int>(std::ceil(c.turnBack * 60 - 1e-3));
         engine.runFrames(turn - 61);
@@ -352,8 +360,8 @@ TEST(TurningScenery, EachTurnsAboutItsOwnAxisAtItsRate) {
             const float degrees = frameTime < 0.02 ? c.at60 : c.at30;
             const Quat expected = tilt * Quat::angleAxis(degrees, c.axis);
             const Quat got = o->transform().rotation();
-            EXPECT_NEAR(std::fabs(got.w * expected.w + got.x * expected.x + got.y * expected.y + got.z * expected.z), 1.0f,
-                        1e-4f);
+            EXPECT_NEAR(std::fabs(got.w * expected.w + got.x * expected.x + got.y * expected.y + got.z * expected.z),
+                        1.0f, 1e-4f);
             expectNear(o->transform().position(), {4, 5, 6}, 1e-5f, "it turns in place");
         }
     EXPECT_FLOAT_EQ(game::Engine::RateFor("Core engine"), -100);
