@@ -120,6 +120,27 @@ void plane(Builder& b) {
     b.quad(a, c, d, e);
 }
 
+// A gable roof filling the unit box: the ridge along x at the top, the eaves along the
+// bottom edges at z = -0.5 and +0.5, a triangular gable at each end.
+void prism(Builder& b) {
+    const float len = std::sqrt(1.0f + 0.25f);
+    for (float side : {-1.0f, 1.0f}) {
+        const Vec3 n{0, 0.5f / len, side / len};
+        auto a = b.vertex({-0.5f, -0.5f, 0.5f * side}, n);
+        auto c = b.vertex({0.5f, -0.5f, 0.5f * side}, n);
+        auto d = b.vertex({0.5f, 0.5f, 0}, n);
+        auto e = b.vertex({-0.5f, 0.5f, 0}, n);
+        b.quad(a, c, d, e);
+    }
+    for (float x : {-0.5f, 0.5f}) {
+        const Vec3 n{x * 2, 0, 0};
+        b.tri(b.vertex({x, -0.5f, -0.5f}, n), b.vertex({x, -0.5f, 0.5f}, n), b.vertex({x, 0.5f, 0}, n));
+    }
+    const Vec3 down{0, -1, 0};
+    b.quad(b.vertex({-0.5f, -0.5f, -0.5f}, down), b.vertex({0.5f, -0.5f, -0.5f}, down), b.vertex({0.5f, -0.5f, 0.5f}, down),
+           b.vertex({-0.5f, -0.5f, 0.5f}, down));
+}
+
 } // namespace
 
 MeshData MeshData::build(Primitive p) {
@@ -131,6 +152,7 @@ MeshData MeshData::build(Primitive p) {
     case Primitive::Cylinder: cylinder(b); break;
     case Primitive::Cone: cone(b); break;
     case Primitive::Plane: plane(b); break;
+    case Primitive::Prism: prism(b); break;
     }
     return std::move(b.m);
 }
@@ -154,7 +176,7 @@ void MeshCache::create() {
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
                               reinterpret_cast<const void*>(3 * sizeof(float)));
-        for (GLuint a = 2; a <= 6; ++a) {
+        for (GLuint a = 2; a <= 7; ++a) {
             glEnableVertexAttribArray(a);
             glVertexAttribDivisor(a, 1);
         }

@@ -2,11 +2,11 @@
 // The primitive shapes on the GPU, one vertex and index buffer each, built once per context.
 // Sizes follow the usual engine primitives, so a transform's scale reads the same:
 // Box 1 x 1 x 1; Sphere diameter 1; Capsule and Cylinder diameter 1, height 2; Cone base
-// diameter 1 at y = -0.5, tip at y = +0.5; Plane 10 x 10 in x-z facing +y. All are centred
+// diameter 1 at y = -0.5, tip at y = +0.5; Plane 10 x 10 in x-z facing +y; Prism, a gable roof in the unit box (ridge along x at the top). All are centred
 // on the origin.
 //
 // Each shape has a vertex array whose attributes 0 (position) and 1 (normal) come from the
-// shape; attributes 2..6 (model matrix columns, colour) are per instance, pointed at the
+// shape; attributes 2..7 (model matrix columns, colour, surface style) are per instance, pointed at the
 // instance buffer by the caller before each draw.
 #include <array>
 #include <cstdint>
@@ -25,7 +25,7 @@ struct MeshData {
 
 class MeshCache {
 public:
-    static constexpr int kPrimitiveCount = 6;
+    static constexpr int kPrimitiveCount = 7;
 
     MeshCache() = default;
     ~MeshCache();

@@ -21,6 +21,7 @@ const char* primitiveName(Primitive p) {
     case Primitive::Cylinder: return "Cylinder";
     case Primitive::Cone: return "Cone";
     case Primitive::Plane: return "Plane";
+    case Primitive::Prism: return "Prism";
     }
     return "?";
 }

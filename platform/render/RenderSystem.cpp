@@ -36,23 +36,48 @@ layout(location = 3) in vec4 iM1;
 layout(location = 4) in vec4 iM2;
 layout(location = 5) in vec4 iM3;
 layout(location = 6) in vec4 iColor;
+// The surface (MeshRenderer::Surface), the outline switch, the window cell and the lit share.
+layout(location = 7) in vec4 iStyle;
 uniform mat4 uViewProj;
 uniform vec3 uEye;
+// 0 for the shapes themselves; in the outline pass, the outline's width in world units per
+// unit of distance from the eye.
+uniform float uOutline;
 out vec3 vNormal;
 out vec4 vColor;
 // From the eye, per vertex; its length is taken per fragment, so a big face (a ground of a
 // thousand units) is fogged by each point's own distance, not by its far corners'.
 out vec3 vFromEye;
+// The point on the shape along its own axes in world units, its own normal and its size:
+// what a facade is drawn from.
+out vec3 vLocal;
+out vec3 vLocalNormal;
+out vec3 vSize;
+flat out vec4 vStyle;
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
-    vec4 wp = m * vec4(aPos, 1.0);
     mat3 r = mat3(m);
+    vec3 s = vec3(length(r[0]), length(r[1]), length(r[2]));
+    vec3 p = aPos;
+    if (uOutline > 0.0) {
+        // The outline is the shape grown by its width on every side, of which only the faces
+        // turned away from the eye are drawn: they show round the silhouette.
+        float smallest = max(min(s.x, min(s.y, s.z)), 1e-4);
+        float w = min(uOutline * length(m[3].xyz - uEye), 0.12 * smallest);
+        p = aPos * (s + 2.0 * w) / max(s, vec3(1e-6));
+    }
+    vec4 wp = m * vec4(p, 1.0);
     // Normals go through the inverse transpose: rotation times inverse scale.
-    vec3 s2 = vec3(dot(r[0], r[0]), dot(r[1], r[1]), dot(r[2], r[2]));
-    vNormal = r * (aNormal / max(s2, vec3(1e-8)));
+    vNormal = r * (aNormal / max(s * s, vec3(1e-8)));
     vColor = iColor;
     vFromEye = wp.xyz - uEye;
+    vLocal = aPos * s;
+    vLocalNormal = aNormal;
+    vSize = s;
+    vStyle = iStyle;
     gl_Position = uViewProj * wp;
+    // A shape without an outline has nothing to draw in that pass.
+    if (uOutline > 0.0 && iStyle.y < 0.5) gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
 }
 )";
 
@@ -60,17 +85,107 @@ const char* kMeshFragment = R"(
 in vec3 vNormal;
 in vec4 vColor;
 in vec3 vFromEye;
+in vec3 vLocal;
+in vec3 vLocalNormal;
+in vec3 vSize;
+flat in vec4 vStyle;
 uniform vec3 uLightDir;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
 uniform float uEmissive;
+uniform float uOutline;
 out vec4 fragColor;
+
+float hash(vec3 p) { return fract(sin(dot(p, vec3(12.9898, 78.233, 37.719))) * 43758.5453); }
+
+// 1 inside the rectangle [lo, hi], its edge smoothed over a pixel.
+float inside(vec2 p, vec2 lo, vec2 hi) {
+    vec2 fw = max(fwidth(p), vec2(1e-4)) * 0.5;
+    vec2 a = smoothstep(lo - fw, lo + fw, p) * (1.0 - smoothstep(hi - fw, hi + fw, p));
+    return a.x * a.y;
+}
+
+// The facade on a box face: its colour, and how much of it glows (lit windows).
+vec4 surface(vec3 base) {
+    int kind = int(vStyle.x + 0.5);
+    if (kind == 0) return vec4(base, 0.0);
+    vec3 n = vLocalNormal;
+    vec3 an = abs(n);
+    if (an.y > 0.5) {
+        if (n.y < 0.0 || kind != 1) return vec4(base * 0.9, 0.0);
+        // A flat roof inside a parapet rim.
+        vec2 halfSize = vSize.xz * 0.5;
+        float roof = inside(vLocal.xz, -halfSize + 0.45, halfSize - 0.45);
+        return vec4(mix(base * 1.06, base * 0.6, roof), 0.0);
+    }
+    // A wall: u across it, v up from its foot.
+    float width = an.x > 0.5 ? vSize.z : vSize.x;
+    float u = an.x > 0.5 ? vLocal.z : vLocal.x;
+    float v = vLocal.y + vSize.y * 0.5;
+    float face = an.x > 0.5 ? (n.x > 0.0 ? 1.0 : 2.0) : (n.z > 0.0 ? 3.0 : 4.0);
+    if (kind == 3) {
+        // Stone courses, every other one set off by half a block.
+        float row = floor(v / 0.9);
+        float along = u + mod(row, 2.0) * 0.7;
+        vec2 inBlock = vec2(fract(along / 1.4) * 1.4, fract(v / 0.9) * 0.9);
+        float block = inside(inBlock, vec2(0.07), vec2(1.33, 0.83));
+        vec3 stone = base * (0.9 + 0.16 * hash(vec3(floor(along / 1.4), row, face)));
+        return vec4(mix(base * 0.62, stone, block), 0.0);
+    }
+    const vec3 glass = vec3(0.17, 0.24, 0.34);
+    const vec3 lamp = vec3(1.0, 0.85, 0.5);
+    const vec3 wood = vec3(0.36, 0.22, 0.13);
+    bool office = kind == 1;
+    float floorH = office ? 3.2 : 2.6;
+    float cols = max(1.0, floor(width / max(vStyle.z, 0.5)));
+    float cw = width / cols;
+    float cu = (u + width * 0.5) / cw;
+    float level = floor(v / floorH);
+    vec2 inCell = vec2(fract(cu) * cw, v - level * floorH);
+    vec3 c = base;
+    float doorW = office ? 1.8 : 1.0, doorH = office ? 2.4 : 1.9;
+    if (level < 0.5) {
+        // The ground floor: a door in the middle, shop windows or two small ones beside it.
+        float beside = office ? inside(vec2(abs(u), v), vec2(doorW * 0.5 + 0.3, 0.45), vec2(width * 0.5 - 0.4, 2.5))
+                              : inside(vec2(abs(u), v), vec2(doorW * 0.5 + 0.35, 0.9), vec2(doorW * 0.5 + 1.2, 1.85));
+        c = mix(c, glass * 1.25, beside);
+        float frame = inside(vec2(u, v), vec2(-doorW * 0.5 - 0.15, -1.0), vec2(doorW * 0.5 + 0.15, doorH + 0.15));
+        float door = inside(vec2(u, v), vec2(-doorW * 0.5, -1.0), vec2(doorW * 0.5, doorH));
+        c = mix(c, base * 0.55, frame);
+        c = mix(c, office ? glass * 0.8 : wood, door);
+    } else if (v < vSize.y - (office ? 0.7 : 0.25) - floorH * 0.1) {
+        // A window in every cell of the upper floors, below the roof line.
+        vec2 lo = office ? vec2(cw * 0.15, floorH * 0.2) : vec2(cw * 0.27, floorH * 0.3);
+        vec2 hi = office ? vec2(cw * 0.85, floorH * 0.86) : vec2(cw * 0.73, floorH * 0.82);
+        float frame = inside(inCell, lo - 0.12, hi + 0.12);
+        float pane = inside(inCell, lo, hi);
+        float on = step(hash(vec3(floor(cu), level, face)), vStyle.w);
+        c = mix(c, base * 0.7, frame * 0.6);
+        c = mix(c, mix(glass, lamp, on), pane);
+        // A window a few pixels small fades into an even tint instead of flickering.
+        float tiny = clamp(fwidth(cu) * 3.0 - 0.4, 0.0, 1.0);
+        return vec4(mix(c, mix(base, glass, 0.35), tiny), pane * on * (1.0 - tiny) * 0.85);
+    }
+    return vec4(c, 0.0);
+}
+
 void main() {
-    vec3 n = normalize(vNormal);
-    float diffuse = max(dot(n, -uLightDir), 0.0);
-    float sky = 0.5 + 0.5 * n.y;
-    vec3 c = mix(vColor.rgb * (0.3 + 0.2 * sky + 0.6 * diffuse), vColor.rgb, uEmissive);
     float fog = clamp(1.0 - exp(-uFogDensity * length(vFromEye)), 0.0, 1.0);
+    if (uOutline > 0.0) {
+        // Only the grown shape's far side: where it faces the eye the shape itself shows.
+        if (dot(vNormal, vFromEye) < 0.0) discard;
+        fragColor = vec4(mix(vColor.rgb * 0.25, uFogColor, fog), 1.0);
+        return;
+    }
+    vec4 s = surface(vColor.rgb);
+    vec3 n = normalize(vNormal);
+    // Two steps of light, as a cel-shaded picture has: the side away from the sun, the lit
+    // side and a brighter face towards it.
+    float diffuse = max(dot(n, -uLightDir), 0.0);
+    float band = smoothstep(0.12, 0.2, diffuse) * 0.7 + smoothstep(0.6, 0.68, diffuse) * 0.3;
+    float sky = 0.5 + 0.5 * n.y;
+    vec3 lit = mix(s.rgb * (0.42 + 0.16 * sky + 0.52 * band), s.rgb, s.a);
+    vec3 c = mix(lit, vColor.rgb, uEmissive);
     // Glowing particles add their light, so fog fades them out instead of tinting them.
     fragColor = vec4(mix(mix(c, uFogColor, fog), c * (1.0 - fog), uEmissive), vColor.a);
 }
@@ -135,25 +250,24 @@ Mat4 viewProjection(Vec3 eye, Quat rotation, float fovDeg, float aspect, float n
     return proj * view;
 }
 
-void appendInstance(std::vector<float>& out, Vec3 pos, Quat rot, Vec3 scale, Color c) {
+// How a shape's faces are drawn: its surface, whether it has an outline, the window cell and
+// the lit share (the mesh shader's iStyle).
+struct Style {
+    float surface = 0, outline = 0, cell = 2.4f, lit = 0;
+};
+
+void appendInstance(std::vector<float>& out, Vec3 pos, Quat rot, Vec3 scale, Color c, Style st = {}) {
     const Vec3 x = rot * Vec3{scale.x, 0, 0}, y = rot * Vec3{0, scale.y, 0}, z = rot * Vec3{0, 0, scale.z};
     out.insert(out.end(), {x.x, x.y, x.z, 0, y.x, y.y, y.z, 0, z.x, z.y, z.z, 0, pos.x, pos.y, pos.z, 1,
-                           c.r, c.g, c.b, c.a});
+                           c.r, c.g, c.b, c.a, st.surface, st.outline, st.cell, st.lit});
 }
 
-constexpr int kFloatsPerInstance = 20;
+Style styleOf(const MeshRenderer& m) {
+    return {static_cast<float>(m.surface), m.outline ? 1.0f : 0.0f, m.cell, m.lit};
+}
+
+constexpr int kFloatsPerInstance = 24;
 constexpr int kFloatsPerLineVertex = 7;
-
-std::uint32_t hash(std::uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352dU;
-    x ^= x >> 15;
-    x *= 0x846ca68bU;
-    x ^= x >> 16;
-    return x;
-}
-
-float unit(std::uint32_t h) { return static_cast<float>(h & 0xffffff) / static_cast<float>(0xffffff); }
 
 // What shows this frame, from the engine's RenderRegistry.
 struct SceneItems {
@@ -163,16 +277,20 @@ struct SceneItems {
 };
 
 // One instanced draw: `count` instances of a shape from `first` in the camera's instance list.
+// Solid shapes are drawn first, then their outlines, then the see-through ones, then the
+// glowing particles.
+enum class Pass { Solid, Outline, SeeThrough, Glow };
 struct Batch {
     int shape, first, count;
-    bool blended, glowing;
+    Pass pass;
 };
 
 } // namespace
 
 struct RenderSystem::Gpu {
     GlProgram mesh, line;
-    int meshViewProj = -1, meshEye = -1, meshLight = -1, meshFogColor = -1, meshFogDensity = -1, meshEmissive = -1;
+    int meshViewProj = -1, meshEye = -1, meshLight = -1, meshFogColor = -1, meshFogDensity = -1, meshEmissive = -1,
+        meshOutline = -1;
     int lineViewProj = -1;
     MeshCache meshes;
     UiPainter ui;
@@ -188,8 +306,10 @@ struct RenderSystem::Gpu {
     // Batched per camera, then submitted.
     Vec3 eye;
     std::array<float, 16> viewProj{};
-    std::array<std::vector<float>, MeshCache::kPrimitiveCount> opaque, blended;
-    std::vector<float> particles, instances, lineVertices;
+    std::array<std::vector<float>, MeshCache::kPrimitiveCount> opaque, blended, glowing;
+    std::vector<float> instances, lineVertices;
+    // The outline's width in world units per unit of distance, for the camera being drawn.
+    float outlinePerUnit = 0;
     std::vector<Batch> batches;
 
     ~Gpu() {
@@ -251,6 +371,7 @@ bool RenderSystem::open(const Window::Options& options, std::string& error) {
     gpu->meshFogColor = gpu->mesh.uniform("uFogColor");
     gpu->meshFogDensity = gpu->mesh.uniform("uFogDensity");
     gpu->meshEmissive = gpu->mesh.uniform("uEmissive");
+    gpu->meshOutline = gpu->mesh.uniform("uOutline");
     gpu->lineViewProj = gpu->line.uniform("uViewProj");
     gpu->meshes.create();
     glGenBuffers(1, &gpu->instanceVbo);
@@ -391,7 +512,13 @@ int RenderSystem::drawCamera(const Camera& cam, int fbW, int fbH, float aspect) 
     // A backdrop camera, or one that sees no layer, only clears (the bars of a fixed aspect
     // view keep their exact colour).
     const bool scene = !cam.backgroundOnly && cam.cullingMask != 0;
-    if (scene) batch(cam, aspect);
+    if (scene) {
+        // Outlines about 2 px wide on a 1280-pixel-high view, never under one pixel.
+        const float pixels = std::max(1.0f, static_cast<float>(px.height) / 600.0f);
+        gpu_->outlinePerUnit = pixels * 2 * std::tan(std::clamp(cam.fieldOfView, 0.1f, 179.0f) * kDeg2Rad * 0.5f) /
+                               static_cast<float>(px.height);
+        batch(cam, aspect);
+    }
     return submit(cam, px, scene);
 }
 
@@ -403,56 +530,52 @@ void RenderSystem::batch(const Camera& cam, float aspect) {
 
     for (auto& list : g.opaque) list.clear();
     for (auto& list : g.blended) list.clear();
+    for (auto& list : g.glowing) list.clear();
     for (MeshRenderer* m : g.items.meshes) {
         if (!cam.drawsLayer(m->sceneObject().layer())) continue;
         const Transform& t = m->transform();
         auto& list = m->color.a < 1 ? g.blended : g.opaque;
         appendInstance(list[static_cast<std::size_t>(MeshCache::index(m->primitive))], t.position(), t.rotation(),
-                       t.lossyScale(), m->color);
+                       t.lossyScale(), m->color, styleOf(*m));
     }
-    // Particles: small glowing cubes flying out from the emitter and fading; each one's
-    // direction comes from its index, so an effect looks the same every time it plays.
-    g.particles.clear();
+    // Particles, each where its emitter's description puts it at its age: glowing ones add
+    // up as light, solid ones (rubble) are lit and outlined like any shape, smoke covers.
     for (ParticleEmitter* p : g.items.particles) {
         if (!cam.drawsLayer(p->sceneObject().layer()) || p->lifetime <= 0) continue;
         double age = p->elapsed();
         if (p->looping) age = std::fmod(age, static_cast<double>(p->lifetime));
-        const float f = static_cast<float>(age) / p->lifetime;
-        if (f >= 1) continue;
-        const Vec3 origin = p->transform().position();
-        const std::uint32_t seed = hash(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p)));
-        Color c = p->color;
-        c.a *= 1 - f;
-        const float s = p->size * (1 - 0.6f * f);
+        const auto shape = static_cast<std::size_t>(MeshCache::index(p->shape));
+        auto& list = p->look == ParticleEmitter::Look::Glow    ? g.glowing[shape]
+                     : p->look == ParticleEmitter::Look::Solid ? g.opaque[shape]
+                                                               : g.blended[shape];
+        const Style style{0, p->look == ParticleEmitter::Look::Solid ? 1.0f : 0.0f, 2.4f, 0};
         for (int i = 0; i < std::min(p->count, 2000); ++i) {
-            const std::uint32_t h = hash(seed ^ static_cast<std::uint32_t>(i * 2654435761u));
-            const float z = unit(h) * 2 - 1, a = unit(hash(h)) * 2 * kPi;
-            const float rr = std::sqrt(std::max(0.0f, 1 - z * z));
-            const Vec3 dir{rr * std::cos(a), z, rr * std::sin(a)};
-            const float speed = p->speed * (0.6f + 0.4f * unit(hash(h + 1)));
-            appendInstance(g.particles, origin + dir * (speed * static_cast<float>(age)),
-                           Quat::euler(unit(h) * 360, unit(h >> 3) * 360, 0), {s, s, s}, c);
+            const ParticleEmitter::Particle q = p->particle(i, static_cast<float>(age));
+            if (!q.alive || q.size <= 0 || q.color.a <= 0) continue;
+            Color c = q.color;
+            if (p->look == ParticleEmitter::Look::Solid) c.a = 1;
+            appendInstance(list, q.position, Quat::euler(q.euler.x, q.euler.y, q.euler.z), {q.size, q.size, q.size}, c,
+                           style);
         }
     }
 
-    // One instanced draw per shape: the opaque ones, then the see-through ones, then every
-    // particle in one.
+    // One instanced draw per shape and pass: the solid shapes, their outlines, the
+    // see-through ones, the glowing particles.
     g.instances.clear();
     g.batches.clear();
-    for (int pass = 0; pass < 2; ++pass)
-        for (int s = 0; s < MeshCache::kPrimitiveCount; ++s) {
-            auto& list = (pass ? g.blended : g.opaque)[static_cast<std::size_t>(s)];
-            if (list.empty()) continue;
-            const int first = static_cast<int>(g.instances.size() / kFloatsPerInstance);
-            g.instances.insert(g.instances.end(), list.begin(), list.end());
-            g.batches.push_back({s, first, static_cast<int>(list.size() / kFloatsPerInstance), pass == 1, false});
-        }
-    if (!g.particles.empty()) {
+    auto add = [&g](const std::vector<float>& list, int shape, std::initializer_list<Pass> passes) {
+        if (list.empty()) return;
         const int first = static_cast<int>(g.instances.size() / kFloatsPerInstance);
-        g.instances.insert(g.instances.end(), g.particles.begin(), g.particles.end());
-        g.batches.push_back({MeshCache::index(Primitive::Box), first,
-                             static_cast<int>(g.particles.size() / kFloatsPerInstance), true, true});
-    }
+        g.instances.insert(g.instances.end(), list.begin(), list.end());
+        for (Pass pass : passes)
+            g.batches.push_back({shape, first, static_cast<int>(list.size() / kFloatsPerInstance), pass});
+    };
+    for (int s = 0; s < MeshCache::kPrimitiveCount; ++s)
+        add(g.opaque[static_cast<std::size_t>(s)], s, {Pass::Solid, Pass::Outline});
+    for (int s = 0; s < MeshCache::kPrimitiveCount; ++s) add(g.blended[static_cast<std::size_t>(s)], s, {Pass::SeeThrough});
+    for (int s = 0; s < MeshCache::kPrimitiveCount; ++s) add(g.glowing[static_cast<std::size_t>(s)], s, {Pass::Glow});
+    // Solid passes first, so every outline is drawn against the finished solid picture.
+    std::stable_sort(g.batches.begin(), g.batches.end(), [](const Batch& a, const Batch& b) { return a.pass < b.pass; });
 
     // Lines: flat ribbons of their width, turned to face the camera.
     g.lineVertices.clear();
@@ -508,11 +631,12 @@ int RenderSystem::submit(const Camera& cam, PixelRect px, bool scene) {
         glUniform3f(g.meshFogColor, fog.r, fog.g, fog.b);
         glUniform1f(g.meshFogDensity, cam.fogPerUnit());
         for (const Batch& b : g.batches) {
-            glUniform1f(g.meshEmissive, b.glowing ? 1.0f : 0.0f);
-            if (b.blended) {
+            glUniform1f(g.meshEmissive, b.pass == Pass::Glow ? 1.0f : 0.0f);
+            glUniform1f(g.meshOutline, b.pass == Pass::Outline ? g.outlinePerUnit : 0.0f);
+            if (b.pass == Pass::SeeThrough || b.pass == Pass::Glow) {
                 glEnable(GL_BLEND);
                 // Glowing particles add up like light; see-through shapes cover.
-                glBlendFunc(GL_SRC_ALPHA, b.glowing ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+                glBlendFunc(GL_SRC_ALPHA, b.pass == Pass::Glow ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
                 glDepthMask(GL_FALSE);
             } else {
                 glDisable(GL_BLEND);
@@ -522,7 +646,7 @@ int RenderSystem::submit(const Camera& cam, PixelRect px, bool scene) {
             glBindVertexArray(g.meshes.vertexArray(prim));
             const GLsizei stride = kFloatsPerInstance * sizeof(float);
             const std::size_t base = static_cast<std::size_t>(b.first) * stride;
-            for (GLuint a = 0; a < 5; ++a)
+            for (GLuint a = 0; a < 6; ++a)
                 glVertexAttribPointer(2 + a, 4, GL_FLOAT, GL_FALSE, stride,
                                       reinterpret_cast<const void*>(base + a * 4 * sizeof(float)));
             glDrawElementsInstanced(GL_TRIANGLES, g.meshes.indexCount(prim), GL_UNSIGNED_SHORT, nullptr, b.count);

@@ -8,9 +8,10 @@
 //  3. every active canvas, in a 9 : 16 rectangle centred in the window (black bars beside
 //     or above it). LiveInput gets the same rectangle, so pointer positions land on the
 //     controls drawn under them.
-// Meshes are drawn instanced, one draw per primitive shape for the opaque ones and one per
-// shape for the see-through ones (and one for all particles), so hundreds of blocks cost a
-// handful of draw calls.
+// Meshes are drawn cel-shaded (two steps of light) with an outline round each solid shape and
+// the facades of their surfaces (MeshRenderer::Surface), instanced: one draw per primitive
+// shape for the solid ones, one more for their outlines, one per shape for the see-through
+// ones and for the glowing particles, so hundreds of blocks cost a handful of draw calls.
 //
 // Screen::setSize follows the framebuffer, so cameras' aspect ratios (and fixed-aspect
 // camera behaviours) see the real window.

@@ -169,4 +169,43 @@ TEST(RenderModel, RenderersAndEffectsFollowTheirObjects) {
     EXPECT_TRUE(effect->isPlaying());
 }
 
+// An effect's frames depend on what it is and where and when it started, never on where it
+// lives in memory: two runs of the same play draw the same particles, and two effects of one
+// kind that start at different places or times scatter differently.
+TEST(ParticleEmitter, ParticlesFollowTheEffectNotItsAddress) {
+    auto burst = [](Engine& engine, Vec3 at, int framesBefore) {
+        // Unrelated objects before it move it elsewhere in memory.
+        for (int i = 0; i < framesBefore; ++i) engine.createObject("Filler");
+        engine.runFrames(framesBefore);
+        auto* o = engine.createObject("BigExplosion(Clone)");
+        o->transform().setPosition(at);
+        auto* p = o->addComponent<ParticleEmitter>();
+        p->count = 20;
+        p->gravity = 9;
+        p->ground = 0;
+        p->look = ParticleEmitter::Look::Solid;
+        return p;
+    };
+    Engine a, b;
+    ParticleEmitter* pa = burst(a, {3, 2, 40}, 3);
+    ParticleEmitter* pb = burst(b, {3, 2, 40}, 3);
+    EXPECT_EQ(pa->seed(), pb->seed());
+    for (int i = 0; i < 20; ++i) {
+        const auto qa = pa->particle(i, 0.5f), qb = pb->particle(i, 0.5f);
+        EXPECT_EQ(qa.position, qb.position);
+        EXPECT_EQ(qa.color, qb.color);
+    }
+    Engine c, d;
+    EXPECT_NE(burst(c, {3, 2, 41}, 3)->seed(), pa->seed()) << "another place";
+    EXPECT_NE(burst(d, {3, 2, 40}, 4)->seed(), pa->seed()) << "another time";
+
+    // Rubble falls and comes to rest on the ground; nothing outlives its lifetime.
+    for (int i = 0; i < 20; ++i) {
+        const auto late = pa->particle(i, 0.99f);
+        ASSERT_TRUE(late.alive);
+        EXPECT_GE(late.position.y, late.size * 0.5f - 1e-4f);
+        EXPECT_FALSE(pa->particle(i, 1.0f).alive);
+    }
+}
+
 } // namespace
