@@ -186,7 +186,8 @@ std::shared_ptr<AnimatorController> heroineController() {
     // Celebration: little jumps.
     auto joy = holdBat("Joy", 0.6f, true, 90);
     joy->floatKey("", "Joy", 0, 100);
-    joy->positionKey(hips, 0, {0, 0.75f, 0}).positionKey(hips, 0.3f, {0, 0.95f, 0}).positionKey(hips, 0.6f, {0, 0.75f, 0});
+    // Small hops, so her face stays in the face view's flight framing.
+    joy->positionKey(hips, 0, {0, 0.75f, 0}).positionKey(hips, 0.3f, {0, 0.85f, 0}).positionKey(hips, 0.6f, {0, 0.75f, 0});
     auto jump = holdBat("Jump", 0.6f, false, rest);
     jump->positionKey(hips, 0, {0, 0.75f, 0}).positionKey(hips, 0.3f, {0, 1.05f, 0}).positionKey(hips, 0.6f, {0, 0.75f, 0});
     auto pose = holdBat("Pose", 0.8f, false, 60);

@@ -14,7 +14,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/ParticleEmitter.h"
+#include "scenes/EffectLooks.h"
 #include "scenes/SceneRegistry.h"
 #include "scenes/StageLayers.h"
 #include "scenes/ZeroFighter.h"
@@ -44,38 +44,23 @@ SceneObject* buildCube(Engine& e) {
     return o;
 }
 
-// A ball of fire and a burst of sparks; the behaviour decides how long it stays.
+// An effect: its look (scenes/EffectLooks.cpp) and the behaviour that decides how long it stays.
 template <class Retire>
-SceneObject* effect(Engine& e, const char* name, float size, Color core, Color sparks, int count) {
+SceneObject* effect(Engine& e, const char* name, void (*look)(SceneObject&)) {
     SceneObject* o = e.createObject(name);
-    // Effects have no collider, so the fireball may simply be the scaled object itself.
-    o->transform().setLocalScale({size, size, size});
-    o->addComponent<platform::MeshRenderer>(platform::Primitive::Sphere, core);
-    auto* burst = o->addComponent<platform::ParticleEmitter>();
-    burst->color = sparks;
-    burst->count = count;
-    burst->lifetime = 0.8f;
-    burst->speed = size * 2.0f;
-    burst->size = size * 0.15f;
-    burst->looping = false;
+    look(*o);
     o->addComponent<Retire>();
     return o;
 }
 
-constexpr Color kFire{1.0f, 0.55f, 0.1f, 0.9f};
-constexpr Color kSpark{1.0f, 0.85f, 0.3f, 1};
-constexpr Color kSmoke{0.35f, 0.33f, 0.3f, 0.8f};
-
-SceneObject* buildBigExplosion(Engine& e) { return effect<game::Explosion>(e, "BigExplosion", 6, kFire, kSpark, 60); }
-SceneObject* buildExploson10(Engine& e) { return effect<game::Explosion9>(e, "Exploson10", 10, kFire, kSmoke, 120); }
-SceneObject* buildEffect(Engine& e) { return effect<game::Explosion>(e, "Effect", 1.2f, Color{1, 1, 0.8f, 0.9f}, kSpark, 20); }
+SceneObject* buildBigExplosion(Engine& e) { return effect<game::Explosion>(e, "BigExplosion", scenes::looks::crush); }
+SceneObject* buildExploson10(Engine& e) { return effect<game::Explosion9>(e, "Exploson10", scenes::looks::landing); }
+SceneObject* buildEffect(Engine& e) { return effect<game::Explosion>(e, "Effect", scenes::looks::contact); }
 SceneObject* buildSuperExplosion(Engine& e) {
-    return effect<game::SuperExplosion>(e, "SuperExplosion", 18, kFire, kSpark, 200);
+    return effect<game::SuperExplosion>(e, "SuperExplosion", scenes::looks::bigBlast);
 }
-SceneObject* buildKaku(Engine& e) { return effect<game::Kaku>(e, "Kaku", 12, Color{0.9f, 0.3f, 0.9f, 0.9f}, kSpark, 150); }
-SceneObject* buildEffect07(Engine& e) {
-    return effect<game::DestroyFireworks>(e, "Effect_07", 4, Color{0.4f, 0.7f, 1.0f, 0.8f}, Color{1, 0.4f, 0.8f, 1}, 90);
-}
+SceneObject* buildKaku(Engine& e) { return effect<game::Kaku>(e, "Kaku", scenes::looks::mushroom); }
+SceneObject* buildEffect07(Engine& e) { return effect<game::DestroyFireworks>(e, "Effect_07", scenes::looks::fireworks); }
 
 // The fighter plane a stage-5 home run sends off: it flies straight on for 5 s.
 SceneObject* buildZero(Engine& e) {

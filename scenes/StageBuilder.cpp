@@ -4,14 +4,15 @@
 #include <utility>
 
 #include "game/settings/AspectCamera.h"
-#include "game/settings/AspectCamera.h"
 #include "game/stage/BallCamera.h"
 #include "game/stage/ButtonGo.h"
 #include "game/stage/ButtonRetire.h"
 #include "game/stage/DownBUtton.h"
+#include "game/stage/FaceFraming.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/Hemanoid.h"
 #include "game/stage/KeyboardControls.h"
+#include "game/stage/PlayCallouts.h"
 #include "game/stage/PowerSlider.h"
 #include "game/stage/SoundSwing.h"
 #include "game/stage/StageTuning.h"
@@ -66,26 +67,53 @@ void retireButton(platform::Button* b) {
     b->onClick.addListener([h] { if (h) h->OnClick(); });
 }
 
+// Text over the play reads over any picture: a dark outline and a shadow (docs/art.md).
+constexpr Color kTextEdge{0.06f, 0.05f, 0.12f, 0.9f};
+
+platform::Label* hudLabel(Engine& e, const char* name, SceneObject* parent, Vec2 center, Vec2 size, std::string text,
+                          float fontSize) {
+    platform::Label* l = label(e, name, parent, center, size, std::move(text), fontSize);
+    l->setOutline(kTextEdge, fontSize >= 60 ? 5 : 3);
+    l->setRaycastTarget(false);
+    return l;
+}
+
+// The callouts of the play (game/stage/PlayCallouts): the timing grade, a strike or a miss,
+// and the "+1"s of the crushes. Laid under the HUD, so none of them covers the numbers.
+void buildCallouts(Engine& e, SceneObject* canvas) {
+    const float W = platform::Canvas::kReferenceWidth;
+    const float H = platform::Canvas::kReferenceHeight;
+    SceneObject* callouts = kit::fill(e, canvas, "Callouts");
+    hudLabel(e, "TimingText", callouts, {W / 2, H * 0.58f}, {1000, 200}, "", 130)->setOutline(kTextEdge, 8);
+    for (int i = 0; i < game::PlayCallouts::kPopups; ++i) {
+        auto* plus = hudLabel(e, ("PlusOne" + std::to_string(i)).c_str(), callouts, {W / 2, H / 2}, {220, 110}, "+1", 76);
+        plus->setColor({1, 0.92f, 0.3f, 1});
+    }
+    callouts->addComponent<game::PlayCallouts>();
+}
+
 // The HUD, the batting controls, the face view, the retire panel and the home-run cut-in.
 SceneObject* buildCanvas(Engine& e) {
     SceneObject* canvas = kit::canvas(e);
     const float W = platform::Canvas::kReferenceWidth;
     const float H = platform::Canvas::kReferenceHeight;
+    buildCallouts(e, canvas);
 
-    label(e, "TimeTMP", canvas, {170, H - 90}, {300, 100}, std::to_string(static_cast<int>(game::GameManager::kLimitTime)),
-          80);
-    label(e, "LimitBallNumTMP", canvas, {W - 170, H - 90}, {300, 100}, std::to_string(game::GameManager::kBalls), 80);
-    label(e, "DistanceTMP", canvas, {W / 2, H - 90}, {400, 100}, "0", 80);
-    label(e, "NumTMP", canvas, {W / 2, H - 190}, {400, 80}, "0", 56);
+    hudLabel(e, "TimeTMP", canvas, {170, H - 90}, {300, 100},
+             std::to_string(static_cast<int>(game::GameManager::kLimitTime)), 80);
+    hudLabel(e, "LimitBallNumTMP", canvas, {W - 170, H - 90}, {300, 100}, std::to_string(game::GameManager::kBalls), 80);
+    hudLabel(e, "DistanceTMP", canvas, {W / 2, H - 90}, {400, 100}, "0", 80);
+    hudLabel(e, "NumTMP", canvas, {W / 2, H - 190}, {400, 80}, "0", 56);
     // Captions over the numbers, for a player who does not know them yet; and the crush
     // count under the distance.
     const Color caption{1, 0.9f, 0.6f, 1};
-    label(e, "TimeCaption", canvas, {170, H - 28}, {300, 44}, "TIME", 32)->setColor(caption);
-    label(e, "DistanceCaption", canvas, {W / 2, H - 28}, {400, 44}, "DISTANCE (m)", 32)->setColor(caption);
-    label(e, "BallsCaption", canvas, {W - 170, H - 28}, {300, 44}, "BALLS", 32)->setColor(caption);
-    label(e, "CrushCaption", canvas, {W / 2, H - 242}, {400, 40}, "CRUSHES", 28)->setColor(caption);
-    auto* finish = label(e, "FinishTMP", canvas, {W / 2, H / 2 + 200}, {900, 200}, "FINISH!", 140);
+    hudLabel(e, "TimeCaption", canvas, {170, H - 28}, {300, 44}, "TIME", 32)->setColor(caption);
+    hudLabel(e, "DistanceCaption", canvas, {W / 2, H - 28}, {400, 44}, "DISTANCE (m)", 32)->setColor(caption);
+    hudLabel(e, "BallsCaption", canvas, {W - 170, H - 28}, {300, 44}, "BALLS", 32)->setColor(caption);
+    hudLabel(e, "CrushCaption", canvas, {W / 2, H - 242}, {400, 40}, "CRUSHES", 28)->setColor(caption);
+    auto* finish = hudLabel(e, "FinishTMP", canvas, {W / 2, H / 2 + 200}, {900, 200}, "FINISH!", 140);
     finish->setColor({1, 0.85f, 0.1f, 1});
+    finish->setOutline(kTextEdge, 8);
     finish->setEnabled(false);  // shown when the play ends
 
     // Batting controls: swing on the right under the thumb, Go on the left, the power slider
@@ -139,6 +167,11 @@ SceneObject* buildCanvas(Engine& e) {
     auto* charImage = character->addComponent<platform::Image>("CutinHeroine");
     charImage->setEnabled(false);
     charImage->setRaycastTarget(false);
+    // Over the cut-in while its band shows (game/stage/PlayCallouts).
+    auto* homeRun = hudLabel(e, "HomeRunText", canvas, {W / 2, H / 2 + 380}, {1060, 220}, "HOME RUN!", 170);
+    homeRun->setColor({1, 0.88f, 0.2f, 1});
+    homeRun->setOutline({0.55f, 0.08f, 0.05f, 1}, 10);
+    homeRun->setEnabled(false);
     return canvas;
 }
 
@@ -217,13 +250,19 @@ void buildStage(Engine& e, const game::StageTable::Row& stage, const StageWorld&
     for (platform::Camera* cam : {parts.mainCamera, parts.startingCamera, parts.ballCamera})
         cam->sceneObject().addComponent<game::AspectCamera>();
     SceneObject* faceObj = e.createObject("Camera");
-    // Face to face with her: she faces +x, her face is at about 1.44 m; the camera stays a
-    // root object because the ball finds it by the path "Camera".
-    faceObj->transform().setPosition({0.62f, 1.44f, -0.01f});
-    faceObj->transform().setEulerAngles({0, -90, 0});
+    // Face to face with her (she faces +x, her face is at about 1.44 m), from where the ball
+    // puts the camera back after every ball (Ball::DestCamera), so the view is framed the same
+    // before the first ball and after each: a little below her face, looking up at it. The
+    // view is kept centred on her face by the lens (FaceFraming), from there, from the flight
+    // framing of Ball::MoveFaceCamera and as she hops. The camera stays a root object: the
+    // ball finds it as "Camera".
+    faceObj->transform().setPosition(kFaceCameraPosition);
+    faceObj->transform().setEulerAngles(kFaceCameraEuler);
     parts.faceCamera = faceObj->addComponent<platform::Camera>();
     parts.faceCamera->targetTexture = "FaceView";
-    parts.faceCamera->fieldOfView = 30;
+    parts.faceCamera->fieldOfView = kFaceCameraFieldOfView;
+    parts.faceCamera->nearClip = 0.05f;
+    faceObj->addComponent<game::FaceFraming>();
     for (platform::Camera* cam : {parts.mainCamera, parts.startingCamera, parts.ballCamera, parts.faceCamera})
         applyLook(cam, world.look);
     run(world.cameras, e, parts);

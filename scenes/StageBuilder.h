@@ -51,6 +51,12 @@ struct StageGround {
     bool drawn = true;  // a world that draws its own ground (water, sand) turns this off
 };
 
+// The face camera's pose at the start of a stage: the one Ball::DestCamera puts it back to
+// after every ball, so the face view is framed alike throughout (see buildStage).
+inline constexpr platform::Vec3 kFaceCameraPosition{0.685f, 1.034f, -0.01f};
+inline constexpr platform::Vec3 kFaceCameraEuler{-23.555f, -90, 0};
+inline constexpr float kFaceCameraFieldOfView = 34;
+
 // What the builder has made, handed to the world's hooks.
 struct StageParts {
     const game::StageTable::Row& stage;

@@ -1,5 +1,6 @@
 #include "game/stage/Ball.h"
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -75,6 +76,17 @@ const std::vector<std::string_view> kAreaCrushNames = {
 const std::vector<std::string_view> kZombieNames = {"Zobj", "Zombie"};
 
 float slideStepX(float x) { return x - 350.0f; }
+
+// The colour a target is drawn in (its own renderer, its parent's or its first child's), so
+// its rubble falls in the building's own colours; none for a target drawn by nothing.
+const platform::MeshRenderer* lookOf(const SceneObject& target) {
+    if (auto* m = target.getComponent<platform::MeshRenderer>()) return m;
+    if (const SceneObject* p = target.parent())
+        if (auto* m = p->getComponent<platform::MeshRenderer>()) return m;
+    for (const SceneObject* c : target.children())
+        if (auto* m = c->getComponent<platform::MeshRenderer>()) return m;
+    return nullptr;
+}
 
 } // namespace
 
@@ -249,6 +261,7 @@ void Ball::update() {
     }
 
     if (tf.position().z < -3) {
+        if (onPassed) onPassed();
         if (manager) manager->ballNum = wrapAdd(manager->ballNum, -1);
         ResetAll();
     }
@@ -366,9 +379,31 @@ void Ball::onTriggerEnter(platform::Collider& other) {
     }
 }
 
-void Ball::count() {
+void Ball::count(const SceneObject* where) {
     destroyNum = wrapAdd(destroyNum, 1);
     GameManager::crushNum = wrapAdd(GameManager::crushNum, 1);
+    crushedAt(where ? where->transform().position() : sceneObject().transform().position());
+}
+
+void Ball::crushedAt(Vec3 at) {
+    if (onCrushed) onCrushed(at);
+}
+
+Ball::Timing Ball::timingAt(float t) {
+    const SideRow& row = sideRowFor(t);
+    if (row.sweet) return Timing::Perfect;
+    if (!row.push || std::abs(row.offset) <= 80) return Timing::Good;
+    return row.offset < 0 ? Timing::Early : Timing::Late;
+}
+
+const char* Ball::timingText(Timing t) {
+    switch (t) {
+    case Timing::Perfect: return "PERFECT!";
+    case Timing::Good: return "GOOD";
+    case Timing::Early: return "EARLY";
+    case Timing::Late: return "LATE";
+    }
+    return "";
 }
 
 void Ball::stop() {
@@ -403,6 +438,7 @@ int Ball::debris(SceneObject& target, float step) {
     // Blocks before the last one taken are all in use, so the search for the next free block
     // goes on from there: one pass over the pool per crush.
     std::size_t next = 0;
+    const platform::MeshRenderer* look = lookOf(target);
     return DebrisLines::lay(box->size(), box->bounds().center, step, [&](Vec3 at) {
         SceneObject* block = nullptr;
         for (; next < poolObjList.size() && !block; ++next)
@@ -414,6 +450,8 @@ int Ball::debris(SceneObject& target, float step) {
             rb->setVelocity(Vec3{});
             rb->setAngularVelocity(Vec3{});
         }
+        if (look)
+            if (auto* drawn = block->getComponent<platform::MeshRenderer>()) drawn->color = {look->color.r, look->color.g, look->color.b, 1};
         block->setActive(true);
         return true;
     });
@@ -457,6 +495,7 @@ void Ball::hit(SceneObject& bat) {
     invoke("CreateCamera", 1.0f);
     countFlag = true;
     setBatterBool("Rest", true);
+    if (onHitTiming) onHitTiming(timingAt(time), homerunFlag);
 }
 
 void Ball::landing(SceneObject&) {
@@ -503,13 +542,14 @@ void Ball::areaCrush() {
         const std::string& name = o.name();
         if (containsAny(name, kAreaCrushNames)) {
             destroyNum = wrapAdd(destroyNum, 1);
+            crushedAt(o.transform().position());
             engine().log().info("Ball", name);
             debris(o, 1.0f);
             GameManager::crushNum = wrapAdd(GameManager::crushNum, 1);
             const bool byParent = contains(name, "building") || contains(name, "Box");
             hide(byParent && o.parent() ? o.parent() : &o);
         } else if (containsAny(name, kZombieNames)) {
-            count();
+            count(&o);
             if (auto* rb = o.getComponent<platform::Rigidbody>()) rb->addForce({0, 1000, 0});
             engine().destroy(&o, 3.0f);
         }
@@ -541,6 +581,7 @@ void Ball::crushTanker(SceneObject& met) {
 
 void Ball::crushBayTarget(SceneObject& met) {
     destroyNum = wrapAdd(destroyNum, 1);
+    crushedAt(met.transform().position());
     playOnce(sound2);
     engine().log().info("Ball", "Crush");
     GameManager::crushNum = wrapAdd(GameManager::crushNum, 1);
@@ -597,7 +638,7 @@ void Ball::fleetCrush() {
         platform::Collider* c = h.get();
         if (!c || !contains(c->sceneObject().name(), "spaceship")) continue;
         SceneObject& ship = c->sceneObject();
-        count();
+        count(&ship);
         tankerFlag = true;
         spawn(superExplosion, ship.transform().position());
         hide(&ship);

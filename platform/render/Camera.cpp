@@ -16,6 +16,15 @@ float Camera::aspect() const {
     return h > 0 && w > 0 ? w / h : 1.0f;
 }
 
+std::optional<Vec3> Camera::worldToViewport(Vec3 world) const {
+    const Transform& t = transform();
+    const Vec3 v = t.rotation().inverse() * (world - t.position());
+    if (v.z < nearClip || v.z <= 0) return std::nullopt;
+    const float half = std::tan(std::clamp(fieldOfView, 0.1f, 179.0f) * kDeg2Rad * 0.5f);
+    const float x = v.x / (v.z * half * aspect()), y = v.y / (v.z * half);
+    return Vec3{(x - lensShift.x) * 0.5f + 0.5f, (y - lensShift.y) * 0.5f + 0.5f, v.z};
+}
+
 void Camera::setAspect(float aspect) { aspectOverride_ = std::isfinite(aspect) && aspect > 0 ? aspect : 0; }
 
 void Camera::resetAspect() { aspectOverride_ = 0; }

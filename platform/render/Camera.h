@@ -11,6 +11,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
+#include "platform/ui/Vec2.h"
 
 namespace platform {
 
@@ -40,6 +41,10 @@ public:
     std::optional<Color> fogColor;
     float fogDensity = -1;  // per unit; negative: 1.2 / farClip
     ViewportRect viewport;
+    // Moves the picture within the view without turning the camera, as a fraction of the
+    // view's half width and half height (an off-centre lens): (0, 0.5) shows what lies a
+    // quarter of the view higher. The face view keeps her face centred by it.
+    Vec2 lensShift{};
     // Clears its viewport to `clearColor` and draws no objects: the backdrop behind the other
     // cameras (the bars around a fixed-aspect view).
     bool backgroundOnly = false;
@@ -57,6 +62,10 @@ public:
     Sky skyColors() const;
     Color fog() const { return fogColor.value_or(clearColor); }
     float fogPerUnit() const;
+    // Where a world point shows in the camera's viewport: x and y from 0 to 1 across it
+    // (bottom left at 0, 0; outside that range off the edges), z its distance ahead of the
+    // camera. None for a point behind the camera or nearer than its near clip.
+    std::optional<Vec3> worldToViewport(Vec3 world) const;
     bool drawsLayer(int layer) const { return layer >= 0 && layer < 32 && (cullingMask >> layer) & 1u; }
 
     // Enabled cameras of active objects, by depth; equal depths keep hierarchy order. The

@@ -35,10 +35,12 @@ void ParticleEmitter::play() {
     const double now = engine().time().time;
     startedAt_ = now;
     startedFrom_ = transform().position();
-    // What the effect is, where and when it started: the same play gives the same seed.
-    std::uint32_t h = mix(variant * 0x632be5abU + static_cast<std::uint32_t>(count));
-    for (float v : {startedFrom_.x, startedFrom_.y, startedFrom_.z, static_cast<float>(now), speed, size, lifetime})
-        h = mix(h, v);
+    // Where and when it started, then what the effect is: the same play gives the same seed.
+    std::uint32_t h = 0x2545f491U;
+    for (float v : {startedFrom_.x, startedFrom_.y, startedFrom_.z, static_cast<float>(now)}) h = mix(h, v);
+    placeSeed_ = h;
+    h = mix(h ^ (variant * 0x632be5abU + static_cast<std::uint32_t>(count)));
+    for (float v : {speed, size, lifetime}) h = mix(h, v);
     seed_ = h;
     playing_ = true;
 }
@@ -51,7 +53,8 @@ bool ParticleEmitter::isPlaying() const {
 }
 
 Vec3 ParticleEmitter::emissionPoint() const {
-    const std::uint32_t h = mix(seed_ ^ 0x51ed270bU);
+    // From the place and time only: the emitters of one firework burst at one point.
+    const std::uint32_t h = mix(placeSeed_ ^ 0x51ed270bU);
     const Vec3 jitter{offsetJitter.x * (unit(h) * 2 - 1), offsetJitter.y * (unit(mix(h)) * 2 - 1),
                       offsetJitter.z * (unit(mix(h + 7)) * 2 - 1)};
     return transform().position() + offset + jitter;

@@ -43,7 +43,8 @@ public:
     // round, 0 only upwards and sideways (dust, rubble).
     float lowest = -1;
     // Where the particles start, from the object's position (world axes); each emission moves
-    // it by up to +-`offsetJitter` on each axis (fireworks bursting at different places).
+    // it by up to +-`offsetJitter` on each axis (fireworks bursting at different places); the
+    // emitters of one object that start together move alike.
     Vec3 offset{};
     Vec3 offsetJitter{};
     // Each particle starts within +-`startSpread` of the emission point on each axis.
@@ -90,7 +91,7 @@ private:
     friend class RenderRegistry;
     double startedAt_ = 0;
     Vec3 startedFrom_{};
-    std::uint32_t seed_ = 0;
+    std::uint32_t seed_ = 0, placeSeed_ = 0;
     bool playing_ = false;
     std::size_t registryIndex_ = static_cast<std::size_t>(-1);
 };

@@ -227,7 +227,7 @@ struct Mat4 {
 
 // Our world is left-handed (x right, y up, z ahead) and cameras look along +z, so the
 // projection keeps +z as the viewing direction: depth -1 at the near plane, +1 at the far.
-Mat4 viewProjection(Vec3 eye, Quat rotation, float fovDeg, float aspect, float nearClip, float farClip) {
+Mat4 viewProjection(Vec3 eye, Quat rotation, float fovDeg, float aspect, float nearClip, float farClip, Vec2 shift) {
     const Vec3 r = rotation * Vec3::right(), u = rotation * Vec3::up(), f = rotation * Vec3::forward();
     Mat4 view;
     const Vec3 rows[3] = {r, u, f};
@@ -247,6 +247,9 @@ Mat4 viewProjection(Vec3 eye, Quat rotation, float fovDeg, float aspect, float n
     proj.at(2, 2) = (fa + n) / (fa - n);
     proj.at(2, 3) = -2 * fa * n / (fa - n);
     proj.at(3, 2) = 1;
+    // An off-centre lens moves the picture by a share of the view (clip x and y less shift x w).
+    proj.at(0, 2) = -shift.x;
+    proj.at(1, 2) = -shift.y;
     return proj * view;
 }
 
@@ -526,7 +529,7 @@ void RenderSystem::batch(const Camera& cam, float aspect) {
     Gpu& g = *gpu_;
     const Transform& ct = cam.transform();
     g.eye = ct.position();
-    g.viewProj = viewProjection(g.eye, ct.rotation(), cam.fieldOfView, aspect, cam.nearClip, cam.farClip).m;
+    g.viewProj = viewProjection(g.eye, ct.rotation(), cam.fieldOfView, aspect, cam.nearClip, cam.farClip, cam.lensShift).m;
 
     for (auto& list : g.opaque) list.clear();
     for (auto& list : g.blended) list.clear();

@@ -174,7 +174,8 @@ Rect UiPainter::toPixels(Rect c) const {
     return {canvasRect_.x + c.x * scale_, canvasRect_.y + c.y * scale_, c.width * scale_, c.height * scale_};
 }
 
-void UiPainter::text(const std::string& s, Rect px, float fontPixels, int align, Color c) {
+void UiPainter::text(const std::string& s, Rect px, float fontPixels, int align, Color c, Color outline,
+                     float outlineWidth) {
     if (s.empty() || c.a <= 0 || !textRenderer_) return;
     // align: 0..8 in the order of TextAlignment (top row first).
     const int col = align % 3, row = align / 3;
@@ -188,7 +189,20 @@ void UiPainter::text(const std::string& s, Rect px, float fontPixels, int align,
     float x = col == 0 ? px.x : col == 1 ? px.x + (px.width - w) * 0.5f : px.xMax() - w;
     float y = row == 0 ? px.yMax() - h : row == 1 ? px.y + (px.height - h) * 0.5f : px.y;
     // Whole pixels keep the glyphs sharp. The texture's first row is the top of the text.
-    quad({std::round(x), std::round(y), w, h}, c, c, t->texture, {0, 1, 1, -1});
+    x = std::round(x);
+    y = std::round(y);
+    if (outline.a > 0 && outlineWidth > 0) {
+        // The glyphs again in the outline colour, set off all round and once more below as a
+        // shadow: one texture, a few more quads.
+        Color o = outline;
+        o.a *= c.a;
+        const float d = std::max(1.0f, std::round(outlineWidth));
+        const float diag = std::max(1.0f, std::round(outlineWidth * 0.7f));
+        const float offsets[][2] = {{-d, 0}, {d, 0}, {0, -d}, {0, d}, {-diag, -diag}, {diag, -diag}, {-diag, diag}, {diag, diag}};
+        quad({x + diag, y - 2 * d, w, h}, o, o, t->texture, {0, 1, 1, -1});
+        for (const auto& off : offsets) quad({x + off[0], y + off[1], w, h}, o, o, t->texture, {0, 1, 1, -1});
+    }
+    quad({x, y, w, h}, c, c, t->texture, {0, 1, 1, -1});
 }
 
 void UiPainter::paintObject(const SceneObject& obj, bool isCanvasRoot) {
@@ -262,7 +276,8 @@ void UiPainter::paintObject(const SceneObject& obj, bool isCanvasRoot) {
     }
     for (Label* l : obj.getComponents<Label>()) {
         if (!l->isActiveAndEnabled()) continue;
-        text(l->text(), r, l->fontSize() * scale_, static_cast<int>(l->alignment()), l->color());
+        text(l->text(), r, l->fontSize() * scale_, static_cast<int>(l->alignment()), l->color(), l->outline().color,
+             l->outline().width * scale_);
     }
     for (const SceneObject* child : obj.children()) paintObject(*child, false);
 }

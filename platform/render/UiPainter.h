@@ -5,7 +5,8 @@
 //
 // An image shows the picture of its name from a `PictureRegistry` (uploaded as a texture on
 // first use, tinted by the image colour), or a camera's render target of that name
-// ("FaceView"); a name with neither is a rectangle in the image colour. Labels, input fields and drop-downs show their text; a pressed button draws
+// ("FaceView"); a name with neither is a rectangle in the image colour. Labels, input fields
+// and drop-downs show their text (a label with its outline and shadow); a pressed button draws
 // darker; sliders get their fill and handle, joysticks their base and stick.
 //
 // Quads are batched while the texture stays the same, so plain panels cost one draw call
@@ -64,7 +65,8 @@ public:
 private:
     void paintObject(const SceneObject& obj, bool isCanvasRoot);
     Rect toPixels(Rect canvas) const;
-    void text(const std::string& s, Rect px, float fontPixels, int align, Color c);
+    void text(const std::string& s, Rect px, float fontPixels, int align, Color c, Color outline = Color::clear(),
+              float outlineWidth = 0);
 
     PictureRegistry* pictures_;
     std::map<std::string, unsigned, std::less<>> pictureTextures_;  // 0: not a registered picture

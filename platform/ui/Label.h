@@ -22,7 +22,18 @@ public:
     TextAlignment alignment() const { return alignment_; }
     void setAlignment(TextAlignment a) { alignment_ = a; }
 
+    // A dark edge round the glyphs, `width` canvas units wide, and a drop shadow under them,
+    // so the text reads over any picture behind it (the HUD over the effects). Off while the
+    // colour's alpha is 0. The text's own alpha fades them with it.
+    struct Outline {
+        Color color{0.05f, 0.05f, 0.1f, 0};
+        float width = 4;
+    };
+    const Outline& outline() const { return outline_; }
+    void setOutline(Color c, float width = 4) { outline_ = {c, width}; }
+
 private:
+    Outline outline_;
     std::string text_;
     float fontSize_ = 36;
     TextAlignment alignment_ = TextAlignment::Center;

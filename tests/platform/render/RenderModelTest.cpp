@@ -2,6 +2,7 @@
 // aspect, line points, and effects that end by their lifetime.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -206,6 +207,32 @@ TEST(ParticleEmitter, ParticlesFollowTheEffectNotItsAddress) {
         EXPECT_GE(late.position.y, late.size * 0.5f - 1e-4f);
         EXPECT_FALSE(pa->particle(i, 1.0f).alive);
     }
+}
+
+TEST(Camera, WorldPointsLandInTheViewportWhereTheyShow) {
+    Engine engine;
+    auto* cam = engine.createObject("Ball Camera")->addComponent<Camera>();
+    cam->transform().setPosition({1, 2, 3});
+    cam->fieldOfView = 60;
+    cam->setAspect(0.5f);
+    const float up = std::tan(30 * kDeg2Rad) * 10;
+    auto centre = cam->worldToViewport({1, 2, 13});
+    ASSERT_TRUE(centre);
+    EXPECT_NEAR(centre->x, 0.5f, 1e-5f);
+    EXPECT_NEAR(centre->y, 0.5f, 1e-5f);
+    EXPECT_NEAR(centre->z, 10, 1e-4f);
+    auto top = cam->worldToViewport({1, 2 + up, 13});
+    ASSERT_TRUE(top);
+    EXPECT_NEAR(top->y, 1, 1e-4f);
+    auto right = cam->worldToViewport({1 + up * 0.5f, 2, 13});  // half as wide as high
+    ASSERT_TRUE(right);
+    EXPECT_NEAR(right->x, 1, 1e-4f);
+    EXPECT_FALSE(cam->worldToViewport({1, 2, -5})) << "behind the camera";
+    // Turned to look along +x, the point ahead is what it sees.
+    cam->transform().setEulerAngles({0, 90, 0});
+    auto ahead = cam->worldToViewport({11, 2, 3});
+    ASSERT_TRUE(ahead);
+    EXPECT_NEAR(ahead->x, 0.5f, 1e-4f);
 }
 
 } // namespace

@@ -1,0 +1,165 @@
+#include "scenes/EffectLooks.h"
+
+#include "platform/render/ParticleEmitter.h"
+
+namespace scenes::looks {
+
+namespace {
+
+using platform::Color;
+using platform::ParticleEmitter;
+using platform::Primitive;
+using platform::SceneObject;
+using platform::Vec3;
+using Look = ParticleEmitter::Look;
+
+ParticleEmitter* emitter(SceneObject& o, Look look, Primitive shape, int count, float lifetime) {
+    auto* p = o.addComponent<ParticleEmitter>();
+    p->look = look;
+    p->shape = shape;
+    p->count = count;
+    p->lifetime = lifetime;
+    p->variant = static_cast<std::uint32_t>(o.getComponents<ParticleEmitter>().size());
+    return p;
+}
+
+// One bright sphere that shrinks and fades at once: the moment of the blow.
+void flash(SceneObject& o, float size, float seconds, Color c) {
+    auto* p = emitter(o, Look::Glow, Primitive::Sphere, 1, seconds);
+    p->speed = 0;
+    p->size = size;
+    p->endSize = size * 0.2f;
+    p->color = c;
+}
+
+void fire(SceneObject& o, int count, float speed, float size, float seconds) {
+    auto* p = emitter(o, Look::Glow, Primitive::Sphere, count, seconds);
+    p->speed = speed;
+    p->drag = 3;
+    p->size = size;
+    p->endSize = size * 0.2f;
+    p->color = {1.0f, 0.72f, 0.28f, 0.9f};
+    p->endColor = Color{0.9f, 0.2f, 0.05f, 0};
+}
+
+void dust(SceneObject& o, int count, float speed, float size, float endSize, float seconds, Color c) {
+    auto* p = emitter(o, Look::Smoke, Primitive::Sphere, count, seconds);
+    p->speed = speed;
+    p->drag = 1.4f;
+    p->lowest = -0.1f;
+    p->size = size;
+    p->endSize = endSize;
+    p->ground = 0;
+    p->color = c;
+    p->endColor = Color{c.r * 0.9f, c.g * 0.9f, c.b * 0.9f, 0};
+}
+
+void chunks(SceneObject& o, int count, float speed, float size, float seconds, Color c) {
+    auto* p = emitter(o, Look::Solid, Primitive::Box, count, seconds);
+    p->speed = speed;
+    p->speedSpread = 0.6f;
+    p->gravity = 20;
+    p->lowest = 0.15f;
+    p->size = size;
+    p->endSize = size * 0.7f;
+    p->ground = 0;
+    p->spin = 360;
+    p->color = c;
+    p->endColor = c;
+}
+
+constexpr Color kFlash{1.0f, 0.95f, 0.8f, 1};
+constexpr Color kDust{0.66f, 0.62f, 0.56f, 0.7f};
+constexpr Color kConcrete{0.6f, 0.58f, 0.55f, 1};
+
+} // namespace
+
+void contact(SceneObject& o) {
+    flash(o, 0.5f, 0.08f, {1, 1, 0.8f, 1});
+    auto* sparks = emitter(o, Look::Glow, Primitive::Box, 18, 0.3f);
+    sparks->speed = 7;
+    sparks->drag = 6;
+    sparks->size = 0.09f;
+    sparks->endSize = 0.03f;
+    sparks->color = {1, 0.95f, 0.6f, 1};
+    sparks->endColor = Color{1, 0.5f, 0.1f, 0};
+    auto* puff = emitter(o, Look::Smoke, Primitive::Sphere, 6, 0.4f);
+    puff->speed = 1.5f;
+    puff->drag = 3;
+    puff->size = 0.25f;
+    puff->endSize = 0.6f;
+    puff->color = {1, 1, 1, 0.45f};
+}
+
+void crush(SceneObject& o) {
+    flash(o, 3, 0.1f, kFlash);
+    fire(o, 14, 5, 2.2f, 0.6f);
+    dust(o, 14, 3.5f, 2.0f, 4.5f, 1.0f, kDust);
+    chunks(o, 16, 9, 0.9f, 1.0f, kConcrete);
+}
+
+void landing(SceneObject& o) {
+    flash(o, 5, 0.12f, kFlash);
+    fire(o, 18, 6, 3.0f, 0.8f);
+    dust(o, 24, 5, 2.5f, 5.5f, 3.5f, {0.62f, 0.56f, 0.48f, 0.7f});
+    chunks(o, 24, 12, 1.1f, 3.0f, kConcrete);
+}
+
+void bigBlast(SceneObject& o) {
+    flash(o, 14, 0.2f, kFlash);
+    fire(o, 30, 10, 5, 1.0f);
+    dust(o, 24, 6, 4, 9, 2.0f, {0.45f, 0.42f, 0.4f, 0.7f});
+    chunks(o, 30, 16, 1.4f, 2.0f, {0.5f, 0.5f, 0.52f, 1});
+}
+
+void mushroom(SceneObject& o) {
+    flash(o, 16, 0.3f, {1, 0.9f, 1, 1});
+    auto* column = emitter(o, Look::Smoke, Primitive::Sphere, 30, 4.5f);
+    column->speed = 10;
+    column->drag = 0.6f;
+    column->lowest = 0.7f;
+    column->size = 4;
+    column->endSize = 10;
+    column->color = {0.85f, 0.6f, 0.95f, 0.7f};
+    column->endColor = Color{0.5f, 0.4f, 0.6f, 0};
+    auto* ring = emitter(o, Look::Glow, Primitive::Sphere, 40, 1.2f);
+    ring->speed = 20;
+    ring->drag = 1.5f;
+    ring->lowest = -0.05f;
+    ring->size = 1.5f;
+    ring->endSize = 0.3f;
+    ring->color = {1, 0.7f, 1, 0.9f};
+    ring->endColor = Color{0.6f, 0.2f, 0.9f, 0};
+}
+
+void fireworks(SceneObject& o) {
+    // The ball camera stands 20 up and 30 behind the ball and looks down at it, so it sees no
+    // sky: a burst 12 to 16 units over the ball, within 6 units before or beyond it, shows in
+    // the upper part of its view under the HUD, over the roofs. Each one bursts somewhere
+    // else in that band; the effect itself is made 3 units in front of the camera.
+    const Vec3 offset{0, -4.3f, 22.5f}, jitter{10, 2, 6};
+    auto* shell = emitter(o, Look::Glow, Primitive::Sphere, 60, 1.9f);
+    shell->speed = 6.5f;
+    shell->speedSpread = 0.15f;
+    shell->drag = 1.3f;
+    shell->gravity = 2.5f;
+    shell->size = 0.45f;
+    shell->endSize = 0.1f;
+    shell->color = {1, 0.45f, 0.8f, 1};
+    shell->endColor = Color{0.6f, 0.2f, 1, 0};
+    auto* core = emitter(o, Look::Glow, Primitive::Sphere, 30, 1.4f);
+    core->speed = 3;
+    core->speedSpread = 0.2f;
+    core->drag = 1.3f;
+    core->gravity = 2.5f;
+    core->size = 0.4f;
+    core->endSize = 0.08f;
+    core->color = {1, 0.9f, 0.4f, 1};
+    core->endColor = Color{1, 0.5f, 0.1f, 0};
+    for (ParticleEmitter* p : {shell, core}) {
+        p->offset = offset;
+        p->offsetJitter = jitter;
+    }
+}
+
+} // namespace scenes::looks
