@@ -23,6 +23,7 @@
 #include "game/targets/Building.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/MeshRenderer.h"
+#include "scenes/Facades.h"
 
 namespace scenes {
 
@@ -34,7 +35,7 @@ using platform::Vec3;
 
 // Every block of the city is an axis-aligned box standing on the ground (y = 0).
 SceneObject* box(platform::Engine& e, const std::string& name, Vec3 foot, Vec3 size, Color colour,
-                 SceneObject* parent = nullptr) {
+                 SceneObject* parent = nullptr, platform::MeshRenderer** walls = nullptr) {
     SceneObject* o = e.createObject(name, parent);
     o->transform().setPosition({foot.x, foot.y + size.y / 2, foot.z});
     // The collider keeps the box's size in its own units (the debris lines are laid by it);
@@ -42,7 +43,8 @@ SceneObject* box(platform::Engine& e, const std::string& name, Vec3 foot, Vec3 s
     o->addComponent<platform::BoxCollider>(size);
     SceneObject* look = e.createObject("Facade", o);
     look->transform().setLocalScale(size);
-    look->addComponent<platform::MeshRenderer>(platform::Primitive::Box, colour);
+    auto* drawn = look->addComponent<platform::MeshRenderer>(platform::Primitive::Box, colour);
+    if (walls) *walls = drawn;
     return o;
 }
 
@@ -60,14 +62,26 @@ SceneObject* unitBox(platform::Engine& e, const std::string& name, Vec3 foot, Ve
     return o;
 }
 
+// A house: plaster or brick walls with windows and a door, under a tiled or slate roof.
+void house(platform::Engine& e, const std::string& name, Vec3 foot, Vec3 size, Color colour, int n,
+           SceneObject* parent) {
+    SceneObject* o = unitBox(e, name, foot, size, colour, parent);
+    facades::house(*o->getComponent<platform::MeshRenderer>());
+    facades::gableRoof(e, o, size, 0.3f * std::fmin(size.x, size.z), n % 3 ? facades::kRoofTiles : facades::kRoofSlate);
+}
+
 // An office building: the block "CityBlock_<id>" is the drawn tower and is what a crush
 // hides; its child "building_<id>" carries the full-size box collider, scaled back to world
 // units, so the debris lines run through the whole tower.
-void office(platform::Engine& e, const std::string& id, Vec3 foot, Vec3 size, Color colour, SceneObject* parent) {
+void office(platform::Engine& e, const std::string& id, Vec3 foot, Vec3 size, Color colour, SceneObject* parent,
+            int n) {
     SceneObject* block = e.createObject("CityBlock_" + id, parent);
     block->transform().setPosition({foot.x, foot.y + size.y / 2, foot.z});
     block->transform().setLocalScale(size);
-    block->addComponent<platform::MeshRenderer>(platform::Primitive::Box, colour);
+    facades::office(*block->addComponent<platform::MeshRenderer>(platform::Primitive::Box, colour), n % 2 ? 2.2f : 2.8f);
+    // Every other tower has a machine room on its roof, the odd one a water tank.
+    if (n % 2 == 0) facades::rooftop(e, block, size, {3.5f, 2, 3}, {1, -1}, {0.55f, 0.56f, 0.6f, 1});
+    if (n % 5 == 0) facades::rooftop(e, block, size, {1.6f, 2.6f, 1.6f}, {-2.2f, 2}, {0.45f, 0.3f, 0.22f, 1});
     SceneObject* tower = e.createObject("building_" + id, block);
     tower->transform().setLocalScale({1 / size.x, 1 / size.y, 1 / size.z});
     tower->transform().setPosition(block->transform().position());
@@ -118,8 +132,8 @@ void buildCity(platform::Engine& e) {
             if (c == 0) continue;
             const float x = 14.0f * static_cast<float>(c);
             ++n;
-            unitBox(e, "civilian_house_" + std::to_string(row) + "_" + std::to_string(c + 5), {x, 0, z},
-                    {7, pick(n, 3.5f, 6), 7}, (n % 2) ? kPlaster : kBrick, city);
+            house(e, "civilian_house_" + std::to_string(row) + "_" + std::to_string(c + 5), {x, 0, z},
+                  {7, pick(n, 3.5f, 6), 7}, (n % 2) ? kPlaster : kBrick, n, city);
         }
     }
 
@@ -144,15 +158,17 @@ void buildCity(platform::Engine& e) {
                 // The avenue's towers stand tall in the home runs' way down.
                 const float h = avenue ? std::fmin(34.0f, pick(n, 8, 18) + 0.06f * r)
                                        : std::fmin(28.0f, pick(n, 8, 16) + 0.05f * r);
-                office(e, id, {x, 0, z}, {9, h, 9}, (n % 2) ? kConcrete : kGlass, city);
+                office(e, id, {x, 0, z}, {9, h, 9}, (n % 2) ? kConcrete : kGlass, city, n);
             } else if (roll == 9 && !avenue) {
-                box(e, "warehouse_005339_" + id, {x, 0, z}, {11, pick(n, 6, 10), 11}, kStone, city);
+                platform::MeshRenderer* walls = nullptr;
+                box(e, "warehouse_005339_" + id, {x, 0, z}, {11, pick(n, 6, 10), 11}, kStone, city, &walls);
+                facades::office(*walls, 3.6f);
             } else {
                 for (int q = 0; q < 4; ++q) {
                     const float dx = q % 2 ? 3.75f : -3.75f;
                     const float dz = q < 2 ? -3.75f : 3.75f;
-                    unitBox(e, "civilian_house_" + id + "_" + std::to_string(q), {x + dx, 0, z + dz},
-                            {6.5f, pick(n * 4 + q, 3.5f, 7), 6.5f}, (q + n) % 2 ? kPlaster : kBrick, city);
+                    house(e, "civilian_house_" + id + "_" + std::to_string(q), {x + dx, 0, z + dz},
+                          {6.5f, pick(n * 4 + q, 3.5f, 7), 6.5f}, (q + n) % 2 ? kPlaster : kBrick, n + q, city);
                 }
             }
         }
@@ -160,35 +176,49 @@ void buildCity(platform::Engine& e) {
 
     // Landmarks. The castle closes the avenue behind the longest home runs; the statues stand
     // in the avenue's crossings, the sentinel towers guard the downtown's corners.
-    box(e, "church", {-18, 0, 96}, {10, 16, 18}, kWhite, city);
-    box(e, "church_tower", {-18, 16, 102}, {4, 14, 4}, kWhite, city);
-    box(e, "castle", {0, 0, 318}, {40, 24, 24}, kStone, city);
+    platform::MeshRenderer* walls = nullptr;
+    SceneObject* church = box(e, "church", {-18, 0, 96}, {10, 16, 18}, kWhite, city, &walls);
+    facades::house(*walls, 3.0f, 0);
+    facades::gableRoof(e, church, {10, 16, 18}, 5, facades::kRoofSlate, true);
+    SceneObject* belfry = box(e, "church_tower", {-18, 16, 102}, {4, 14, 4}, kWhite, city, &walls);
+    facades::stone(*walls);
+    facades::spire(e, belfry, {4, 14, 4}, 7, facades::kRoofGreen);
+    box(e, "castle", {0, 0, 318}, {40, 24, 24}, kStone, city, &walls);
+    facades::stone(*walls);
     for (int i = 0; i < 4; ++i) {
         const float x = i % 2 ? 24.0f : -24.0f;
         const float z = i < 2 ? 140.0f : 262.0f;
-        box(e, "sentinel_tower_" + std::to_string(i + 1), {x, 0, z}, {4, 36, 4}, kDark, city);
+        SceneObject* tower = box(e, "sentinel_tower_" + std::to_string(i + 1), {x, 0, z}, {4, 36, 4}, kDark, city, &walls);
+        facades::stone(*walls);
+        facades::spire(e, tower, {4, 36, 4}, 5, facades::kRoofSlate);
     }
     for (int i = 0; i < 11; ++i)
         unitBox(e, "crusader_statue_" + std::to_string(i + 1), {0, 0, 126.0f + kBlockPitch * static_cast<float>(i)},
                 {2, 7, 2}, kBronze, city);
 
     // Scenery: seen and met, never a target.
-    unitBox(e, "Avenue", {0, -0.05f, 160}, {10, 0.1f, 320}, kAsphalt, city);
+    unitBox(e, "Avenue", {0, -0.05f, 160}, {10, 0.1f, 320}, kAsphalt, city)->getComponent<platform::MeshRenderer>()->outline =
+        false;
     for (int i = 0; i < 12; ++i) {
         const float side = i % 2 ? 7.0f : -7.0f;
         unitBox(e, "Streetlamp_" + std::to_string(i + 1), {side, 0, 20.0f + 16.0f * static_cast<float>(i / 2)},
                 {0.3f, 6, 0.3f}, kDark, city);
     }
+    // The avenue's trees are cypresses: tall round crowns.
     for (int i = 0; i < 10; ++i)
         unitBox(e, "Tree_" + std::to_string(i + 1), {i % 2 ? 12.0f : -12.0f, 0, 118.0f + 18.0f * static_cast<float>(i)},
-                {2, 5, 2}, kLeaf, city);
-    unitBox(e, "OuterWall_West", {-198, 0, 160}, {2, 3, 320}, kStone, city);
-    unitBox(e, "OuterWall_East", {198, 0, 160}, {2, 3, 320}, kStone, city);
+                {2, 5, 2}, kLeaf, city)
+            ->getComponent<platform::MeshRenderer>()
+            ->primitive = platform::Primitive::Sphere;
+    for (const char* side : {"OuterWall_West", "OuterWall_East"})
+        facades::stone(*unitBox(e, side, {side[10] == 'W' ? -198.0f : 198.0f, 0, 160}, {2, 3, 320}, kStone, city)
+                            ->getComponent<platform::MeshRenderer>());
 
     // Two old towers on the edge of town fall apart by themselves early in the play.
     for (int i = 0; i < 2; ++i) {
         SceneObject* ruin = box(e, "OldTower_" + std::to_string(i + 1), {i ? 40.0f : -40.0f, 0, 300.0f},
-                                {3, 12, 3}, kStone, city);
+                                {3, 12, 3}, kStone, city, &walls);
+        facades::stone(*walls);
         ruin->addComponent<game::Building>();
     }
 }

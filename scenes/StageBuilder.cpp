@@ -189,7 +189,7 @@ SceneObject* buildGround(Engine& e, const game::StageTable::Row& stage, const St
     if (g.drawn) {
         SceneObject* turf = e.createObject("Turf", ground);
         turf->transform().setLocalScale({g.size.x, 1, g.size.y});
-        turf->addComponent<platform::MeshRenderer>(platform::Primitive::Box, world.look.ground);
+        turf->addComponent<platform::MeshRenderer>(platform::Primitive::Box, world.look.ground)->outline = false;
     }
     return ground;
 }

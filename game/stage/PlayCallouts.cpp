@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/stage/Ball.h"
+#include "game/stage/GameManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
@@ -31,8 +32,18 @@ platform::Handle<T> componentAt(platform::Engine& e, const std::string& path) {
 
 } // namespace
 
+std::string PlayCallouts::cutinPicture(int hat, int cloth) {
+    if (hat < 0 || hat > 5) hat = 0;
+    if (cloth < 0 || cloth > 5) cloth = 0;
+    if (hat == 0 && cloth == 0) return "CutinHeroine";
+    return "CutinHeroine_" + std::to_string(hat) + "_" + std::to_string(cloth);
+}
+
 void PlayCallouts::start() {
     platform::Engine& e = engine();
+    // The driver has dressed her by now (it starts first).
+    if (auto* girl = e.find("Canvas/ImageCutinChar"))
+        if (auto* img = girl->getComponent<platform::Image>()) img->setPicture(cutinPicture(GameManager::hat, GameManager::cloth));
     timing_ = componentAt<platform::Label>(e, "Canvas/Callouts/TimingText");
     homeRun_ = componentAt<platform::Label>(e, "Canvas/HomeRunText");
     cutinBand_ = componentAt<platform::Image>(e, "Canvas/ImageCutin");

@@ -10,7 +10,8 @@
 //
 // It lives on "Canvas/Callouts" (which fills the canvas and lies under the HUD, so nothing of
 // it covers the numbers) with the labels "TimingText" and "PlusOne0".."PlusOne<kPopups - 1>",
-// and finds "Canvas/HomeRunText", which lies over the cut-in.
+// and finds "Canvas/HomeRunText", which lies over the cut-in. It also dresses the cut-in's
+// heroine "Canvas/ImageCutinChar" in the worn hat and uniform.
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -46,6 +47,10 @@ public:
     void callout(const char* text, platform::Color colour);
     // Starts a "+1" at a world point.
     void popup(platform::Vec3 at);
+
+    // The cut-in picture of the heroine in a hat and uniform (state/Costume.h codes): the girl
+    // of the cut-in wears what she wears in the stage.
+    static std::string cutinPicture(int hat, int cloth);
 
     // Where a world point shows on the canvas through the camera now showing the play (the
     // ball camera while it is on, else the batting view); none when it is out of sight.
