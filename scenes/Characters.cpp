@@ -1,5 +1,6 @@
 #include "scenes/Characters.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -60,12 +61,35 @@ SceneObject* part(Engine& e, SceneObject* parent, const char* name, Primitive p,
     return o;
 }
 
+// A limb from `a` to `b` in `parent`'s frame: a capsule of `width` reaching exactly between them.
+SceneObject* limb(Engine& e, SceneObject* parent, const char* name, Vec3 a, Vec3 b, float width, Color c) {
+    const Vec3 d = b - a;
+    SceneObject* o = e.createObject(name, parent);
+    o->transform().setLocalPosition((a + b) * 0.5f);
+    // The capsule's length runs along its own y: turn y onto the limb.
+    o->transform().setLocalRotation(platform::Quat::lookRotation(d.normalized(), std::fabs(d.normalized().y) > 0.99f ? Vec3::forward() : Vec3::up()) *
+                                    platform::Quat::euler(90, 0, 0));
+    o->transform().setLocalScale({width, d.magnitude() / 2, width});
+    o->addComponent<platform::MeshRenderer>(Primitive::Capsule, c);
+    return o;
+}
+
+// The drawn bat's tilt in a clip, on its own pivot: the collider keeps the swing's plane.
+const char* const kBatLookPath =
+    "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_R_Shoulder/J_Bip_R_UpperArm/J_Bip_R_LowerArm/J_Bip_R_Hand/Bat/BatLook";
+
 // Swing-bone yaw that points the bat along a world heading (the heroine faces +x).
 constexpr float swingYaw(float heading) { return heading - t::kBatterYaw; }
 
-std::shared_ptr<AnimationClip> holdBat(std::string name, float length, bool loop, float heading) {
+// Tilts of the drawn bat (degrees up from the swing's plane): on her shoulder before the
+// greeting, cocked up behind her in the stance, carried up after the follow-through, raised
+// high in joy.
+constexpr float kBatOnShoulder = -72, kBatCocked = -58, kBatCarried = -40, kBatRaised = -85;
+
+std::shared_ptr<AnimationClip> holdBat(std::string name, float length, bool loop, float heading, float tilt = kBatCocked) {
     auto c = AnimationClip::make(std::move(name), length, loop);
     c->eulerKey(kSwingBonePath, 0, {0, swingYaw(heading), 0});
+    c->eulerKey(kBatLookPath, 0, {tilt, 0, 0});
     return c;
 }
 
@@ -145,7 +169,7 @@ std::shared_ptr<AnimatorController> heroineController() {
     const std::string head = kHeadPath;
 
     // Before the intro: the bat on her shoulder, looking at the intro camera.
-    auto ready = holdBat("Ready", 1.0f, true, rest);
+    auto ready = holdBat("Ready", 1.0f, true, rest, kBatOnShoulder);
     ready->eulerKey(head, 0, {0, -30, 0});
 
     // The greeting: a bow and a nod to the intro camera, the bat kept behind her, then she
@@ -153,6 +177,9 @@ std::shared_ptr<AnimatorController> heroineController() {
     const std::string spine = "Root/J_Bip_C_Hips/J_Bip_C_Spine";
     auto ok = AnimationClip::make("Ok", t::kIntroSeconds, false);
     ok->eulerKey(kSwingBonePath, 0, {0, swingYaw(rest), 0})
+        .eulerKey(kBatLookPath, 0, {kBatOnShoulder, 0, 0})
+        .eulerKey(kBatLookPath, 1.6f, {kBatOnShoulder, 0, 0})
+        .eulerKey(kBatLookPath, t::kIntroSeconds, {kBatCocked, 0, 0})
         .eulerKey(spine, 0, {0, 0, 0})
         .eulerKey(spine, 0.6f, {20, 0, 0})
         .eulerKey(spine, 1.2f, {0, 0, 0})
@@ -176,15 +203,18 @@ std::shared_ptr<AnimatorController> heroineController() {
         .eulerKey(kSwingBonePath, t::kSwingSweepSeconds / 2, {0, swingYaw(t::swingHeading(t::kSwingSweepSeconds / 2)), 0})
         .eulerKey(kSwingBonePath, t::kSwingSweepSeconds, {0, swingYaw(t::swingHeading(t::kSwingSweepSeconds)), 0})
         .eulerKey(kSwingBonePath, t::kSwingSeconds, {0, swingYaw(follow), 0});
+    // The drawn bat comes down into the swing's plane in its first frames, behind her, well
+    // before it meets a ball; the collider sweeps that plane from the start.
+    swing->eulerKey(kBatLookPath, 0, {kBatCocked, 0, 0}).eulerKey(kBatLookPath, 0.06f, {0, 0, 0});
     swing->event(0.0f, "ElaseCollider");
     swing->floatKey("", "Angry", 0, 100);
 
     // After the hit she watches the ball, bat in front.
-    auto restClip = holdBat("Rest", 1.0f, true, follow);
+    auto restClip = holdBat("Rest", 1.0f, true, follow, kBatCarried);
     restClip->eulerKey(head, 0, {-15, 0, 0});
     restClip->floatKey("", "Surprised", 0, 100);
     // Celebration: little jumps.
-    auto joy = holdBat("Joy", 0.6f, true, 90);
+    auto joy = holdBat("Joy", 0.6f, true, 90, kBatRaised);
     joy->floatKey("", "Joy", 0, 100);
     // Small hops, so her face stays in the face view's flight framing.
     joy->positionKey(hips, 0, {0, 0.75f, 0}).positionKey(hips, 0.3f, {0, 0.85f, 0}).positionKey(hips, 0.6f, {0, 0.75f, 0});
@@ -236,15 +266,41 @@ std::shared_ptr<AnimatorController> pitcherController() {
     idle->eulerKey(arm, 0, {0, 0, 0}).eulerKey(spine, 0, {0, 0, 0});
 
     // Wind-up, then the arm comes through over the top at the release.
+    // The throw, as a pitcher winds up and delivers: the glove and the ball meet at the chest,
+    // the lead leg lifts as the body coils away from the batter, the arm swings down and back
+    // and up behind the head, then the stride, the body turns and leans in, the arm whips over
+    // the top and lets go at the release, and follows through down across the body.
+    const std::string glove = "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_L_UpperArm";
+    const std::string lead = "Root/J_Bip_C_Hips/J_Bip_L_UpperLeg";
+    const float release = t::kPitchReleaseAt;
     auto pit = AnimationClip::make("Pit", t::kPitchClipSeconds, false);
     pit->eulerKey(arm, 0, {0, 0, 0})
-        .eulerKey(arm, 1.2f, {60, 0, 0})
-        .eulerKey(arm, 1.9f, {-170, 0, 0})
-        .eulerKey(arm, t::kPitchReleaseAt, {-60, 0, 0})
-        .eulerKey(arm, t::kPitchClipSeconds, {0, 0, 0})
-        .eulerKey(spine, 0, {0, 0, 0})
-        .eulerKey(spine, 1.9f, {-10, 0, 0})
-        .eulerKey(spine, t::kPitchReleaseAt, {20, 0, 0})
+        .eulerKey(arm, 0.9f, {-70, 0, -10})
+        .eulerKey(arm, 1.5f, {-60, 0, -10})
+        .eulerKey(arm, 1.75f, {40, 0, 0})
+        .eulerKey(arm, 1.95f, {110, 0, 0})
+        .eulerKey(arm, release - 0.08f, {165, 0, 0})
+        .eulerKey(arm, release, {250, 0, 0})
+        .eulerKey(arm, release + 0.2f, {330, 0, -20})
+        .eulerKey(arm, t::kPitchClipSeconds, {360, 0, 0});
+    pit->eulerKey(glove, 0, {0, 0, 0})
+        .eulerKey(glove, 0.9f, {-70, 0, 10})
+        .eulerKey(glove, 1.5f, {-60, 0, 10})
+        .eulerKey(glove, 1.95f, {-95, 0, 0})
+        .eulerKey(glove, release, {10, 0, 20})
+        .eulerKey(glove, t::kPitchClipSeconds, {0, 0, 0});
+    pit->eulerKey(lead, 0, {0, 0, 0})
+        .eulerKey(lead, 1.0f, {0, 0, 0})
+        .eulerKey(lead, 1.55f, {-85, 0, 0})
+        .eulerKey(lead, 1.9f, {-70, 0, 0})
+        .eulerKey(lead, release - 0.05f, {-35, 0, 0})
+        .eulerKey(lead, t::kPitchClipSeconds, {0, 0, 0});
+    pit->eulerKey(spine, 0, {0, 0, 0})
+        .eulerKey(spine, 1.0f, {0, 0, 0})
+        .eulerKey(spine, 1.6f, {-6, 50, 0})
+        .eulerKey(spine, 1.95f, {-10, 40, 0})
+        .eulerKey(spine, release, {28, -15, 0})
+        .eulerKey(spine, release + 0.2f, {30, -20, 0})
         .eulerKey(spine, t::kPitchClipSeconds, {0, 0, 0});
 
     // A zombie is close: the pitcher jumps back, then turns to run.
@@ -374,8 +430,16 @@ SceneObject* buildHeroine(Engine& e, HeroineOptions options) {
     SceneObject* rHand = bone(e, rLower, "J_Bip_R_Hand", {-0.2f, -0.15f, 0});
     rHand->transform().setLocalEulerAngles({0, swingYaw(t::kSwingStartHeading), 0});
     SceneObject* lShoulder = bone(e, upper, "J_Bip_L_Shoulder", {0.18f, 0, 0});
-    SceneObject* lUpper = bone(e, lShoulder, "J_Bip_L_UpperArm", {0, -0.2f, 0});
-    part(e, lUpper, "LeftArm", Primitive::Capsule, skin, {0, -0.1f, 0}, {0.08f, 0.15f, 0.08f});
+    bone(e, lShoulder, "J_Bip_L_UpperArm", {0, -0.2f, 0});
+    // Both hands on the bat: the left arm reaches across her front to the grip, where the
+    // right hand turns it (the grip stays put in a swing: only the hand turns).
+    {
+        const Vec3 grip = Vec3{-0.15f - 0.2f - 0.25f - 0.2f, -0.2f - 0.15f - 0.15f, 0.1f} - Vec3{0.18f, 0, 0};
+        const Vec3 elbow = grip * 0.5f + Vec3{0, -0.06f, 0.2f};
+        limb(e, lShoulder, "LeftArm", {0, -0.02f, 0}, elbow, 0.08f, skin);
+        limb(e, lShoulder, "LeftForearm", elbow, grip + Vec3{0.05f, 0, 0.02f}, 0.07f, skin);
+        part(e, lShoulder, "LeftHand", Primitive::Sphere, skin, grip + Vec3{0.04f, 0.01f, 0.03f}, {0.08f, 0.08f, 0.08f});
+    }
     part(e, rUpper, "RightArm", Primitive::Capsule, skin, {-0.12f, -0.08f, 0.03f}, {0.08f, 0.18f, 0.08f}, {0, 0, -60});
     part(e, rLower, "RightForearm", Primitive::Capsule, skin, {-0.1f, -0.08f, 0}, {0.07f, 0.15f, 0.07f}, {0, 0, -55});
     for (const char* side : {"L", "R"}) {
@@ -410,8 +474,19 @@ SceneObject* buildHeroine(Engine& e, HeroineOptions options) {
     if (options.withBat) {
         // The bat lies along its own +z from the hands; the capsule covers its whole reach.
         SceneObject* bat = e.createObject("Bat", rHand);
-        part(e, bat, "BatMesh", Primitive::Capsule, {0.75f, 0.55f, 0.3f, 1}, {0, 0, t::kBatReach / 2},
-             {t::kBatRadius * 2, t::kBatReach / 2, t::kBatRadius * 2}, {90, 0, 0});
+        // What is drawn turns on its own pivot at the hands ("BatLook"), so her clips can tilt
+        // it up over her shoulder while the collider stays in the swing's plane: a wooden bat
+        // thickening from a taped grip to the barrel, with a knob at the end.
+        SceneObject* look = e.createObject("BatLook", bat);
+        const Color wood{0.8f, 0.58f, 0.32f, 1};
+        part(e, look, "BatMesh", Primitive::Capsule, wood, {0, 0, t::kBatReach * 0.62f},
+             {t::kBatRadius * 2, t::kBatReach * 0.38f, t::kBatRadius * 2}, {90, 0, 0});
+        part(e, look, "BatHandle", Primitive::Capsule, wood, {0, 0, t::kBatReach * 0.22f},
+             {t::kBatRadius * 1.1f, t::kBatReach * 0.2f, t::kBatRadius * 1.1f}, {90, 0, 0});
+        part(e, look, "BatGrip", Primitive::Capsule, {0.15f, 0.15f, 0.18f, 1}, {0, 0, 0.02f},
+             {t::kBatRadius * 1.25f, 0.12f, t::kBatRadius * 1.25f}, {90, 0, 0});
+        part(e, look, "BatKnob", Primitive::Sphere, {0.15f, 0.15f, 0.18f, 1}, {0, 0, -0.1f},
+             {t::kBatRadius * 1.7f, t::kBatRadius * 1.7f, t::kBatRadius * 1.7f});
         auto* capsule = bat->addComponent<platform::CapsuleCollider>(t::kBatRadius, t::kBatReach - 2 * 0.05f, 2);
         capsule->setCenter({0, 0, t::kBatReach / 2 + 0.05f});
         capsule->setTrigger(true);
@@ -447,7 +522,15 @@ SceneObject* buildPitcher(Engine& e) {
     SceneObject* chest = bone(e, spine, "J_Bip_C_Chest", {0, 0.25f, 0});
     SceneObject* head = bone(e, chest, "J_Bip_C_Head", {0, 0.3f, 0});
     SceneObject* arm = bone(e, chest, "J_Bip_R_UpperArm", {0.22f, 0.1f, 0});
-    part(e, hips, "Legs", Primitive::Box, uniform, {0, -0.4f, 0}, {0.3f, 0.8f, 0.2f});
+    SceneObject* gloveArm = bone(e, chest, "J_Bip_L_UpperArm", {-0.22f, 0.1f, 0});
+    // Two legs, so the lead one can lift and stride in the throw; white socks, dark shoes.
+    for (const char* side : {"L", "R"}) {
+        const std::string name = std::string("J_Bip_") + side + "_UpperLeg";
+        SceneObject* leg = bone(e, hips, name.c_str(), {side[0] == 'L' ? -0.09f : 0.09f, -0.02f, 0});
+        part(e, leg, "Leg", Primitive::Capsule, uniform, {0, -0.36f, 0}, {0.14f, 0.36f, 0.16f});
+        part(e, leg, "Sock", Primitive::Cylinder, Color::white(), {0, -0.68f, 0}, {0.12f, 0.06f, 0.12f});
+        part(e, leg, "Shoe", Primitive::Box, {0.1f, 0.1f, 0.12f, 1}, {0, -0.76f, 0.05f}, {0.13f, 0.08f, 0.26f});
+    }
     part(e, chest, "Body", Primitive::Box, uniform, {0, 0, 0}, {0.4f, 0.5f, 0.22f});
     part(e, head, "Face", Primitive::Sphere, skin, {0, 0.05f, 0}, {0.28f, 0.3f, 0.28f});
     part(e, head, "LeftEye", Primitive::Sphere, {0.1f, 0.1f, 0.1f, 1}, {0.05f, 0.07f, 0.125f}, {0.035f, 0.045f, 0.03f});
@@ -459,9 +542,10 @@ SceneObject* buildPitcher(Engine& e) {
     part(e, chest, "Number", Primitive::Box, Color::white(), {0, 0.05f, -0.115f}, {0.16f, 0.18f, 0.01f});
     part(e, hips, "Belt", Primitive::Box, {0.1f, 0.1f, 0.12f, 1}, {0, -0.02f, 0}, {0.32f, 0.06f, 0.23f});
     part(e, arm, "Arm", Primitive::Capsule, uniform, {0, -0.25f, 0}, {0.1f, 0.25f, 0.1f});
-    // The glove on the other hand, held in front of the chest: a big brown mitt.
-    part(e, chest, "GloveArm", Primitive::Capsule, uniform, {-0.22f, -0.02f, 0.08f}, {0.1f, 0.18f, 0.1f}, {50, 0, 0});
-    part(e, chest, "Glove", Primitive::Sphere, {0.55f, 0.3f, 0.12f, 1}, {-0.2f, 0.02f, 0.24f}, {0.2f, 0.22f, 0.12f});
+    part(e, arm, "Hand", Primitive::Sphere, skin, {0, -0.52f, 0}, {0.09f, 0.09f, 0.09f});
+    // The glove on the other hand: a big brown mitt, held up in front of the chest at rest.
+    part(e, gloveArm, "GloveArm", Primitive::Capsule, uniform, {0, -0.12f, 0.1f}, {0.1f, 0.18f, 0.1f}, {50, 0, 0});
+    part(e, gloveArm, "Glove", Primitive::Sphere, {0.55f, 0.3f, 0.12f, 1}, {0.02f, -0.08f, 0.24f}, {0.2f, 0.22f, 0.12f});
 
     // The ball rests in the pitcher's hand, hidden until the release.
     SceneObject* ball = e.createObject("Sphere", p);
