@@ -8,7 +8,6 @@
 #include "game/stage/ButtonGo.h"
 #include "game/stage/ButtonRetire.h"
 #include "game/stage/DownBUtton.h"
-#include "game/stage/FaceFraming.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/Hemanoid.h"
 #include "game/stage/KeyboardControls.h"
@@ -253,16 +252,18 @@ void buildStage(Engine& e, const game::StageTable::Row& stage, const StageWorld&
     // Face to face with her (she faces +x, her face is at about 1.44 m), from where the ball
     // puts the camera back after every ball (Ball::DestCamera), so the view is framed the same
     // before the first ball and after each: a little below her face, looking up at it. The
-    // view is kept centred on her face by the lens (FaceFraming), from there, from the flight
-    // framing of Ball::MoveFaceCamera and as she hops. The camera stays a root object: the
-    // ball finds it as "Camera".
+    // lens keeps the view centred on her face (a little above its middle, for a hat), from
+    // there, from the flight framing of Ball::MoveFaceCamera and as she hops. The camera
+    // stays a root object: the ball finds it as "Camera".
     faceObj->transform().setPosition(kFaceCameraPosition);
     faceObj->transform().setEulerAngles(kFaceCameraEuler);
     parts.faceCamera = faceObj->addComponent<platform::Camera>();
     parts.faceCamera->targetTexture = "FaceView";
     parts.faceCamera->fieldOfView = kFaceCameraFieldOfView;
-    parts.faceCamera->nearClip = 0.05f;
-    faceObj->addComponent<game::FaceFraming>();
+    // The bat passing close in front of the camera is clipped, not drawn over her face.
+    parts.faceCamera->nearClip = 0.3f;
+    if (SceneObject* head = parts.heroine->findDescendant("J_Bip_C_Head"))
+        parts.faceCamera->keepCentred(head->child("Face"), kFaceAim);
     for (platform::Camera* cam : {parts.mainCamera, parts.startingCamera, parts.ballCamera, parts.faceCamera})
         applyLook(cam, world.look);
     run(world.cameras, e, parts);

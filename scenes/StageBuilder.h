@@ -56,6 +56,8 @@ struct StageGround {
 inline constexpr platform::Vec3 kFaceCameraPosition{0.685f, 1.034f, -0.01f};
 inline constexpr platform::Vec3 kFaceCameraEuler{-23.555f, -90, 0};
 inline constexpr float kFaceCameraFieldOfView = 34;
+// Where the face view is centred: this far from the middle of her face (her "Face" part).
+inline constexpr platform::Vec3 kFaceAim{0, 0.03f, 0};
 
 // What the builder has made, handed to the world's hooks.
 struct StageParts {

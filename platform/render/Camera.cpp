@@ -22,7 +22,26 @@ std::optional<Vec3> Camera::worldToViewport(Vec3 world) const {
     if (v.z < nearClip || v.z <= 0) return std::nullopt;
     const float half = std::tan(std::clamp(fieldOfView, 0.1f, 179.0f) * kDeg2Rad * 0.5f);
     const float x = v.x / (v.z * half * aspect()), y = v.y / (v.z * half);
-    return Vec3{(x - lensShift.x) * 0.5f + 0.5f, (y - lensShift.y) * 0.5f + 0.5f, v.z};
+    const Vec2 shift = lensShiftNow();
+    return Vec3{(x - shift.x) * 0.5f + 0.5f, (y - shift.y) * 0.5f + 0.5f, v.z};
+}
+
+void Camera::keepCentred(const SceneObject* target, Vec3 offset) {
+    centred_ = ObjectRef(const_cast<SceneObject*>(target));
+    centredOffset_ = offset;
+}
+
+Vec2 Camera::lensShiftNow() const {
+    const SceneObject* target = centred_.get();
+    if (!target) return lensShift;
+    const Transform& t = transform();
+    const Vec3 v = t.rotation().inverse() * (target->transform().position() + centredOffset_ - t.position());
+    if (v.z <= 1e-3f) return lensShift;
+    const float half = std::tan(std::clamp(fieldOfView, 0.1f, 179.0f) * kDeg2Rad * 0.5f);
+    // A camera drawing into a texture shows its viewport's own shape; one on the screen, its
+    // aspect.
+    const float a = targetTexture.empty() ? aspect() : (viewport.height > 0 ? viewport.width / viewport.height : 1.0f);
+    return {std::clamp(v.x / (v.z * half * a), -2.0f, 2.0f), std::clamp(v.y / (v.z * half), -2.0f, 2.0f)};
 }
 
 void Camera::setAspect(float aspect) { aspectOverride_ = std::isfinite(aspect) && aspect > 0 ? aspect : 0; }

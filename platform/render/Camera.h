@@ -11,6 +11,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/ui/Vec2.h"
 
 namespace platform {
@@ -43,8 +44,15 @@ public:
     ViewportRect viewport;
     // Moves the picture within the view without turning the camera, as a fraction of the
     // view's half width and half height (an off-centre lens): (0, 0.5) shows what lies a
-    // quarter of the view higher. The face view keeps her face centred by it.
+    // quarter of the view higher.
     Vec2 lensShift{};
+    // Keeps a point of an object (its position plus `offset`, world axes) in the middle of
+    // the picture by the lens alone, wherever the camera is put or the object goes: the lens
+    // shift is worked out as the frame is drawn. The face view keeps her face centred so.
+    // None (the default) leaves `lensShift` as set.
+    void keepCentred(const SceneObject* target, Vec3 offset = {});
+    // The lens shift the picture is drawn with now.
+    Vec2 lensShiftNow() const;
     // Clears its viewport to `clearColor` and draws no objects: the backdrop behind the other
     // cameras (the bars around a fixed-aspect view).
     bool backgroundOnly = false;
@@ -79,6 +87,8 @@ protected:
 private:
     friend class RenderRegistry;
     float aspectOverride_ = 0;
+    ObjectRef centred_;
+    Vec3 centredOffset_{};
     std::size_t registryIndex_ = static_cast<std::size_t>(-1);
 };
 

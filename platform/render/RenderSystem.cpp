@@ -529,7 +529,7 @@ void RenderSystem::batch(const Camera& cam, float aspect) {
     Gpu& g = *gpu_;
     const Transform& ct = cam.transform();
     g.eye = ct.position();
-    g.viewProj = viewProjection(g.eye, ct.rotation(), cam.fieldOfView, aspect, cam.nearClip, cam.farClip, cam.lensShift).m;
+    g.viewProj = viewProjection(g.eye, ct.rotation(), cam.fieldOfView, aspect, cam.nearClip, cam.farClip, cam.lensShiftNow()).m;
 
     for (auto& list : g.opaque) list.clear();
     for (auto& list : g.blended) list.clear();

@@ -210,3 +210,47 @@ TEST(BallCamera, FollowsTheBallFromBehindInTheCity) {
     EXPECT_NEAR(p.y, ballNow.y + 20, 1e-4f);
     EXPECT_NEAR(p.z, ballNow.z - 30, 1e-4f);
 }
+
+// What the player is told of a hit: the sideways table's rows in four grades, raised once per
+// hit with the hit's home-run decision, after its rules; and a ball that goes by unhit.
+TEST(BallHit, TimingGradesGroupTheSidewaysTable) {
+    using T = game::Ball::Timing;
+    const std::vector<std::pair<float, T>> rows = {
+        {0.5f, T::Early},       {1.6f, T::Early},        {1.8999999f, T::Early}, {1.95f, T::Perfect},
+        {1.9999999f, T::Perfect}, {2.0f, T::Early},      {2.3f, T::Good},        {2.45f, T::Good},
+        {2.5000002f, T::Perfect}, {2.6999998f, T::Perfect}, {2.75f, T::Good},    {2.9f, T::Good},
+        {3.1f, T::Late},        {3.25f, T::Perfect},     {3.4f, T::Late},        {4.0f, T::Late},
+        {6.0f, T::Late}};
+    for (const auto& [t, grade] : rows) {
+        SCOPED_TRACE(testing::Message() << "t=" << t);
+        EXPECT_EQ(game::Ball::timingAt(t), grade);
+        Stage s;
+        std::vector<std::pair<T, bool>> told;
+        s.ball->onHitTiming = [&](T g, bool homerun) { told.push_back({g, homerun}); };
+        s.hitAt(t, 1.0f);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].first, grade);
+        EXPECT_EQ(told[0].second, s.ball->homerunFlag) << "told after the rule decided it";
+        s.meet(s.bat);  // a second contact is no hit
+        EXPECT_EQ(told.size(), 1u);
+    }
+    EXPECT_STREQ(game::Ball::timingText(T::Perfect), "PERFECT!");
+    EXPECT_STREQ(game::Ball::timingText(T::Late), "LATE");
+}
+
+TEST(BallFlight, ABallThatGoesByIsToldOnceBeforeItRests) {
+    Stage s;
+    s.manager->ballNum = 5;
+    int passed = 0, ballsWhenTold = -1;
+    s.ball->onPassed = [&] {
+        ++passed;
+        ballsWhenTold = s.manager->ballNum;
+    };
+    s.pitch(0);
+    s.body->setVelocity({0, 0, -6});
+    s.engine.find("Canvas/GoButton")->setActive(false);
+    s.engine.runFrames(120);
+    EXPECT_EQ(passed, 1);
+    EXPECT_EQ(ballsWhenTold, 5) << "before the ball is counted and reset";
+    EXPECT_EQ(s.manager->ballNum, 4);
+}
