@@ -4,6 +4,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -415,13 +416,17 @@ ApiResponse ApiHandler::deleteRecord(const Call& call) {
 
 ApiResponse ApiHandler::queryRecords(const Call& call) {
     const std::string& cls = call.args[0];
-    const std::string_view rawQuery = call.query;
     QueryCache& cache = call.cache;
-    auto params = parseQuery(rawQuery);
+    auto params = parseQuery(call.query);
     if (!params) return error(400, "invalid_query", "The query string has a broken %-escape.");
     pb::Query q(cls);
     bool count = false;
+    std::set<std::string> seen;
     for (const auto& [name, value] : *params) {
+        // Each parameter once: a second one would be either ignored or a contradiction.
+        const std::string kind = name.rfind("gt.", 0) == 0 ? std::string("gt.") : name;
+        if (!seen.insert(kind).second)
+            return error(400, "invalid_query", "The query parameter \"" + name + "\" is given more than once.");
         if (name == "order") {
             if (value.empty() || value == "-") return error(400, "invalid_query", "\"order\" needs a field name.");
             if (value[0] == '-')
@@ -439,19 +444,27 @@ ApiResponse ApiHandler::queryRecords(const Call& call) {
             auto v = parseInt(value);
             if (!v || !int32Range(*v))
                 return error(400, "invalid_query", "A greater-than value must be a 32-bit integer.");
-            if (q.greaterThan) return error(400, "invalid_query", "Only one greater-than filter is allowed.");
             q.whereGreaterThan(name.substr(3), static_cast<std::int32_t>(*v));
         } else if (name == "count") {
-            count = value == "1" || value == "true";
+            if (value == "1" || value == "true")
+                count = true;
+            else if (value != "0" && value != "false")
+                return error(400, "invalid_query", "\"count\" must be 1 or 0.");
         } else {
             return error(400, "invalid_query", "Unknown query parameter \"" + name + "\".");
         }
     }
+    if (auto err = pb::FieldRules::checkQuery(q, service_.limits().maxQueryLimit)) return fromError(*err);
     if (!count && !q.greaterThan) {
         if (auto hot = fromBoard(cls, q, cache)) return std::move(*hot);
     }
     const std::uint64_t gen = generation(cls).load();
-    const std::string key = "q:" + cls + "?" + std::string(rawQuery);
+    // Keyed by what the query means, not by how it was spelt: escapes, empty pairs, the order of
+    // the parameters and leading zeros make no new entries.
+    std::string key = "q:" + cls + "|" + (q.descending ? "-" : "") + q.orderField + "|" +
+                      (q.limit ? std::to_string(*q.limit) : std::string()) + "|" +
+                      (q.greaterThan ? q.greaterThan->field + ">" + std::to_string(q.greaterThan->value) : "") +
+                      (count ? "|count" : "");
     if (const auto* hit = cache.get(key, gen)) {
         ApiResponse r;
         r.body = *hit;

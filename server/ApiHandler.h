@@ -44,6 +44,8 @@ struct ApiLimits {
     // on a store that is its database's only writer whatever this says; on a shared database it is
     // read again after this long, and with zero it is not kept at all.
     std::chrono::milliseconds cacheTtl{1000};
+    // What each worker's read cache may hold, in bytes.
+    std::size_t cacheBytes = QueryCache::kDefaultMaxBytes;
 };
 
 // The HTTP API over a Service (see docs/api.md). Safe to call from every worker thread; each

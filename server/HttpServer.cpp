@@ -17,7 +17,8 @@ using tcp = asio::ip::tcp;
 using reuse_port = asio::detail::socket_option::boolean<SOL_SOCKET, SO_REUSEPORT>;
 
 struct HttpServer::Worker {
-    Worker(HttpServer& s, std::chrono::milliseconds ttl) : server(s), acceptor(io), cache(ttl) {}
+    Worker(HttpServer& s, std::chrono::milliseconds ttl, std::size_t cacheBytes)
+        : server(s), acceptor(io), cache(ttl, cacheBytes) {}
     HttpServer& server;
     asio::io_context io{1};
     tcp::acceptor acceptor;
@@ -188,7 +189,7 @@ void HttpServer::start(const std::string& bindAddress, std::uint16_t port, int t
     if (ec) throw std::runtime_error("not an IP address to bind to: " + bindAddress);
     if (threads < 1) threads = 1;
     for (int i = 0; i < threads; ++i) {
-        auto w = std::make_unique<Worker>(*this, handler_.limits().cacheTtl);
+        auto w = std::make_unique<Worker>(*this, handler_.limits().cacheTtl, handler_.limits().cacheBytes);
         tcp::endpoint ep(address, port);
         w->acceptor.open(ep.protocol(), ec);
         if (!ec) w->acceptor.set_option(asio::socket_base::reuse_address(true), ec);
