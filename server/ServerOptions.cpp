@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "server/TrustedProxies.h"
+
 namespace server {
 
 namespace {
@@ -16,7 +18,9 @@ bool number(const std::string& s, T& out) {
 
 std::string ServerOptions::usage() {
     return "usage: blast-batter-server [--port N] [--bind ADDRESS] [--db PATH|postgresql://URL] [--threads N]\n"
-           "                           [--rate-limit N] [--read-rate-limit N] [--cache-ms N] [--trust-forwarded-for]\n"
+           "                           [--rate-limit N] [--read-rate-limit N] [--cache-ms N] [--cache-mb N]\n"
+           "                           [--max-connections N] [--max-connections-per-address N]\n"
+           "                           [--trust-forwarded-for PROXIES]\n"
            "  --port N             TCP port, 0 for a free one (default 8080)\n"
            "  --bind ADDRESS       address to listen on (default 127.0.0.1, loopback only)\n"
            "  --db LOCATION        SQLite file (default blast-batter.sqlite) or a postgresql:// URL\n"
@@ -24,7 +28,12 @@ std::string ServerOptions::usage() {
            "  --rate-limit N       writes per second per installation or address, 0 = off (default 20)\n"
            "  --read-rate-limit N  reads per second per address, 0 = off (default 200)\n"
            "  --cache-ms N         how long a read answer may be reused, 0 = never (default 1000)\n"
-           "  --trust-forwarded-for  behind a load balancer: rate-limit by the last X-Forwarded-For address\n";
+           "  --cache-mb N         memory each worker thread may use for cached answers (default 8)\n"
+           "  --max-connections N  open connections in total, 0 = no cap (default: what the descriptor limit allows)\n"
+           "  --max-connections-per-address N  open connections per client address, 0 = no cap (default 256)\n"
+           "  --trust-forwarded-for PROXIES  behind load balancers: their addresses or ranges, comma-separated\n"
+           "                       (e.g. 10.0.0.5,10.1.0.0/16); requests from them are taken at the client\n"
+           "                       address they name in X-Forwarded-For\n";
 }
 
 std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>& args, std::string& error) {
@@ -35,10 +44,6 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
             o.help = true;
             continue;
         }
-        if (a == "--trust-forwarded-for") {
-            o.trustForwardedFor = true;
-            continue;
-        }
         std::string name = a, value;
         bool inlineValue = false;
         if (auto eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
@@ -47,7 +52,9 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
             inlineValue = true;
         }
         const bool known = name == "--port" || name == "--bind" || name == "--db" || name == "--threads" ||
-                           name == "--rate-limit" || name == "--read-rate-limit" || name == "--cache-ms";
+                           name == "--rate-limit" || name == "--read-rate-limit" || name == "--cache-ms" ||
+                           name == "--cache-mb" || name == "--max-connections" ||
+                           name == "--max-connections-per-address" || name == "--trust-forwarded-for";
         if (!known) {
             error = "unknown option: " + a;
             return std::nullopt;
@@ -95,6 +102,25 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
                 error = "--cache-ms must be a number of milliseconds, not \"" + value + "\"";
                 return std::nullopt;
             }
+        } else if (name == "--cache-mb") {
+            if (!number(value, o.cacheMb) || o.cacheMb < 0 || o.cacheMb > 65536) {
+                error = "--cache-mb must be a number of megabytes from 0 to 65536, not \"" + value + "\"";
+                return std::nullopt;
+            }
+        } else if (name == "--max-connections" || name == "--max-connections-per-address") {
+            long n = 0;
+            if (!number(value, n) || n < 0 || n > 10000000) {
+                error = name + " must be a number of connections (0 = no cap), not \"" + value + "\"";
+                return std::nullopt;
+            }
+            (name == "--max-connections" ? o.maxConnections : o.maxConnectionsPerAddress) = n;
+        } else if (name == "--trust-forwarded-for") {
+            std::string why;
+            if (!TrustedProxies::parse(value, why)) {
+                error = "--trust-forwarded-for needs the load balancers' addresses (e.g. 10.0.0.5,10.1.0.0/16): " + why;
+                return std::nullopt;
+            }
+            o.trustedProxies = value;
         }
     }
     return o;

@@ -16,7 +16,12 @@ struct ServerOptions {
     double writeRate = 20;
     double readRate = 200;
     int cacheMs = 1000;
-    bool trustForwardedFor = false;
+    int cacheMb = 8;  // per worker thread
+    // Open connections in total (-1: as many as the descriptor limit leaves room for) and per
+    // client address (0: no cap).
+    long maxConnections = -1;
+    long maxConnectionsPerAddress = 256;
+    std::string trustedProxies;  // --trust-forwarded-for: the load balancers' addresses and ranges
     bool help = false;
 
     // Fills `error` with a message naming the bad option and returns nothing on a bad command line.

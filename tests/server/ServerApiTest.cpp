@@ -287,7 +287,8 @@ TEST_F(ServerApiTest, ForwardedForCountsOnlyWhenTrusted) {
     EXPECT_LE(burst("203.0.113."), 6) << "a client escaped the limit by naming other addresses";
     stopServer();
     server::HttpLimits behindProxy;
-    behindProxy.trustForwardedFor = true;
+    std::string why;
+    behindProxy.trustedProxies = *server::TrustedProxies::parse("127.0.0.1", why);
     startServer(server::ApiLimits{2, 4, 10000, 20000, std::chrono::milliseconds(1000)}, behindProxy);
     EXPECT_EQ(burst("198.51.100."), 8) << "clients behind the balancer share one budget";
 }
