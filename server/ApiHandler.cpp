@@ -155,6 +155,10 @@ json sessionJson(const pb::Session& s) {
     return json{{"userId", s.user.id}, {"username", s.user.name}, {"sessionToken", s.token}};
 }
 
+pb::Caller callerOf(const ApiHandler::Call& call) {
+    return pb::Caller{call.request.installationToken, call.request.sessionToken};
+}
+
 ApiResponse methodNotAllowed(const std::string& allow) {
     auto r = ApiHandler::error(405, "method_not_allowed", "Use " + allow + " here.");
     r.allow = allow;
@@ -167,7 +171,8 @@ ApiHandler::ApiHandler(pb::Service& service, const ApiLimits& limits)
     : service_(service),
       limits_(limits),
       writes_(limits.writeRate, limits.writeBurst),
-      reads_(limits.readRate, limits.readBurst) {
+      reads_(limits.readRate, limits.readBurst),
+      authFailures_(limits.authFailureRate, limits.authFailureBurst) {
     // The only writer of its database keeps the board exact; a shared database bounds its age by
     // the read cache's, and with no read cache every read goes to the database.
     const bool sole = service_.store().soleWriter();
@@ -183,6 +188,7 @@ ApiResponse ApiHandler::error(int status, const std::string& code, const std::st
     ApiResponse r;
     r.status = status;
     r.body = json{{"error", {{"code", code}, {"message", message}}}}.dump();
+    r.errorCode = code;
     return r;
 }
 
@@ -192,23 +198,49 @@ std::atomic<std::uint64_t>& ApiHandler::generation(const std::string& cls) {
     return generations_[cls == "TestClass" ? 6 : 7];
 }
 
+namespace {
+
+ApiResponse rateLimited() {
+    auto r = ApiHandler::error(429, "rate_limited", "Too many requests. Please wait a moment and try again.");
+    r.retryAfter = 1;
+    return r;
+}
+
+// What shows that the credentials a request carried were not good.
+bool failedAuthentication(const ApiResponse& r) {
+    return r.status == 401 &&
+           (r.errorCode == "unauthorized" || r.errorCode == "invalid_session" || r.errorCode == "login_failed");
+}
+
+}  // namespace
+
 ApiResponse ApiHandler::handle(const ApiRequest& req, QueryCache& cache) {
-    const bool read = req.method == "GET" || req.method == "HEAD";
-    std::string key;
-    if (read) {
-        key = "r:" + req.peer;
-    } else if (!req.installationToken.empty() && req.target.rfind("/api/classes/", 0) == 0) {
-        key = "w:" + req.installationToken;
-    } else {
-        key = "w:@" + req.peer;  // new identities and log-ins count per address
-    }
-    if (!(read ? reads_ : writes_).allow(key)) {
-        auto r = error(429, "rate_limited", "Too many requests. Please wait a moment and try again.");
-        r.retryAfter = 1;
+    // An address that keeps presenting bad credentials is held back before anything of its
+    // request runs, whatever token it invents next.
+    const std::string address = "@" + req.peer;
+    if (authFailures_.exhausted(address)) return rateLimited();
+    auto charged = [&](ApiResponse r) {
+        if (failedAuthentication(r)) authFailures_.allow(address);
         return r;
-    }
+    };
+    const bool read = req.method == "GET" || req.method == "HEAD";
+    std::optional<pb::Owner> owner;
+    std::string key;
     try {
-        return route(req, cache);
+        if (read) {
+            key = "r:" + req.peer;
+        } else if (!req.installationToken.empty() && req.target.rfind("/api/classes/", 0) == 0) {
+            // Per installation, but only once the token is known: an invented token gets no bucket
+            // of its own, it counts as a failure of its address.
+            auto who = service_.identify(pb::Caller{req.installationToken, req.sessionToken});
+            if (!who) return charged(fromError(who.error()));
+            owner = who.value();
+            key = "w:" + owner->installationId;
+        } else {
+            key = "w:" + address;  // new identities and log-ins count per address
+        }
+        if (!(read ? reads_ : writes_).allow(key)) return rateLimited();
+        return charged(route(req, cache, std::move(owner)));
     } catch (const std::exception&) {
         return error(500, "internal", "The server could not handle this request.");
     }
@@ -305,7 +337,7 @@ const ApiHandler::Route* ApiHandler::find(std::string_view method, std::string_v
     return nullptr;
 }
 
-ApiResponse ApiHandler::route(const ApiRequest& req, QueryCache& cache) {
+ApiResponse ApiHandler::route(const ApiRequest& req, QueryCache& cache, std::optional<pb::Owner> owner) {
     const auto qpos = req.target.find('?');
     const std::string_view path = req.target.substr(0, qpos);
     const std::string_view query = qpos == std::string_view::npos ? std::string_view() : req.target.substr(qpos + 1);
@@ -315,7 +347,7 @@ ApiResponse ApiHandler::route(const ApiRequest& req, QueryCache& cache) {
 
     const std::string_view method = servedAs(req.method);
     std::string allow;
-    Call call{req, query, {}, cache};
+    Call call{req, query, {}, cache, std::move(owner)};
     for (const auto& c : compiledRoutes()) {
         if (!c.matches(*segs, &call.args)) continue;
         // The address names a record class: an unknown one is "not found" whatever the method.
@@ -377,8 +409,8 @@ ApiResponse ApiHandler::createRecord(const Call& call) {
     if (!body) return bad;
     auto rec = recordFromJson(cls, *body, bad);
     if (!rec) return bad;
-    auto created =
-        service_.createRecord(pb::Caller{call.request.installationToken, call.request.sessionToken}, std::move(*rec));
+    auto created = call.owner ? service_.createRecord(*call.owner, std::move(*rec))
+                              : service_.createRecord(callerOf(call), std::move(*rec));
     if (!created) return fromError(created.error());
     generation(cls)++;
     return ok(201, recordJson(created.value()));
@@ -398,8 +430,8 @@ ApiResponse ApiHandler::updateRecord(const Call& call) {
     auto rec = recordFromJson(cls, *body, bad);
     if (!rec) return bad;
     rec->objectId = call.args[1];
-    auto updated =
-        service_.updateRecord(pb::Caller{call.request.installationToken, call.request.sessionToken}, std::move(*rec));
+    auto updated = call.owner ? service_.updateRecord(*call.owner, std::move(*rec))
+                              : service_.updateRecord(callerOf(call), std::move(*rec));
     if (!updated) return fromError(updated.error());
     generation(cls)++;
     return ok(200, recordJson(updated.value()));
@@ -407,8 +439,8 @@ ApiResponse ApiHandler::updateRecord(const Call& call) {
 
 ApiResponse ApiHandler::deleteRecord(const Call& call) {
     const std::string& cls = call.args[0];
-    auto d =
-        service_.deleteRecord(pb::Caller{call.request.installationToken, call.request.sessionToken}, cls, call.args[1]);
+    auto d = call.owner ? service_.deleteRecord(*call.owner, cls, call.args[1])
+                        : service_.deleteRecord(callerOf(call), cls, call.args[1]);
     if (!d) return fromError(d.error());
     generation(cls)++;
     return ok(200, json{{"deleted", true}});

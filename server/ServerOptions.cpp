@@ -18,7 +18,8 @@ bool number(const std::string& s, T& out) {
 
 std::string ServerOptions::usage() {
     return "usage: blast-batter-server [--port N] [--bind ADDRESS] [--db PATH|postgresql://URL] [--threads N]\n"
-           "                           [--rate-limit N] [--read-rate-limit N] [--cache-ms N] [--cache-mb N]\n"
+           "                           [--rate-limit N] [--read-rate-limit N] [--auth-failure-limit N]\n"
+           "                           [--cache-ms N] [--cache-mb N]\n"
            "                           [--max-connections N] [--max-connections-per-address N]\n"
            "                           [--trust-forwarded-for PROXIES]\n"
            "  --port N             TCP port, 0 for a free one (default 8080)\n"
@@ -27,6 +28,8 @@ std::string ServerOptions::usage() {
            "  --threads N          worker threads (default: one per core)\n"
            "  --rate-limit N       writes per second per installation or address, 0 = off (default 20)\n"
            "  --read-rate-limit N  reads per second per address, 0 = off (default 200)\n"
+           "  --auth-failure-limit N  failed authentications (unknown tokens, wrong passwords) per second per\n"
+           "                       address, bursts of 10 N; past it the address waits, 0 = off (default 1)\n"
            "  --cache-ms N         how long a read answer may be reused, 0 = never (default 1000)\n"
            "  --cache-mb N         memory each worker thread may use for cached answers (default 8)\n"
            "  --max-connections N  open connections in total, 0 = no cap (default: what the descriptor limit allows)\n"
@@ -52,8 +55,8 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
             inlineValue = true;
         }
         const bool known = name == "--port" || name == "--bind" || name == "--db" || name == "--threads" ||
-                           name == "--rate-limit" || name == "--read-rate-limit" || name == "--cache-ms" ||
-                           name == "--cache-mb" || name == "--max-connections" ||
+                           name == "--rate-limit" || name == "--read-rate-limit" || name == "--auth-failure-limit" ||
+                           name == "--cache-ms" || name == "--cache-mb" || name == "--max-connections" ||
                            name == "--max-connections-per-address" || name == "--trust-forwarded-for";
         if (!known) {
             error = "unknown option: " + a;
@@ -90,13 +93,13 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
                 error = "--threads must be a number from 1 to 1024, not \"" + value + "\"";
                 return std::nullopt;
             }
-        } else if (name == "--rate-limit" || name == "--read-rate-limit") {
+        } else if (name == "--rate-limit" || name == "--read-rate-limit" || name == "--auth-failure-limit") {
             double r = 0;
             if (!number(value, r) || r < 0) {
                 error = name + " must be a number of requests per second (0 = off), not \"" + value + "\"";
                 return std::nullopt;
             }
-            (name == "--rate-limit" ? o.writeRate : o.readRate) = r;
+            (name == "--rate-limit" ? o.writeRate : name == "--read-rate-limit" ? o.readRate : o.authFailureRate) = r;
         } else if (name == "--cache-ms") {
             if (!number(value, o.cacheMs) || o.cacheMs < 0) {
                 error = "--cache-ms must be a number of milliseconds, not \"" + value + "\"";

@@ -57,6 +57,8 @@ int main(int argc, char** argv) {
     limits.writeBurst = options->writeRate * 2;
     limits.readRate = options->readRate;
     limits.readBurst = options->readRate * 2;
+    limits.authFailureRate = options->authFailureRate;
+    limits.authFailureBurst = options->authFailureRate * 10;
     limits.cacheTtl = std::chrono::milliseconds(options->cacheMs);
     limits.cacheBytes = static_cast<std::size_t>(options->cacheMb) * 1024 * 1024;
     server::ApiHandler handler(service, limits);

@@ -76,9 +76,14 @@ Result<Record> Service::createRecord(const Caller& caller, Record record) {
     if (auto err = FieldRules::checkCreate(record)) return *err;
     auto owner = identify(caller);
     if (!owner) return owner.error();
+    return createRecord(owner.value(), std::move(record));
+}
+
+Result<Record> Service::createRecord(const Owner& owner, Record record) {
+    if (auto err = FieldRules::checkCreate(record)) return *err;
     return guarded<Record>([&]() -> Result<Record> {
         record.objectId = Secrets::randomId(10);
-        store_.createRecord(record, owner.value(), keepRule(record.className));
+        store_.createRecord(record, owner, keepRule(record.className));
         return record;
     });
 }
@@ -87,8 +92,13 @@ Result<Record> Service::updateRecord(const Caller& caller, Record record) {
     if (auto err = FieldRules::checkUpdate(record)) return *err;
     auto owner = identify(caller);
     if (!owner) return owner.error();
+    return updateRecord(owner.value(), std::move(record));
+}
+
+Result<Record> Service::updateRecord(const Owner& owner, Record record) {
+    if (auto err = FieldRules::checkUpdate(record)) return *err;
     return guarded<Record>([&]() -> Result<Record> {
-        switch (store_.updateRecord(record, owner.value(), keepRule(record.className))) {
+        switch (store_.updateRecord(record, owner, keepRule(record.className))) {
         case Change::NotFound:
             return Result<Record>::failure("not_found", "No such record in " + record.className + ".");
         case Change::NotOwner:
@@ -108,8 +118,14 @@ Status Service::deleteRecord(const Caller& caller, const std::string& className,
         return Status::failure("unknown_class", "There is no record class named \"" + className + "\".");
     auto owner = identify(caller);
     if (!owner) return owner.error();
+    return deleteRecord(owner.value(), className, objectId);
+}
+
+Status Service::deleteRecord(const Owner& owner, const std::string& className, const std::string& objectId) {
+    if (!FieldRules::knownClass(className))
+        return Status::failure("unknown_class", "There is no record class named \"" + className + "\".");
     return guarded<Done>([&]() -> Status {
-        switch (store_.deleteRecord(className, objectId, owner.value(), keepRule(className))) {
+        switch (store_.deleteRecord(className, objectId, owner, keepRule(className))) {
         case Change::NotFound:
             return Status::failure("not_found", "No such record in " + className + ".");
         case Change::NotOwner:

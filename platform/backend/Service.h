@@ -56,6 +56,10 @@ public:
     Result<Record> createRecord(const Caller& caller, Record record);
     Result<Record> updateRecord(const Caller& caller, Record record);
     Status deleteRecord(const Caller& caller, const std::string& className, const std::string& objectId);
+    // The same for a caller identified already (see identify).
+    Result<Record> createRecord(const Owner& owner, Record record);
+    Result<Record> updateRecord(const Owner& owner, Record record);
+    Status deleteRecord(const Owner& owner, const std::string& className, const std::string& objectId);
     Result<Record> getRecord(const std::string& className, const std::string& objectId);
     Result<std::vector<Record>> find(Query query);
     Result<std::int64_t> count(Query query);

@@ -375,3 +375,64 @@ TEST(TrustedProxiesTest, AForwardedForFromAPeerOutsideTheListIsIgnored) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AuthFailureTest, InventedTokensCountAgainstTheAddressBeforeAnyBucketOfTheirOwn) {
+    bbtest::InProcessServer s(server::ApiLimits{});  // the defaults of the command line
+    const std::string valid = s.newInstallation();
+    server::QueryCache cache(std::chrono::milliseconds(0));
+    auto create = [&](const std::string& token, const std::string& peer) {
+        const std::string body = R"({"message":"probe"})";
+        server::ApiRequest req;
+        req.method = "POST";
+        req.target = "/api/classes/TestClass";
+        req.body = body;
+        req.installationToken = token;
+        req.peer = peer;
+        return s.handler->handle(req, cache).status;
+    };
+    int unauthorized = 0, limited = 0;
+    for (int i = 0; i < 300; ++i) {
+        char token[65];
+        std::snprintf(token, sizeof token, "%064d", i);
+        const int status = create(token, "198.51.100.7");
+        if (status == 401) ++unauthorized;
+        if (status == 429) ++limited;
+    }
+    EXPECT_LE(unauthorized, 12) << "every invented token got its own budget";
+    EXPECT_EQ(unauthorized + limited, 300);
+    // The flooding address is held back for a while, also with a good token; others are not.
+    EXPECT_EQ(create(valid, "198.51.100.7"), 429);
+    EXPECT_EQ(create(valid, "198.51.100.8"), 201);
+    // Reads that authenticate count the same way.
+    int sessionFailures = 0;
+    for (int i = 0; i < 50; ++i) {
+        server::ApiRequest req;
+        req.method = "GET";
+        req.target = "/api/users/me";
+        req.sessionToken = std::string(64, static_cast<char>('a' + i % 6));
+        req.peer = "198.51.100.9";
+        if (s.handler->handle(req, cache).status == 401) ++sessionFailures;
+    }
+    EXPECT_LE(sessionFailures, 12);
+}
+
+TEST(AuthFailureTest, WrongPasswordsFromOneAddressAreHeldBack) {
+    bbtest::InProcessServer s(server::ApiLimits{});
+    ASSERT_EQ(httpRequest(s.port, "POST", "/api/users", R"({"username":"target","password":"right-password"})").status,
+              201);
+    int failed = 0, limited = 0;
+    for (int i = 0; i < 16; ++i) {
+        // Different names, so that no account's own lock is what stops them.
+        auto r = httpRequest(
+            s.port, "POST", "/api/login",
+            json{{"username", "guess" + std::to_string(i)}, {"password", "password" + std::to_string(i)}}.dump());
+        if (r.status == 401) ++failed;
+        if (r.status == 429) ++limited;
+    }
+    EXPECT_LE(failed, 12);
+    EXPECT_GE(limited, 4);
+}
+
+}  // namespace
