@@ -25,13 +25,16 @@ int statusOf(const std::string& code) {
         {"invalid_request", 400},   {"invalid_field", 400},   {"invalid_query", 400},    {"unknown_class", 404},
         {"invalid_user_name", 400}, {"weak_password", 400},   {"invalid_password", 400}, {"unauthorized", 401},
         {"invalid_session", 401},   {"login_failed", 401},    {"not_logged_in", 401},    {"forbidden", 403},
-        {"not_found", 404},         {"user_name_taken", 409}, {"rate_limited", 429},     {"unavailable", 503}};
+        {"not_found", 404},         {"user_name_taken", 409}, {"rate_limited", 429},     {"unavailable", 503},
+        {"login_locked", 429}};
     auto it = table.find(code);
     return it == table.end() ? 500 : it->second;
 }
 
 ApiResponse fromError(const pb::Error& e) {
-    return ApiHandler::error(statusOf(e.code), e.code, e.message);
+    auto r = ApiHandler::error(statusOf(e.code), e.code, e.message);
+    r.retryAfter = e.retryAfterSeconds;
+    return r;
 }
 
 ApiResponse ok(int status, const json& body) {
@@ -391,9 +394,25 @@ ApiResponse ApiHandler::openSession(const Call& call, bool newUser) {
 }
 
 ApiResponse ApiHandler::logOut(const Call& call) {
+    // {"all": true} ends the user's sessions on every device; no body, or false, only this one.
+    bool all = false;
+    if (!call.request.body.empty()) {
+        ApiResponse bad;
+        auto body = parseBody(call.request.body, bad);
+        if (!body) return bad;
+        if (auto it = body->find("all"); it != body->end()) {
+            if (!it->is_boolean()) return error(400, "invalid_request", "\"all\" must be true or false.");
+            all = it->get<bool>();
+        }
+    }
+    if (all) {
+        auto n = service_.logOutEverywhere(call.request.sessionToken);
+        if (!n) return fromError(n.error());
+        return ok(200, json{{"loggedOut", true}, {"sessionsEnded", n.value()}});
+    }
     auto s = service_.logOut(call.request.sessionToken);
     if (!s) return fromError(s.error());
-    return ok(200, json{{"loggedOut", true}});
+    return ok(200, json{{"loggedOut", true}, {"sessionsEnded", 1}});
 }
 
 ApiResponse ApiHandler::currentUser(const Call& call) {

@@ -5,6 +5,7 @@
 
 #include <libpq-fe.h>
 
+#include "platform/backend/FieldRules.h"
 #include "platform/backend/RecordCodec.h"
 
 namespace server {
@@ -35,6 +36,10 @@ CREATE TABLE IF NOT EXISTS users (
   password_hash TEXT NOT NULL,
   created_ms BIGINT NOT NULL
 );
+ALTER TABLE users ADD COLUMN IF NOT EXISTS name_key TEXT;
+ALTER TABLE users ADD COLUMN IF NOT EXISTS failed_logins INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE users ADD COLUMN IF NOT EXISTS locked_until_ms BIGINT NOT NULL DEFAULT 0;
+CREATE UNIQUE INDEX IF NOT EXISTS users_by_name_key ON users(name_key);
 CREATE TABLE IF NOT EXISTS sessions (
   token_hash TEXT PRIMARY KEY,
   user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
@@ -54,7 +59,11 @@ CREATE TABLE IF NOT EXISTS records (
 CREATE INDEX IF NOT EXISTS records_by_class ON records(class, seq);
 ALTER TABLE records ADD COLUMN IF NOT EXISTS rank_value BIGINT;
 CREATE INDEX IF NOT EXISTS records_by_rank ON records(class, rank_value DESC NULLS LAST, seq);
+CREATE INDEX IF NOT EXISTS sessions_by_user ON sessions(user_id);
+CREATE INDEX IF NOT EXISTS sessions_by_expiry ON sessions(expires_ms);
 )";
+
+const char* kUserColumns = "id, name, password_hash, COALESCE(name_key, ''), failed_logins, locked_until_ms";
 
 // $1 class, $2 filter field (or NULL), $3 filter value. CASE keeps the cast away from non-numbers.
 #define BB_WHERE                                                                                 \
@@ -175,6 +184,23 @@ std::vector<Param> whereParams(const Query& q) {
     return p;
 }
 
+StoredUser userFrom(const PgResult& r) {
+    return StoredUser{
+        r.text(0, 0), r.text(0, 1), r.text(0, 2), r.text(0, 3), std::stoi(r.text(0, 4)), std::stoll(r.text(0, 5))};
+}
+
+// Users stored before name keys existed get theirs, oldest first: of names that differ only by
+// case or normalisation the oldest holds the key, the others keep their exact names only.
+void fillNameKeys(PGconn* c) {
+    PgResult missing(c, "SELECT id, name FROM users WHERE name_key IS NULL ORDER BY created_ms, id", {});
+    for (int i = 0; i < missing.rows(); ++i) {
+        const std::string key = pb::FieldRules::nameKey(missing.text(i, 1));
+        if (key.empty()) continue;
+        run(c, "UPDATE users SET name_key = $1 WHERE id = $2 AND NOT EXISTS (SELECT 1 FROM users WHERE name_key = $1)",
+            {key, missing.text(i, 0)});
+    }
+}
+
 bool ownedBy(const PgResult& r, const Owner& requester) {
     if (r.text(0, 0) == requester.installationId) return true;
     return !requester.userId.empty() && !r.isNull(0, 1) && r.text(0, 1) == requester.userId;
@@ -206,6 +232,7 @@ PostgresStore::PostgresStore(const std::string& url, int connections)
         std::string message = ok ? "" : PQresultErrorMessage(r);
         PQclear(r);
         if (!ok) throw StoreError("postgresql: cannot create tables: " + message);
+        fillNameKeys(first->conn);
     } catch (...) {
         PQclear(PQexec(first->conn, "SELECT pg_advisory_unlock(7215001)"));
         throw;
@@ -243,18 +270,41 @@ std::optional<std::string> PostgresStore::installationByToken(const std::string&
 
 bool PostgresStore::addUser(const StoredUser& user) {
     Lease c(*this);
+    // Any unique column: the name, or its key.
     PgResult r(*c,
-               "INSERT INTO users(id, name, password_hash, created_ms) VALUES($1, $2, $3, $4) "
-               "ON CONFLICT (name) DO NOTHING",
-               {user.id, user.name, user.passwordHash, std::to_string(nowMs())});
+               "INSERT INTO users(id, name, password_hash, created_ms, name_key) VALUES($1, $2, $3, $4, $5) "
+               "ON CONFLICT DO NOTHING",
+               {user.id, user.name, user.passwordHash, std::to_string(nowMs()), opt(user.nameKey)});
     return r.affected() == 1;
 }
 
-std::optional<StoredUser> PostgresStore::userByName(const std::string& name) {
+std::optional<StoredUser> PostgresStore::userByName(const std::string& name, const std::string& nameKey) {
     Lease c(*this);
-    PgResult r(*c, "SELECT id, name, password_hash FROM users WHERE name = $1", {name});
+    PgResult r(*c,
+               (std::string("SELECT ") + kUserColumns +
+                " FROM users WHERE name = $1 OR name_key = $2 ORDER BY name = $1 DESC LIMIT 1")
+                   .c_str(),
+               {name, opt(nameKey)});
     if (r.rows() == 0) return std::nullopt;
-    return StoredUser{r.text(0, 0), r.text(0, 1), r.text(0, 2)};
+    return userFrom(r);
+}
+
+int PostgresStore::addLoginFailure(const std::string& userId) {
+    Lease c(*this);
+    PgResult r(*c, "UPDATE users SET failed_logins = failed_logins + 1 WHERE id = $1 RETURNING failed_logins",
+               {userId});
+    return r.rows() ? std::stoi(r.text(0, 0)) : 0;
+}
+
+void PostgresStore::lockLogIn(const std::string& userId, std::int64_t untilMs) {
+    Lease c(*this);
+    run(*c, "UPDATE users SET locked_until_ms = GREATEST(locked_until_ms, $2::bigint) WHERE id = $1",
+        {userId, std::to_string(untilMs)});
+}
+
+void PostgresStore::clearLoginFailures(const std::string& userId) {
+    Lease c(*this);
+    run(*c, "UPDATE users SET failed_logins = 0, locked_until_ms = 0 WHERE id = $1", {userId});
 }
 
 void PostgresStore::addSession(const std::string& tokenHash, const std::string& userId, std::int64_t expiresAtMs) {
@@ -266,17 +316,28 @@ void PostgresStore::addSession(const std::string& tokenHash, const std::string& 
 std::optional<StoredUser> PostgresStore::userBySession(const std::string& tokenHash, std::int64_t now) {
     Lease c(*this);
     PgResult r(*c,
-               "SELECT u.id, u.name, u.password_hash FROM sessions s JOIN users u ON u.id = s.user_id "
-               "WHERE s.token_hash = $1 AND s.expires_ms > $2",
+               "SELECT u.id, u.name, u.password_hash, COALESCE(u.name_key, ''), u.failed_logins, u.locked_until_ms "
+               "FROM sessions s JOIN users u ON u.id = s.user_id WHERE s.token_hash = $1 AND s.expires_ms > $2",
                {tokenHash, std::to_string(now)});
     if (r.rows() == 0) return std::nullopt;
-    return StoredUser{r.text(0, 0), r.text(0, 1), r.text(0, 2)};
+    return userFrom(r);
 }
 
 bool PostgresStore::removeSession(const std::string& tokenHash) {
     Lease c(*this);
     PgResult r(*c, "DELETE FROM sessions WHERE token_hash = $1", {tokenHash});
     return r.affected() > 0;
+}
+
+int PostgresStore::removeSessionsOf(const std::string& userId) {
+    Lease c(*this);
+    PgResult r(*c, "DELETE FROM sessions WHERE user_id = $1", {userId});
+    return r.affected();
+}
+
+void PostgresStore::removeExpiredSessions(std::int64_t now) {
+    Lease c(*this);
+    run(*c, "DELETE FROM sessions WHERE expires_ms <= $1", {std::to_string(now)});
 }
 
 namespace {

@@ -28,10 +28,15 @@ public:
     void addInstallation(const std::string& id, const std::string& tokenHash) override;
     std::optional<std::string> installationByToken(const std::string& tokenHash) override;
     bool addUser(const pb::StoredUser& user) override;
-    std::optional<pb::StoredUser> userByName(const std::string& name) override;
+    std::optional<pb::StoredUser> userByName(const std::string& name, const std::string& nameKey) override;
+    int addLoginFailure(const std::string& userId) override;
+    void lockLogIn(const std::string& userId, std::int64_t untilMs) override;
+    void clearLoginFailures(const std::string& userId) override;
     void addSession(const std::string& tokenHash, const std::string& userId, std::int64_t expiresAtMs) override;
     std::optional<pb::StoredUser> userBySession(const std::string& tokenHash, std::int64_t nowMs) override;
     bool removeSession(const std::string& tokenHash) override;
+    int removeSessionsOf(const std::string& userId) override;
+    void removeExpiredSessions(std::int64_t nowMs) override;
     bool createRecord(const pb::Record& record, const pb::Owner& owner,
                       const std::optional<pb::KeepBest>& keep) override;
     pb::Change updateRecord(const pb::Record& record, const pb::Owner& requester,

@@ -14,12 +14,6 @@ std::vector<std::size_t> codePointStarts(const std::string& s) {
     return starts;
 }
 
-std::string removeAll(std::string text, const std::string& part) {
-    if (part.empty()) return text;
-    for (auto pos = text.find(part); pos != std::string::npos; pos = text.find(part, pos)) text.erase(pos, part.size());
-    return text;
-}
-
 }  // namespace
 
 std::string RankingPage::className(int stage) {
@@ -27,11 +21,14 @@ std::string RankingPage::className(int stage) {
 }
 
 std::pair<std::string, std::string> RankingPage::splitTag(const std::string& name) {
+    // Only a tag that ends the name: "(ID:" or "(id:", six characters, ")". A "(ID:" elsewhere is
+    // part of the name, shown as it is, so that no name can pass a tag of its own off as another's.
     auto starts = codePointStarts(name);
-    if (starts.size() < 11 || (name.find("(ID:") == std::string::npos && name.find("(id:") == std::string::npos))
-        return {name, ""};
-    std::string tag = name.substr(starts[starts.size() - 11]);
-    return {removeAll(name, tag), tag};
+    if (starts.size() < 11) return {name, ""};
+    const std::size_t at = starts[starts.size() - 11];
+    const std::string tag = name.substr(at);
+    if ((tag.rfind("(ID:", 0) != 0 && tag.rfind("(id:", 0) != 0) || tag.back() != ')') return {name, ""};
+    return {name.substr(0, at), tag};
 }
 
 std::string RankingPage::escape(const std::string& text) {

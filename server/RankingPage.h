@@ -18,8 +18,8 @@ public:
 
     // "Ranking" for stage 1, "Ranking2" … "Ranking6".
     static std::string className(int stage);
-    // The name without its tag and the tag (the last 11 characters, when the name holds "(ID:"
-    // or "(id:" and is at least 11 characters long; else empty).
+    // The name without its tag and the tag: the last 11 characters when they are "(ID:" or "(id:",
+    // six characters and ")"; else the whole name and no tag.
     static std::pair<std::string, std::string> splitTag(const std::string& name);
     static std::string escape(const std::string& text);
     // `rows`: the class's records, best first. `error` replaces the table when not empty.

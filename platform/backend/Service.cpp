@@ -1,5 +1,6 @@
 #include "platform/backend/Service.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "platform/backend/FieldRules.h"
@@ -19,7 +20,8 @@ Error loginFailed() {
 
 std::optional<Error> checkCredentials(const std::string& userName, const std::string& password) {
     if (!FieldRules::validText(userName, kUserNameMaxChars))
-        return Error{"invalid_user_name", "The user name must be 1 to 32 characters of text."};
+        return Error{"invalid_user_name",
+                     "The user name must be 1 to 32 characters of text, without control or invisible characters."};
     if (password.size() < kPasswordMinBytes)
         return Error{"weak_password", "The password must be at least 8 characters long."};
     if (password.size() > kPasswordMaxBytes)
@@ -33,7 +35,14 @@ Service::Service(Store& store, Limits limits, Logger logger)
     : store_(store),
       limits_(limits),
       logger_(std::move(logger)),
-      dummyHash_(Secrets::hashPassword(Secrets::newToken())) {}
+      dummyHash_(Secrets::hashPassword(Secrets::newToken())) {
+    // Sessions that ran out while no one logged in go now; later ones with each new session.
+    try {
+        store_.removeExpiredSessions(nowMs());
+    } catch (const std::exception& e) {
+        if (logger_) logger_(std::string("backend: storage failure: ") + e.what());
+    }
+}
 
 template <typename T, typename F>
 Result<T> Service::guarded(F&& body) {
@@ -73,6 +82,7 @@ Result<Owner> Service::identify(const Caller& caller) {
 }
 
 Result<Record> Service::createRecord(const Caller& caller, Record record) {
+    FieldRules::normalize(record);
     if (auto err = FieldRules::checkCreate(record)) return *err;
     auto owner = identify(caller);
     if (!owner) return owner.error();
@@ -80,6 +90,7 @@ Result<Record> Service::createRecord(const Caller& caller, Record record) {
 }
 
 Result<Record> Service::createRecord(const Owner& owner, Record record) {
+    FieldRules::normalize(record);
     if (auto err = FieldRules::checkCreate(record)) return *err;
     return guarded<Record>([&]() -> Result<Record> {
         record.objectId = Secrets::randomId(10);
@@ -89,6 +100,7 @@ Result<Record> Service::createRecord(const Owner& owner, Record record) {
 }
 
 Result<Record> Service::updateRecord(const Caller& caller, Record record) {
+    FieldRules::normalize(record);
     if (auto err = FieldRules::checkUpdate(record)) return *err;
     auto owner = identify(caller);
     if (!owner) return owner.error();
@@ -96,6 +108,7 @@ Result<Record> Service::updateRecord(const Caller& caller, Record record) {
 }
 
 Result<Record> Service::updateRecord(const Owner& owner, Record record) {
+    FieldRules::normalize(record);
     if (auto err = FieldRules::checkUpdate(record)) return *err;
     return guarded<Record>([&]() -> Result<Record> {
         switch (store_.updateRecord(record, owner, keepRule(record.className))) {
@@ -174,15 +187,19 @@ Result<std::int64_t> Service::count(Query query) {
 }
 
 Result<Session> Service::openSession(const StoredUser& user) {
+    const std::int64_t now = nowMs();
+    store_.removeExpiredSessions(now);
     Session s{User{user.id, user.name}, Secrets::newToken()};
-    store_.addSession(Secrets::sha256Hex(s.token), user.id, nowMs() + limits_.sessionLifetimeMs);
+    store_.addSession(Secrets::sha256Hex(s.token), user.id, now + limits_.sessionLifetimeMs);
     return s;
 }
 
 Result<Session> Service::signUp(const std::string& userName, const std::string& password) {
-    if (auto err = checkCredentials(userName, password)) return *err;
+    // Kept in NFC; names that differ only by case or normalisation are one name.
+    const std::string name = FieldRules::normalized(userName).value_or(userName);
+    if (auto err = checkCredentials(name, password)) return *err;
     return guarded<Session>([&]() -> Result<Session> {
-        StoredUser user{Secrets::randomId(10), userName, Secrets::hashPassword(password)};
+        StoredUser user{Secrets::randomId(10), name, Secrets::hashPassword(password), FieldRules::nameKey(name)};
         if (!store_.addUser(user))
             return Result<Session>::failure("user_name_taken", "This user name is already taken.");
         return openSession(user);
@@ -191,13 +208,33 @@ Result<Session> Service::signUp(const std::string& userName, const std::string& 
 
 Result<Session> Service::logIn(const std::string& userName, const std::string& password) {
     if (userName.empty() || password.empty() || password.size() > kPasswordMaxBytes) return loginFailed();
+    const auto name = FieldRules::normalized(userName);
+    if (!name) return loginFailed();
     return guarded<Session>([&]() -> Result<Session> {
-        auto user = store_.userByName(userName);
+        auto user = store_.userByName(*name, FieldRules::nameKey(*name));
         if (!user) {
             Secrets::verifyPassword(dummyHash_, password);
             return loginFailed();
         }
-        if (!Secrets::verifyPassword(user->passwordHash, password)) return loginFailed();
+        const std::int64_t now = nowMs();
+        if (user->lockedUntilMs > now) {
+            // Not even tried: guessing the password of a locked account learns nothing.
+            const int seconds = static_cast<int>((user->lockedUntilMs - now + 999) / 1000);
+            return Error{"login_locked",
+                         "Too many failed log-ins for this user. Please wait " + std::to_string(seconds) +
+                             " seconds and try again.",
+                         seconds};
+        }
+        if (!Secrets::verifyPassword(user->passwordHash, password)) {
+            const int failures = store_.addLoginFailure(user->id);
+            if (limits_.loginFailuresBeforeLock > 0 && failures >= limits_.loginFailuresBeforeLock) {
+                const int doublings = std::min(failures - limits_.loginFailuresBeforeLock, 20);
+                const std::int64_t lock = std::min(limits_.loginLockMaxMs, limits_.loginLockMs << doublings);
+                store_.lockLogIn(user->id, now + lock);
+            }
+            return loginFailed();
+        }
+        if (user->failedLogins > 0 || user->lockedUntilMs > 0) store_.clearLoginFailures(user->id);
         return openSession(*user);
     });
 }
@@ -208,6 +245,15 @@ Status Service::logOut(const std::string& sessionToken) {
         if (!store_.removeSession(Secrets::sha256Hex(sessionToken)))
             return Status::failure("invalid_session", "The session has expired. Please log in again.");
         return Done{};
+    });
+}
+
+Result<int> Service::logOutEverywhere(const std::string& sessionToken) {
+    if (sessionToken.empty()) return Result<int>::failure("not_logged_in", "No user is logged in.");
+    return guarded<int>([&]() -> Result<int> {
+        auto user = store_.userBySession(Secrets::sha256Hex(sessionToken), nowMs());
+        if (!user) return Result<int>::failure("invalid_session", "The session has expired. Please log in again.");
+        return store_.removeSessionsOf(user->id);
     });
 }
 

@@ -45,6 +45,11 @@ public:
         int maxQueryLimit = 1000;
         int rankingKeep = 100;
         std::int64_t sessionLifetimeMs = 30LL * 24 * 3600 * 1000;
+        // After this many failed log-ins in a row an account refuses log-ins for loginLockMs,
+        // twice as long after each further failure, up to loginLockMaxMs.
+        int loginFailuresBeforeLock = 5;
+        std::int64_t loginLockMs = 30 * 1000;
+        std::int64_t loginLockMaxMs = 15 * 60 * 1000;
     };
     // Gets internal error texts (storage failures) for the operator's log. Never passed secrets.
     using Logger = std::function<void(const std::string&)>;
@@ -72,6 +77,8 @@ public:
     Result<Session> signUp(const std::string& userName, const std::string& password);
     Result<Session> logIn(const std::string& userName, const std::string& password);
     Status logOut(const std::string& sessionToken);
+    // Ends every session of the session's user, on every device; how many there were.
+    Result<int> logOutEverywhere(const std::string& sessionToken);
     Result<User> currentUser(const std::string& sessionToken);
 
     // Resolves the caller's tokens to an owner; fails when the installation token is missing or

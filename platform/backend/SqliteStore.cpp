@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include "platform/backend/FieldRules.h"
 #include "platform/backend/RecordCodec.h"
 
 namespace platform::backend {
@@ -24,7 +25,10 @@ CREATE TABLE IF NOT EXISTS users (
   id TEXT PRIMARY KEY,
   name TEXT NOT NULL UNIQUE,
   password_hash TEXT NOT NULL,
-  created_ms INTEGER NOT NULL
+  created_ms INTEGER NOT NULL,
+  name_key TEXT,
+  failed_logins INTEGER NOT NULL DEFAULT 0,
+  locked_until_ms INTEGER NOT NULL DEFAULT 0
 );
 CREATE TABLE IF NOT EXISTS sessions (
   token_hash TEXT PRIMARY KEY,
@@ -45,8 +49,32 @@ CREATE TABLE IF NOT EXISTS records (
 CREATE INDEX IF NOT EXISTS records_by_class ON records(class, seq);
 )";
 
-// The kept field of ranked classes, copied out of the JSON so the trim walks an index.
-const char* kRankIndex = "CREATE INDEX IF NOT EXISTS records_by_rank ON records(class, rank_value DESC, seq)";
+// Columns added since the first layout; a database made before gets them on open.
+struct AddedColumn {
+    const char* table;
+    const char* column;
+    const char* definition;
+};
+const AddedColumn kAddedColumns[] = {
+    {"records", "rank_value", "rank_value INTEGER"},
+    {"users", "name_key", "name_key TEXT"},
+    {"users", "failed_logins", "failed_logins INTEGER NOT NULL DEFAULT 0"},
+    {"users", "locked_until_ms", "locked_until_ms INTEGER NOT NULL DEFAULT 0"},
+};
+
+// The kept field of ranked classes, copied out of the JSON so the trim walks an index; the user
+// names' keys; the sessions by user (log-out everywhere) and by expiry (the sweep).
+const char* kIndexes = R"(
+CREATE INDEX IF NOT EXISTS records_by_rank ON records(class, rank_value DESC, seq);
+CREATE UNIQUE INDEX IF NOT EXISTS users_by_name_key ON users(name_key);
+CREATE INDEX IF NOT EXISTS sessions_by_user ON sessions(user_id);
+CREATE INDEX IF NOT EXISTS sessions_by_expiry ON sessions(expires_ms);
+)";
+
+// The user of exactly this name (?1), else the one holding its key (?2).
+const char* kUserByName =
+    "SELECT id, name, password_hash, COALESCE(name_key, ''), failed_logins, locked_until_ms FROM users"
+    " WHERE name = ?1 OR (?2 <> '' AND name_key = ?2) ORDER BY name = ?1 DESC LIMIT 1";
 
 // Shared WHERE clause of find and count: ?1 class, ?2 filter path (or NULL), ?3 filter value.
 #define BB_WHERE                                                                 \
@@ -192,6 +220,10 @@ void bindQueryWhere(Statement& s, const Query& q) {
 
 const char* kSelectOwner = "SELECT owner_installation, owner_user, data, seq FROM records WHERE class = ?1 AND id = ?2";
 
+StoredUser userFrom(const Statement& s) {
+    return StoredUser{s.text(0), s.text(1), s.text(2), s.text(3), static_cast<int>(s.integer(4)), s.integer(5)};
+}
+
 bool ownedBy(const Statement& row, const Owner& requester) {
     if (row.text(0) == requester.installationId) return true;
     return !requester.userId.empty() && !row.isNull(1) && row.text(1) == requester.userId;
@@ -219,13 +251,18 @@ SqliteStore::SqliteStore(const std::string& path, int connections)
         std::lock_guard lock(writeMutex_);
         first->exec("PRAGMA journal_mode=WAL");
         first->exec(kSchema);
-        bool hasRank = false;
-        {
-            Statement cols(*first, "SELECT 1 FROM pragma_table_info('records') WHERE name = 'rank_value'");
-            hasRank = cols.step();
+        for (const auto& added : kAddedColumns) {
+            bool has = false;
+            {
+                Statement cols(*first, "SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2");
+                cols.bind(1, std::string(added.table)).bind(2, std::string(added.column));
+                has = cols.step();
+            }
+            if (!has)
+                first->exec(("ALTER TABLE " + std::string(added.table) + " ADD COLUMN " + added.definition).c_str());
         }
-        if (!hasRank) first->exec("ALTER TABLE records ADD COLUMN rank_value INTEGER");
-        first->exec(kRankIndex);
+        first->exec(kIndexes);
+        fillNameKeys(*first);
         // A damaged file shows itself here rather than in the middle of a request.
         Statement check(*first, "PRAGMA quick_check");
         if (!check.step() || check.text(0) != "ok") throw StoreError("sqlite: database file " + path + " is damaged");
@@ -296,31 +333,80 @@ std::optional<std::string> SqliteStore::installationByToken(const std::string& t
     return s.text(0);
 }
 
+// Users stored before name keys existed get theirs, oldest first: of names that differ only by
+// case or normalisation the oldest holds the key, the others keep their exact names only.
+void SqliteStore::fillNameKeys(Connection& c) {
+    std::vector<std::pair<std::string, std::string>> missing;
+    {
+        Statement s(c, "SELECT id, name FROM users WHERE name_key IS NULL ORDER BY created_ms, rowid");
+        while (s.step()) missing.emplace_back(s.text(0), s.text(1));
+    }
+    if (missing.empty()) return;
+    Transaction tx(c);
+    for (const auto& [id, name] : missing) {
+        const std::string key = FieldRules::nameKey(name);
+        if (key.empty()) continue;
+        Statement(
+            c, "UPDATE users SET name_key = ?1 WHERE id = ?2 AND NOT EXISTS (SELECT 1 FROM users WHERE name_key = ?1)")
+            .bind(1, key)
+            .bind(2, id)
+            .run();
+    }
+    tx.commit();
+}
+
 bool SqliteStore::addUser(const StoredUser& user) {
     Lease c(*this);
     std::lock_guard lock(writeMutex_);
     Transaction tx(*c);
     {
-        Statement exists(*c, "SELECT 1 FROM users WHERE name = ?1");
-        exists.bind(1, user.name);
+        Statement exists(*c, "SELECT 1 FROM users WHERE name = ?1 OR (?2 <> '' AND name_key = ?2)");
+        exists.bind(1, user.name).bind(2, user.nameKey);
         if (exists.step()) return false;
     }
-    Statement(*c, "INSERT INTO users(id, name, password_hash, created_ms) VALUES(?1, ?2, ?3, ?4)")
+    Statement(*c,
+              "INSERT INTO users(id, name, password_hash, created_ms, name_key) VALUES(?1, ?2, ?3, ?4, NULLIF(?5, ''))")
         .bind(1, user.id)
         .bind(2, user.name)
         .bind(3, user.passwordHash)
         .bind(4, nowMs())
+        .bind(5, user.nameKey)
         .run();
     tx.commit();
     return true;
 }
 
-std::optional<StoredUser> SqliteStore::userByName(const std::string& name) {
+std::optional<StoredUser> SqliteStore::userByName(const std::string& name, const std::string& nameKey) {
     Lease c(*this);
-    Statement s(*c, "SELECT id, name, password_hash FROM users WHERE name = ?1");
-    s.bind(1, name);
+    Statement s(*c, kUserByName);
+    s.bind(1, name).bind(2, nameKey);
     if (!s.step()) return std::nullopt;
-    return StoredUser{s.text(0), s.text(1), s.text(2)};
+    return userFrom(s);
+}
+
+int SqliteStore::addLoginFailure(const std::string& userId) {
+    Lease c(*this);
+    std::lock_guard lock(writeMutex_);
+    Statement s(*c, "UPDATE users SET failed_logins = failed_logins + 1 WHERE id = ?1 RETURNING failed_logins");
+    s.bind(1, userId);
+    const int count = s.step() ? static_cast<int>(s.integer(0)) : 0;
+    s.run();
+    return count;
+}
+
+void SqliteStore::lockLogIn(const std::string& userId, std::int64_t untilMs) {
+    Lease c(*this);
+    std::lock_guard lock(writeMutex_);
+    Statement(*c, "UPDATE users SET locked_until_ms = MAX(locked_until_ms, ?2) WHERE id = ?1")
+        .bind(1, userId)
+        .bind(2, untilMs)
+        .run();
+}
+
+void SqliteStore::clearLoginFailures(const std::string& userId) {
+    Lease c(*this);
+    std::lock_guard lock(writeMutex_);
+    Statement(*c, "UPDATE users SET failed_logins = 0, locked_until_ms = 0 WHERE id = ?1").bind(1, userId).run();
 }
 
 void SqliteStore::addSession(const std::string& tokenHash, const std::string& userId, std::int64_t expiresAtMs) {
@@ -336,11 +422,12 @@ void SqliteStore::addSession(const std::string& tokenHash, const std::string& us
 std::optional<StoredUser> SqliteStore::userBySession(const std::string& tokenHash, std::int64_t now) {
     Lease c(*this);
     Statement s(*c,
-                "SELECT u.id, u.name, u.password_hash FROM sessions s JOIN users u ON u.id = s.user_id "
+                "SELECT u.id, u.name, u.password_hash, COALESCE(u.name_key, ''), u.failed_logins, "
+                "u.locked_until_ms FROM sessions s JOIN users u ON u.id = s.user_id "
                 "WHERE s.token_hash = ?1 AND s.expires_ms > ?2");
     s.bind(1, tokenHash).bind(2, now);
     if (!s.step()) return std::nullopt;
-    return StoredUser{s.text(0), s.text(1), s.text(2)};
+    return userFrom(s);
 }
 
 bool SqliteStore::removeSession(const std::string& tokenHash) {
@@ -349,6 +436,20 @@ bool SqliteStore::removeSession(const std::string& tokenHash) {
     Statement s(*c, "DELETE FROM sessions WHERE token_hash = ?1");
     s.bind(1, tokenHash).run();
     return s.changes() > 0;
+}
+
+int SqliteStore::removeSessionsOf(const std::string& userId) {
+    Lease c(*this);
+    std::lock_guard lock(writeMutex_);
+    Statement s(*c, "DELETE FROM sessions WHERE user_id = ?1");
+    s.bind(1, userId).run();
+    return s.changes();
+}
+
+void SqliteStore::removeExpiredSessions(std::int64_t now) {
+    Lease c(*this);
+    std::lock_guard lock(writeMutex_);
+    Statement(*c, "DELETE FROM sessions WHERE expires_ms <= ?1").bind(1, now).run();
 }
 
 bool SqliteStore::insertOne(Connection& c, const Record& record, const Owner& owner,

@@ -26,6 +26,11 @@ struct StoredUser {
     std::string id;
     std::string name;
     std::string passwordHash;  // Argon2id encoded string
+    // FieldRules::nameKey(name): no two users share one. Empty for a user stored before keys
+    // existed whose key another user already held (reached by its exact name only).
+    std::string nameKey;
+    int failedLogins = 0;            // since the last successful log-in
+    std::int64_t lockedUntilMs = 0;  // log-ins refused until then
 };
 
 // Who creates or asks to change a record. userId is empty when no user is logged in.
@@ -73,12 +78,20 @@ public:
     virtual void addInstallation(const std::string& id, const std::string& tokenHash) = 0;
     virtual std::optional<std::string> installationByToken(const std::string& tokenHash) = 0;
 
-    // False when the name is taken.
+    // False when the name or its key is taken.
     virtual bool addUser(const StoredUser& user) = 0;
-    virtual std::optional<StoredUser> userByName(const std::string& name) = 0;
+    // The user of exactly this name, else the one holding its key.
+    virtual std::optional<StoredUser> userByName(const std::string& name, const std::string& nameKey) = 0;
+    // Counts a failed log-in of the user; the count since the last success.
+    virtual int addLoginFailure(const std::string& userId) = 0;
+    virtual void lockLogIn(const std::string& userId, std::int64_t untilMs) = 0;
+    virtual void clearLoginFailures(const std::string& userId) = 0;
     virtual void addSession(const std::string& tokenHash, const std::string& userId, std::int64_t expiresAtMs) = 0;
     virtual std::optional<StoredUser> userBySession(const std::string& tokenHash, std::int64_t nowMs) = 0;
     virtual bool removeSession(const std::string& tokenHash) = 0;
+    // Ends every session of the user; how many there were.
+    virtual int removeSessionsOf(const std::string& userId) = 0;
+    virtual void removeExpiredSessions(std::int64_t nowMs) = 0;
 
     // Inserts the record (its objectId already chosen). With `keep`, trims the class in the same
     // transaction. Returns whether the new record is still stored afterwards.

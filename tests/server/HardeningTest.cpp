@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -433,6 +434,55 @@ TEST(AuthFailureTest, WrongPasswordsFromOneAddressAreHeldBack) {
     }
     EXPECT_LE(failed, 12);
     EXPECT_GE(limited, 4);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AccountHardeningTest, LockedLogInsAndLogOutEverywhereOverHttp) {
+    platform::backend::Service::Limits accounts;
+    accounts.loginFailuresBeforeLock = 3;
+    bbtest::InProcessServer s(generous(), {}, 2, accounts);
+    auto post = [&](const std::string& target, const json& body, const std::map<std::string, std::string>& h = {}) {
+        return httpRequest(s.port, "POST", target, body.dump(), h);
+    };
+    auto up = post("/api/users", {{"username", "Nao"}, {"password", "naos-password"}});
+    ASSERT_EQ(up.status, 201) << up.body;
+    EXPECT_EQ(errorCode(post("/api/users", {{"username", "NAO"}, {"password", "another-one"}})), "user_name_taken");
+    const std::string first = json::parse(up.body)["sessionToken"];
+    auto second = post("/api/login", {{"username", "nao"}, {"password", "naos-password"}});
+    ASSERT_EQ(second.status, 200) << second.body;
+    auto all = post("/api/logout", {{"all", true}}, {{"X-Session-Token", first}});
+    ASSERT_EQ(all.status, 200) << all.body;
+    EXPECT_EQ(json::parse(all.body)["sessionsEnded"], 2);
+    EXPECT_EQ(errorCode(httpRequest(s.port, "GET", "/api/users/me", {},
+                                    {{"X-Session-Token", json::parse(second.body)["sessionToken"]}})),
+              "invalid_session");
+    EXPECT_EQ(errorCode(post("/api/logout", {{"all", "yes"}}, {{"X-Session-Token", first}})), "invalid_request");
+
+    for (int i = 0; i < 3; ++i) post("/api/login", {{"username", "Nao"}, {"password", "not-it-" + std::to_string(i)}});
+    auto locked = post("/api/login", {{"username", "Nao"}, {"password", "naos-password"}});
+    EXPECT_EQ(locked.status, 429) << locked.body;
+    EXPECT_EQ(errorCode(locked), "login_locked");
+    EXPECT_GE(std::stoi(locked.headers["retry-after"]), 1);
+}
+
+TEST(NameHardeningTest, InvisibleAndControlCharactersAreRefusedAndNamesStoredInNfc) {
+    bbtest::InProcessServer s(generous());
+    const std::string token = s.newInstallation();
+    auto create = [&](const std::string& name) {
+        return httpRequest(s.port, "POST", "/api/classes/Ranking", json{{"Name", name}, {"Score", 5}}.dump(),
+                           {{"X-Installation-Token", token}});
+    };
+    for (const char* bad : {"mika\u200B(ID:abc123)", "\u202Emika(ID:abc123)", "mi\xC2\x9Bka", "mika\u2069"}) {
+        auto r = create(bad);
+        EXPECT_EQ(r.status, 400) << r.body;
+        EXPECT_EQ(errorCode(r), "invalid_field");
+    }
+    auto made = create("Zoe\u0308(ID:abc123)");
+    ASSERT_EQ(made.status, 201) << made.body;
+    EXPECT_EQ(json::parse(made.body)["fields"]["Name"], "Zo\u00EB(ID:abc123)");
 }
 
 }  // namespace

@@ -561,9 +561,12 @@ TEST(RankingPageTest, SplitsTheIdTagLikeTheGame) {
         {"ab(ID:", "ab(ID:", ""},  // holds "(ID:" but shorter than 11
         {"(ID:aaaaaa)", "", "(ID:aaaaaa)"},
         {"NO NAME(id:000000)", "NO NAME", "(id:000000)"},
-        {"x(ID:111111)y(ID:111111)", "xy", "(ID:111111)"},  // every occurrence removed
+        {"x(ID:111111)y(ID:111111)", "x(ID:111111)y", "(ID:111111)"},      // only the tag at the end
+        {"mika(ID:abc123)(ID:zzzzzz)", "mika(ID:abc123)", "(ID:zzzzzz)"},  // a tag in the name stays visible
+        {"(ID:abc123) impostor", "(ID:abc123) impostor", ""},              // a tag that does not end it
         {"名前(ID:abcdef)", "名前", "(ID:abcdef)"},
-        {"(ID:あいうえおかき", "", "(ID:あいうえおかき"},  // 11 characters, not 11 bytes
+        {"名前(ID:あいうえおか)", "名前", "(ID:あいうえおか)"},  // 11 characters, not 11 bytes
+        {"(ID:あいうえおかき", "(ID:あいうえおかき", ""},        // no closing bracket: no tag
     };
     for (const auto& c : cases) {
         auto [shown, tag] = server::RankingPage::splitTag(c.name);
