@@ -80,12 +80,15 @@ public:
     // waiting for deliverCompletions). For shutdown paths and tests.
     void waitUntilIdle();
 
-private:
-    struct Identity {
+    // What the identity file in dataDir holds.
+    struct SavedIdentity {
         std::string installationToken;
         std::string sessionToken;
         std::string userName;
     };
+
+private:
+    using Identity = SavedIdentity;
 
     void post(std::function<void()> work);
     void complete(std::function<void()> callback);
@@ -100,6 +103,8 @@ private:
     void forgetSession();
     template <typename T, typename Op>
     Result<T> withIdentity(Op op);
+    template <typename T, typename Op>
+    Result<T> withIdentityUnguarded(Op op);
 
     ClientConfig config_;
     std::string identityFile_;
