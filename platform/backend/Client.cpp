@@ -92,7 +92,7 @@ std::optional<Client::SavedIdentity> parseIdentity(const std::string& text, std:
             return false;
         }
         into = it->get<std::string>();
-        if (token && !Secrets::wellFormedToken(into)) {
+        if (token && !into.empty() && !Secrets::wellFormedToken(into)) {  // empty: none yet
             why = std::string("\"") + name + "\" is not a token";
             return false;
         }
