@@ -432,7 +432,11 @@ ApiResponse ApiHandler::createRecord(const Call& call) {
                               : service_.createRecord(callerOf(call), std::move(*rec));
     if (!created) return fromError(created.error());
     generation(cls)++;
-    return ok(201, recordJson(created.value()));
+    json answer = recordJson(created.value());
+    // A ranking class says whether the record made its best, and where.
+    if (created.value().ranked) answer["ranked"] = *created.value().ranked;
+    if (created.value().rank) answer["rank"] = *created.value().rank;
+    return ok(201, answer);
 }
 
 ApiResponse ApiHandler::getRecord(const Call& call) {
@@ -501,11 +505,31 @@ ApiResponse ApiHandler::queryRecords(const Call& call) {
                 count = true;
             else if (value != "0" && value != "false")
                 return error(400, "invalid_query", "\"count\" must be 1 or 0.");
+        } else if (name == "owner") {
+            if (value != "me") return error(400, "invalid_query", "\"owner\" can only be \"me\".");
+            q.ownedByMe();
         } else {
             return error(400, "invalid_query", "Unknown query parameter \"" + name + "\".");
         }
     }
     if (auto err = pb::FieldRules::checkQuery(q, service_.limits().maxQueryLimit)) return fromError(*err);
+    if (q.mine) {
+        // The caller's own records: per caller, so neither from the board nor from the shared cache.
+        const pb::Caller caller = callerOf(call);
+        ApiResponse r;
+        if (count) {
+            auto n = service_.count(caller, q);
+            if (!n) return fromError(n.error());
+            r.body = json{{"count", n.value()}}.dump();
+        } else {
+            auto rows = service_.find(caller, q);
+            if (!rows) return fromError(rows.error());
+            json results = json::array();
+            for (const auto& rec : rows.value()) results.push_back(recordJson(rec));
+            r.body = json{{"results", std::move(results)}}.dump();
+        }
+        return r;
+    }
     if (!count && !q.greaterThan) {
         if (auto hot = fromBoard(cls, q, cache)) return std::move(*hot);
     }

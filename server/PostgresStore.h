@@ -37,15 +37,15 @@ public:
     bool removeSession(const std::string& tokenHash) override;
     int removeSessionsOf(const std::string& userId) override;
     void removeExpiredSessions(std::int64_t nowMs) override;
-    bool createRecord(const pb::Record& record, const pb::Owner& owner,
-                      const std::optional<pb::KeepBest>& keep) override;
+    pb::Created createRecord(const pb::Record& record, const pb::Owner& owner,
+                             const std::optional<pb::KeepBest>& keep) override;
     pb::Change updateRecord(const pb::Record& record, const pb::Owner& requester,
                             const std::optional<pb::KeepBest>& keep) override;
     pb::Change deleteRecord(const std::string& className, const std::string& objectId, const pb::Owner& requester,
                             const std::optional<pb::KeepBest>& keep) override;
     std::optional<pb::Record> getRecord(const std::string& className, const std::string& objectId) override;
-    std::vector<pb::Record> find(const pb::Query& query) override;
-    std::int64_t count(const pb::Query& query) override;
+    std::vector<pb::Record> find(const pb::Query& query, const pb::Owner* mineOf = nullptr) override;
+    std::int64_t count(const pb::Query& query, const pb::Owner* mineOf = nullptr) override;
     std::vector<pb::RankedRecord> best(const std::string& className, const pb::KeepBest& keep, int count) override;
     bool soleWriter() const override { return false; }
 
@@ -58,7 +58,7 @@ private:
         const pb::Owner* owner;
         const std::optional<pb::KeepBest>* keep;
         bool done;
-        bool kept;
+        pb::Created created;
         std::exception_ptr error;
     };
     std::unique_ptr<Connection> openConnection();

@@ -344,7 +344,9 @@ void Client::get(const std::string& className, const std::string& objectId, Call
 void Client::find(Query query, Callback<std::vector<Record>> done) {
     post([this, query = std::move(query), done = std::move(done)] {
         auto result =
-            plain<std::vector<Record>>(ensureTransport(), transportError_, [&] { return transport_->find(query); });
+            query.mine ? withIdentity<std::vector<Record>>([&](const Caller& c) { return transport_->find(c, query); })
+                       : plain<std::vector<Record>>(ensureTransport(), transportError_,
+                                                    [&] { return transport_->find(Caller{}, query); });
         noteOutcome(result.ok() ? nullptr : &result.error());
         if (done) complete([done, result] { done(result); });
     });
@@ -352,7 +354,10 @@ void Client::find(Query query, Callback<std::vector<Record>> done) {
 
 void Client::count(Query query, Callback<std::int64_t> done) {
     post([this, query = std::move(query), done = std::move(done)] {
-        auto result = plain<std::int64_t>(ensureTransport(), transportError_, [&] { return transport_->count(query); });
+        auto result = query.mine
+                          ? withIdentity<std::int64_t>([&](const Caller& c) { return transport_->count(c, query); })
+                          : plain<std::int64_t>(ensureTransport(), transportError_,
+                                                [&] { return transport_->count(Caller{}, query); });
         noteOutcome(result.ok() ? nullptr : &result.error());
         if (done) complete([done, result] { done(result); });
     });
@@ -403,6 +408,25 @@ void Client::logOut(StatusCallback done) {
             if (result.ok() || result.errorCode() == "invalid_session") {
                 forgetSession();
                 result = Done{};
+            }
+        }
+        if (done) complete([done, result] { done(result); });
+    });
+}
+
+void Client::logOutEverywhere(StatusCallback done) {
+    post([this, done = std::move(done)] {
+        const std::string token = sessionToken();
+        Status result = Status::failure("not_logged_in", "No user is logged in.");
+        if (!token.empty()) {
+            auto ended =
+                plain<int>(ensureTransport(), transportError_, [&] { return transport_->logOutEverywhere(token); });
+            noteOutcome(ended.ok() ? nullptr : &ended.error());
+            if (ended.ok() || ended.errorCode() == "invalid_session") {
+                forgetSession();
+                result = Done{};
+            } else {
+                result = ended.error();
             }
         }
         if (done) complete([done, result] { done(result); });

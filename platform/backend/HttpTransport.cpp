@@ -106,6 +106,16 @@ Result<Record> recordFrom(const json& j) {
             return badAnswer();
         }
     }
+    // Only in the answer to a create.
+    if (auto ranked = j.find("ranked"); ranked != j.end()) {
+        if (!ranked->is_boolean()) return badAnswer();
+        r.ranked = ranked->get<bool>();
+    }
+    if (auto rank = j.find("rank"); rank != j.end()) {
+        auto v = int32Of(*rank);
+        if (!v || *v < 1) return badAnswer();
+        r.rank = *v;
+    }
     return r;
 }
 
@@ -279,14 +289,15 @@ std::string queryString(const Query& q, bool count) {
     if (q.greaterThan)
         s += "gt." + escapeSegment(q.greaterThan->field) + "=" + std::to_string(q.greaterThan->value) + "&";
     if (count) s += "count=1&";
+    if (q.mine) s += "owner=me&";
     s.pop_back();
     return s;
 }
 
 }  // namespace
 
-Result<std::vector<Record>> HttpTransport::find(const Query& q) {
-    auto ex = BB_PERFORM("GET", queryString(q, false), nullptr, Caller{});
+Result<std::vector<Record>> HttpTransport::find(const Caller& caller, const Query& q) {
+    auto ex = BB_PERFORM("GET", queryString(q, false), nullptr, q.mine ? caller : Caller{});
     if (ex.error) return *ex.error;
     auto results = ex.body.find("results");
     if (results == ex.body.end() || !results->is_array()) return badAnswer();
@@ -299,8 +310,8 @@ Result<std::vector<Record>> HttpTransport::find(const Query& q) {
     return out;
 }
 
-Result<std::int64_t> HttpTransport::count(const Query& q) {
-    auto ex = BB_PERFORM("GET", queryString(q, true), nullptr, Caller{});
+Result<std::int64_t> HttpTransport::count(const Caller& caller, const Query& q) {
+    auto ex = BB_PERFORM("GET", queryString(q, true), nullptr, q.mine ? caller : Caller{});
     if (ex.error) return *ex.error;
     auto n = ex.body.find("count");
     if (n == ex.body.end() || !n->is_number_integer()) return badAnswer();
@@ -328,6 +339,17 @@ Status HttpTransport::logOut(const std::string& sessionToken) {
     auto ex = BB_PERFORM("POST", "/api/logout", nullptr, (Caller{{}, sessionToken}));
     if (ex.error) return *ex.error;
     return Done{};
+}
+
+Result<int> HttpTransport::logOutEverywhere(const std::string& sessionToken) {
+    const std::string body = R"({"all":true})";
+    auto ex = BB_PERFORM("POST", "/api/logout", &body, (Caller{{}, sessionToken}));
+    if (ex.error) return *ex.error;
+    auto n = ex.body.find("sessionsEnded");
+    if (n == ex.body.end()) return 0;  // a server from before the count
+    auto v = int32Of(*n);
+    if (!v || *v < 0) return badAnswer();
+    return *v;
 }
 
 Result<User> HttpTransport::currentUser(const std::string& sessionToken) {

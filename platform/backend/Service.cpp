@@ -94,7 +94,12 @@ Result<Record> Service::createRecord(const Owner& owner, Record record) {
     if (auto err = FieldRules::checkCreate(record)) return *err;
     return guarded<Record>([&]() -> Result<Record> {
         record.objectId = Secrets::randomId(10);
-        store_.createRecord(record, owner, keepRule(record.className));
+        const auto keep = keepRule(record.className);
+        const Created created = store_.createRecord(record, owner, keep);
+        if (ranks(keep)) {
+            record.ranked = created.kept;
+            record.rank = created.rank;
+        }
         return record;
     });
 }
@@ -160,20 +165,61 @@ Result<Record> Service::getRecord(const std::string& className, const std::strin
     });
 }
 
+namespace {
+
+Error needsCaller() {
+    return Error{"unauthorized", "Only a device with an installation identity can ask for its own records."};
+}
+
+}  // namespace
+
 Result<std::vector<Record>> Service::find(Query query) {
+    if (query.mine) return needsCaller();
     if (auto err = FieldRules::checkQuery(query, limits_.maxQueryLimit)) return *err;
     if (!query.limit) query.limit = limits_.defaultQueryLimit;
     return guarded<std::vector<Record>>([&]() -> Result<std::vector<Record>> { return store_.find(query); });
 }
 
+Result<std::vector<Record>> Service::find(const Caller& caller, Query query) {
+    if (!query.mine) return find(std::move(query));
+    if (auto err = FieldRules::checkQuery(query, limits_.maxQueryLimit)) return *err;
+    auto owner = identify(caller);
+    if (!owner) return owner.error();
+    return find(owner.value(), std::move(query));
+}
+
+Result<std::vector<Record>> Service::find(const Owner& owner, Query query) {
+    if (!query.mine) return find(std::move(query));
+    if (auto err = FieldRules::checkQuery(query, limits_.maxQueryLimit)) return *err;
+    if (!query.limit) query.limit = limits_.defaultQueryLimit;
+    return guarded<std::vector<Record>>([&]() -> Result<std::vector<Record>> { return store_.find(query, &owner); });
+}
+
+Result<std::int64_t> Service::count(const Caller& caller, Query query) {
+    if (!query.mine) return count(std::move(query));
+    if (auto err = FieldRules::checkQuery(query, limits_.maxQueryLimit)) return *err;
+    auto owner = identify(caller);
+    if (!owner) return owner.error();
+    return count(owner.value(), std::move(query));
+}
+
+Result<std::int64_t> Service::count(const Owner& owner, Query query) {
+    if (!query.mine) return count(std::move(query));
+    if (auto err = FieldRules::checkQuery(query, limits_.maxQueryLimit)) return *err;
+    query.limit.reset();
+    return guarded<std::int64_t>([&]() -> Result<std::int64_t> { return store_.count(query, &owner); });
+}
+
 std::optional<KeepBest> Service::keepRule(const std::string& className) const {
-    if (!FieldRules::rankingClass(className)) return std::nullopt;
-    return KeepBest{FieldRules::kRankField, limits_.rankingKeep};
+    if (FieldRules::rankingClass(className)) return KeepBest{FieldRules::kRankField, limits_.rankingKeep};
+    // Every start of the game writes a probe; nobody reads old ones.
+    if (className == "TestClass") return KeepBest{"", limits_.probeKeep, true};
+    return std::nullopt;
 }
 
 Result<std::vector<RankedRecord>> Service::best(const std::string& className, int extra) {
     auto keep = keepRule(className);
-    if (!keep)
+    if (!ranks(keep))
         return Result<std::vector<RankedRecord>>::failure("unknown_class",
                                                           "\"" + className + "\" is not a ranking class.");
     return guarded<std::vector<RankedRecord>>(
@@ -181,6 +227,7 @@ Result<std::vector<RankedRecord>> Service::best(const std::string& className, in
 }
 
 Result<std::int64_t> Service::count(Query query) {
+    if (query.mine) return needsCaller();
     if (auto err = FieldRules::checkQuery(query, limits_.maxQueryLimit)) return *err;
     query.limit.reset();
     return guarded<std::int64_t>([&]() -> Result<std::int64_t> { return store_.count(query); });

@@ -44,6 +44,7 @@ public:
         int defaultQueryLimit = 100;
         int maxQueryLimit = 1000;
         int rankingKeep = 100;
+        int probeKeep = 100;  // TestClass, the connectivity probe: its newest records only
         std::int64_t sessionLifetimeMs = 30LL * 24 * 3600 * 1000;
         // After this many failed log-ins in a row an account refuses log-ins for loginLockMs,
         // twice as long after each further failure, up to loginLockMaxMs.
@@ -68,10 +69,16 @@ public:
     Result<Record> getRecord(const std::string& className, const std::string& objectId);
     Result<std::vector<Record>> find(Query query);
     Result<std::int64_t> count(Query query);
+    // The same, for a query that may ask for the caller's own records (Query::mine).
+    Result<std::vector<Record>> find(const Caller& caller, Query query);
+    Result<std::int64_t> count(const Caller& caller, Query query);
+    Result<std::vector<Record>> find(const Owner& owner, Query query);
+    Result<std::int64_t> count(const Owner& owner, Query query);
     // A ranking class's kept records, best first, with their creation order; `extra` more than
     // the class keeps, to tell whether it holds more (a database filled before the rule).
     Result<std::vector<RankedRecord>> best(const std::string& className, int extra = 0);
-    // The best-N rule of a class: ranking classes keep their best `rankingKeep` by Score.
+    // The keep rule of a class: ranking classes keep their best `rankingKeep` by Score, the probe
+    // class its newest `probeKeep`.
     std::optional<KeepBest> keepRule(const std::string& className) const;
 
     Result<Session> signUp(const std::string& userName, const std::string& password);

@@ -76,10 +76,12 @@ const char* kUserByName =
     "SELECT id, name, password_hash, COALESCE(name_key, ''), failed_logins, locked_until_ms FROM users"
     " WHERE name = ?1 OR (?2 <> '' AND name_key = ?2) ORDER BY name = ?1 DESC LIMIT 1";
 
-// Shared WHERE clause of find and count: ?1 class, ?2 filter path (or NULL), ?3 filter value.
-#define BB_WHERE                                                                 \
-    " WHERE class = ?1 AND (?2 IS NULL OR (json_type(data, ?2) = 'integer' AND " \
-    "json_extract(data, ?2) > ?3))"
+// Shared WHERE clause of find and count: ?1 class, ?2 filter path (or NULL), ?3 filter value, ?6
+// and ?7 the owner's installation and user (NULL: any owner).
+#define BB_WHERE                                                                                       \
+    " WHERE class = ?1 AND (?2 IS NULL OR (json_type(data, ?2) = 'integer' AND "                       \
+    "json_extract(data, ?2) > ?3)) AND (?6 IS NULL OR owner_installation = ?6 OR (?7 IS NOT NULL AND " \
+    "owner_user = ?7))"
 
 const char* kFindDesc =
     "SELECT id, data FROM records" BB_WHERE " ORDER BY json_extract(data, ?4) DESC NULLS LAST, seq ASC LIMIT ?5";
@@ -89,6 +91,13 @@ const char* kCount = "SELECT COUNT(*) FROM records" BB_WHERE;
 const char* kTrim =
     "DELETE FROM records WHERE seq IN (SELECT seq FROM records WHERE class = ?1 "
     "ORDER BY rank_value DESC, seq ASC LIMIT -1 OFFSET ?2) RETURNING id";
+// A class kept to its newest records: ?1 class, ?2 how many.
+const char* kTrimOldest =
+    "DELETE FROM records WHERE seq IN (SELECT seq FROM records WHERE class = ?1 "
+    "ORDER BY seq DESC LIMIT -1 OFFSET ?2)";
+// How many records rank ahead of a kept one: ?1 class, ?2 its ranked value, ?3 its seq.
+const char* kAhead =
+    "SELECT COUNT(*) FROM records WHERE class = ?1 AND (rank_value > ?2 OR (rank_value = ?2 AND seq < ?3))";
 // Records stored without the ranked value (before the column existed) get it from their field,
 // or the trim would rank them by age: ?1 class, ?2 field path.
 const char* kFillRank =
@@ -207,7 +216,14 @@ private:
     bool done_ = false;
 };
 
-void bindQueryWhere(Statement& s, const Query& q) {
+void bindQueryWhere(Statement& s, const Query& q, const Owner* mineOf) {
+    if (mineOf) {
+        s.bind(6, mineOf->installationId);
+        s.bindOptional(7, mineOf->userId);
+    } else {
+        s.bindNull(6);
+        s.bindNull(7);
+    }
     s.bind(1, q.className);
     if (q.greaterThan) {
         s.bind(2, RecordCodec::sqlitePath(q.greaterThan->field));
@@ -452,18 +468,19 @@ void SqliteStore::removeExpiredSessions(std::int64_t now) {
     Statement(*c, "DELETE FROM sessions WHERE expires_ms <= ?1").bind(1, now).run();
 }
 
-bool SqliteStore::insertOne(Connection& c, const Record& record, const Owner& owner,
-                            const std::optional<KeepBest>& keep, bool fillRank, RankedChange* change) {
+Created SqliteStore::insertOne(Connection& c, const Record& record, const Owner& owner,
+                               const std::optional<KeepBest>& keep, bool fillRank, RankedChange* change) {
+    const bool ranked = ranks(keep);
     if (change) {
         change->className = record.className;
         change->created = true;
     }
-    if (keep && fillRank)
+    if (ranked && fillRank)
         Statement(c, kFillRank).bind(1, record.className).bind(2, RecordCodec::sqlitePath(keep->field)).run();
     // In a class that holds exactly its limit, a record that does not beat the last one would be
     // trimmed by its own create (among equals the older stays): it is left out at once, which
     // changes nothing that can be seen and writes nothing.
-    if (keep && keep->limit > 0) {
+    if (ranked && keep->limit > 0) {
         if (auto rank = record.getInt(keep->field)) {
             Statement cut(c, kCutLine);
             cut.bind(1, record.className).bind(2, static_cast<std::int64_t>(keep->limit - 1));
@@ -472,10 +489,13 @@ bool SqliteStore::insertOne(Connection& c, const Record& record, const Owner& ow
             while (cut.step()) {
                 if (rows++ == 0 && !cut.isNull(0)) last = cut.integer(0);
             }
-            if (rows == 1 && last && *rank <= *last) return false;
+            if (rows == 1 && last && *rank <= *last) return Created{false, std::nullopt};
         }
     }
     const auto now = nowMs();
+    const auto rankField = ranked ? record.getInt(keep->field) : std::nullopt;
+    const bool hasRank = rankField.has_value();
+    const std::int64_t rankValue = rankField.value_or(0);
     {
         Statement insert(c,
                          "INSERT INTO records(id, class, owner_installation, owner_user, data, created_ms, updated_ms, "
@@ -486,14 +506,17 @@ bool SqliteStore::insertOne(Connection& c, const Record& record, const Owner& ow
             .bindOptional(4, owner.userId)
             .bind(5, RecordCodec::encode(record.fields))
             .bind(6, now);
-        auto rank = keep ? record.getInt(keep->field) : std::nullopt;
-        if (rank)
-            insert.bind(7, static_cast<std::int64_t>(*rank));
+        if (hasRank)
+            insert.bind(7, rankValue);
         else
             insert.bindNull(7);
         insert.run();
     }
-    if (!keep) return true;
+    if (!keep) return Created{};
+    if (keep->newest) {
+        Statement(c, kTrimOldest).bind(1, record.className).bind(2, static_cast<std::int64_t>(keep->limit)).run();
+        return Created{};
+    }
     const std::int64_t seq = sqlite3_last_insert_rowid(c.db);
     // The trim walks the class's index once and reports what it removed (nothing while the class
     // is not full): no separate count, and no look-up of whether the new record stayed.
@@ -503,12 +526,18 @@ bool SqliteStore::insertOne(Connection& c, const Record& record, const Owner& ow
         trim.bind(1, record.className).bind(2, static_cast<std::int64_t>(keep->limit));
         while (trim.step()) trimmed.push_back(trim.text(0));
     }
-    const bool kept = std::find(trimmed.begin(), trimmed.end(), record.objectId) == trimmed.end();
+    Created created{std::find(trimmed.begin(), trimmed.end(), record.objectId) == trimmed.end(), std::nullopt};
+    if (created.kept && hasRank) {
+        // Its place: the records ahead of it, at most the class's limit, on the rank index.
+        Statement ahead(c, kAhead);
+        ahead.bind(1, record.className).bind(2, rankValue).bind(3, seq);
+        if (ahead.step()) created.rank = static_cast<int>(ahead.integer(0)) + 1;
+    }
     if (change) {
-        if (kept) change->stored = RankedRecord{record, seq};
+        if (created.kept) change->stored = RankedRecord{record, seq};
         change->removed = std::move(trimmed);
     }
-    return kept;
+    return created;
 }
 
 void SqliteStore::runBatch(const std::vector<PendingCreate*>& batch) {
@@ -522,10 +551,10 @@ void SqliteStore::runBatch(const std::vector<PendingCreate*>& batch) {
             Statement(*c, "SAVEPOINT one_create").run();
             try {
                 RankedChange change;
-                const bool report = *p->keep && reportsRanked();
+                const bool report = ranks(*p->keep) && reportsRanked();
                 const bool fill =
-                    *p->keep && !rankFilled_.count(p->record->className) && !filled.count(p->record->className);
-                p->kept = insertOne(*c, *p->record, *p->owner, *p->keep, fill, report ? &change : nullptr);
+                    ranks(*p->keep) && !rankFilled_.count(p->record->className) && !filled.count(p->record->className);
+                p->created = insertOne(*c, *p->record, *p->owner, *p->keep, fill, report ? &change : nullptr);
                 Statement(*c, "RELEASE one_create").run();
                 if (fill) filled.insert(p->record->className);
                 if (report) changes.push_back(std::move(change));
@@ -545,11 +574,11 @@ void SqliteStore::runBatch(const std::vector<PendingCreate*>& batch) {
     }
 }
 
-bool SqliteStore::createRecord(const Record& record, const Owner& owner, const std::optional<KeepBest>& keep) {
-    PendingCreate me{&record, &owner, &keep, false, false, nullptr};
+Created SqliteStore::createRecord(const Record& record, const Owner& owner, const std::optional<KeepBest>& keep) {
+    PendingCreate me{&record, &owner, &keep, false, {}, nullptr};
     creates_.submit(me, [this](const std::vector<PendingCreate*>& batch) { runBatch(batch); });
     if (me.error) std::rethrow_exception(me.error);
-    return me.kept;
+    return me.created;
 }
 
 Change SqliteStore::updateRecord(const Record& record, const Owner& requester, const std::optional<KeepBest>& keep) {
@@ -570,14 +599,14 @@ Change SqliteStore::updateRecord(const Record& record, const Owner& requester, c
     Statement update(*c, "UPDATE records SET data = ?1, updated_ms = ?2, rank_value = ?5 WHERE class = ?3 AND id = ?4");
     update.bind(1, RecordCodec::encode(fields)).bind(2, nowMs()).bind(3, record.className).bind(4, record.objectId);
     const Record merged{record.className, record.objectId, fields};
-    auto rank = keep ? merged.getInt(keep->field) : std::nullopt;
+    auto rank = ranks(keep) ? merged.getInt(keep->field) : std::nullopt;
     if (rank)
         update.bind(5, static_cast<std::int64_t>(*rank));
     else
         update.bindNull(5);
     update.run();
     tx.commit();
-    if (keep && reportsRanked())
+    if (ranks(keep) && reportsRanked())
         rankedCommitted({RankedChange{record.className, false, RankedRecord{merged, seq}, {}}});
     return Change::Done;
 }
@@ -595,7 +624,7 @@ Change SqliteStore::deleteRecord(const std::string& className, const std::string
     }
     Statement(*c, "DELETE FROM records WHERE class = ?1 AND id = ?2").bind(1, className).bind(2, objectId).run();
     tx.commit();
-    if (keep && reportsRanked()) rankedCommitted({RankedChange{className, false, std::nullopt, {objectId}}});
+    if (ranks(keep) && reportsRanked()) rankedCommitted({RankedChange{className, false, std::nullopt, {objectId}}});
     return Change::Done;
 }
 
@@ -607,10 +636,10 @@ std::optional<Record> SqliteStore::getRecord(const std::string& className, const
     return Record{className, objectId, RecordCodec::decode(s.text(0))};
 }
 
-std::vector<Record> SqliteStore::find(const Query& q) {
+std::vector<Record> SqliteStore::find(const Query& q, const Owner* mineOf) {
     Lease c(*this);
     Statement s(*c, q.descending ? kFindDesc : kFindAsc);
-    bindQueryWhere(s, q);
+    bindQueryWhere(s, q, mineOf);
     if (q.orderField.empty()) {
         s.bindNull(4);
     } else {
@@ -622,10 +651,10 @@ std::vector<Record> SqliteStore::find(const Query& q) {
     return out;
 }
 
-std::int64_t SqliteStore::count(const Query& q) {
+std::int64_t SqliteStore::count(const Query& q, const Owner* mineOf) {
     Lease c(*this);
     Statement s(*c, kCount);
-    bindQueryWhere(s, q);
+    bindQueryWhere(s, q, mineOf);
     return s.step() ? s.integer(0) : 0;
 }
 

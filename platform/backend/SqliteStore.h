@@ -37,13 +37,13 @@ public:
     bool removeSession(const std::string& tokenHash) override;
     int removeSessionsOf(const std::string& userId) override;
     void removeExpiredSessions(std::int64_t nowMs) override;
-    bool createRecord(const Record& record, const Owner& owner, const std::optional<KeepBest>& keep) override;
+    Created createRecord(const Record& record, const Owner& owner, const std::optional<KeepBest>& keep) override;
     Change updateRecord(const Record& record, const Owner& requester, const std::optional<KeepBest>& keep) override;
     Change deleteRecord(const std::string& className, const std::string& objectId, const Owner& requester,
                         const std::optional<KeepBest>& keep) override;
     std::optional<Record> getRecord(const std::string& className, const std::string& objectId) override;
-    std::vector<Record> find(const Query& query) override;
-    std::int64_t count(const Query& query) override;
+    std::vector<Record> find(const Query& query, const Owner* mineOf = nullptr) override;
+    std::int64_t count(const Query& query, const Owner* mineOf = nullptr) override;
     std::vector<RankedRecord> best(const std::string& className, const KeepBest& keep, int count) override;
 
     struct Connection;
@@ -55,15 +55,15 @@ private:
         const Owner* owner;
         const std::optional<KeepBest>* keep;
         bool done;
-        bool kept;
+        Created created;
         std::exception_ptr error;
     };
     std::unique_ptr<Connection> openConnection();
     void fillNameKeys(Connection& c);
     // `fillRank`: first give the class's records stored without their ranked value that value.
     // `change`, when given, gets what the insert did to a kept-best class.
-    bool insertOne(Connection& c, const Record& record, const Owner& owner, const std::optional<KeepBest>& keep,
-                   bool fillRank, RankedChange* change);
+    Created insertOne(Connection& c, const Record& record, const Owner& owner, const std::optional<KeepBest>& keep,
+                      bool fillRank, RankedChange* change);
     void runBatch(const std::vector<PendingCreate*>& batch);
 
     // Creates that arrive while one is being written go together in the next transaction, each

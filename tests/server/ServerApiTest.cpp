@@ -118,6 +118,54 @@ TEST_F(ServerApiTest, RecordsAndQueriesRoundTrip) {
     EXPECT_EQ(probe.status, 201) << probe.body;
 }
 
+TEST_F(ServerApiTest, ACreateSaysWhetherItRankedAndOwnersFindTheirOwnRecords) {
+    auto alice = newInstallation();
+    auto bob = newInstallation();
+    auto made = post("/api/classes/Ranking2", {{"Name", "alice(ID:aaaaaa)"}, {"Score", 70}}, alice);
+    ASSERT_EQ(made.status, 201) << made.body;
+    auto j = json::parse(made.body);
+    EXPECT_EQ(j["ranked"], true);
+    EXPECT_EQ(j["rank"], 1);
+    const std::string aliceId = j["objectId"];
+    auto second = json::parse(post("/api/classes/Ranking2", {{"Name", "bob(ID:bbbbbb)"}, {"Score", 90}}, bob).body);
+    EXPECT_EQ(second["rank"], 1);
+    EXPECT_FALSE(json::parse(post("/api/classes/TestClass", {{"message", "hi"}}, bob).body).contains("ranked"));
+    // A plain read of the record carries neither.
+    auto got = json::parse(httpRequest(port_, "GET", "/api/classes/Ranking2/" + aliceId).body);
+    EXPECT_FALSE(got.contains("ranked"));
+
+    auto mine = [&](const std::string& token, const std::string& query) {
+        return httpRequest(port_, "GET", "/api/classes/Ranking2?owner=me" + query, {},
+                           token.empty() ? std::map<std::string, std::string>{}
+                                         : std::map<std::string, std::string>{{"X-Installation-Token", token}});
+    };
+    // Asked one after the other on the same connections' caches: each sees only their own.
+    for (int round = 0; round < 2; ++round) {
+        auto a = json::parse(mine(alice, "&order=-Score").body);
+        ASSERT_EQ(a["results"].size(), 1u) << a.dump();
+        EXPECT_EQ(a["results"][0]["objectId"], aliceId);
+        auto b = json::parse(mine(bob, "").body);
+        ASSERT_EQ(b["results"].size(), 1u);
+        EXPECT_EQ(b["results"][0]["fields"]["Name"], "bob(ID:bbbbbb)");
+        EXPECT_EQ(json::parse(mine(bob, "&count=1").body)["count"], 1);
+    }
+    // Nothing in an answer names an owner.
+    EXPECT_EQ(mine(alice, "").body.find("owner"), std::string::npos);
+    EXPECT_EQ(mine("", "").status, 401);
+    EXPECT_EQ(errorCode(mine(std::string(64, 'e'), "")), "unauthorized");
+    EXPECT_EQ(errorCode(httpRequest(port_, "GET", "/api/classes/Ranking2?owner=" + bob)), "invalid_query");
+    // An owner changes their record in place; another is refused.
+    auto put = httpRequest(port_, "PUT", "/api/classes/Ranking2/" + aliceId, json{{"Score", 95}}.dump(),
+                           {{"X-Installation-Token", alice}});
+    ASSERT_EQ(put.status, 200) << put.body;
+    EXPECT_EQ(json::parse(put.body)["objectId"], aliceId);
+    EXPECT_EQ(scores("/api/classes/Ranking2?order=-Score"), (std::vector<int>{95, 90}));
+    EXPECT_EQ(httpRequest(port_, "PUT", "/api/classes/Ranking2/" + aliceId, json{{"Score", 1}}.dump(),
+                          {{"X-Installation-Token", bob}})
+                  .status,
+              403);
+}
+
 TEST_F(ServerApiTest, BadRecordsAndQueriesAreRefusedWithJsonErrors) {
     auto token = newInstallation();
     struct Case {

@@ -162,14 +162,74 @@ TEST_P(StoreTest, RankingClassKeepsItsBest100) {
     EXPECT_TRUE(service_->getRecord("Ranking", newcomer.objectId).ok());
     EXPECT_EQ(service_->count(pb::Query("Ranking")).value(), 100);
 
-    // Other classes are not trimmed.
-    for (int i = 0; i < 120; ++i) {
+    // The probe class is not ranked: it keeps its newest records, whatever they say.
+    for (int i = 0; i < 130; ++i) {
         pb::Record r;
         r.className = "TestClass";
         r.set("message", "hello " + std::to_string(i));
-        create(me, r);
+        auto made = create(me, r);
+        EXPECT_FALSE(made.ranked.has_value());
     }
-    EXPECT_EQ(service_->count(pb::Query{"TestClass"}).value(), 120);
+    EXPECT_EQ(service_->count(pb::Query{"TestClass"}).value(), 100);
+    auto probes = service_->find(pb::Query{"TestClass"}.limitTo(1000));
+    ASSERT_TRUE(probes.ok());
+    EXPECT_EQ(*probes.value().front().getString("message"), "hello 30");
+    EXPECT_EQ(*probes.value().back().getString("message"), "hello 129");
+}
+
+TEST_P(StoreTest, ACreateSaysWhetherItMadeTheBestAndWhere) {
+    auto me = newCaller();
+    auto first = create(me, rankingRecord("Ranking3", "first", 500));
+    EXPECT_EQ(first.ranked, true);
+    EXPECT_EQ(first.rank, 1);
+    for (int i = 0; i < 99; ++i) create(me, rankingRecord("Ranking3", "p" + std::to_string(i), 1000 + i * 10));
+    // Full: the last of the best 100 is the 500.
+    auto top = create(me, rankingRecord("Ranking3", "top", 99999));
+    EXPECT_EQ(top.ranked, true);
+    EXPECT_EQ(top.rank, 1);
+    auto middle = create(me, rankingRecord("Ranking3", "middle", 1500));  // after the older 1500: 100 - 50 + 1
+    EXPECT_EQ(middle.ranked, true);
+    auto rows = service_->find(pb::Query{"Ranking3"}.orderBy("Score", true).limitTo(100));
+    ASSERT_TRUE(rows.ok());
+    int at = 0;
+    for (std::size_t i = 0; i < rows.value().size(); ++i)
+        if (rows.value()[i].objectId == middle.objectId) at = static_cast<int>(i) + 1;
+    EXPECT_EQ(middle.rank, at);
+    const std::int32_t last = rows.value().back().getInt("Score").value();
+    auto tie = create(me, rankingRecord("Ranking3", "tie", last));
+    EXPECT_EQ(tie.ranked, false) << "equal to the last: the older record stays";
+    EXPECT_FALSE(tie.rank.has_value());
+    auto low = create(me, rankingRecord("Ranking3", "low", 1));
+    EXPECT_EQ(low.ranked, false);
+    EXPECT_EQ(service_->getRecord("Ranking3", low.objectId).errorCode(), "not_found");
+}
+
+TEST_P(StoreTest, ACallerFindsItsOwnRecordsOnly) {
+    auto alice = newCaller();
+    auto bob = newCaller();
+    create(alice, rankingRecord("Ranking5", "alice", 10));
+    create(bob, rankingRecord("Ranking5", "bob", 20));
+    create(alice, rankingRecord("Ranking5", "alice again", 30));
+    auto mine = service_->find(alice, pb::Query{"Ranking5"}.orderBy("Score", true).ownedByMe());
+    ASSERT_TRUE(mine.ok()) << mine.errorMessage();
+    ASSERT_EQ(mine.value().size(), 2u);
+    EXPECT_EQ(*mine.value()[0].getString("Name"), "alice again");
+    EXPECT_EQ(*mine.value()[1].getString("Name"), "alice");
+    EXPECT_EQ(service_->count(bob, pb::Query{"Ranking5"}.ownedByMe()).value(), 1);
+    EXPECT_EQ(service_->count(bob, pb::Query{"Ranking5"}).value(), 3) << "a plain query is not narrowed";
+    // A logged-in user's records are theirs on any device.
+    auto session = service_->signUp("mo", "mos-password");
+    ASSERT_TRUE(session.ok());
+    pb::Caller phone{newCaller().installationToken, session.value().token};
+    pb::Caller tablet{newCaller().installationToken, session.value().token};
+    create(phone, rankingRecord("Ranking5", "mo", 40));
+    EXPECT_EQ(service_->count(tablet, pb::Query{"Ranking5"}.ownedByMe()).value(), 1);
+    EXPECT_EQ(service_->count(pb::Caller{tablet.installationToken, {}}, pb::Query{"Ranking5"}.ownedByMe()).value(), 0);
+    // Without an identity there is nothing to be "mine".
+    EXPECT_EQ(service_->find(pb::Query{"Ranking5"}.ownedByMe()).errorCode(), "unauthorized");
+    EXPECT_EQ(service_->find(pb::Caller{}, pb::Query{"Ranking5"}.ownedByMe()).errorCode(), "unauthorized");
+    EXPECT_EQ(service_->find(pb::Caller{"invented", {}}, pb::Query{"Ranking5"}.ownedByMe()).errorCode(),
+              "unauthorized");
 }
 
 TEST_P(StoreTest, OnlyTheOwnerChangesOrDeletes) {
