@@ -314,6 +314,7 @@ std::span<const ApiHandler::Route> ApiHandler::routes() {
         // method, pattern, handler, hashes a password, writes
         {"GET", "/", &ApiHandler::rankingPage, false, false},
         {"GET", "/ranking", &ApiHandler::rankingPage, false, false},
+        {"GET", "/favicon.svg", &ApiHandler::favicon, false, false},
         {"GET", "/api/health", &ApiHandler::health, false, false},
         {"POST", "/api/installations", &ApiHandler::newInstallation, false, true},
         {"POST", "/api/users", &ApiHandler::signUp, true, true},
@@ -561,15 +562,44 @@ ApiResponse ApiHandler::queryRecords(const Call& call) {
     return r;
 }
 
+ApiResponse ApiHandler::favicon(const Call&) {
+    ApiResponse r;
+    r.contentType = "image/svg+xml";
+    r.body = RankingPage::favicon();
+    return r;
+}
+
 ApiResponse ApiHandler::rankingPage(const Call& call) {
-    const std::string_view rawQuery = call.query;
     QueryCache& cache = call.cache;
+    auto problem = [](int status, const std::string& heading, const std::string& message) {
+        ApiResponse r;
+        r.status = status;
+        r.contentType = "text/html; charset=utf-8";
+        r.body = RankingPage::renderProblem(heading, message);
+        return r;
+    };
+    auto params = parseQuery(call.query);
+    if (!params) return problem(400, "Bad address", "The address has a broken %-escape.");
     int stage = 1, page = 1;
-    if (auto params = parseQuery(rawQuery)) {
-        for (const auto& [name, value] : *params) {
-            auto v = parseInt(value);
-            if (name == "stage" && v && *v >= 1 && *v <= RankingPage::kStages) stage = static_cast<int>(*v);
-            if (name == "page" && v && *v >= 1 && *v <= RankingPage::kPages) page = static_cast<int>(*v);
+    std::set<std::string> seen;
+    for (const auto& [name, value] : *params) {
+        if (name != "stage" && name != "page")
+            return problem(400, "Bad address", "This page takes only \"stage\" and \"page\", not \"" + name + "\".");
+        if (!seen.insert(name).second) return problem(400, "Bad address", "\"" + name + "\" is given more than once.");
+        const auto v = parseInt(value);
+        if (name == "stage") {
+            if (!v || *v < 1 || *v > RankingPage::kStages)
+                return problem(404, "No such stage",
+                               "There is no stage \"" + value + "\". The stages are 1 (" + RankingPage::stageName(1) +
+                                   ") to " + std::to_string(RankingPage::kStages) + " (" +
+                                   RankingPage::stageName(RankingPage::kStages) + ").");
+            stage = static_cast<int>(*v);
+        } else {
+            if (!v || *v < 1 || *v > RankingPage::kPages)
+                return problem(404, "No such page",
+                               "There is no page \"" + value + "\". The best 100 are shown in pages 1 to " +
+                                   std::to_string(RankingPage::kPages) + " of 20 each.");
+            page = static_cast<int>(*v);
         }
     }
     const std::string cls = RankingPage::className(stage);

@@ -91,6 +91,7 @@ public:
 private:
     ApiResponse route(const ApiRequest& request, QueryCache& cache, std::optional<platform::backend::Owner> owner);
     ApiResponse rankingPage(const Call& call);
+    ApiResponse favicon(const Call& call);
     ApiResponse health(const Call& call);
     ApiResponse newInstallation(const Call& call);
     ApiResponse signUp(const Call& call);

@@ -139,7 +139,7 @@ private:
         res_.set(http::field::content_type, out.contentType);
         res_.set(http::field::cache_control, "no-store");
         res_.set("X-Content-Type-Options", "nosniff");
-        if (out.contentType.rfind("text/html", 0) == 0)
+        if (out.contentType.rfind("text/html", 0) == 0 || out.contentType == "image/svg+xml")
             res_.set("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; img-src 'self'");
         if (!out.allow.empty()) res_.set(http::field::allow, out.allow);
         if (out.retryAfter > 0) res_.set(http::field::retry_after, std::to_string(out.retryAfter));

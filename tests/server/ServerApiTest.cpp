@@ -525,6 +525,21 @@ TEST_F(ServerApiTest, RankingPageShowsPagesOf20WithEscapedNamesAndTags) {
     EXPECT_NE(page5.body.find("id=\"empty\""), std::string::npos);
     auto other = httpRequest(port_, "GET", "/?stage=6");
     EXPECT_EQ(other.body.find("<tr class=\"row\">"), std::string::npos);
+    EXPECT_NE(other.body.find(">INVADER</a>"), std::string::npos);
+    // Page links reach the last filled page only.
+    EXPECT_NE(page3.body.find(">41-60</a>"), std::string::npos);
+    EXPECT_EQ(page3.body.find(">61-80</a>"), std::string::npos);
+    for (const char* bad : {"/?stage=7", "/?stage=0", "/?stage=x", "/?page=6", "/ranking?stage=-1"}) {
+        auto r = httpRequest(port_, "GET", bad);
+        EXPECT_EQ(r.status, 404) << bad;
+        EXPECT_EQ(r.headers["content-type"], "text/html; charset=utf-8") << bad;
+        EXPECT_NE(r.body.find("id=\"problem\""), std::string::npos) << bad;
+    }
+    EXPECT_EQ(httpRequest(port_, "GET", "/?stage=1&utm=x").status, 400);
+    auto icon = httpRequest(port_, "GET", "/favicon.svg");
+    EXPECT_EQ(icon.status, 200);
+    EXPECT_EQ(icon.headers["content-type"], "image/svg+xml");
+    EXPECT_EQ(icon.body.rfind("<svg", 0), 0u);
 }
 
 TEST_F(ServerApiTest, MethodsAndAddressesFollowTheRouteTable) {
