@@ -7,9 +7,14 @@
 //   - mistimed hits 65 to 215 out, 12 to 63 degrees off it;
 //   - weaker swings short of that, in the old town by the ballpark.
 // So the city is a fan of street blocks over those landing grounds, one block every 16 units
-// with 6-unit streets between them: a ball that comes down anywhere in it lands within reach
-// of the landing's area crush (20 ball radii, 3 units). Nearer blocks stay low so that good
-// hits sail over them; the skyline rises towards the places where the balls come down.
+// with 6-unit streets between them. The landing's area crush reaches 10 units (20 times the
+// ball collider's radius field of 0.5; the ball's 0.3 scale does not enter it, see
+// game/stage/StageTuning.h): a ball that comes down anywhere in the fan takes the block it
+// lands in, or the houses of the two to four blocks around a crossing, and never more than a
+// handful of blocks. Nearer blocks stay low so that good hits sail over them; the skyline
+// rises towards the places where the balls come down. The ground and its catch floor come
+// from the stage builder: the mistimed hits that fly wide of the fan land on the fields
+// beside it.
 #include "scenes/City.h"
 
 #include <cmath>
@@ -17,9 +22,7 @@
 
 #include "game/targets/Building.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/MeshRenderer.h"
-#include "scenes/StageLayers.h"
 
 namespace scenes {
 
@@ -104,12 +107,6 @@ bool onLandingGround(float x, float z) {
 } // namespace
 
 void buildCity(platform::Engine& e) {
-    // Debris blocks fall onto the ground and the buildings but through one another: a crush
-    // drops up to 200 of them in one place, and a heap that size would cost the physics more
-    // than everything else in the frame together.
-    if (auto* world = e.system<platform::PhysicsWorld>())
-        world->setLayerCollision(StageLayers::kDebris, StageLayers::kDebris, false);
-
     SceneObject* city = e.createObject("City");
     int n = 0;
 
@@ -195,5 +192,16 @@ void buildCity(platform::Engine& e) {
         ruin->addComponent<game::Building>();
     }
 }
+
+StageWorld city() {
+    StageWorld w;
+    // A clear day, the builder's own look: a blue sky deepening overhead, fields of grass
+    // around the town.
+    w.look = StageLook{};
+    w.build = [](platform::Engine& e, StageParts&) { buildCity(e); };
+    return w;
+}
+
+static StageRegistration reg("MainScene", city);
 
 } // namespace scenes

@@ -82,4 +82,8 @@ platform::AudioSource* music(Engine& e, const char* clip, float volume) {
     return source;
 }
 
+void prefab(Engine& e, const char* name, platform::PrefabBuilder builder) {
+    if (!e.hasPrefab(name)) e.registerPrefab(name, std::move(builder));
+}
+
 } // namespace scenes::kit

@@ -65,4 +65,8 @@ platform::Camera* camera(platform::Engine& e, const char* name, platform::Vec3 p
 // The scene's music object "BGM", looping the sound bank's `clip`.
 platform::AudioSource* music(platform::Engine& e, const char* clip, float volume = 0.6f);
 
+// Registers the resource `name` for loading by name, unless the build already has one of that
+// name: the resources only one stage uses, registered by its world (scenes/StageBuilder.h).
+void prefab(platform::Engine& e, const char* name, platform::PrefabBuilder builder);
+
 } // namespace scenes::kit

@@ -24,10 +24,13 @@ struct ServerOptions {
     long maxConnectionsPerAddress = 256;
     std::string trustedProxies;  // --trust-forwarded-for: the load balancers' addresses and ranges
     bool help = false;
+    bool version = false;
 
     // Fills `error` with a message naming the bad option and returns nothing on a bad command line.
     static std::optional<ServerOptions> parse(const std::vector<std::string>& args, std::string& error);
     static std::string usage();
+    // "blast-batter-server 0.1.0": the name and the project's version.
+    static std::string versionLine();
 };
 
 }  // namespace server

@@ -1,17 +1,23 @@
-// A whole play of "MainScene", headless, as fast as it runs: game seconds per wall second,
-// the worst frame, and the object count around a crush that places the whole debris pool.
+// A whole autoplayed play of every stage in the build (the stage table's rows whose scene is
+// registered), headless, as fast as it runs: game seconds per wall second and the worst
+// frame, each as the median of a few plays and as a ratio to stage 1 in the same run; then,
+// in stage 1, the idle play to its time-out and the object count around a crush that places
+// the whole debris pool.
 //
-//   bench_stage [seconds=180] [seed=1]
+//   bench_stage [seconds=180] [seed=1] [plays per stage=3]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "game/stage/AutoPlayer.h"
 #include "game/stage/Ball.h"
 #include "game/stage/GameManager.h"
+#include "game/state/StageTable.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Camera.h"
@@ -57,54 +63,108 @@ std::unique_ptr<platform::Engine> stageEngine(unsigned seed) {
         .build();
 }
 
+// One autoplayed play of a stage, as fast as it runs.
+struct Play {
+    double game = 0, wall = 0;  // seconds
+    std::int64_t frames = 0;
+    double worstMs = 0, worstAt = 0, changeMs = 0;
+    std::string after;  // the scene the play led to
+    int crushes = 0, distance = 0, homeRuns = 0, targets = 0, pitches = 0, swings = 0;
+    double realTime() const { return wall > 0 ? game / wall : 0; }
+};
+
+Play play(std::string_view scene, unsigned seed, double seconds) {
+    auto owned = stageEngine(seed);
+    platform::Engine& engine = *owned;
+    scenes::registerAll(engine);
+    engine.loadScene(scene);
+    engine.frame();
+    game::AutoPlayer* bot = game::AutoPlayer::attach(engine, {});
+    engine.createObject("Director")->addComponent<Director>()->bot = bot;
+
+    Play p;
+    const auto frames = static_cast<std::int64_t>(seconds / engine.time().deltaTime + 0.5);
+    // The play lasts until its time or its balls run out; the frame that loads the next
+    // scene is timed apart, it is a scene change and not a play frame.
+    const auto t0 = Clock::now();
+    for (std::int64_t i = 0; i < frames && engine.activeSceneName() == scene; ++i) {
+        const auto f0 = Clock::now();
+        engine.frame();
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - f0).count();
+        if (engine.activeSceneName() != scene) {
+            p.changeMs = ms;
+            break;
+        }
+        ++p.frames;
+        if (ms > p.worstMs) {
+            p.worstMs = ms;
+            p.worstAt = engine.time().time;
+        }
+    }
+    p.wall = std::chrono::duration<double>(Clock::now() - t0).count() - p.changeMs / 1000.0;
+    p.game = static_cast<double>(p.frames) * engine.time().deltaTime;
+    p.after = engine.activeSceneName();
+    p.crushes = game::GameManager::crushNum;
+    p.distance = game::GameManager::highDistance;
+    p.homeRuns = game::GameManager::homerunNum;
+    p.targets = game::GameManager::targetNum;
+    p.pitches = bot ? bot->pitchesRequested : 0;
+    p.swings = bot ? bot->swings : 0;
+    return p;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 180.0;
     const unsigned seed = argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : 1u;
+    const int repeats = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
 
-    // --- A whole play ------------------------------------------------------------------------
-    auto owned = stageEngine(seed);
-    platform::Engine& engine = *owned;
-    scenes::registerAll(engine);
-    if (!engine.hasScene("MainScene")) {
+    // --- A whole play of every stage in the build ----------------------------------------------
+    struct Figures {
+        const game::StageTable::Row* stage;
+        double realTime, worstMs;
+    };
+    std::vector<Figures> figures;
+    {
+        auto probe = stageEngine(seed);
+        scenes::registerAll(*probe);
+        for (const game::StageTable::Row& stage : game::StageTable::rows()) {
+            if (!probe->hasScene(stage.scene)) continue;
+            std::vector<double> rates, worst;
+            Play last;
+            for (int r = 0; r < repeats; ++r) {
+                last = play(stage.scene, seed, seconds);
+                rates.push_back(last.realTime());
+                worst.push_back(last.worstMs);
+            }
+            const Figures f{&stage, median(rates), median(worst)};
+            figures.push_back(f);
+            std::printf("stage %d \"%.*s\" %.*s: %.1f game s (%lld frames) to \"%s\": %.0fx real time, worst frame "
+                        "%.3f ms (medians of %d plays; last play's worst at %.2f s, scene change %.3f ms)\n",
+                        stage.number, static_cast<int>(stage.scene.size()), stage.scene.data(),
+                        static_cast<int>(stage.nameText.size()), stage.nameText.data(), last.game,
+                        static_cast<long long>(last.frames), last.after.c_str(), f.realTime, f.worstMs, repeats,
+                        last.worstAt, last.changeMs);
+            std::printf("  record: crushes %d of %d targets, best distance %d, home runs %d, pitches %d, swings %d\n",
+                        last.crushes, last.targets, last.distance, last.homeRuns, last.pitches, last.swings);
+        }
+    }
+    if (figures.empty() || figures.front().stage->number != 1) {
         std::fprintf(stderr, "bench_stage: no scene \"MainScene\" in this build\n");
         return 1;
     }
-    engine.loadScene("MainScene");
-    engine.frame();
-    game::AutoPlayer* bot = game::AutoPlayer::attach(engine, {});
-    engine.createObject("Director")->addComponent<Director>()->bot = bot;
-
-    const auto frames = static_cast<std::int64_t>(seconds / engine.time().deltaTime + 0.5);
-    // The play lasts until its time or its balls run out; the frame that loads the result
-    // screen is timed apart, it is a scene change and not a play frame.
-    double worst = 0, worstTime = 0, lastMs = 0;
-    std::int64_t played = 0;
-    const auto t0 = Clock::now();
-    for (std::int64_t i = 0; i < frames && engine.activeSceneName() == "MainScene"; ++i) {
-        const auto f0 = Clock::now();
-        engine.frame();
-        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - f0).count();
-        if (engine.activeSceneName() != "MainScene") {
-            lastMs = ms;
-            break;
-        }
-        ++played;
-        if (ms > worst) {
-            worst = ms;
-            worstTime = engine.time().time;
-        }
-    }
-    const double wall = std::chrono::duration<double>(Clock::now() - t0).count() - lastMs / 1000.0;
-    const double game = static_cast<double>(played) * engine.time().deltaTime;
-    std::printf("play: %.1f game s (%lld frames) in %.3f wall s: %.0fx real time\n", game,
-                static_cast<long long>(played), wall, game / wall);
-    std::printf("worst play frame: %.3f ms (at %.2f s); mean %.4f ms; scene change to \"%s\": %.3f ms\n", worst,
-                worstTime, 1000.0 * wall / static_cast<double>(played), engine.activeSceneName().c_str(), lastMs);
-    std::printf("record: crushes %d, best distance %d, home runs %d, pitches %d, swings %d\n",
-                game::GameManager::crushNum.get(), game::GameManager::highDistance.get(),
-                game::GameManager::homerunNum.get(), bot ? bot->pitchesRequested : 0, bot ? bot->swings : 0);
+    std::printf("against stage 1 in this run (times real time; worst frame):\n");
+    for (const Figures& f : figures)
+        std::printf("  stage %d %-12.*s %6.0fx  %.2f   worst %.3f ms  %.2f\n", f.stage->number,
+                    static_cast<int>(f.stage->nameText.size()), f.stage->nameText.data(), f.realTime,
+                    f.realTime / figures.front().realTime, f.worstMs, f.worstMs / figures.front().worstMs);
 
     // --- The full 180 s of a play nobody pitches in: it ends by its time limit -------------------
     {

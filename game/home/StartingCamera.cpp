@@ -1,31 +1,36 @@
 #include "game/home/StartingCamera.h"
 
-#include "game/state/Scenes.h"
+#include "game/state/StageTable.h"
 #include "platform/engine/Engine.h"
 
 namespace game {
 
 void StartingCamera::start() {
     auto& e = engine();
-    const std::string& scene = e.activeSceneName();
-    if (scene == Scenes::Last || scene == Scenes::Main5) player = e.find("Humanoid");
-    else if (scene == Scenes::Extra) player = e.find("Cube");
+    switch (StageTable::active(e).intro) {
+    case StageTable::IntroMotion::CircleHeroine:
+    case StageTable::IntroMotion::WatchHeroine: player = e.find("Humanoid"); break;
+    case StageTable::IntroMotion::CircleGoal: player = e.find("Cube"); break;
+    case StageTable::IntroMotion::Still: break;
+    }
 }
 
 void StartingCamera::update() {
     auto& e = engine();
     platform::SceneObject* target = player.get();
     if (!target) return;
-    const std::string& scene = e.activeSceneName();
     auto& t = transform();
     const platform::Vec3 up{0, 1, 0};
-    if (scene == Scenes::Last) {
+    switch (StageTable::active(e).intro) {
+    case StageTable::IntroMotion::CircleHeroine:
         t.rotateAround(target->transform().position(), up, kLastTurnSpeed * e.deltaTime());
-    } else if (scene == Scenes::Extra) {
+        break;
+    case StageTable::IntroMotion::CircleGoal:
         t.rotateAround(target->transform().position(), up, kExtraTurnSpeed * e.deltaTime());
         t.lookAt(target->transform().position());
-    } else if (scene == Scenes::Main5) {
-        t.lookAt(target->transform().position());
+        break;
+    case StageTable::IntroMotion::WatchHeroine: t.lookAt(target->transform().position()); break;
+    case StageTable::IntroMotion::Still: break;
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// A camera motion of three stage scenes, chosen by the active scene's name: in "MainSceneLast"
-// it circles the heroine, in "MainSceneExtra" it circles the stage's "Cube" while looking at
-// it, in "MainScene5" it only looks at the heroine. Elsewhere it does nothing.
+// The intro camera's motion, as the active stage's row of the stage table has it: in
+// "MainSceneLast" it circles the heroine, in "MainSceneExtra" it circles the stage's "Cube"
+// while looking at it, in "MainScene5" it only looks at the heroine. Elsewhere it does nothing.
 #include <string>
 
 #include "platform/engine/Behaviour.h"

@@ -21,7 +21,6 @@ using platform::Vec3;
 
 namespace {
 
-constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 // A pitch is missed for good once it is this long past its release.
 constexpr float kLongestPitch = 5.0f;
 
@@ -106,7 +105,7 @@ std::optional<float> AutoPlayer::swingStartFor(float meet, SceneObject& ballObj)
     const float nearR = std::hypot(a.x - pivot.x, a.z - pivot.z);
     const float farR = std::hypot(b.x - pivot.x, b.z - pivot.z);
     const Vec3 fwd = batObj->transform().forward();
-    const float restHeading = std::atan2(fwd.x, fwd.z) / kDegToRad;
+    const float restHeading = std::atan2(fwd.x, fwd.z) / platform::kDeg2Rad;
     const float reach = capsule->worldRadius() + (ballShape ? ballShape->radius() * ballObj.transform().lossyScale().x : 0);
 
     const Vec3 p = ballObj.transform().position();
@@ -115,10 +114,10 @@ std::optional<float> AutoPlayer::swingStartFor(float meet, SceneObject& ballObj)
 
     // First moment (in ball time) a swing clicked at `click` touches the ball.
     auto firstTouch = [&](float click) -> std::optional<float> {
-        const float step = 0.02f;
+        const float step = tuning::kPhysicsStep;
         for (float tau = 0; tau <= sweepDegrees / sweepDegreesPerSecond + 0.1f; tau += step) {
             float heading = restHeading - std::fmin(sweepDegrees, sweepDegreesPerSecond * tau);
-            float h = heading * kDegToRad;
+            float h = heading * platform::kDeg2Rad;
             float ax = pivot.x + nearR * std::sin(h), az = pivot.z + nearR * std::cos(h);
             float bx = pivot.x + farR * std::sin(h), bz = pivot.z + farR * std::cos(h);
             float t = click + latency + tau;

@@ -1,7 +1,10 @@
 #pragma once
 // The autoplay bot: plays a numbered stage as a decent player would. It waits for the
 // controls, sets the power slider, presses Go, watches the pitch and swings so that the bat
-// meets the ball in a chosen timing window, and does it again until the play is over.
+// meets the ball in a chosen timing window, and does it again until the play is over. It
+// reads only what every batting stage has (scenes/StageBuilder.h): the controls under
+// "Canvas", the driver "GameManager", the heroine's "Bat" and the balls of the pitcher and of
+// the robot, so it plays any stage the builder makes.
 //
 //   game::AutoPlayer::attach(engine, {.window = "sweet"});   // after a stage scene loads
 //
@@ -13,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/stage/StageTuning.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/SceneObject.h"
 
@@ -47,10 +51,10 @@ public:
         {"late3", 3.3f, 3.5f},
     }};
 
-    // How the heroine's swing turns the bat (scenes/StageTuning.h): from the heading it rests
-    // at, clockwise seen from above, at this rate, over this many degrees.
-    static constexpr float kSweepDegreesPerSecond = 160.0f / 0.3f;
-    static constexpr float kSweepDegrees = 160.0f;
+    // How the heroine's swing turns the bat (game/stage/StageTuning.h): from the heading it
+    // rests at, clockwise seen from above, at this rate, over this many degrees.
+    static constexpr float kSweepDegreesPerSecond = tuning::kSweepRate;
+    static constexpr float kSweepDegrees = tuning::kSwingStartHeading - tuning::kSwingEndHeading;
 
     struct Options {
         std::string window = "sweet";

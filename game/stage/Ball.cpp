@@ -5,6 +5,7 @@
 
 #include "game/stage/GameManager.h"
 #include "game/stage/Humanoid2.h"
+#include "game/state/Scenes.h"
 #include "game/state/StoredSettings.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
@@ -73,18 +74,6 @@ const std::vector<std::string_view> kAreaCrushNames = {
     "Gas_station", "Hospital", "Motel", "Stadium", "School", "castle", "crusader", "sentinel"};
 const std::vector<std::string_view> kZombieNames = {"Zobj", "Zombie"};
 
-// Scenes with the home-run cut-in, and the ones whose landing runs it.
-const std::vector<std::string_view> kCutinScenes = {"MainScene",  "MainScene2", "MainScene3",   "MainScene4",
-                                                    "MainScene5", "MainScene6", "MainSceneLast", "MainSceneExtra"};
-const std::vector<std::string_view> kLandingCutinScenes = {"MainScene",  "MainScene2",    "MainScene3",    "MainScene4",
-                                                           "MainScene6", "MainSceneLast", "MainSceneExtra"};
-
-bool isOneOf(std::string_view s, const std::vector<std::string_view>& list) {
-    for (auto v : list)
-        if (s == v) return true;
-    return false;
-}
-
 float slideStepX(float x) { return x - 350.0f; }
 
 } // namespace
@@ -99,15 +88,15 @@ const std::vector<Ball::ImpactRule>& Ball::impactRules() {
          {"005339", "civilian", "church", "building", "castle", "crusader", "sentinel"}, nullptr,
          &Ball::crushBuilding},
         {'D', Stage::Any, NameTest::Contains, {"Nimitz", "AlamoCorvette"}, nullptr, &Ball::crushShip},
-        {'E', Stage::Only2, NameTest::Contains, {"tanker"}, nullptr, &Ball::crushTanker},
-        {'F', Stage::Only2, NameTest::Contains,
+        {'E', Stage::Bay, NameTest::Contains, {"tanker"}, nullptr, &Ball::crushTanker},
+        {'F', Stage::Bay, NameTest::Contains,
          {"Box", "Building", "Food_market", "Gas_station", "Hospital", "Motel", "Stadium", "School",
           "Ferris Wheel FBX"},
          nullptr, &Ball::crushBayTarget},
-        {'G', Stage::Only2, NameTest::Contains, {}, nullptr, nullptr},  // the bay ignores the rest
-        {'H', Stage::Not2, NameTest::Contains, {"Lucrehulk"}, nullptr, &Ball::crushLucrehulk},
-        {'I', Stage::Not2, NameTest::Contains, {"spaceship"}, nullptr, &Ball::crushSpaceship},
-        {'J', Stage::Not2, NameTest::Contains, {"starship"}, nullptr, &Ball::crushStarship},
+        {'G', Stage::Bay, NameTest::Contains, {}, nullptr, nullptr},  // the bay ignores the rest
+        {'H', Stage::NotBay, NameTest::Contains, {"Lucrehulk"}, nullptr, &Ball::crushLucrehulk},
+        {'I', Stage::NotBay, NameTest::Contains, {"spaceship"}, nullptr, &Ball::crushSpaceship},
+        {'J', Stage::NotBay, NameTest::Contains, {"starship"}, nullptr, &Ball::crushStarship},
         {'K', Stage::Any, NameTest::Contains, {}, nullptr, nullptr},  // anything else
     };
     return rules;
@@ -127,7 +116,7 @@ Ball::Ball() {
 
 // --- Small helpers ----------------------------------------------------------------------------
 
-bool Ball::inScene(std::string_view name) const { return engine().activeSceneName() == name; }
+const StageTable::Row& Ball::stage() const { return StageTable::active(engine()); }
 
 bool Ball::seOn() const { return StoredSettings(engine()).soundOn(); }
 
@@ -170,14 +159,15 @@ void Ball::start() {
     };
     SceneObject& self = sceneObject();
 
-    if (inScene("MainScene5"))
+    const StageTable::Row& row = stage();
+    if (row.fighter)
         if (SceneObject* zero = self.child("zero")) zeroMesh = zero->getComponent<platform::MeshRenderer>();
     mesh = self.getComponent<platform::MeshRenderer>();
     if (SceneObject* gm = e.find("GameManager")) manager = gm->getComponent<GameManager>();
     homerunFlag = false;
     happyFlag = true;
     if (SceneObject* humanoid = e.find("Humanoid")) anim = humanoid->getComponent<platform::Animator>();
-    if (isOneOf(e.activeSceneName(), kCutinScenes)) {
+    if (row.cutin != StageTable::Cutin::None) {
         cutin = e.find("Canvas/ImageCutin");
         cutinChar = e.find("Canvas/ImageCutinChar");
         if (cutin)
@@ -190,7 +180,7 @@ void Ball::start() {
     hitTimeFlag = true;
     startAngle = self.transform().rotation();
     tankerFlag = false;
-    power = inScene("MainSceneLast") ? 1.5f : 1.0f;
+    power = row.power;
     obj1 = load("BigExplosion");
     obj2 = load("Exploson10");
     obj3 = load("Effect");
@@ -237,20 +227,21 @@ void Ball::start() {
 void Ball::update() {
     const float dt = engine().deltaTime();
     platform::Transform& tf = sceneObject().transform();
+    const StageTable::Row& row = stage();
 
     time += dt;
     if (hitFlag) hitTime += dt;
 
     if (!hitFlag && tf.position() != startPos) tf.rotate(Vec3::right(), kSpinSpeed * dt, platform::Space::Self);
 
-    if (inScene("MainSceneLast") && destroyNum > 2 && happyFlag) {
+    if (row.finale && destroyNum > 2 && happyFlag) {
         invoke("HappyEnd", 1.0f);
         happyFlag = false;
     }
 
-    if (inScene("MainScene5") && homerunFlag) {
-        fighterChange();
-        stage5Cutin();
+    if (homerunFlag) {
+        if (row.fighter) fighterChange();
+        if (row.cutin == StageTable::Cutin::InFlight) stage5Cutin();
     }
 
     if (tf.position().z < -3) {
@@ -258,12 +249,12 @@ void Ball::update() {
         ResetAll();
     }
 
-    if (inScene("MainSceneLast") && tf.position().y < -80) DestCamera();
+    if (tf.position().y < row.fallFloor) DestCamera();
 
     if (countFlag) updateDistance();
     showCrushCount();
 
-    if (isOneOf(engine().activeSceneName(), kLandingCutinScenes)) landingCutin();
+    if (row.cutin == StageTable::Cutin::Landing) landingCutin();
 }
 
 void Ball::updateDistance() {
@@ -277,7 +268,7 @@ void Ball::updateDistance() {
 void Ball::showCrushCount() {
     if (!destroyNumText) return;
     int shown = destroyNum;
-    if (inScene("MainScene4")) {
+    if (stage().robot) {
         shown = 0;
         SceneObject* robotBall = engine().find("Robot/Sphere");
         SceneObject* pitcherBall = pitcher ? pitcher->child("Sphere") : nullptr;
@@ -305,7 +296,7 @@ void Ball::ResetAll() {
         rb->setUseGravity(false);
     }
     bool keepGoHidden = false;
-    if (inScene("MainScene4") && pitcher && pitcher->activeInHierarchy())
+    if (stage().robot && pitcher && pitcher->activeInHierarchy())
         if (auto* p = pitcher->getComponent<Humanoid2>()) keepGoHidden = p->suprise;
     if (goButton && !keepGoHidden) goButton->setActive(true);
 }
@@ -333,10 +324,10 @@ void Ball::Sound() { playOnce(sound6); }
 // --- Impacts ------------------------------------------------------------------------------------
 
 char Ball::matchRow(std::string_view name) const {
-    const bool bay = inScene("MainScene2");
+    const bool bay = stage().impacts == StageTable::Impacts::Bay;
     for (const ImpactRule& rule : impactRules()) {
-        if (rule.stage == Stage::Only2 && !bay) continue;
-        if (rule.stage == Stage::Not2 && bay) continue;
+        if (rule.stage == Stage::Bay && !bay) continue;
+        if (rule.stage == Stage::NotBay && bay) continue;
         bool named = rule.test == NameTest::Is ? (!rule.names.empty() && name == rule.names.front())
                                                 : (rule.names.empty() || containsAny(name, rule.names));
         if (!named) continue;
@@ -352,7 +343,8 @@ void Ball::onTriggerEnter(platform::Collider& other) {
     platform::ObjectRef metRef(&met);
 
     // The fighter look of stage 5 ends at the first ground or big-ship contact.
-    if (inScene("MainScene5") && (name == "Ground" || contains(name, "starship") || contains(name, "Lucrehulk")))
+    const StageTable::Row& here = stage();
+    if (here.fighter && (name == "Ground" || contains(name, "starship") || contains(name, "Lucrehulk")))
         if (zeroMesh) zeroMesh->setEnabled(false);
 
     const char row = matchRow(name);
@@ -363,7 +355,7 @@ void Ball::onTriggerEnter(platform::Collider& other) {
         }
 
     // The mothership is met by any of its parts: its hierarchy root carries the name.
-    if (inScene("MainSceneLast") && metRef) {
+    if (here.finale && metRef) {
         SceneObject* root = metRef.get();
         while (root->parent()) root = root->parent();
         if (root->name() == "Sky_Cruiser") mothership(*metRef);
@@ -435,9 +427,10 @@ void Ball::hit(SceneObject& bat) {
         if (rb) rb->addForce(f);
     };
 
-    if (inScene("MainScene6")) {
+    const StageTable::Row& row = stage();
+    if (row.steadyHit) {
         push({0, 0, power * 120 + (1 - v) * 60 * power});
-        push({0, v * 100 * power * 1.6f, 0});
+        push({0, v * 100 * power * row.lift, 0});
     } else {
         const float forward = r();
         push({0, 0, (forward + 120) * power + (1 - v) * 60 * power});
@@ -464,7 +457,8 @@ void Ball::hit(SceneObject& bat) {
 
 void Ball::landing(SceneObject&) {
     const Vec3 at = sceneObject().transform().position();
-    if (homerunFlag && !inScene("MainScene5") && !inScene("MainSceneLast") && !inScene("MainSceneExtra")) {
+    const StageTable::Row& row = stage();
+    if (homerunFlag && row.landingFireworks) {
         if (ballCamera) {
             const platform::Transform& cam = ballCamera->transform();
             spawn(fireworks, cam.position() + cam.forward() * 3.0f);
@@ -478,7 +472,7 @@ void Ball::landing(SceneObject&) {
     countFlag = false;
     if (distanceText) distanceText->setText(std::to_string(static_cast<int>(distance)));
     invoke("DestCamera", 4.0f);
-    spawn(inScene("MainScene5") && sliderValue() > 0.34f ? kaku : obj2, at);
+    spawn(row.fighter && sliderValue() > 0.34f ? kaku : obj2, at);
     if (mesh) mesh->setEnabled(false);
     if (auto* rb = body()) {
         rb->setVelocity(Vec3{});
@@ -492,7 +486,8 @@ void Ball::areaCrush() {
     auto* world = engine().system<platform::PhysicsWorld>();
     auto* own = sphere();
     if (!world || !own) return;
-    const float radius = own->radius() * (inScene("MainScene4") ? 40.0f : 20.0f);
+    // The collider's own radius field, not scaled by the object (game/stage/StageTuning.h).
+    const float radius = own->radius() * stage().areaCrushFactor;
     // Handles: a crush may hide or remove what later entries point at.
     std::vector<platform::Handle<platform::Collider>> found;
     for (platform::Collider* c : world->overlapSphere(sceneObject().transform().position(), radius))
@@ -619,7 +614,7 @@ void Ball::fighterChange() {
     hitTimeFlag = false;
 }
 
-void Ball::HappyEnd() { engine().loadScene("MainSceneLast2"); }
+void Ball::HappyEnd() { engine().loadScene(Scenes::Last2); }
 
 void Ball::Explosion() {
     playOnce(sound1);

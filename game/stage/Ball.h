@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/state/StageTable.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/SceneObject.h"
@@ -111,8 +112,9 @@ public:
     float cutinCount = 0;
 
     // One rule of what the ball does with a volume it entered, matched by the name of the
-    // volume's object. `onTriggerEnter` runs the first rule that matches.
-    enum class Stage { Any, Only2, Not2 };
+    // volume's object. `onTriggerEnter` runs the first rule that matches. A rule holds in every
+    // stage, or only in the stages whose row has the bay's impacts, or only in the others.
+    enum class Stage { Any, Bay, NotBay };
     enum class NameTest { Is, Contains };
     struct ImpactRule {
         char row;
@@ -123,12 +125,13 @@ public:
         void (Ball::*effect)(platform::SceneObject&);  // none: the ball ignores the object
     };
     static const std::vector<ImpactRule>& impactRules();
-    // The row letter of the rule that a name meets in the given scene ('\0' when none):
+    // The row letter of the rule that a name meets in the active scene ('\0' when none):
     // what `onTriggerEnter` would do, without doing it.
     char matchRow(std::string_view name) const;
 
 protected:
-    bool inScene(std::string_view name) const;
+    // The stage table's row of the active scene: every stage-specific rule reads it.
+    const StageTable::Row& stage() const;
     bool seOn() const;
     void playOnce(const std::shared_ptr<platform::AudioClip>& clip);
     platform::Rigidbody* body() const;

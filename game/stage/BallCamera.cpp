@@ -1,21 +1,16 @@
 #include "game/stage/BallCamera.h"
 
 #include "game/stage/Ball.h"
+#include "game/state/StageTable.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"
 
 namespace game {
 
-namespace {
-constexpr platform::Vec3 kBehind{0, 20, -30};
-constexpr platform::Vec3 kLastStage{0, 10, -50};
-constexpr platform::Vec3 kSide{30, 10, 0};
-} // namespace
-
 void BallCamera::start() {
     platform::Engine& e = engine();
     ball = e.find("Humanoid2/Sphere");
-    if (e.activeSceneName() == "MainScene4") {
+    if (StageTable::active(e).robot) {
         ball2 = e.find("Robot/Sphere");
         pitcher = e.find("Humanoid2");
     }
@@ -30,29 +25,31 @@ void BallCamera::follow(platform::SceneObject& target, platform::Vec3 offset, bo
 }
 
 void BallCamera::update() {
-    const std::string& scene = engine().activeSceneName();
+    const StageTable::BallCameraRule& rule = StageTable::active(engine()).camera;
     platform::SceneObject* b = ball.get();
     Ball* behaviour = b ? b->getComponent<Ball>() : nullptr;
 
-    if (scene == "MainScene" || scene == "MainScene3" || scene == "MainScene5" || scene == "MainScene6") {
-        if (b) follow(*b, kBehind, true);
-    } else if (scene == "MainScene2") {
-        // Once the tanker is crushed the camera keeps watching its explosion from where it is.
-        if (b && !(behaviour && behaviour->tankerFlag)) follow(*b, kBehind, true);
-    } else if (scene == "MainScene4") {
+    switch (rule.hold) {
+    case StageTable::CameraHold::Follow:
+        if (b) follow(*b, rule.offset, rule.look);
+        return;
+    case StageTable::CameraHold::UntilBigCrush:
+        // Once the big target is crushed the camera keeps watching its explosion from where it is.
+        if (b && !(behaviour && behaviour->tankerFlag)) follow(*b, rule.offset, rule.look);
+        return;
+    case StageTable::CameraHold::RobotOnceGone: {
         platform::SceneObject* target = pitcher && pitcher->activeInHierarchy() ? b : ball2.get();
-        if (target) follow(*target, kBehind, true);
-    } else if (scene == "MainSceneLast") {
+        if (target) follow(*target, rule.offset, rule.look);
+        return;
+    }
+    case StageTable::CameraHold::StartUntilHit:
         if (behaviour && behaviour->hitFlag) {
-            follow(*b, kLastStage, true);
+            follow(*b, rule.offset, rule.look);
         } else {
             transform().setPosition(startPos);
             transform().setRotation(startAngle);
         }
-    } else if (scene == "MainSceneExtra") {
-        if (b) follow(*b, kSide, false);
-    } else if (b) {
-        follow(*b, kSide, true);
+        return;
     }
 }
 

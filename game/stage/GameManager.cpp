@@ -5,11 +5,12 @@
 
 #include "game/stage/Ball.h"
 #include "game/stage/Humanoid2.h"
+#include "game/stage/StageTuning.h"
 #include "game/state/BackKey.h"
 #include "game/state/Costume.h"
 #include "game/state/Music.h"
-#include "game/state/Scenes.h"
 #include "game/state/StageChoice.h"
+#include "game/state/StageTable.h"
 #include "game/state/StoredSettings.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
@@ -68,9 +69,9 @@ int32_t GameManager::Point(int32_t h, int32_t r, int32_t c, int32_t t, int32_t w
     return static_cast<int32_t>(sum * (u(rate) + 1u));
 }
 
-int32_t GameManager::TimeOutWeight(int32_t stageNum) { return (stageNum == 5 || stageNum == 6) ? 500 : 100; }
+int32_t GameManager::TimeOutWeight(int32_t stageNum) { return StageTable::row(stageNum).timeOutWeight; }
 
-bool GameManager::robotStage() const { return engine().activeSceneName() == Scenes::Main4; }
+bool GameManager::robotStage() const { return StageTable::active(engine()).robot; }
 
 bool GameManager::robotStarted() const {
     // The robot raises its controller's "Stop" in the frame it stands on the mound, which is
@@ -166,8 +167,8 @@ void GameManager::endPlay(int32_t weight) {
 
 void GameManager::startPitch() {
     if (anim) anim->setBool("Pit", true);
-    invoke("PitStart", kPitchDelay);
-    invoke("PitEnd", kPitchEndDelay);
+    invoke("PitStart", tuning::kPitchDelay);
+    invoke("PitEnd", tuning::kPitchEndDelay);
     throwFlag = false;
 }
 
@@ -231,8 +232,8 @@ void GameManager::update() {
         auto* robotAnim = componentOf<platform::Animator>(robot.get());
         if (robotAnim && robotAnim->isInState("Idle")) {
             robotAnim->setBool("Pit", true);
-            invoke("PitStart2", kPitchDelay);
-            invoke("PitEnd2", kPitchEndDelay);
+            invoke("PitStart2", tuning::kPitchDelay);
+            invoke("PitEnd2", tuning::kPitchEndDelay);
             throwFlag = false;
         }
     }
@@ -240,21 +241,16 @@ void GameManager::update() {
 
 void GameManager::Finish() { MoveScene(); }
 
-void GameManager::MoveScene() {
-    if (engine().activeSceneName() == Scenes::Last)
-        engine().loadScene(Scenes::Last3);
-    else
-        engine().loadScene(Scenes::Result);
-}
+void GameManager::MoveScene() { engine().loadScene(StageTable::active(engine()).afterPlay); }
 
 void GameManager::release(const platform::ObjectRef& which, const std::shared_ptr<platform::AudioClip>& clip) {
     SceneObject* b = which.get();
     if (!b) return;
     if (auto* mesh = b->getComponent<platform::MeshRenderer>()) mesh->setEnabled(true);
-    b->transform().setPosition(platform::Vec3{kReleaseX, kReleaseY, kReleaseZ});
+    b->transform().setPosition(tuning::kReleasePoint);
     if (auto* behaviour = b->getComponent<Ball>()) behaviour->time = 0;
     if (auto* body = b->getComponent<platform::Rigidbody>())
-        body->addForce(transform().forward() * -kThrowForce, platform::ForceMode::Force);
+        body->addForce(transform().forward() * -tuning::kThrowForce, platform::ForceMode::Force);
     if (StoredSettings(engine()).soundOn() && audioSource && clip) audioSource->playOneShot(clip);
 }
 

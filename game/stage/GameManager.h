@@ -25,11 +25,8 @@ namespace game {
 
 class GameManager : public platform::Behaviour, public PlayRecord {
 public:
-    // Where a pitch starts, and the push that throws it (times the object's forward).
-    static constexpr float kReleaseX = 0.8f, kReleaseY = 0.6f, kReleaseZ = 6.0f;
-    static constexpr float kThrowForce = 10.0f;
-    static constexpr float kPitchDelay = 2.2f;     // release after the pitch animation starts
-    static constexpr float kPitchEndDelay = 2.3f;  // "Pit" back to false
+    // The rules of a play. Where and when a pitch starts, and its push, are tuning
+    // (game/stage/StageTuning.h), shared with the scenes.
     static constexpr float kFinishDelay = 3.0f;    // end of play to the next scene
     static constexpr float kLimitTime = 180.0f;
     static constexpr int kBalls = 5;
@@ -54,7 +51,8 @@ public:
     // Points of a play: (H*10 + R*1000 + C*W) * (C/T + 1), 32-bit wrapping, C/T = 0 when T = 0.
     static int32_t Point(int32_t highDistance, int32_t homerunNum, int32_t crushNum, int32_t targetNum,
                          int32_t weight);
-    // Crush weight of a time-out end for the given stage number (stages 5 and 6 weigh more).
+    // Crush weight of a time-out end for the given stage number, from the stage table (stages
+    // 5 and 6 weigh more).
     static int32_t TimeOutWeight(int32_t stageNum);
     static constexpr int32_t kBallOutWeight = 100;
 

@@ -1,6 +1,7 @@
 #pragma once
-// Names of the game's scenes. Behaviours compare the active scene's name with these to switch
-// stage-specific rules, so the scene builders register exactly these names.
+// Names of the game's scenes, which the scene builders register exactly. What differs between
+// the stage scenes is in the stage table (StageTable.h), which the behaviours read instead of
+// comparing names.
 #include <cstdint>
 #include <string_view>
 
@@ -35,25 +36,10 @@ struct Scenes {
     static constexpr std::string_view LogOut = "LogOut";
 
     // The scene of stage number 1..8; empty for any other number (nothing is loaded then).
-    static constexpr std::string_view stageScene(int32_t stageNum) {
-        switch (stageNum) {
-        case 1: return Main;
-        case 2: return Main2;
-        case 3: return Main3;
-        case 4: return Main4;
-        case 5: return Main5;
-        case 6: return Main6;
-        case 7: return Last;
-        case 8: return Extra;
-        default: return {};
-        }
-    }
+    // Both read the stage table (StageTable.h).
+    static std::string_view stageScene(int32_t stageNum);
     // The stage number of a numbered stage scene ("MainScene" .. "MainSceneExtra"); 0 otherwise.
-    static constexpr int32_t stageNumber(std::string_view scene) {
-        for (int32_t n = 1; n <= 8; ++n)
-            if (stageScene(n) == scene) return n;
-        return 0;
-    }
+    static int32_t stageNumber(std::string_view scene);
 };
 
 } // namespace game

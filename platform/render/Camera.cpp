@@ -20,6 +20,16 @@ void Camera::setAspect(float aspect) { aspectOverride_ = std::isfinite(aspect) &
 
 void Camera::resetAspect() { aspectOverride_ = 0; }
 
+Camera::Sky Camera::skyColors() const {
+    if (sky) return *sky;
+    const Color cc = clearColor;
+    return {{cc.r * 0.8f, cc.g * 0.82f, cc.b * 0.9f, 1},
+            {std::min(cc.r * 1.1f + 0.06f, 1.0f), std::min(cc.g * 1.1f + 0.06f, 1.0f),
+             std::min(cc.b * 1.05f + 0.06f, 1.0f), 1}};
+}
+
+float Camera::fogPerUnit() const { return fogDensity >= 0 ? fogDensity : 1.2f / std::max(farClip, 1.0f); }
+
 void Camera::onEnable() {
     if (auto* model = engine().system<RenderRegistry>()) model->add(*this);
 }

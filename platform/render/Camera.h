@@ -5,6 +5,7 @@
 // shows. Live cameras are in the engine's RenderRegistry, which is where the renderer finds
 // them.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,16 @@ public:
     float nearClip = 0.3f;
     float farClip = 1000;
     Color clearColor{0.19f, 0.30f, 0.47f, 1};
+    // The look of the world around what the camera draws: the sky from the top of its view to
+    // the foot, and the fog that distant meshes fade into. Unset, both follow `clearColor`:
+    // the sky a little deeper at the top and lighter at the foot, fog of the clear colour
+    // reaching 1.2 / farClip per unit.
+    struct Sky {
+        Color top, bottom;
+    };
+    std::optional<Sky> sky;
+    std::optional<Color> fogColor;
+    float fogDensity = -1;  // per unit; negative: 1.2 / farClip
     ViewportRect viewport;
     // Clears its viewport to `clearColor` and draws no objects: the backdrop behind the other
     // cameras (the bars around a fixed-aspect view).
@@ -42,6 +53,10 @@ public:
     float aspect() const;
     void setAspect(float aspect);
     void resetAspect();
+    // What the renderer draws: the sky's two colours, the fog colour and its density.
+    Sky skyColors() const;
+    Color fog() const { return fogColor.value_or(clearColor); }
+    float fogPerUnit() const;
     bool drawsLayer(int layer) const { return layer >= 0 && layer < 32 && (cullingMask >> layer) & 1u; }
 
     // Enabled cameras of active objects, by depth; equal depths keep hierarchy order. The

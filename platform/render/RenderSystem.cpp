@@ -16,6 +16,7 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshCache.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Overlay.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/render/RenderRegistry.h"
 #include "platform/render/Screen.h"
@@ -482,14 +483,12 @@ int RenderSystem::submit(const Camera& cam, PixelRect px, bool scene) {
         return calls;
     }
 
-    // Sky: the clear colour at the horizon, deeper overhead.
+    // Sky: the camera's two colours, from the top of the view to its foot.
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     g.ui.begin(px.width, px.height);
-    g.ui.quad({0, 0, static_cast<float>(px.width), static_cast<float>(px.height)},
-              {cc.r * 0.8f, cc.g * 0.82f, cc.b * 0.9f, 1},
-              {std::min(cc.r * 1.1f + 0.06f, 1.0f), std::min(cc.g * 1.1f + 0.06f, 1.0f),
-               std::min(cc.b * 1.05f + 0.06f, 1.0f), 1});
+    const Camera::Sky sky = cam.skyColors();
+    g.ui.quad({0, 0, static_cast<float>(px.width), static_cast<float>(px.height)}, sky.top, sky.bottom);
     calls += g.ui.flush();
 
     glEnable(GL_DEPTH_TEST);
@@ -503,8 +502,9 @@ int RenderSystem::submit(const Camera& cam, PixelRect px, bool scene) {
         glUniform3f(g.meshEye, g.eye.x, g.eye.y, g.eye.z);
         const Vec3 light = Vec3{0.35f, -1.0f, 0.55f}.normalized();
         glUniform3f(g.meshLight, light.x, light.y, light.z);
-        glUniform3f(g.meshFogColor, cc.r, cc.g, cc.b);
-        glUniform1f(g.meshFogDensity, 1.2f / std::max(cam.farClip, 1.0f));
+        const Color fog = cam.fog();
+        glUniform3f(g.meshFogColor, fog.r, fog.g, fog.b);
+        glUniform1f(g.meshFogDensity, cam.fogPerUnit());
         for (const Batch& b : g.batches) {
             glUniform1f(g.meshEmissive, b.glowing ? 1.0f : 0.0f);
             if (b.blended) {
@@ -587,12 +587,33 @@ Image8 RenderSystem::readPixels() const {
     return img;
 }
 
-bool RenderSystem::screenshot(Engine& engine, const std::string& path, std::string& error) {
+void RenderSystem::drawOverlay(const Overlay& overlay) {
+    Gpu& g = *gpu_;
+    int dw = 0, dh = 0;
+    window_.drawableSize(dw, dh);
+    glViewport(0, 0, dw, dh);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    g.ui.begin(dw, dh);
+    drawCalls_ += g.ui.paintOverlay(overlay, canvasRect_, g.text);
+    glDisable(GL_BLEND);
+}
+
+void RenderSystem::present(Engine& engine, const Overlay& overlay) {
+    if (!ready_) return;
+    drawFrame(engine);
+    drawOverlay(overlay);
+    window_.swap();
+}
+
+bool RenderSystem::screenshot(Engine& engine, const std::string& path, std::string& error, const Overlay* overlay) {
     if (!ready_) {
         error = "no window to take a screenshot of";
         return false;
     }
     drawFrame(engine);
+    if (overlay) drawOverlay(*overlay);
     return Screenshot::writePng(path, readPixels(), error);
 }
 

@@ -4,13 +4,13 @@
 #include "game/home/StartingGameManager.h"
 #include "game/stage/AutoPlayer.h"
 #include "game/stage/GameManager.h"
+#include "game/stage/StageTuning.h"
 #include "game/state/Scenes.h"
 #include "game/state/StoredSettings.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/StaticFields.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/setup/EngineSetup.h"
-#include "scenes/StageTuning.h"
 
 namespace {
 
@@ -97,10 +97,9 @@ TEST(SharedStateTest, StartValuesAndReset) {
 }
 
 TEST(TuningTest, TheBotKnowsTheHeroinesSwingAndThePitchTakesTwoPointSix) {
-    namespace t = scenes::tuning;
+    namespace t = game::tuning;
     EXPECT_FLOAT_EQ(game::AutoPlayer::kSweepDegreesPerSecond, t::kSweepRate);
     EXPECT_FLOAT_EQ(game::AutoPlayer::kSweepDegrees, t::kSwingStartHeading - t::kSwingEndHeading);
-    EXPECT_FLOAT_EQ(t::kThrowForce, game::GameManager::kThrowForce);
     // Release to the hitting plane at the pitch speed.
     EXPECT_NEAR((t::kReleasePoint.z - t::kHandPosition.z) / t::kPitchSpeed, 2.6f, 0.01f);
 }

@@ -157,6 +157,40 @@ TEST_F(RenderWindowTest, BoxImageAndLabelReachTheScreenshot) {
     EXPECT_TRUE(back.rgba == img.rgba);
 }
 
+// A stage's look: the camera's own sky from the top of the view to its foot, and its own fog
+// swallowing what stands far off; a near box keeps its colour.
+TEST_F(RenderWindowTest, CameraSkyAndFogOfItsOwn) {
+    openWindow(270, 480);
+    auto* cam = camera(engine_, "Main Camera", {0, 0, -5}, {0, 0, 0}, {0.2f, 0.4f, 0.8f, 1});
+    cam->sky = platform::Camera::Sky{{1, 0, 0, 1}, {0, 0, 1, 1}};
+    cam->fogColor = Color{0, 1, 0, 1};
+    cam->fogDensity = 0.05f;
+    SceneObject* near = engine_.createObject("Near");
+    near->transform().setPosition({-0.6f, 0, 0});
+    near->addComponent<platform::MeshRenderer>(platform::Primitive::Box, Color{1, 1, 1, 1});
+    SceneObject* far = engine_.createObject("Far");
+    far->transform().setPosition({30, 0, 200});
+    far->transform().setLocalScale({60, 60, 1});
+    far->addComponent<platform::MeshRenderer>(platform::Primitive::Box, Color{1, 1, 1, 1});
+
+    Image8 img = draw();
+    auto bluish = [](const std::uint8_t* p) { return p[2] > 180 && p[0] < 60 && p[1] < 60; };
+    auto fogged = [](const std::uint8_t* p) { return p[1] > 200 && p[0] < 40 && p[2] < 40; };
+    EXPECT_GT(share(img, 0, 0, 40, 10, reddish), 0.95) << "the sky's top";
+    EXPECT_GT(share(img, 0, 470, 40, 480, bluish), 0.95) << "the sky's foot";
+    EXPECT_GT(share(img, 160, 200, 240, 230, fogged), 0.9) << "the far wall is lost in the fog";
+    auto lit = [](const std::uint8_t* p) { return p[0] > 120 && p[2] > 120; };
+    EXPECT_GT(share(img, 70, 230, 90, 250, lit), 0.9) << "the near box keeps its colour";
+
+    // Unset, the sky and the fog follow the clear colour as before.
+    platform::Camera plain;
+    plain.clearColor = {0.5f, 0.5f, 0.5f, 1};
+    EXPECT_FLOAT_EQ(plain.skyColors().top.r, 0.4f);
+    EXPECT_FLOAT_EQ(plain.skyColors().bottom.b, 0.585f);
+    EXPECT_EQ(plain.fog(), plain.clearColor);
+    EXPECT_FLOAT_EQ(plain.fogPerUnit(), 1.2f / plain.farClip);
+}
+
 // The same shaders on a desktop OpenGL 3.3 core context, for drivers without GL ES.
 TEST_F(RenderWindowTest, DesktopGlFallbackDrawsTheSameFrame) {
     openWindow(540, 960, true);

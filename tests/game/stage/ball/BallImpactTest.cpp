@@ -3,6 +3,8 @@
 // the mothership and the stage-7 happy end.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <string>
 #include <vector>
 
@@ -295,6 +297,22 @@ TEST(Landing, RobotStageCrushesTwiceAsFar) {
     s.engine.frame();
     s.meet(s.ground);
     EXPECT_FALSE(b->activeSelf());
+}
+
+// The home run's fireworks go off at the landing except in the stages whose own show takes
+// their place (the fighter's stage, the mothership, the extra stage).
+TEST(Landing, HomeRunFireworksByStage) {
+    for (auto [scene, fireworks] : {std::pair{"MainScene3", true}, std::pair{"MainScene5", false},
+                                    std::pair{"MainSceneLast", false}, std::pair{"MainSceneExtra", false},
+                                    std::pair{"FittingScene", true}}) {
+        SCOPED_TRACE(scene);
+        Stage s(scene);
+        s.hitAt(2.6f, 1.0f);
+        ASSERT_TRUE(s.ball->homerunFlag);
+        s.ball->sceneObject().transform().setPosition({0, 0.5f, 80});
+        s.meet(s.ground);
+        EXPECT_EQ(s.ball->isInvoking("Fireworks"), fireworks);
+    }
 }
 
 TEST(Landing, HomeRunFireworksAndCutIn) {

@@ -9,9 +9,13 @@
 #include "game/stage/AutoPlayer.h"
 #include "game/stage/Ball.h"
 #include "game/stage/GameManager.h"
+#include "game/stage/StageTuning.h"
+#include "game/state/StageTable.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/StaticFields.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/SphereCollider.h"
 #include "platform/setup/EngineSetup.h"
 #include "scenes/SceneRegistry.h"
 #include "scenes/StageLayers.h"
@@ -194,4 +198,63 @@ TEST(CityScenario, WholeAutoplayedPlaysCrushDozensAndLandAmongTargets) {
         EXPECT_GE(game::GameManager::crushNum.get(), k.minCrushes);
         EXPECT_GE(amongTargets, 3) << "most balls come down among targets";
     }
+}
+
+namespace {
+
+const char* const kCityKinds[] = {"005339", "civilian", "church", "building", "castle", "crusader", "sentinel"};
+
+// Active city targets whose colliders a landing at `at` reaches.
+int targetsWithin(platform::Engine& e, platform::Vec3 at, float reach) {
+    int n = 0;
+    for (platform::Collider* col : e.system<platform::PhysicsWorld>()->overlapSphere(at, reach)) {
+        const std::string& name = col->sceneObject().name();
+        for (const char* k : kCityKinds)
+            if (name.find(k) != std::string::npos) {
+                ++n;
+                break;
+            }
+    }
+    return n;
+}
+
+} // namespace
+
+// The landing's area crush reaches what the ball computes, 20 times its collider's radius
+// field: 10 units, not the 3 that 20 world radii would be. The city is laid out for it:
+// wherever a mistimed hit comes down in the fan of streets the landing takes a few targets,
+// and nowhere does it take more than a handful of blocks.
+TEST(CityScenario, ALandingCrushesWhatLiesWithinTenUnitsAndTheCityIsLaidOutForIt) {
+    City c;
+    const game::StageTable::Row& stage = game::StageTable::row(1);
+    const float reach = c.ball->sceneObject().getComponent<platform::SphereCollider>()->radius() * stage.areaCrushFactor;
+    EXPECT_FLOAT_EQ(reach, game::tuning::crushReach(stage));
+    EXPECT_FLOAT_EQ(reach, 10.0f);
+
+    int fan = 0, fanHit = 0, most = 0;
+    platform::Vec3 busiest;
+    for (float z = 20; z <= 340; z += 4)
+        for (float x = -220; x <= 220; x += 4) {
+            const platform::Vec3 at{x, 0.5f, z};
+            const int n = targetsWithin(c.engine, at, reach);
+            if (n > most) {
+                most = n;
+                busiest = at;
+            }
+            const float r = std::hypot(x, z), off = std::atan2(std::fabs(x), z) / platform::kDeg2Rad;
+            if (off >= 12 && off <= 63 && r >= 60 && r <= 225) {
+                ++fan;
+                fanHit += n > 0;
+            }
+        }
+    EXPECT_GT(fanHit, fan * 95 / 100) << "a mistimed hit that comes down in the streets takes something with it";
+    EXPECT_LE(most, 12) << "a landing takes a handful of blocks, not a quarter of the city";
+    EXPECT_GE(most, 6);
+
+    // The real landing at the busiest spot crushes exactly those.
+    c.ball->sceneObject().transform().setPosition(busiest);
+    c.engine.frame();
+    const int before = game::GameManager::crushNum;
+    c.ball->onTriggerEnter(*c.engine.find("Ground")->getComponent<platform::BoxCollider>());
+    EXPECT_EQ(game::GameManager::crushNum - before, most);
 }

@@ -8,7 +8,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
-#include "scenes/StageTuning.h"
+#include "game/stage/StageTuning.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ TEST_F(MainSceneTest, PitchReachesTheBatterAboutTwoPointSixSecondsAfterRelease) 
     auto* ballObj = s.find("Humanoid2/Sphere");
     auto* ball = ballObj->getComponent<game::Ball>();
     ASSERT_TRUE(s.runUntil([&] { return ballObj->transform().position().z < 5.99f; }, 60 * 4));
-    ASSERT_TRUE(s.runUntil([&] { return ballObj->transform().position().z <= scenes::tuning::kHandPosition.z; }, 60 * 4));
+    ASSERT_TRUE(s.runUntil([&] { return ballObj->transform().position().z <= game::tuning::kHandPosition.z; }, 60 * 4));
     EXPECT_NEAR(ball->time, 2.6f, 0.05f);
     EXPECT_NEAR(ballObj->transform().position().x, 0.8f, 1e-3f);
     EXPECT_NEAR(ballObj->transform().position().y, 0.6f, 1e-3f);

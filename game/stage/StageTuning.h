@@ -1,20 +1,29 @@
 #pragma once
-// Tuning of the batting stage "MainScene": every number that decides how a pitch travels and
-// where the bat meets it, in one place. The ball's hit forces are fixed by the game rules (a
-// forward push of about 120 to 240 and an upward push of about 100 times the slider value,
-// added once as continuous forces over one 0.02 s physics step), so everything here is chosen
-// around them.
+// Tuning of the batting stages: every number that decides how a pitch travels, where the bat
+// meets it and how far a landing reaches, in one place that the behaviours (the driver's
+// release, the bot) and the scene builders (the characters, the ball, the worlds) share. The
+// ball's hit forces are fixed by the game rules (a forward push of about 120 to 240 and an
+// upward push of about 100 times the slider value, added once as continuous forces over one
+// 0.02 s physics step), so everything here is chosen around them.
+#include <cmath>
+
+#include "game/state/StageTable.h"
 #include "platform/engine/Math.h"
 
-namespace scenes::tuning {
+namespace game::tuning {
 
 // Physics step the continuous forces act over.
 inline constexpr float kPhysicsStep = 0.02f;
 
 // --- The pitch ---------------------------------------------------------------------------------
-// Where the driver puts the ball at the release, and its push (-10 along the driver's forward).
+// Where the driver puts the ball at the release, and its push (-10 along the driver's forward,
+// which points from the batter to the pitcher).
 inline constexpr platform::Vec3 kReleasePoint{0.8f, 0.6f, 6.0f};
 inline constexpr float kThrowForce = 10.0f;
+// The driver releases the ball this long after it starts the pitcher's throw, and ends the
+// throw 0.1 s later; the throw's animation brings the arm through at the release.
+inline constexpr float kPitchDelay = 2.2f;
+inline constexpr float kPitchEndDelay = 2.3f;
 // Mass of the ball. The push changes the velocity by 10 x 0.02 / mass, so 0.1 gives a pitch of
 // 2 units per second: from z = 6 it crosses the batter's hitting plane (z = 0.8) 2.6 s after
 // the release, in the middle of the straight sweet window (2.5 s to 2.7 s, no sideways push),
@@ -25,9 +34,40 @@ inline constexpr float kThrowForce = 10.0f;
 // to the side. A heavier ball would be slower to the plate and fall short of the city.
 inline constexpr float kBallMass = 0.1f;
 inline constexpr float kPitchSpeed = kThrowForce * kPhysicsStep / kBallMass;  // 2 units/s
-// Radius of the ball's trigger sphere: big enough that the bat cannot pass it between two
-// physics steps (see the sweep below), small enough to look like a ball next to the batter.
+// Radius of the ball's trigger sphere in the world: big enough that the bat cannot pass it
+// between two physics steps (see the sweep below), small enough to look like a ball next to
+// the batter. The ball is a unit sphere (collider radius field 0.5) scaled to 0.3.
 inline constexpr float kBallRadius = 0.15f;
+inline constexpr float kBallColliderRadius = 0.5f;
+inline constexpr float kBallScale = kBallRadius / kBallColliderRadius;
+
+// --- The landing ------------------------------------------------------------------------------
+// The landing's area crush takes every target within the stage's factor (20; 40 in the robot
+// stage) times the ball collider's own radius field, which the ball's scale does not enter:
+// 20 x 0.5 = 10 units, not 20 x 0.15 = 3. The worlds are laid out for this reach.
+constexpr float crushReach(const StageTable::Row& stage) { return stage.areaCrushFactor * kBallColliderRadius; }
+
+// How far and how long a batted ball can fly, from the largest hit forces (their random parts
+// at +20, the slider at the step that makes each largest, the sweet spot's extra forward
+// push, the widest sideways row) and the stage's factors. The builder lays every stage's
+// ground out past this, so every batted ball lands.
+inline constexpr float kGravity = 9.81f;  // the physics world's
+constexpr float hitSpeed(float force) { return force * kPhysicsStep / kBallMass; }
+constexpr float maxUpSpeed(const StageTable::Row& stage) {
+    return hitSpeed((stage.steadyHit ? 100 * stage.lift : 120) * stage.power);
+}
+constexpr float maxForwardSpeed(const StageTable::Row& stage) {
+    return hitSpeed((stage.steadyHit ? 180 : 200) * stage.power + 120);
+}
+inline constexpr float kMaxSideSpeed = hitSpeed(220 + 20);
+// Up and back down to the ground from the release height.
+inline float longestFlight(const StageTable::Row& stage) {
+    const float up = maxUpSpeed(stage);
+    return (up + std::sqrt(up * up + 2 * kGravity * kReleasePoint.y)) / kGravity;
+}
+inline float farthestLanding(const StageTable::Row& stage) {
+    return std::hypot(maxForwardSpeed(stage), kMaxSideSpeed) * longestFlight(stage);
+}
 
 // --- The batter and her bat -------------------------------------------------------------------
 // The heroine stands at the origin facing the pitch line (+x), like a batter facing the plate,
@@ -74,9 +114,9 @@ inline constexpr float kIntroStartingAt = 1.95f;
 // The pitcher stands behind the release point facing the batter; the ball rests in its hand.
 inline constexpr platform::Vec3 kPitcherPosition{0.8f, 0.0f, 6.6f};
 inline constexpr platform::Vec3 kBallRestLocal{0.25f, 1.1f, 0.2f};
-// The throw: wind-up, then the arm comes through at 2.2 s, the moment the driver releases the
-// ball, and the pitcher is back in its stance at 2.6 s.
-inline constexpr float kPitchReleaseAt = 2.2f;
+// The throw: wind-up, then the arm comes through at the release (kPitchDelay), and the
+// pitcher is back in its stance at 2.6 s.
+inline constexpr float kPitchReleaseAt = kPitchDelay;
 inline constexpr float kPitchClipSeconds = 2.6f;
 // Surprise (robot stage): the pitcher jumps back and starts running 0.8 s later.
 inline constexpr float kSurpriseSeconds = 1.0f;
@@ -85,4 +125,4 @@ inline constexpr float kSurpriseRunAt = 0.8f;
 // leaves anyway (`Escape`), so the stage never waits for it.
 inline constexpr float kRunSeconds = 12.0f;
 
-}  // namespace scenes::tuning
+}  // namespace game::tuning

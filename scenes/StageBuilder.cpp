@@ -1,8 +1,9 @@
-// Stage 1 "CITY": the batting stage with the driver, the controls, the heroine and the
-// pitcher, the cameras, the music and the city the ball flies into.
+#include "scenes/StageBuilder.h"
+
 #include <string>
 #include <utility>
 
+#include "game/settings/AspectCamera.h"
 #include "game/settings/AspectCamera.h"
 #include "game/stage/BallCamera.h"
 #include "game/stage/ButtonGo.h"
@@ -10,28 +11,26 @@
 #include "game/stage/DownBUtton.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/Hemanoid.h"
+#include "game/stage/KeyboardControls.h"
 #include "game/stage/PowerSlider.h"
 #include "game/stage/SoundSwing.h"
+#include "game/stage/StageTuning.h"
 #include "game/stage/SwingButton.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/engine/Engine.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "scenes/Characters.h"
-#include "scenes/City.h"
 #include "scenes/SceneKit.h"
-#include "scenes/SceneRegistry.h"
 #include "scenes/SoundBank.h"
 #include "scenes/StageBall.h"
 #include "scenes/StageLayers.h"
-#include "scenes/StageTuning.h"
 
 namespace scenes {
 
@@ -42,10 +41,6 @@ using platform::Vec2;
 using platform::Vec3;
 
 namespace {
-
-SceneObject* uiObject(Engine& e, const char* name, SceneObject* parent, Vec2 center, Vec2 size) {
-    return kit::control(e, parent, name, center, size);
-}
 
 platform::Label* label(Engine& e, const char* name, SceneObject* parent, Vec2 center, Vec2 size, std::string text,
                        float fontSize = 64) {
@@ -71,13 +66,15 @@ void retireButton(platform::Button* b) {
     b->onClick.addListener([h] { if (h) h->OnClick(); });
 }
 
-void buildCanvas(Engine& e) {
+// The HUD, the batting controls, the face view, the retire panel and the home-run cut-in.
+SceneObject* buildCanvas(Engine& e) {
     SceneObject* canvas = kit::canvas(e);
     const float W = platform::Canvas::kReferenceWidth;
     const float H = platform::Canvas::kReferenceHeight;
 
-    label(e, "TimeTMP", canvas, {170, H - 90}, {300, 100}, "180", 80);
-    label(e, "LimitBallNumTMP", canvas, {W - 170, H - 90}, {300, 100}, "5", 80);
+    label(e, "TimeTMP", canvas, {170, H - 90}, {300, 100}, std::to_string(static_cast<int>(game::GameManager::kLimitTime)),
+          80);
+    label(e, "LimitBallNumTMP", canvas, {W - 170, H - 90}, {300, 100}, std::to_string(game::GameManager::kBalls), 80);
     label(e, "DistanceTMP", canvas, {W / 2, H - 90}, {400, 100}, "0", 80);
     label(e, "NumTMP", canvas, {W / 2, H - 190}, {400, 80}, "0", 56);
     // Captions over the numbers, for a player who does not know them yet; and the crush
@@ -102,7 +99,7 @@ void buildCanvas(Engine& e) {
     go->onClick.addListener([goH] { if (goH) goH->OnClick(); });
     pressFeedback(go);
 
-    SceneObject* sliderObj = uiObject(e, "Slider", canvas, {110, 900}, {90, 700});
+    SceneObject* sliderObj = kit::control(e, canvas, "Slider", {110, 900}, {90, 700});
     sliderObj->addComponent<platform::Image>("SliderBack")->setColor({0.15f, 0.15f, 0.2f, 0.8f});
     auto* slider = sliderObj->addComponent<platform::Slider>();
     slider->setDirection(platform::Slider::Direction::BottomToTop);
@@ -110,7 +107,7 @@ void buildCanvas(Engine& e) {
     slider->onValueChanged.addListener([powerH](float) { if (powerH) powerH->MoveBar(); });
     // A first hint beside the slider's top: a child of the slider, so it comes and goes with
     // the controls.
-    SceneObject* hint = uiObject(e, "HintPanel", sliderObj, {275, 780}, {430, 130});
+    SceneObject* hint = kit::control(e, sliderObj, "HintPanel", {275, 780}, {430, 130});
     auto* hintBack = hint->addComponent<platform::Image>("Panel");
     hintBack->setColor({0, 0, 0, 0.55f});
     hintBack->setRaycastTarget(false);
@@ -119,93 +116,134 @@ void buildCanvas(Engine& e) {
     hintText->setRaycastTarget(false);
 
     // The batter's face view, top right: a frame and the picture the face camera draws.
-    SceneObject* frame = uiObject(e, "Image", canvas, {W - 190, H - 420}, {330, 330});
+    SceneObject* frame = kit::control(e, canvas, "Image", {W - 190, H - 420}, {330, 330});
     frame->addComponent<platform::Image>("FaceFrame");
-    SceneObject* face = uiObject(e, "RawImage", canvas, {W - 190, H - 420}, {300, 300});
+    SceneObject* face = kit::control(e, canvas, "RawImage", {W - 190, H - 420}, {300, 300});
     face->addComponent<platform::Image>("FaceView");
 
     auto* retire = button(e, "RetireButton", canvas, {170, H - 230}, {235, 58}, {0.4f, 0.4f, 0.45f, 1}, "RETIRE");
     retireButton(retire);
     pressFeedback(retire);
-    SceneObject* panel = uiObject(e, "RetirePanel", canvas, {W / 2, H / 2}, {900, 600});
+    SceneObject* panel = kit::control(e, canvas, "RetirePanel", {W / 2, H / 2}, {900, 600});
     panel->addComponent<platform::Image>("Panel")->setColor({0, 0, 0, 0.85f});
     label(e, "Text", panel, {450, 420}, {800, 150}, "リタイアしますか？", 64);
     retireButton(button(e, "RetireYesButton", panel, {250, 150}, {300, 120}, {0.8f, 0.25f, 0.2f, 1}, "YES"));
     retireButton(button(e, "RetireNoButton", panel, {650, 150}, {300, 120}, {0.3f, 0.5f, 0.8f, 1}, "NO"));
 
     // Home-run cut-in: a band across the middle and the heroine's picture waiting to its right.
-    SceneObject* band = uiObject(e, "ImageCutin", canvas, {W / 2, H / 2}, {W, 300});
+    SceneObject* band = kit::control(e, canvas, "ImageCutin", {W / 2, H / 2}, {W, 300});
     auto* bandImage = band->addComponent<platform::Image>("CutinBand");
     bandImage->setEnabled(false);
     bandImage->setRaycastTarget(false);
-    SceneObject* character = uiObject(e, "ImageCutinChar", canvas, {W / 2 + 1400, H / 2}, {600, 600});
+    SceneObject* character = kit::control(e, canvas, "ImageCutinChar", {W / 2 + 1400, H / 2}, {600, 600});
     auto* charImage = character->addComponent<platform::Image>("CutinHeroine");
     charImage->setEnabled(false);
     charImage->setRaycastTarget(false);
+    return canvas;
 }
 
-using kit::camera;
+// "Ground": the drawn ground as a child, the catch floor as its collider.
+SceneObject* buildGround(Engine& e, const game::StageTable::Row& stage, const StageWorld& world) {
+    // A slab this thick cannot be crossed between two physics steps by any falling ball.
+    constexpr float kThickness = 10.0f;
+    const StageGround& g = world.ground;
+    SceneObject* ground = e.createObject("Ground");
+    ground->transform().setPosition({g.centre.x, g.centre.y - 0.5f, g.centre.z});
+    // Around the batter, out past the farthest landing; the top stays at the ground's level.
+    const float reach = 2 * (game::tuning::farthestLanding(stage) + 50);
+    auto* floor = ground->addComponent<platform::BoxCollider>(Vec3{reach, kThickness, reach});
+    floor->setCenter({-g.centre.x, 0.5f - kThickness / 2, -g.centre.z});
+    if (g.drawn) {
+        SceneObject* turf = e.createObject("Turf", ground);
+        turf->transform().setLocalScale({g.size.x, 1, g.size.y});
+        turf->addComponent<platform::MeshRenderer>(platform::Primitive::Box, world.look.ground);
+    }
+    return ground;
+}
 
-void buildMainScene(Engine& e) {
-    namespace t = tuning;
-    // The stage's layers before anything enters the world: debris never meets the ball.
+void applyLook(platform::Camera* cam, const StageLook& look) {
+    if (!cam) return;
+    cam->clearColor = look.fog;
+    cam->sky = platform::Camera::Sky{look.skyTop, look.skyBottom};
+    cam->fogColor = look.fog;
+    cam->fogDensity = look.fogDensity;
+}
+
+void run(const StageHook& hook, Engine& e, StageParts& parts) {
+    if (hook) hook(e, parts);
+}
+
+} // namespace
+
+void buildStage(Engine& e, const game::StageTable::Row& stage, const StageWorld& world) {
+    StageParts parts{stage};
+    // The stage's layers before anything enters the world: debris never meets the ball. And
+    // debris blocks fall onto the ground and the targets but through one another: a crush
+    // drops up to 200 of them in one place, and a heap that size would cost the physics more
+    // than everything else in the frame together.
     StageLayers::apply(e);
+    if (auto* physics = e.system<platform::PhysicsWorld>())
+        physics->setLayerCollision(StageLayers::kDebris, StageLayers::kDebris, false);
+    run(world.resources, e, parts);
 
     // The driver. Its forward points from the batter to the pitcher: the throw is -10 x forward.
-    SceneObject* gm = e.createObject("GameManager");
-    auto* gmAudio = gm->addComponent<platform::AudioSource>();
-    gmAudio->playOnAwake = false;
-    auto* driver = gm->addComponent<game::GameManager>();
+    parts.driver = e.createObject("GameManager");
+    parts.driver->addComponent<platform::AudioSource>()->playOnAwake = false;
+    auto* driver = parts.driver->addComponent<game::GameManager>();
     driver->sound1 = SoundBank::clip("throw");
     driver->sound2 = SoundBank::clip("throwRobot");
 
-    buildCanvas(e);
+    parts.canvas = buildCanvas(e);
+    e.createObject("KeyboardControls")->addComponent<game::KeyboardControls>();  // Space, Return, Up, Down
+    parts.ground = buildGround(e, stage, world);
 
-    SceneObject* ground = e.createObject("Ground");
-    ground->transform().setPosition({0, -0.5f, 300});
-    ground->addComponent<platform::BoxCollider>(Vec3{400, 1, 700});
-    SceneObject* turf = e.createObject("Turf", ground);
-    turf->transform().setLocalScale({400, 1, 700});
-    turf->addComponent<platform::MeshRenderer>(platform::Primitive::Box, Color{0.35f, 0.6f, 0.3f, 1});
-
-    SceneObject* heroine = buildHeroine(e);
-    if (auto* hemanoid = heroine->getComponent<game::Hemanoid>()) hemanoid->sound1 = SoundBank::clip("shout");
-    SceneObject* pitcher = buildPitcher(e);
-    attachStageBall(e, pitcher->child("Sphere"));
+    parts.heroine = buildHeroine(e);
+    if (auto* hemanoid = parts.heroine->getComponent<game::Hemanoid>()) hemanoid->sound1 = SoundBank::clip("shout");
+    parts.pitcher = buildPitcher(e);
+    parts.ball = parts.pitcher->child("Sphere");
+    attachStageBall(e, parts.ball);
+    run(world.characters, e, parts);
 
     // The batting view from behind the batter; the intro camera in front of her; the ball
     // camera (off until a hit); the face camera drawing into the face view.
-    camera(e, "Main Camera", {0.8f, 2.4f, -5.0f}, {0.8f, 0.8f, 5.0f}, 0);
+    parts.mainCamera = kit::camera(e, "Main Camera", {0.8f, 2.4f, -5.0f}, {0.8f, 0.8f, 5.0f}, 0);
     // The intro camera stands off where she looks in the greeting, far enough to show her
     // whole, bat and all.
-    camera(e, "StartingCamera", {3.3f, 1.5f, 2.6f}, {0.1f, 0.8f, -0.1f}, 1);
-    auto* ballCam = camera(e, "Ball Camera", {0.8f, 20, -30}, {0.8f, 0, 0}, 2);
-    ballCam->setEnabled(false);
-    ballCam->sceneObject().addComponent<game::BallCamera>();
+    parts.startingCamera = kit::camera(e, "StartingCamera", {3.3f, 1.5f, 2.6f}, {0.1f, 0.8f, -0.1f}, 1);
+    parts.ballCamera = kit::camera(e, "Ball Camera", {0.8f, 20, -30}, {0.8f, 0, 0}, 2);
+    parts.ballCamera->setEnabled(false);
+    parts.ballCamera->sceneObject().addComponent<game::BallCamera>();
     // The cameras of the screen keep the game's 9 : 16 view, with bars on screens of other shapes.
-    for (const char* name : {"Main Camera", "StartingCamera", "Ball Camera"})
-        e.find(name)->addComponent<game::AspectCamera>();
+    for (platform::Camera* cam : {parts.mainCamera, parts.startingCamera, parts.ballCamera})
+        cam->sceneObject().addComponent<game::AspectCamera>();
     SceneObject* faceObj = e.createObject("Camera");
     // Face to face with her: she faces +x, her face is at about 1.44 m; the camera stays a
     // root object because the ball finds it by the path "Camera".
     faceObj->transform().setPosition({0.62f, 1.44f, -0.01f});
     faceObj->transform().setEulerAngles({0, -90, 0});
-    auto* faceCam = faceObj->addComponent<platform::Camera>();
-    faceCam->targetTexture = "FaceView";
-    faceCam->fieldOfView = 30;
+    parts.faceCamera = faceObj->addComponent<platform::Camera>();
+    parts.faceCamera->targetTexture = "FaceView";
+    parts.faceCamera->fieldOfView = 30;
+    for (platform::Camera* cam : {parts.mainCamera, parts.startingCamera, parts.ballCamera, parts.faceCamera})
+        applyLook(cam, world.look);
+    run(world.cameras, e, parts);
 
     // Practice on a keyboard: the left arrow makes the swing's sound.
     SceneObject* practice = e.createObject("SwingSound");
     practice->addComponent<platform::AudioSource>()->playOnAwake = false;
     practice->addComponent<game::SoundSwing>()->sound1 = SoundBank::clip("swing");
 
-    kit::music(e, "bgmStage");
+    if (!stage.music.empty()) kit::music(e, std::string(stage.music).c_str());
 
-    buildCity(e);
+    run(world.build, e, parts);
 }
 
-}  // namespace
+StageRegistration::StageRegistration(const char* scene, StageWorld (*world)())
+    : registration(scene, [scene, world](Engine& e) {
+          const game::StageTable::Row& stage = game::StageTable::forScene(scene);
+          if (!stage.isStage())
+              e.log().error("scene", std::string("\"") + scene + "\" has no row in the stage table; built as no stage");
+          buildStage(e, stage, world());
+      }) {}
 
-static SceneRegistration reg("MainScene", buildMainScene);
-
-}  // namespace scenes
+} // namespace scenes
