@@ -13,7 +13,8 @@ Starts the server with its default options (a temp SQLite file, THREADS worker t
                 of them idle and half trickling a header byte now and then (slowloris);
   tokens        record creates with a new invented installation token each;
 
-each twice over (a second round that took more memory than the first would be a leak); then the
+each twice over, or ROUNDS times (a later round that took more memory than the first would be a
+leak, or a structure without a bound); then the
 connection flood again against a server whose descriptor limit is 1024, so that its connection
 cap, and with --max-connections past the limit its accept back-off, are what hold (DEFAULT_ONLY=1
 skips these, e.g. for a server without those options).
@@ -45,6 +46,7 @@ if len(sys.argv) < 2:
 SERVER = sys.argv[1]
 SECONDS = float(sys.argv[2]) if len(sys.argv) > 2 else 10.0
 THREADS = int(os.environ.get("THREADS", "4"))
+ROUNDS = max(2, int(os.environ.get("ROUNDS", "2")))
 CLK = os.sysconf("SC_CLK_TCK")
 
 # The client may open many sockets.
@@ -366,7 +368,7 @@ def run_default():
     after = []
     # Twice over: what the first round takes is what the caps allow; a second round that takes
     # more would be a leak or an unbounded structure.
-    for rnd in (1, 2):
+    for rnd in range(1, ROUNDS + 1):
         print(f"round {rnd}")
         phase("cache keys (32 addresses x 4)", server, prober, sampler,
               lambda c: hammer(server.port, SECONDS, [f"127.0.3.{i}" for i in range(1, 33)], 4, cache_key_request, c))
@@ -380,8 +382,9 @@ def run_default():
                                c))
         phase("quiet", server, prober, sampler, idle(min(SECONDS, 3)))
         after.append(rss_mb(server.proc.pid))
-    print(f"memory, default server: {first:.1f} MB idle, {after[0]:.1f} MB after round 1 "
-          f"({after[0] - first:+.1f}), {after[1]:.1f} MB after round 2 ({after[1] - after[0]:+.1f})")
+    steps = ", ".join(f"{m:.1f} MB after round {i + 2} ({m - after[i]:+.1f})" for i, m in enumerate(after[1:]))
+    print(f"memory, default server: {first:.1f} MB idle, {after[0]:.1f} MB after round 1 ({after[0] - first:+.1f}), "
+          + steps)
     prober.running = sampler.running = False
     log = server.logtext()
     server.stop()
