@@ -115,8 +115,10 @@ TEST_F(Pitcher, RobotStageHandsThePitchingToTheRobot) {
     EXPECT_FALSE(s.active("Canvas/Slider"));
     EXPECT_FALSE(gm.escapeFlag);
 
-    // The robot on the mound: every control returns once, and it pitches the waiting request.
+    // The robot on the mound, as its own step puts it there: every control returns once, and
+    // it pitches the waiting request.
     robotAnim->setBool("Stop", true);
+    s.find("Robot")->getComponent<game::Robot>()->isStop = false;
     s.engine.frame();  // the driver sees the robot start; its controller enters "Idle"
     for (const char* c : {"Canvas/SwingButton", "Canvas/GoButton", "Canvas/Slider", "Canvas/RetireButton"})
         EXPECT_TRUE(s.active(c)) << c;
