@@ -30,8 +30,11 @@ void Zombie::update() {
     const platform::Vec3 target = batter->transform().position();
     platform::Transform& t = transform();
     if (platform::Vec3::distance(target, t.position()) <= kStopDistance || ballFollowed()) return;
-    t.setPosition(t.position() + t.forward() * (kWalkSpeed * engine().deltaTime()));
-    t.lookAt(target);
+    // A step along its heading, then it turns to face her from where it now stands; both are
+    // set in one go, so the figure's parts follow once.
+    const platform::Vec3 at = t.position() + t.forward() * (kWalkSpeed * engine().deltaTime());
+    const platform::Vec3 toBatter = target - at;
+    t.setPositionAndRotation(at, toBatter.sqrMagnitude() < 1e-12f ? t.rotation() : platform::Quat::lookRotation(toBatter));
 }
 
 void Zombie::met(const platform::SceneObject& other) {

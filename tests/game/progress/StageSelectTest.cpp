@@ -145,11 +145,12 @@ TEST(StageSelect, StartButtonLoadsTheSceneOfEveryStageNumber) {
 TEST(StageSelect, StartButtonStaysWhenTheStageIsNotInTheBuild) {
     Game g(false);
     g.load("StageSelectScene");
-    game::StageSelectManager::stageNum = 4;
+    // The mothership stage is not built yet.
+    game::StageSelectManager::stageNum = 7;
     ASSERT_TRUE(g.click("Canvas/StartButton"));
     g.engine.runFrames(2);
     EXPECT_EQ(g.engine.activeSceneName(), "StageSelectScene");
-    EXPECT_TRUE(g.engine.log().contains("\"MainScene4\" is not in this build", "StartButton"));
+    EXPECT_TRUE(g.engine.log().contains("\"MainSceneLast\" is not in this build", "StartButton"));
     EXPECT_TRUE(g.shown("BGM"));
     EXPECT_TRUE(g.shown("Canvas/StartButton"));
 }

@@ -1,6 +1,7 @@
 // The Go button, the pitcher and the robot-stage branches of the driver.
 #include "DriverFixture.h"
 #include "game/stage/ButtonGo.h"
+#include "platform/render/MeshRenderer.h"
 
 namespace {
 
@@ -82,6 +83,22 @@ TEST_F(Pitcher, RunsAlongItsHeadingUnlessTheBallIsFollowedAndLeavesPastTheRobot)
     ASSERT_TRUE(s.runUntil([&] { return !pitcher->activeSelf(); }, 60 * 5));
     EXPECT_LT(pitcher->transform().position().x, -3.0f);
     EXPECT_GT(pitcher->transform().position().x, -3.1f);
+}
+
+// Its ball is its child: a pitcher that ran with its ball in the air would carry the pitch (or
+// the batted ball) off with it.
+TEST_F(Pitcher, AFleeingPitcherWaitsWhileItsBallIsOut) {
+    DriverStage s("MainScene4", {.robot = true});
+    auto* pitcher = s.find("Humanoid2");
+    auto* ballMesh = s.find("Humanoid2/Sphere")->getComponent<platform::MeshRenderer>();
+    ballMesh->setEnabled(true);  // released: out of its hand
+    pitcher->getComponent<platform::Animator>()->setBool("Run", true);
+    const platform::Vec3 start = pitcher->transform().position();
+    s.engine.runFrames(30);
+    EXPECT_EQ(pitcher->transform().position(), start);
+    ballMesh->setEnabled(false);  // reset: back in its hand
+    s.engine.runFrames(30);
+    EXPECT_NEAR(platform::Vec3::distance(pitcher->transform().position(), start), 1.5f, 0.06f) << "3 units per second";
 }
 
 TEST_F(Pitcher, EscapeMakesThePitcherInactive) {
