@@ -33,6 +33,7 @@
 #include "scenes/Characters.h"
 #include "scenes/Robot.h"
 #include "scenes/SoundBank.h"
+#include "scenes/StageLayers.h"
 #include "scenes/Zombies.h"
 
 namespace scenes {
@@ -207,17 +208,14 @@ std::vector<std::pair<std::string, Vec3>> zombieStarts() {
                               {-5, 0, 41}, {7, 0, 47}};
     for (std::size_t i = 0; i < std::size(graveyard); ++i)
         out.push_back({"Zombie_" + std::to_string(i + 2), graveyard[i]});
-    // The town's: one down each street between the columns, at a ring street of its own, and
-    // a second one down the five streets where most balls come down.
+    // The town's: one down each street between the columns, each from a ring street of its
+    // own. (Every one of the dead walks all play long; a score of them costs the stage about
+    // as much as all the rest of it.)
     int n = 0;
     for (int m = -6; m <= 6; ++m) {
-        const float degrees = kColumnDegrees * static_cast<float>(m);
-        const int k = (m + 6) * 7 % 10;
-        for (int ring : {k, std::abs(m) <= 2 ? (k + 5) % 10 : -1}) {
-            if (ring < 0) continue;
-            const float r = kFirstRing + kRingPitch * static_cast<float>(ring) + kRingPitch / 2;
-            out.push_back({"Zobj_" + std::to_string(++n), polar(r, degrees)});
-        }
+        const int ring = (m + 6) * 7 % 10;
+        const float r = kFirstRing + kRingPitch * static_cast<float>(ring) + kRingPitch / 2;
+        out.push_back({"Zobj_" + std::to_string(++n), polar(r, kColumnDegrees * static_cast<float>(m))});
     }
     return out;
 }
@@ -263,7 +261,7 @@ void buildTown(Engine& e, SceneObject* town) {
                     house(e, "civilian_house_" + id + "_" + std::to_string(q), foot + turn * local, degrees,
                           {hw * 1.7f, pick(n * 8 + q, 4, 8), hd * 1.7f}, n * 8 + q, terrace);
                 }
-            } else if (roll < (downtown ? 4 : 2)) {
+            } else if (roll < (downtown ? 3 : 1)) {
                 // Offices rise towards the far end, where the home runs come down through them.
                 const float h = std::fmin(26.0f, pick(n, 8, 14) + 0.05f * r);
                 ruinedOffice(e, id, foot, degrees, {std::fmin(width, 16.0f), h, std::fmin(kBlockDepth, 11.0f)}, n, town);
@@ -452,7 +450,8 @@ void buildScenery(Engine& e, SceneObject* root) {
 void buildZombies(Engine& e, SceneObject* root, const std::vector<std::pair<std::string, Vec3>>& starts) {
     SceneObject* dead = e.createObject("TheDead", root);
     int i = 0;
-    for (const auto& [name, at] : starts) buildZombie(e, name, at, i++, dead);
+    // The dead who come up to the batter shamble in full view; the town's are seen from afar.
+    for (const auto& [name, at] : starts) buildZombie(e, name, at, i++, name.find("Zombie") == 0, dead);
 }
 
 // The pitcher here runs from the dead, along -x past the robot. It is built facing that way,
@@ -492,6 +491,7 @@ StageWorld zombieTown() {
               .fogDensity = 0.0018f,
               .ground = {0.16f, 0.27f, 0.14f, 1}};
     w.characters = [](Engine& e, StageParts& parts) {
+        parts.ground->setLayer(StageLayers::kGround);
         fleeingPitcher(*parts.pitcher);
         buildRobot(e);
         // The bat sounds when it meets one of the dead.

@@ -10,6 +10,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
 #include "scenes/SoundBank.h"
+#include "scenes/StageLayers.h"
 
 namespace scenes {
 
@@ -22,9 +23,9 @@ using platform::Vec3;
 
 namespace {
 
-// The body the bat and the landings meet, its foot clear of the ground's margin.
+// The body the bat and the landings meet, from the knees up.
 constexpr Vec3 kBodySize{0.6f, 1.7f, 0.5f};
-constexpr float kBodyLift = 0.1f;
+constexpr float kBodyLift = 0.3f;
 
 SceneObject* bone(Engine& e, SceneObject* parent, const char* name, Vec3 local, Vec3 euler = {}) {
     SceneObject* o = e.createObject(name, parent);
@@ -72,10 +73,11 @@ std::shared_ptr<platform::AnimatorController> zombieController() {
     return c;
 }
 
-SceneObject* buildZombie(Engine& e, const std::string& name, Vec3 foot, int look, SceneObject* parent) {
+SceneObject* buildZombie(Engine& e, const std::string& name, Vec3 foot, int look, bool animated, SceneObject* parent) {
     const Look& l = kLooks[static_cast<unsigned>(look) % std::size(kLooks)];
     SceneObject* z = e.createObject(name, parent);
     z->setTag("Enemy");
+    z->setLayer(StageLayers::kDead);
     z->transform().setPosition(foot);
     z->transform().lookAt({0, foot.y, 0});
 
@@ -99,10 +101,9 @@ SceneObject* buildZombie(Engine& e, const std::string& name, Vec3 foot, int look
     part(e, head, "EyeL", Primitive::Sphere, {0.95f, 0.92f, 0.6f, 1}, {-0.055f, 0.16f, 0.12f}, {0.06f, 0.04f, 0.03f});
     part(e, head, "EyeR", Primitive::Sphere, {0.95f, 0.92f, 0.6f, 1}, {0.06f, 0.14f, 0.12f}, {0.05f, 0.05f, 0.03f});
 
-    // The body hangs a hand's breadth over the ground and does not fall: the game walks it on
-    // the level, and a zombie that touched nothing costs the physics nothing but its motion (a
-    // crowd standing on the ground would cost a contact each every step). Pushed by another
-    // zombie it slides a little and stops; batted or lifted it sails off and is removed.
+    // The body does not fall and does not meet the ground (scenes/StageLayers.h): the game
+    // walks it on the level, and a crowd standing on the ground would cost a contact each
+    // every step. Batted or lifted it sails off, slowing, and is removed.
     auto* shape = z->addComponent<platform::BoxCollider>(kBodySize);
     shape->setCenter({0, kBodyLift + kBodySize.y / 2, 0});
     auto* body = z->addComponent<platform::Rigidbody>();
@@ -112,8 +113,14 @@ SceneObject* buildZombie(Engine& e, const std::string& name, Vec3 foot, int look
     // It walks upright; the game turns it to face the batter.
     body->setFreezeRotation(true);
     z->addComponent<platform::AudioSource>()->playOnAwake = false;
-    auto* animator = z->addComponent<platform::Animator>(zombieController());
-    animator->play("Walk", static_cast<float>(look % 7) / 7.0f);
+    if (animated) {
+        auto* animator = z->addComponent<platform::Animator>(zombieController());
+        animator->play("Walk", static_cast<float>(look % 7) / 7.0f);
+    } else {
+        // Caught in mid-stride: seen from afar, across the town.
+        z->child("LegL")->transform().setLocalEulerAngles({-15, 0, 0});
+        z->child("LegR")->transform().setLocalEulerAngles({15, 0, 0});
+    }
     z->addComponent<game::Zombie>()->sound1 = SoundBank::clip("zombieHit", "ZombieHit");
     return z;
 }

@@ -22,8 +22,9 @@ inline constexpr float kZombieDrag = 0.5f;
 
 // Builds a zombie named `name` (it must contain "Zombie" or "Zobj", the names the balls
 // lift) standing at `foot`, facing the batter. `look` picks its clothes and skin; the first
-// frame of its walk is offset by it too, so a crowd does not march in step.
+// frame of its walk is offset by it too, so a crowd does not march in step. One that is not
+// `animated` walks with its legs held in mid-stride (the town's, seen only from afar).
 platform::SceneObject* buildZombie(platform::Engine& engine, const std::string& name, platform::Vec3 foot, int look,
-                                   platform::SceneObject* parent = nullptr);
+                                   bool animated = true, platform::SceneObject* parent = nullptr);
 
 }  // namespace scenes

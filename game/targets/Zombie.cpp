@@ -15,14 +15,11 @@ void Zombie::start() {
     player = e.find("Humanoid");
     obj = e.hasPrefab("Effect") ? "Effect" : "";
     ballCamera = e.find("Ball Camera");
+    camera_ = ballCamera ? ballCamera->getComponent<platform::Camera>() : nullptr;
     audioSource = sceneObject().getComponent<platform::AudioSource>();
 }
 
-bool Zombie::ballFollowed() const {
-    platform::SceneObject* cam = ballCamera.get();
-    auto* camera = cam ? cam->getComponent<platform::Camera>() : nullptr;
-    return camera && camera->isActiveAndEnabled();
-}
+bool Zombie::ballFollowed() const { return camera_ && camera_->isActiveAndEnabled(); }
 
 void Zombie::update() {
     platform::SceneObject* batter = player.get();

@@ -11,6 +11,7 @@
 namespace platform {
 class AudioClip;
 class AudioSource;
+class Camera;
 } // namespace platform
 
 namespace game {
@@ -43,6 +44,7 @@ public:
 private:
     void met(const platform::SceneObject& other);
     bool ballFollowed() const;
+    platform::Handle<platform::Camera> camera_;  // the camera of `ballCamera`
 };
 
 } // namespace game
