@@ -72,16 +72,29 @@ std::shared_ptr<AnimatorController> robotController() {
 
     // Waiting in the dark: a slow hum of the head.
     auto wait = pose("Wait", 3.0f, true, 0);
-    wait->eulerKey("Body/Head", 0, {0, -20, 0}).eulerKey("Body/Head", 1.5f, {0, 20, 0}).eulerKey("Body/Head", 3.0f, {0, -20, 0});
+    wait->eulerKey("Body/Head", 0, {0, -20, 0})
+        .eulerKey("Body/Head", 1.5f, {0, 20, 0})
+        .eulerKey("Body/Head", 3.0f, {0, -20, 0});
 
     // Heavy strides: the legs swing from the hips, the arms against them, the body dips.
     auto walk = pose("Walk", 1.0f, true, 0);
-    walk->eulerKey("Body/HipL", 0, {-25, 0, 0}).eulerKey("Body/HipL", 0.5f, {25, 0, 0}).eulerKey("Body/HipL", 1.0f, {-25, 0, 0});
-    walk->eulerKey("Body/HipR", 0, {25, 0, 0}).eulerKey("Body/HipR", 0.5f, {-25, 0, 0}).eulerKey("Body/HipR", 1.0f, {25, 0, 0});
-    walk->eulerKey("Body/ShoulderL", 0, {20, 0, 0}).eulerKey("Body/ShoulderL", 0.5f, {-20, 0, 0}).eulerKey("Body/ShoulderL", 1.0f, {20, 0, 0});
-    walk->eulerKey("Body/ShoulderR", 0, {-20, 0, 0}).eulerKey("Body/ShoulderR", 0.5f, {20, 0, 0}).eulerKey("Body/ShoulderR", 1.0f, {-20, 0, 0});
-    walk->positionKey("Body", 0, {0, 0, 0}).positionKey("Body", 0.25f, {0, -0.12f, 0}).positionKey("Body", 0.5f, {0, 0, 0})
-        .positionKey("Body", 0.75f, {0, -0.12f, 0}).positionKey("Body", 1.0f, {0, 0, 0});
+    walk->eulerKey("Body/HipL", 0, {-25, 0, 0})
+        .eulerKey("Body/HipL", 0.5f, {25, 0, 0})
+        .eulerKey("Body/HipL", 1.0f, {-25, 0, 0});
+    walk->eulerKey("Body/HipR", 0, {25, 0, 0})
+        .eulerKey("Body/HipR", 0.5f, {-25, 0, 0})
+        .eulerKey("Body/HipR", 1.0f, {25, 0, 0});
+    walk->eulerKey("Body/ShoulderL", 0, {20, 0, 0})
+        .eulerKey("Body/ShoulderL", 0.5f, {-20, 0, 0})
+        .eulerKey("Body/ShoulderL", 1.0f, {20, 0, 0});
+    walk->eulerKey("Body/ShoulderR", 0, {-20, 0, 0})
+        .eulerKey("Body/ShoulderR", 0.5f, {20, 0, 0})
+        .eulerKey("Body/ShoulderR", 1.0f, {-20, 0, 0});
+    walk->positionKey("Body", 0, {0, 0, 0})
+        .positionKey("Body", 0.25f, {0, -0.12f, 0})
+        .positionKey("Body", 0.5f, {0, 0, 0})
+        .positionKey("Body", 0.75f, {0, -0.12f, 0})
+        .positionKey("Body", 1.0f, {0, 0, 0});
 
     // On the mound its heading is reversed at once; the body keeps looking the way it walked,
     // then turns to the batter.
@@ -90,7 +103,9 @@ std::shared_ptr<AnimatorController> robotController() {
     arrive->event(0.6f, "Stop");
 
     auto idle = pose("Idle", 2.0f, true, kFacingBatter);
-    idle->eulerKey("Body/Head", 0, {0, 0, 0}).eulerKey("Body/Head", 1.0f, {6, 0, 0}).eulerKey("Body/Head", 2.0f, {0, 0, 0});
+    idle->eulerKey("Body/Head", 0, {0, 0, 0})
+        .eulerKey("Body/Head", 1.0f, {6, 0, 0})
+        .eulerKey("Body/Head", 2.0f, {0, 0, 0});
 
     // The throw: the right arm swings back, over the top, and bowls the ball out low in front
     // at the release (2.2 s); the body leans into it.

@@ -26,10 +26,10 @@
 
 #include "game/stage/Bat.h"
 #include "game/stage/StageTuning.h"
+#include "platform/anim/Animator.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEmitter.h"
-#include "platform/anim/Animator.h"
 #include "scenes/Characters.h"
 #include "scenes/Robot.h"
 #include "scenes/SoundBank.h"
@@ -50,12 +50,12 @@ constexpr float kDegToRad = 3.14159265f / 180.0f;
 
 // The town's fan.
 constexpr float kColumnDegrees = 7.5f;
-constexpr int kColumnsEachSide = 8;       // column centres at +-3.75 .. +-56.25 degrees
+constexpr int kColumnsEachSide = 8;  // column centres at +-3.75 .. +-56.25 degrees
 constexpr float kFirstRing = 72.0f;
 constexpr float kRingPitch = 19.0f;
-constexpr int kRings = 12;                // ring centres at 72 .. 281
-constexpr float kBlockDepth = 12.0f;      // radial depth of a block; the rest is the ring street
-constexpr float kBlockShare = 0.66f;      // of a column's width; the rest is the street to the batter
+constexpr int kRings = 12;            // ring centres at 72 .. 281
+constexpr float kBlockDepth = 12.0f;  // radial depth of a block; the rest is the ring street
+constexpr float kBlockShare = 0.66f;  // of a column's width; the rest is the street to the batter
 
 // The open strip of the robot's walk (from its waiting place to the mound) and the pitcher's
 // run, and the batter's circle: nothing with a collider stands there.
@@ -146,7 +146,8 @@ void ruinedOffice(Engine& e, const std::string& id, Vec3 foot, float yaw, Vec3 s
     collider->transform().setLocalPosition({0, size.y / 2, 0});
     collider->addComponent<platform::BoxCollider>(size);
     const Color wall = seed % 3 == 0 ? kDarkConcrete : kConcrete;
-    SceneObject* main = part(e, block, "Walls", Primitive::Box, wall, {0, size.y * 0.45f, 0}, {size.x, size.y * 0.9f, size.z});
+    SceneObject* main =
+        part(e, block, "Walls", Primitive::Box, wall, {0, size.y * 0.45f, 0}, {size.x, size.y * 0.9f, size.z});
     (void)main;
     // The broken crown: one corner still stands to the full height.
     part(e, block, "Corner", Primitive::Box, wall, {size.x * 0.3f, size.y * 0.95f, size.z * 0.2f},
@@ -166,14 +167,17 @@ void warehouse(Engine& e, const std::string& id, Vec3 foot, float yaw, Vec3 size
     o->transform().setEulerAngles({0, yaw, 0});
     o->addComponent<platform::BoxCollider>(size);
     part(e, o, "Shed", Primitive::Box, kBrick, {}, size);
-    part(e, o, "Roof", Primitive::Box, kRoof, {0, size.y / 2 + 0.2f, 0}, {size.x * 1.05f, 0.4f, size.z * 1.05f}, {0, 0, 4});
-    part(e, o, "Door", Primitive::Box, kIron, {0, -size.y * 0.2f, -size.z / 2 - 0.02f}, {size.x * 0.4f, size.y * 0.55f, 0.05f});
+    part(e, o, "Roof", Primitive::Box, kRoof, {0, size.y / 2 + 0.2f, 0}, {size.x * 1.05f, 0.4f, size.z * 1.05f},
+         {0, 0, 4});
+    part(e, o, "Door", Primitive::Box, kIron, {0, -size.y * 0.2f, -size.z / 2 - 0.02f},
+         {size.x * 0.4f, size.y * 0.55f, 0.05f});
 }
 
 // A house of the old town: a scaled unit box with a sagging roof and a window.
 void house(Engine& e, const std::string& name, Vec3 foot, float yaw, Vec3 size, int seed, SceneObject* parent) {
     SceneObject* o = unitBox(e, name, foot, size, yaw, seed % 2 ? kPlaster : kBrick, parent);
-    part(e, o, "Roof", Primitive::Box, kRoof, {0, 0.55f, 0}, {1.08f, 0.12f, 1.08f}, {pick(seed, -8, 8), 0, pick(seed + 1, -6, 6)});
+    part(e, o, "Roof", Primitive::Box, kRoof, {0, 0.55f, 0}, {1.08f, 0.12f, 1.08f},
+         {pick(seed, -8, 8), 0, pick(seed + 1, -6, 6)});
     // One window to the batter: lit in a few, boarded up in the rest.
     const bool lit = pick(seed + 3, 0, 1) < 0.25f;
     part(e, o, lit ? "Window" : "Boards", Primitive::Box, lit ? kLitWindow : kWood, {0.2f, 0.1f, -0.505f},
@@ -204,8 +208,8 @@ struct Lines {
 std::vector<std::pair<std::string, Vec3>> zombieStarts() {
     std::vector<std::pair<std::string, Vec3>> out;
     out.push_back({"Zombie_1", {1.7f, 0, 16.6f}});
-    const Vec3 graveyard[] = {{-9, 0, 24}, {11, 0, 27}, {-19, 0, 33}, {20, 0, 36}, {-28, 0, 22}, {27, 0, 19},
-                              {-5, 0, 41}, {7, 0, 47}};
+    const Vec3 graveyard[] = {{-9, 0, 24},  {11, 0, 27}, {-19, 0, 33}, {20, 0, 36},
+                              {-28, 0, 22}, {27, 0, 19}, {-5, 0, 41},  {7, 0, 47}};
     for (std::size_t i = 0; i < std::size(graveyard); ++i)
         out.push_back({"Zombie_" + std::to_string(i + 2), graveyard[i]});
     // The town's: one down each street between the columns, each from a ring street of its
@@ -264,7 +268,8 @@ void buildTown(Engine& e, SceneObject* town) {
             } else if (roll < (downtown ? 3 : 1)) {
                 // Offices rise towards the far end, where the home runs come down through them.
                 const float h = std::fmin(26.0f, pick(n, 8, 14) + 0.05f * r);
-                ruinedOffice(e, id, foot, degrees, {std::fmin(width, 16.0f), h, std::fmin(kBlockDepth, 11.0f)}, n, town);
+                ruinedOffice(e, id, foot, degrees, {std::fmin(width, 16.0f), h, std::fmin(kBlockDepth, 11.0f)}, n,
+                             town);
             } else if (roll == 9) {
                 warehouse(e, id, foot, degrees, {std::fmin(width, 14.0f), pick(n, 5, 8), 10}, town);
             } else {
@@ -286,10 +291,13 @@ void buildTown(Engine& e, SceneObject* town) {
         const float z = 128.0f + 5.0f * static_cast<float>(i);
         for (int side = -1; side <= 1; side += 2) {
             const int id = i * 2 + (side > 0);
-            SceneObject* stall = unitBox(e, "civilian_stall_" + std::to_string(id + 1), {2.1f * static_cast<float>(side), 0, z},
-                                         {1.2f, 2.2f, 2.4f}, 0, id % 3 ? kWood : kPlaster, town);
-            part(e, stall, "Awning", Primitive::Box, id % 2 ? Color{0.45f, 0.16f, 0.16f, 1} : Color{0.2f, 0.32f, 0.3f, 1},
-                 {-0.25f * static_cast<float>(side), 0.55f, 0}, {1.5f, 0.08f, 1.05f}, {0, 0, 12.0f * static_cast<float>(side)});
+            SceneObject* stall =
+                unitBox(e, "civilian_stall_" + std::to_string(id + 1), {2.1f * static_cast<float>(side), 0, z},
+                        {1.2f, 2.2f, 2.4f}, 0, id % 3 ? kWood : kPlaster, town);
+            part(e, stall, "Awning", Primitive::Box,
+                 id % 2 ? Color{0.45f, 0.16f, 0.16f, 1} : Color{0.2f, 0.32f, 0.3f, 1},
+                 {-0.25f * static_cast<float>(side), 0.55f, 0}, {1.5f, 0.08f, 1.05f},
+                 {0, 0, 12.0f * static_cast<float>(side)});
         }
     }
 
@@ -309,15 +317,18 @@ void buildTown(Engine& e, SceneObject* town) {
         const char* name;
         Vec3 local, size;
     };
-    const Wall walls[] = {{"castle_keep", {0, 11, 6}, {16, 22, 14}},       {"castle_wall_west", {-18, 5, 0}, {16, 10, 4}},
-                          {"castle_wall_east", {18, 4, 0}, {16, 8, 4}},    {"castle_tower_west", {-28, 9, 0}, {7, 18, 7}},
+    const Wall walls[] = {{"castle_keep", {0, 11, 6}, {16, 22, 14}},
+                          {"castle_wall_west", {-18, 5, 0}, {16, 10, 4}},
+                          {"castle_wall_east", {18, 4, 0}, {16, 8, 4}},
+                          {"castle_tower_west", {-28, 9, 0}, {7, 18, 7}},
                           {"castle_tower_east", {28, 7, 0}, {7, 14, 7}}};
     for (const Wall& w : walls) {
         SceneObject* o = e.createObject(w.name, castle);
         o->transform().setLocalPosition(w.local);
         o->addComponent<platform::BoxCollider>(w.size);
         part(e, o, "Stone", Primitive::Box, kStone, {}, w.size);
-        part(e, o, "Ivy", Primitive::Box, kMoss, {0, -w.size.y * 0.25f, -w.size.z / 2 - 0.05f}, {w.size.x * 0.6f, w.size.y * 0.4f, 0.1f});
+        part(e, o, "Ivy", Primitive::Box, kMoss, {0, -w.size.y * 0.25f, -w.size.z / 2 - 0.05f},
+             {w.size.x * 0.6f, w.size.y * 0.4f, 0.1f});
     }
 
     // Barricades of crates across the ring streets, where nobody walks in: the landings that
@@ -330,8 +341,9 @@ void buildTown(Engine& e, SceneObject* town) {
         crates->transform().setLocalPosition({0, 1.0f, 0});
         crates->addComponent<platform::BoxCollider>(Vec3{6, 2, 2});
         for (int b = 0; b < 5; ++b)
-            part(e, pile, "Crate", Primitive::Box, kWood, {-2.4f + 1.2f * static_cast<float>(b), 0.5f + (b % 2) * 0.9f, 0},
-                 {1.1f, 1.0f, 1.1f}, {0, pick(i * 5 + b, -15, 15), 0});
+            part(e, pile, "Crate", Primitive::Box, kWood,
+                 {-2.4f + 1.2f * static_cast<float>(b), 0.5f + (b % 2) * 0.9f, 0}, {1.1f, 1.0f, 1.1f},
+                 {0, pick(i * 5 + b, -15, 15), 0});
     }
 
     // Dirt roads: the main street and the ring roads, drawn only.
@@ -346,13 +358,14 @@ void buildNearField(Engine& e, SceneObject* field, const Lines& lines) {
     for (int side = -1; side <= 1; side += 2)
         for (int row = 0; row < 5; ++row)
             for (int col = 0; col < 6; ++col) {
-                const float x = static_cast<float>(side) * (14.0f + 4.0f * static_cast<float>(col)) + pick(g * 3, -0.8f, 0.8f);
+                const float x =
+                    static_cast<float>(side) * (14.0f + 4.0f * static_cast<float>(col)) + pick(g * 3, -0.8f, 0.8f);
                 const float z = 20.0f + 5.0f * static_cast<float>(row) + pick(g * 3 + 1, -0.8f, 0.8f);
                 ++g;
                 if (!lines.clear({x, 0, z}, 1.6f) || inOpenGround(x, z)) continue;
                 const float tilt = pick(g, -12, 12);
-                SceneObject* grave = unitBox(e, "churchyard_grave_" + std::to_string(g), {x, 0, z}, {0.9f, 1.2f, 0.3f}, 0,
-                                             kStone, field);
+                SceneObject* grave = unitBox(e, "churchyard_grave_" + std::to_string(g), {x, 0, z}, {0.9f, 1.2f, 0.3f},
+                                             0, kStone, field);
                 grave->transform().setEulerAngles({0, pick(g * 5, -10, 10), tilt});
                 part(e, grave, "Cross", Primitive::Box, kStone, {0, 0.7f, 0}, {0.16f, 0.45f, 0.9f});
                 part(e, grave, "CrossBar", Primitive::Box, kStone, {0, 0.75f, 0}, {0.6f, 0.1f, 0.9f});
@@ -381,7 +394,8 @@ void buildNearField(Engine& e, SceneObject* field, const Lines& lines) {
     for (std::size_t i = 0; i < std::size(angels); ++i) {
         const Vec3 at = angels[i];
         if (!lines.clear(at, 2.0f)) continue;
-        SceneObject* angel = unitBox(e, "crusader_statue_" + std::to_string(i + 1), at, {1.2f, 3.2f, 1.2f}, 0, kStone, field);
+        SceneObject* angel =
+            unitBox(e, "crusader_statue_" + std::to_string(i + 1), at, {1.2f, 3.2f, 1.2f}, 0, kStone, field);
         part(e, angel, "Wings", Primitive::Box, kStone, {0, 0.25f, 0.2f}, {2.4f, 0.3f, 0.2f});
         part(e, angel, "Head", Primitive::Sphere, kStone, {0, 0.62f, 0}, {0.5f, 0.2f, 0.5f});
     }
@@ -403,16 +417,19 @@ void buildScenery(Engine& e, SceneObject* root) {
         const float degrees = 4.5f * static_cast<float>(i);
         const Vec3 at = polar(62, degrees, 0.9f);
         part(e, s, "FencePost", Primitive::Box, kIron, at, {0.15f, 1.8f, 0.15f});
-        part(e, s, "FenceBar", Primitive::Box, kIron, polar(62, degrees + 2.25f, 1.3f), {4.9f, 0.08f, 0.08f}, {0, degrees, pick(i, -8, 8)});
+        part(e, s, "FenceBar", Primitive::Box, kIron, polar(62, degrees + 2.25f, 1.3f), {4.9f, 0.08f, 0.08f},
+             {0, degrees, pick(i, -8, 8)});
     }
     // Dead trees, bare and crooked.
-    const Vec3 trees[] = {{-22, 0, 12}, {24, 0, 10}, {-40, 0, 70}, {46, 0, 76}, {-70, 0, 48}, {68, 0, 40}, {-8, 0, 64},
-                          {90, 0, 110}, {-95, 0, 120}};
+    const Vec3 trees[] = {{-22, 0, 12}, {24, 0, 10}, {-40, 0, 70}, {46, 0, 76},  {-70, 0, 48},
+                          {68, 0, 40},  {-8, 0, 64}, {90, 0, 110}, {-95, 0, 120}};
     for (std::size_t i = 0; i < std::size(trees); ++i) {
         const Vec3 at = trees[i];
         const float h = pick(static_cast<int>(i) * 11, 5, 8);
-        part(e, s, "Trunk", Primitive::Cylinder, kDeadWood, {at.x, h / 2, at.z}, {0.5f, h / 2, 0.5f}, {0, 0, pick(static_cast<int>(i), -6, 6)});
-        part(e, s, "Bough", Primitive::Box, kDeadWood, {at.x + 1.1f, h * 0.75f, at.z}, {2.6f, 0.25f, 0.25f}, {0, 0, 35});
+        part(e, s, "Trunk", Primitive::Cylinder, kDeadWood, {at.x, h / 2, at.z}, {0.5f, h / 2, 0.5f},
+             {0, 0, pick(static_cast<int>(i), -6, 6)});
+        part(e, s, "Bough", Primitive::Box, kDeadWood, {at.x + 1.1f, h * 0.75f, at.z}, {2.6f, 0.25f, 0.25f},
+             {0, 0, 35});
         part(e, s, "Bough", Primitive::Box, kDeadWood, {at.x - 0.9f, h * 0.85f, at.z}, {2.0f, 0.2f, 0.2f}, {0, 0, -40});
         part(e, s, "Twig", Primitive::Box, kDeadWood, {at.x + 0.3f, h * 0.98f, at.z}, {0.15f, 1.6f, 0.15f}, {0, 0, 15});
     }
@@ -432,7 +449,8 @@ void buildScenery(Engine& e, SceneObject* root) {
     part(e, s, "Moon", Primitive::Sphere, {2.3f, 2.3f, 1.95f, 1}, {-46, 56, 322}, {38, 38, 38});
     part(e, s, "MoonHalo", Primitive::Sphere, {1.2f, 1.3f, 1.1f, 0.16f}, {-46, 56, 322}, {54, 54, 54});
     // Fires in the ruins: glowing embers, looping.
-    const Vec3 fires[] = {{-32, 0.5f, 60}, {20, 0.5f, 110}, {-60, 0.5f, 150}, {5, 0.5f, 205}, {70, 0.5f, 170}, {-12, 0.5f, 28}};
+    const Vec3 fires[] = {{-32, 0.5f, 60}, {20, 0.5f, 110}, {-60, 0.5f, 150},
+                          {5, 0.5f, 205},  {70, 0.5f, 170}, {-12, 0.5f, 28}};
     for (const Vec3& at : fires) {
         SceneObject* f = e.createObject("Fire", s);
         f->transform().setPosition(at);
@@ -466,7 +484,7 @@ void fleeingPitcher(SceneObject& pitcher) {
     if (auto* animator = pitcher.getComponent<platform::Animator>()) animator->setController(pitcherController(true));
 }
 
-} // namespace
+}  // namespace
 
 void buildZombieTown(Engine& e) {
     SceneObject* root = e.createObject("ZombieTown");
@@ -504,4 +522,4 @@ StageWorld zombieTown() {
 
 static StageRegistration reg("MainScene4", zombieTown);
 
-} // namespace scenes
+}  // namespace scenes

@@ -13,4 +13,4 @@ StageWorld zombieTown();
 // Builds the town, its near field, its scenery and its zombies into the scene being built.
 void buildZombieTown(platform::Engine& engine);
 
-} // namespace scenes
+}  // namespace scenes

@@ -93,7 +93,8 @@ SceneObject* buildZombie(Engine& e, const std::string& name, Vec3 foot, int look
     part(e, torso, "Stain", Primitive::Box, {0.3f, 0.08f, 0.08f, 1}, {-0.1f, 0.38f, 0.132f}, {0.14f, 0.1f, 0.01f});
     for (const char* side : {"L", "R"}) {
         const float x = side[0] == 'L' ? -0.3f : 0.3f;
-        part(e, torso, "Arm", Primitive::Capsule, l.skin, {x, 0.52f, 0.3f}, {0.12f, 0.32f, 0.12f}, {side[0] == 'L' ? 82.0f : 95.0f, 0, 0});
+        part(e, torso, "Arm", Primitive::Capsule, l.skin, {x, 0.52f, 0.3f}, {0.12f, 0.32f, 0.12f},
+             {side[0] == 'L' ? 82.0f : 95.0f, 0, 0});
     }
     SceneObject* head = bone(e, torso, "Head", {0, 0.65f, 0}, {20, 0, 12});
     part(e, head, "Face", Primitive::Sphere, l.skin, {0, 0.13f, 0}, {0.27f, 0.3f, 0.27f});

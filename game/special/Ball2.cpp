@@ -46,12 +46,16 @@ void Ball2::crushHouse(SceneObject& met) {
     debris(met, 1.0f);
 }
 
-bool Ball2::areaTarget(const SceneObject& o) const { return isHouse(o.name()); }
+bool Ball2::areaTarget(const SceneObject& o) const {
+    return isHouse(o.name());
+}
 
 SceneObject* Ball2::areaHidden(SceneObject& o) const {
     return contains(o.name(), "building") && o.parent() ? o.parent() : &o;
 }
 
-std::string Ball2::areaLog(const SceneObject&) const { return std::to_string(destroyNum); }
+std::string Ball2::areaLog(const SceneObject&) const {
+    return std::to_string(destroyNum);
+}
 
-} // namespace game
+}  // namespace game

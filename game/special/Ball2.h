@@ -24,4 +24,4 @@ private:
     void crushHouse(platform::SceneObject& met);
 };
 
-} // namespace game
+}  // namespace game

@@ -22,13 +22,15 @@ using platform::Vec3;
 
 namespace {
 
-int wrapAdd(int a, int b) { return static_cast<int>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b)); }
+int wrapAdd(int a, int b) {
+    return static_cast<int>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
 
 void setActive(SceneObject* o, bool on) {
     if (o) o->setActive(on);
 }
 
-} // namespace
+}  // namespace
 
 ReducedBall::ReducedBall(Traits traits) : traits_(traits) {}
 
@@ -171,4 +173,4 @@ void ReducedBall::land() {
     }
 }
 
-} // namespace game
+}  // namespace game

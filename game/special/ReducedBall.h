@@ -34,9 +34,9 @@ public:
 protected:
     // How the variants differ in the shared steps.
     struct Traits {
-        bool countsBalls;          // a missed or played-out pitch costs one of the driver's balls
-        bool retire;               // it hides and shows the retire button with the controls
-        platform::Vec3 faceCamera; // where the face camera films the batter during the flight
+        bool countsBalls;           // a missed or played-out pitch costs one of the driver's balls
+        bool retire;                // it hides and shows the retire button with the controls
+        platform::Vec3 faceCamera;  // where the face camera films the batter during the flight
     };
     explicit ReducedBall(Traits traits);
 
@@ -60,4 +60,4 @@ private:
     Traits traits_;
 };
 
-} // namespace game
+}  // namespace game

@@ -25,14 +25,25 @@ struct SideRow {
     float x;
 };
 constexpr SideRow kSideTable[] = {
-    {1.5f, true, -240}, {1.7f, true, -200}, {1.9f, true, -160}, {2.1f, true, -120}, {2.3f, true, -80},
-    {2.5f, true, -40},  {2.7f, false, 0},   {2.9f, true, 40},   {3.1f, true, 80},   {3.3f, true, 120},
-    {3.5f, true, 160},  {3.7f, true, 200},  {std::numeric_limits<float>::infinity(), true, 220},
+    {1.5f, true, -240},
+    {1.7f, true, -200},
+    {1.9f, true, -160},
+    {2.1f, true, -120},
+    {2.3f, true, -80},
+    {2.5f, true, -40},
+    {2.7f, false, 0},
+    {2.9f, true, 40},
+    {3.1f, true, 80},
+    {3.3f, true, 120},
+    {3.5f, true, 160},
+    {3.7f, true, 200},
+    {std::numeric_limits<float>::infinity(), true, 220},
 };
 
-} // namespace
+}  // namespace
 
-Scene20Ball::Scene20Ball() : ReducedBall({.countsBalls = false, .retire = false, .faceCamera = {0.55f, 1.5f, -0.01f}}) {}
+Scene20Ball::Scene20Ball()
+    : ReducedBall({.countsBalls = false, .retire = false, .faceCamera = {0.55f, 1.5f, -0.01f}}) {}
 
 std::optional<Vec3> Scene20Ball::SidewaysForce(float t) {
     for (const SideRow& row : kSideTable)
@@ -100,14 +111,17 @@ void Scene20Ball::crushTanker() {
     if (auto* rb = body()) rb->setUseGravity(false);
 }
 
-
 bool Scene20Ball::areaTarget(const SceneObject& o) const {
     const SceneObject* parent = o.parent();
     return parent && contains(parent->name(), "Building");
 }
 
-SceneObject* Scene20Ball::areaHidden(SceneObject& o) const { return o.parent(); }
+SceneObject* Scene20Ball::areaHidden(SceneObject& o) const {
+    return o.parent();
+}
 
-std::string Scene20Ball::areaLog(const SceneObject& o) const { return o.name(); }
+std::string Scene20Ball::areaLog(const SceneObject& o) const {
+    return o.name();
+}
 
-} // namespace game
+}  // namespace game

@@ -35,4 +35,4 @@ private:
     void crushTanker();
 };
 
-} // namespace game
+}  // namespace game

@@ -5,7 +5,9 @@
 
 namespace game {
 
-Robot::Robot() { BB_EXPOSE(Stop); }
+Robot::Robot() {
+    BB_EXPOSE(Stop);
+}
 
 void Robot::start() {
     pit = engine().find("Humanoid2");
@@ -33,6 +35,8 @@ void Robot::update() {
     }
 }
 
-void Robot::Stop() { isStop = false; }
+void Robot::Stop() {
+    isStop = false;
+}
 
-} // namespace game
+}  // namespace game

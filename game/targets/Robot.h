@@ -25,10 +25,10 @@ public:
     // Animation event: the robot has stopped.
     void Stop();
 
-    platform::ObjectRef pit;             // the pitcher, "Humanoid2"
+    platform::ObjectRef pit;  // the pitcher, "Humanoid2"
     platform::Vec3 targetPos = kMound;
-    bool isStop = true;                  // still on its way to the mound
-    bool flag = true;                    // the walk animation is not started yet
+    bool isStop = true;  // still on its way to the mound
+    bool flag = true;    // the walk animation is not started yet
 };
 
-} // namespace game
+}  // namespace game

@@ -19,7 +19,9 @@ void Zombie::start() {
     audioSource = sceneObject().getComponent<platform::AudioSource>();
 }
 
-bool Zombie::ballFollowed() const { return camera_ && camera_->isActiveAndEnabled(); }
+bool Zombie::ballFollowed() const {
+    return camera_ && camera_->isActiveAndEnabled();
+}
 
 void Zombie::update() {
     platform::SceneObject* batter = player.get();
@@ -31,7 +33,8 @@ void Zombie::update() {
     // set in one go, so the figure's parts follow once.
     const platform::Vec3 at = t.position() + t.forward() * (kWalkSpeed * engine().deltaTime());
     const platform::Vec3 toBatter = target - at;
-    t.setPositionAndRotation(at, toBatter.sqrMagnitude() < 1e-12f ? t.rotation() : platform::Quat::lookRotation(toBatter));
+    t.setPositionAndRotation(at,
+                             toBatter.sqrMagnitude() < 1e-12f ? t.rotation() : platform::Quat::lookRotation(toBatter));
 }
 
 void Zombie::met(const platform::SceneObject& other) {
@@ -49,6 +52,8 @@ void Zombie::onContact(const platform::Collision& collision) {
     if (collision.sceneObject) met(*collision.sceneObject);
 }
 
-void Zombie::onTriggerEnter(platform::Collider& other) { met(other.sceneObject()); }
+void Zombie::onTriggerEnter(platform::Collider& other) {
+    met(other.sceneObject());
+}
 
-} // namespace game
+}  // namespace game

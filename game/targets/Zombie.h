@@ -12,17 +12,17 @@ namespace platform {
 class AudioClip;
 class AudioSource;
 class Camera;
-} // namespace platform
+}  // namespace platform
 
 namespace game {
 
 class Zombie : public platform::Behaviour {
 public:
-    static constexpr float kWalkSpeed = 0.8f;      // units per second
-    static constexpr float kStopDistance = 0.5f;   // it stops this near the batter
-    static constexpr float kKnockUp = 10000.0f;    // the bat's push: up and away from the batter...
-    static constexpr float kKnockSide = 200.0f;    // ...and a random part sideways, up to this
-    static constexpr float kRemoveDelay = 3.0f;    // gone this long after the bat met it
+    static constexpr float kWalkSpeed = 0.8f;     // units per second
+    static constexpr float kStopDistance = 0.5f;  // it stops this near the batter
+    static constexpr float kKnockUp = 10000.0f;   // the bat's push: up and away from the batter...
+    static constexpr float kKnockSide = 200.0f;   // ...and a random part sideways, up to this
+    static constexpr float kRemoveDelay = 3.0f;   // gone this long after the bat met it
 
     std::string className() const override { return "Zombie"; }
     void start() override;
@@ -31,11 +31,11 @@ public:
     // The stage's bat is a trigger volume: it meets a zombie as a trigger entry.
     void onTriggerEnter(platform::Collider& other) override;
 
-    platform::ObjectRef player;                        // "Humanoid"
+    platform::ObjectRef player;  // "Humanoid"
     platform::Handle<platform::AudioSource> audioSource;
-    std::string obj;                                   // hit effect, resource "Effect"
-    platform::ObjectRef ballCamera;                    // "Ball Camera"
-    std::shared_ptr<platform::AudioClip> sound1;       // hit sound (scene data)
+    std::string obj;                              // hit effect, resource "Effect"
+    platform::ObjectRef ballCamera;               // "Ball Camera"
+    std::shared_ptr<platform::AudioClip> sound1;  // hit sound (scene data)
 
     // Set by the first bat contact: a zombie batted again on its way out is not pushed again,
     // which would double its speed.
@@ -47,4 +47,4 @@ private:
     platform::Handle<platform::Camera> camera_;  // the camera of `ballCamera`
 };
 
-} // namespace game
+}  // namespace game

@@ -182,7 +182,8 @@ TEST(ZombieStage, ALandingReachesTwentyUnitsAndTakesTheDeadWithIt) {
     auto* world = s.engine.system<platform::PhysicsWorld>();
     const auto inTen = world->overlapSphere(at, reach / 2);
     for (platform::Collider* c : world->overlapSphere(at, reach))
-        if (s.pitcherBall->matchRow(c->sceneObject().name()) == 'C' && std::find(inTen.begin(), inTen.end(), c) == inTen.end())
+        if (s.pitcherBall->matchRow(c->sceneObject().name()) == 'C' &&
+            std::find(inTen.begin(), inTen.end(), c) == inTen.end())
             ++between;
     ASSERT_GT(between, 3);
 
@@ -250,7 +251,8 @@ TEST(ZombieStage, TheTownLiesWhereTheBallsComeDown) {
                 auto* bat = s.engine.find("Humanoid")->findDescendant("Bat")->getComponent<platform::CapsuleCollider>();
                 ball->sceneObject().transform().setPosition(
                     {game::tuning::kReleasePoint.x, game::tuning::kReleasePoint.y, game::tuning::kHandPosition.z});
-                ball->sceneObject().getComponent<platform::Rigidbody>()->setVelocity({0, 0, -game::tuning::kPitchSpeed});
+                ball->sceneObject().getComponent<platform::Rigidbody>()->setVelocity(
+                    {0, 0, -game::tuning::kPitchSpeed});
                 ball->time = (w.from + w.to) / 2;
                 gm->hitSlider->setValueWithoutNotify(v);
                 // A different draw of the random parts for each ball.
@@ -265,4 +267,4 @@ TEST(ZombieStage, TheTownLiesWhereTheBallsComeDown) {
     EXPECT_GE(amongTargets, landings * 9 / 10) << amongTargets << " of " << landings;
 }
 
-} // namespace
+}  // namespace

@@ -43,7 +43,9 @@ using platform::SceneObject;
 using platform::Vec3;
 
 enum class Kind { Full, Ball2, Scene20 };
-inline const char* name(Kind k) { return k == Kind::Full ? "Ball" : k == Kind::Ball2 ? "Ball2" : "Scene20Ball"; }
+inline const char* name(Kind k) {
+    return k == Kind::Full ? "Ball" : k == Kind::Ball2 ? "Ball2" : "Scene20Ball";
+}
 
 constexpr float kBallRadius = 0.5f;  // the collider's own field: the area crush reaches 20 (or 40) times it
 constexpr float kBallMass = 0.1f;
@@ -51,9 +53,12 @@ constexpr Vec3 kRest{0.8f, 1.0f, 7.0f};
 
 inline game::Ball* attach(Kind k, SceneObject* o) {
     switch (k) {
-    case Kind::Ball2: return o->addComponent<game::Ball2>();
-    case Kind::Scene20: return o->addComponent<game::Scene20Ball>();
-    case Kind::Full: break;
+    case Kind::Ball2:
+        return o->addComponent<game::Ball2>();
+    case Kind::Scene20:
+        return o->addComponent<game::Scene20Ball>();
+    case Kind::Full:
+        break;
     }
     return o->addComponent<game::Ball>();
 }
@@ -121,7 +126,8 @@ inline void build(platform::Engine& e, Kind kind) {
 // An engine with physics, stored settings, a recording silent output and the game's
 // resources, and the fixture loaded as `scene` with a ball of `kind`.
 struct Stage {
-    explicit Stage(Kind kind, const std::string& scene = "MainScene", std::function<void(platform::SettingsStore&)> prepare = {})
+    explicit Stage(Kind kind, const std::string& scene = "MainScene",
+                   std::function<void(platform::SettingsStore&)> prepare = {})
         : owned(platform::EngineSetup::headless()
                     .with(platform::Systems::Physics | platform::Systems::Audio | platform::Systems::Settings)
                     .build()),
@@ -217,4 +223,4 @@ struct Stage {
     platform::Camera* ballCamera = nullptr;
 };
 
-} // namespace reduced
+}  // namespace reduced

@@ -18,7 +18,9 @@ using reduced::Stage;
 
 constexpr float kStep = 0.02f;  // the physics step a continuous force acts over
 constexpr float kMass = reduced::kBallMass;
-float speedOf(float force) { return force * kStep / kMass; }
+float speedOf(float force) {
+    return force * kStep / kMass;
+}
 
 bool contains(const std::vector<std::string>& v, const std::string& s) {
     for (const auto& x : v)
@@ -34,8 +36,8 @@ protected:
 TEST_F(ReducedBall, EveryFrameTheyTurnByTheFrameAndShowTheirOwnCrushes) {
     struct Case {
         Kind kind;
-        bool spinsAtRest;   // the full ball turns only when pitched, by the second
-        int ballsAfterMiss; // a pitch that passes the batter
+        bool spinsAtRest;    // the full ball turns only when pitched, by the second
+        int ballsAfterMiss;  // a pitch that passes the batter
     };
     for (const Case& c : {Case{Kind::Full, false, 4}, Case{Kind::Ball2, true, 4}, Case{Kind::Scene20, true, 5}}) {
         SCOPED_TRACE(reduced::name(c.kind));
@@ -110,7 +112,8 @@ TEST_F(ReducedBall, TheirCamerasAndTheCameraSound) {
         EXPECT_NEAR(s.faceCamera->transform().eulerAngles().y, 270, 1e-3f);
         EXPECT_FALSE(s.engine.find("Canvas/SwingButton"));
         EXPECT_FALSE(s.engine.find("Canvas/Slider"));
-        EXPECT_EQ(s.engine.find("Canvas/RetireButton") == nullptr, kind == Kind::Ball2) << "Scene20Ball never touches it";
+        EXPECT_EQ(s.engine.find("Canvas/RetireButton") == nullptr, kind == Kind::Ball2)
+            << "Scene20Ball never touches it";
         EXPECT_TRUE(contains(s.played(), "BallCamera")) << "the sound 1 s after the hit, the ball still up";
 
         // The end of the show: one ball used by Ball2 only, the retire button back without the
@@ -218,8 +221,8 @@ TEST_F(ReducedBall, TheLandingAndItsAreaTwentyRadiiInEveryStage) {
         const char* parent;
         float x;
     };
-    const Around around[] = {{"civilian_near", "", 9},       {"civilian_far", "", 15}, {"building_a", "OldBuilding", -6},
-                             {"building_b", "Block", -7},      {"Zobj_1", "", 4},        {"Zombie_2", "", -4},
+    const Around around[] = {{"civilian_near", "", 9},    {"civilian_far", "", 15}, {"building_a", "OldBuilding", -6},
+                             {"building_b", "Block", -7}, {"Zobj_1", "", 4},        {"Zombie_2", "", -4},
                              {"akagi_in_port", "", 5}};
     struct Expect {
         Kind kind;
@@ -259,7 +262,9 @@ TEST_F(ReducedBall, TheLandingAndItsAreaTwentyRadiiInEveryStage) {
         EXPECT_EQ(game::GameManager::highDistance.get(), reducedBall ? 0 : 300) << "no record raised";
         EXPECT_EQ(s.ball->isInvoking("DestCamera"), true);
         s.engine.frame();
-        auto velocityY = [](const platform::ObjectRef& o) { return o ? o->getComponent<platform::Rigidbody>()->velocity().y : -1; };
+        auto velocityY = [](const platform::ObjectRef& o) {
+            return o ? o->getComponent<platform::Rigidbody>()->velocity().y : -1;
+        };
         // The reduced balls lift "Zobj" only, gently, with a big explosion; the full ball lifts
         // any of the dead hard and counts them.
         EXPECT_NEAR(velocityY(zobj), reducedBall ? 200 * kStep : 1000 * kStep, 1e-3f);
@@ -300,11 +305,11 @@ TEST_F(ReducedBall, BothObeyTheSoundSwitch) {
         for (int se : {1, 0}) {
             SCOPED_TRACE(testing::Message() << reduced::name(kind) << " se " << se);
             Stage s(kind, "MainScene", [se](platform::SettingsStore& st) { st.setInt("se", se); });
-            s.hitAt(2.6f, 0.666f);                           // the hit
-            s.engine.runSeconds(1.1);                        // the camera's sound
-            s.meet(s.target("civilian_1", {0, 2, 30}));      // a crush
+            s.hitAt(2.6f, 0.666f);                       // the hit
+            s.engine.runSeconds(1.1);                    // the camera's sound
+            s.meet(s.target("civilian_1", {0, 2, 30}));  // a crush
             s.ball->sceneObject().transform().setPosition({0, 0, 50});
-            s.land();                                        // the landing
+            s.land();  // the landing
             const auto clips = s.played();
             for (const char* clip : {"BatHit", "BallCamera", "Crush", "Landing"})
                 EXPECT_EQ(contains(clips, clip), se == 1) << clip;
@@ -321,11 +326,12 @@ TEST_F(ReducedBall, DebrisComesFromABoundedPoolMadeAtTheStart) {
         EXPECT_EQ(cubes, game::Ball::kPoolSize);
         s.hitAt(2.6f, 0.666f);
         // Twelve towers of 10 x 30 x 10, 50 blocks each: far more than the pool holds.
-        for (int i = 0; i < 12; ++i) s.meet(s.target("building_" + std::to_string(i), {0, 15, 40.0f + 12 * i}, {10, 30, 10}, "OldBuilding"));
+        for (int i = 0; i < 12; ++i)
+            s.meet(s.target("building_" + std::to_string(i), {0, 15, 40.0f + 12 * i}, {10, 30, 10}, "OldBuilding"));
         EXPECT_EQ(game::GameManager::crushNum.get(), 12) << "every crush counts";
         EXPECT_EQ(s.activeBlocks(), game::Ball::kPoolSize);
         EXPECT_EQ(s.objectsNamed("Cube(Clone)"), cubes) << "no block made during the play";
     }
 }
 
-} // namespace
+}  // namespace

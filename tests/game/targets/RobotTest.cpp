@@ -106,4 +106,4 @@ TEST_F(RobotTest, ItsStopEventAloneBringsTheControlsBack) {
     EXPECT_FALSE(gm.stopFlag);
 }
 
-} // namespace
+}  // namespace

@@ -175,4 +175,4 @@ TEST_F(ZombieTest, OnlyWhatIsNamedBatKnocksIt) {
     EXPECT_TRUE(s.zombie->batted) << "a contact with anything whose name contains \"Bat\"";
 }
 
-} // namespace
+}  // namespace
