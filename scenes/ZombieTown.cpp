@@ -8,10 +8,12 @@
 // swing with the slider at its foot only 12 to 20 out). Here a landing reaches 20 units (40
 // times the ball collider's radius field of 0.5, game/stage/StageTuning.h), twice the city's, so
 // the town is laid out looser: a fan of ruined blocks around the batter, in columns 7.5 degrees
-// wide and rings 19 units deep from 72 out to 281, that covers every landing ground. A home run
-// takes the blocks of three or four columns and two rings around it, a mistimed hit those of
-// the side streets; the graveyards, the church and its yard, the angels and the shacks of the
-// near field are what the weak swings take.
+// wide and rings 19 units deep from 72 out to 281, that covers every landing ground. It is
+// packed tightest where the good hits land: a home run down the main street takes the two
+// columns beside it over two or three rings and the market stalls between them (about twenty
+// targets, measured with the bot), an early or late sweet spot a packed quarter out to the
+// side; a mistimed hit takes what stands in the side streets, and the graveyards, the church
+// and its yard, the angels and the shacks of the near field are what the weak swings take.
 //
 // The columns leave streets between them that run straight at the batter, and the zombies walk
 // in down those streets (a zombie walks at the batter and nothing else), so none of them is
@@ -204,7 +206,8 @@ struct Lines {
 // Where the zombies stand when the play starts. The first is the one that comes up behind the
 // pitcher: 16.6 out, it is within 2 of the pitcher (0.8, 6.6) after about 10 s of walking,
 // once the first pitch has been played. The others come out of the two graveyards at the
-// batter, and the town's walk in down its streets.
+// batter (the bat meets them there in the second half of the play), and the town's walk in
+// down its streets, where the landings take them.
 std::vector<std::pair<std::string, Vec3>> zombieStarts() {
     std::vector<std::pair<std::string, Vec3>> out;
     out.push_back({"Zombie_1", {1.7f, 0, 16.6f}});
