@@ -145,6 +145,8 @@ protected:
     void count();
     void stop();
     void bigShow(float destDelay);
+    // Schedules `DestCamera`, unless the ball already has it coming.
+    void handBackAfter(float delay);
     void triple();
     void raiseRecord();
     // Lays pooled blocks through the box of `target`; returns how many were placed.
