@@ -176,11 +176,11 @@ void pier(Engine& e, SceneObject* bay) {
     SceneObject* pier = e.createObject("Pier", bay);
     box(e, pier, "Deck", {0.8f, -0.4f, 3}, {14, 0.8f, 24}, rgb(0x8d6e4a));
     box(e, pier, "Turf", {0.8f, 0.02f, 3}, {12, 0.04f, 20}, rgb(0x4f9a4a));
-    part(e, pier, "Mound", Primitive::Cylinder, {0.8f, 0.05f, 6.6f}, {2.2f, 0.06f, 2.2f}, rgb(0xb8875a));
-    part(e, pier, "Plate", Primitive::Cylinder, {0.4f, 0.05f, 0.4f}, {1.8f, 0.06f, 1.8f}, rgb(0xb8875a));
+    props::cylinder(e, pier, "Mound", {0.8f, 0.05f, 6.6f}, {2.2f, 0.06f, 2.2f}, rgb(0xb8875a));
+    props::cylinder(e, pier, "Plate", {0.4f, 0.05f, 0.4f}, {1.8f, 0.06f, 1.8f}, rgb(0xb8875a));
     for (int i = 0; i < 6; ++i)
         for (float x : {-6.0f, 7.6f})
-            part(e, pier, "Pile", Primitive::Cylinder, {x, -1.3f, -6.0f + 3.8f * static_cast<float>(i)},
+            props::cylinder(e, pier, "Pile", {x, -1.3f, -6.0f + 3.8f * static_cast<float>(i)},
                  {0.6f, 1.4f, 0.6f}, rgb(0x5d4632));
     for (float x : {-6.1f, 7.7f}) box(e, pier, "Rail", {x, 0.6f, 3}, {0.15f, 0.12f, 24}, kPale);
 }
@@ -191,7 +191,7 @@ void homeShore(Engine& e, SceneObject* bay) {
     box(e, home, "Boardwalk", {0, 0.03f, -14}, {2 * kQuay, 0.04f, 10}, rgb(0xa1887f));
     for (int i = 0; i < 8; ++i) {
         const float x = -26.0f + 7.4f * static_cast<float>(i);
-        part(e, home, "PalmTrunk", Primitive::Cylinder, {x, 3, -12}, {0.5f, 6, 0.5f}, rgb(0x8d6e63));
+        props::cylinder(e, home, "PalmTrunk", {x, 3, -12}, {0.5f, 6, 0.5f}, rgb(0x8d6e63));
         part(e, home, "PalmLeaves", Primitive::Sphere, {x, 6.3f, -12}, {3.6f, 1.2f, 3.6f}, rgb(0x3e8e41));
     }
     for (int i = 0; i < 6; ++i) {
@@ -223,8 +223,8 @@ void corvette(Engine& e, SceneObject* parent, const std::string& name, float x, 
     box(e, s, "Bridge", {0, base + 5, -len * 0.1f}, {kBeam * 0.7f, 3, len * 0.28f}, kPale);
     box(e, s, "BridgeWindows", {0, base + 5.8f, -len * 0.1f + len * 0.14f + 0.02f}, {kBeam * 0.6f, 0.6f, 0.05f},
         kWindow);
-    part(e, s, "Mast", Primitive::Cylinder, {0, base + 8, -len * 0.12f}, {0.3f, 3, 0.3f}, kNavyGrey);
-    part(e, s, "Gun", Primitive::Cylinder, {0, base + 4.2f, len * 0.3f}, {1.4f, 0.8f, 1.4f}, kNavyGrey);
+    props::cylinder(e, s, "Mast", {0, base + 8, -len * 0.12f}, {0.3f, 3, 0.3f}, kNavyGrey);
+    props::cylinder(e, s, "Gun", {0, base + 4.2f, len * 0.3f}, {1.4f, 0.8f, 1.4f}, kNavyGrey);
     box(e, s, "GunBarrel", {0, base + 4.3f, len * 0.3f + 1.4f}, {0.25f, 0.25f, 2.6f}, kNavyGrey);
 }
 
@@ -239,7 +239,7 @@ void nimitz(Engine& e, SceneObject* parent) {
     box(e, s, "DeckLine", {0, base + 6.03f, 0}, {0.4f, 0.05f, len * 0.9f}, rgb(0xf5f5f5));
     box(e, s, "Island", {-kBeam / 2 + 2.5f, base + 9, len * 0.1f}, {3.5f, 6, 12}, kNavyGrey);
     box(e, s, "IslandBridge", {-kBeam / 2 + 2.5f, base + 11, len * 0.1f}, {3.7f, 1, 12.2f}, kWindow);
-    part(e, s, "Radar", Primitive::Cylinder, {-kBeam / 2 + 2.5f, base + 13.5f, len * 0.12f}, {0.4f, 3, 0.4f},
+    props::cylinder(e, s, "Radar", {-kBeam / 2 + 2.5f, base + 13.5f, len * 0.12f}, {0.4f, 3, 0.4f},
          kPale);
     for (int i = 0; i < 5; ++i) {
         const float z = -len * 0.35f + 9.0f * static_cast<float>(i);
@@ -396,7 +396,7 @@ void ferrisWheel(Engine& e, SceneObject* parent) {
         for (float side : {-1.0f, 1.0f})
             box(e, frame, "Leg", {side * 3, (foot + axleY) / 2, dz}, {0.7f, legLength, 0.7f}, kPale,
                 {0, 0, side * lean});
-    part(e, frame, "Axle", Primitive::Cylinder, {0, axleY, 0}, {1.4f, 3.4f, 1.4f}, rgb(0x90a4ae), {90, 0, 0});
+    props::cylinder(e, frame, "Axle", {0, axleY, 0}, {1.4f, 3.4f, 1.4f}, rgb(0x90a4ae), {90, 0, 0});
     SceneObject* rim = e.createObject("Wheel", frame);
     rim->transform().setLocalPosition({0, axleY, 0});
     rim->addComponent<game::Wheel>();
@@ -426,8 +426,8 @@ void cannon(Engine& e, SceneObject* parent, Vec3 at) {
     c->transform().setPosition(at);
     box(e, c, "Carriage", {0, 0.45f, 0}, {1.4f, 0.9f, 2.2f}, rgb(0x5d4037));
     for (float dx : {-0.8f, 0.8f})
-        part(e, c, "Wheel", Primitive::Cylinder, {dx, 0.55f, -0.2f}, {1.1f, 0.2f, 1.1f}, rgb(0x3e2723), {0, 0, 90});
-    part(e, c, "Barrel", Primitive::Cylinder, {0, 1.25f, 0.6f}, {0.7f, 2.8f, 0.7f}, rgb(0x263238), {45, 0, 0});
+        props::cylinder(e, c, "Wheel", {dx, 0.55f, -0.2f}, {1.1f, 0.2f, 1.1f}, rgb(0x3e2723), {0, 0, 90});
+    props::cylinder(e, c, "Barrel", {0, 1.25f, 0.6f}, {0.7f, 2.8f, 0.7f}, rgb(0x263238), {45, 0, 0});
     const Vec3 muzzle{0, 2.3f, 1.7f};
     shotFire(e, c, "SmallExplosion", muzzle, 1.4f, rgb(0xffe082, 0.9f));
     SceneObject* shot = buildBomb(e, c, "Round_shot");
@@ -444,7 +444,7 @@ void fort(Engine& e, SceneObject* bay) {
     box(e, fort, "Rampart", {-24, 0.9f, 13.6f}, {13, 1.8f, 1.2f}, rgb(0xbcaaa4));
     box(e, fort, "Tower", {-29, 3, 14.5f}, {3, 6, 3}, rgb(0xbcaaa4));
     box(e, fort, "TowerTop", {-29, 6.3f, 14.5f}, {3.6f, 0.6f, 3.6f}, rgb(0x8d6e63));
-    part(e, fort, "Flagpole", Primitive::Cylinder, {-29, 8.5f, 14.5f}, {0.12f, 4, 0.12f}, kPale);
+    props::cylinder(e, fort, "Flagpole", {-29, 8.5f, 14.5f}, {0.12f, 4, 0.12f}, kPale);
     box(e, fort, "Flag", {-28.3f, 9.8f, 14.5f}, {1.4f, 0.9f, 0.05f}, rgb(0x1e88e5));
     for (float x : {-20.0f, -24.0f, -28.0f}) cannon(e, fort, {x, 0.25f, 21});
 }
@@ -538,7 +538,7 @@ void school(Engine& e, SceneObject* town, const std::string& id, float x, float 
         box(e, s, "Windows", {0, -4.0f + 2.8f * static_cast<float>(level), -4.53f}, {10, 1.1f, 0.05f}, kWindow);
     box(e, s, "Roof", {0, 3.7f, 0}, {12.3f, 0.6f, 9.3f}, rgb(0xbf360c));
     box(e, s, "ClockTower", {0, 4.4f, -2}, {2.6f, 2.2f, 2.6f}, rgb(0xfff3e0));
-    part(e, s, "Clock", Primitive::Cylinder, {0, 4.6f, -3.32f}, {1.6f, 0.05f, 1.6f}, rgb(0xffffff), {90, 0, 0});
+    props::cylinder(e, s, "Clock", {0, 4.6f, -3.32f}, {1.6f, 0.05f, 1.6f}, rgb(0xffffff), {90, 0, 0});
 }
 
 void hospital(Engine& e, SceneObject* town, const std::string& id, float x, float z) {
@@ -555,8 +555,8 @@ void hospital(Engine& e, SceneObject* town, const std::string& id, float x, floa
 // The ballpark of the east shore, where the late home runs come down.
 void stadium(Engine& e, SceneObject* town, float x, float z) {
     SceneObject* s = props::solid(e, town, "Stadium", {x, 0, z}, {40, 12, 34});
-    part(e, s, "Stands", Primitive::Cylinder, {0, -0.5f, 0}, {40, 11, 34}, rgb(0xeceff1));
-    part(e, s, "Field", Primitive::Cylinder, {0, 5.05f, 0}, {32, 0.1f, 26}, rgb(0x43a047));
+    props::cylinder(e, s, "Stands", {0, -0.5f, 0}, {40, 11, 34}, rgb(0xeceff1));
+    props::cylinder(e, s, "Field", {0, 5.05f, 0}, {32, 0.1f, 26}, rgb(0x43a047));
     part(e, s, "Diamond", Primitive::Box, {0, 5.12f, -3}, {6, 0.05f, 6}, rgb(0xc8a26e), {0, 45, 0});
     for (float dx : {-18.0f, 18.0f})
         for (float dz : {-15.0f, 15.0f}) {

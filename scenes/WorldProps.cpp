@@ -17,6 +17,11 @@ SceneObject* part(platform::Engine& e, SceneObject* parent, const std::string& n
     return o;
 }
 
+SceneObject* cylinder(platform::Engine& e, SceneObject* parent, const std::string& name, Vec3 local, Vec3 size,
+                      platform::Color colour, Vec3 euler) {
+    return part(e, parent, name, platform::Primitive::Cylinder, local, {size.x, size.y / 2, size.z}, colour, euler);
+}
+
 SceneObject* solid(platform::Engine& e, SceneObject* parent, const std::string& name, Vec3 foot, Vec3 size) {
     SceneObject* o = e.createObject(name, parent);
     o->transform().setPosition({foot.x, foot.y + size.y / 2, foot.z});

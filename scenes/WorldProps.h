@@ -17,6 +17,12 @@ platform::SceneObject* part(platform::Engine& e, platform::SceneObject* parent, 
                             platform::Primitive shape, platform::Vec3 local, platform::Vec3 scale,
                             platform::Color colour, platform::Vec3 euler = {});
 
+// A drawn cylinder of `size`: its diameters across x and z and its height along y, whatever
+// the primitive's own height (2, the engine's cylinder standing from -1 to 1).
+platform::SceneObject* cylinder(platform::Engine& e, platform::SceneObject* parent, const std::string& name,
+                                platform::Vec3 local, platform::Vec3 size, platform::Color colour,
+                                platform::Vec3 euler = {});
+
 // A solid: the object `name` standing with its foot at `foot` (world, on the ground), its box
 // collider of `size` around it, and nothing drawn yet; its parts go in its own frame, whose
 // origin is the box's centre.
