@@ -306,7 +306,6 @@ void barge(Engine& e, SceneObject* parent, const std::string& id, float x, float
     for (int level = 0; level < 2; ++level)
         for (int col = 0; col < 2; ++col)
             for (int row = 0; row < 2; ++row) {
-                if (level == 1 && pick(seed * 13 + k, 0, 1) < 0.3f) continue;
                 const Vec3 foot{x - 1.4f + 2.8f * static_cast<float>(col), 1.2f + 2.6f * static_cast<float>(level),
                                 (z0 + z1) / 2 - 3.3f + 6.6f * static_cast<float>(row)};
                 props::block(e, load, "Box_" + id + "_" + std::to_string(k), foot, {2.6f, 2.5f, 6.2f},
@@ -327,6 +326,9 @@ void channel(Engine& e, SceneObject* bay) {
     corvette(e, ships, "AlamoCorvette_2", kLine + 11.8f, 96, 120, rgb(0x263238));
     barge(e, ships, "0", kLine + 9.5f, 122, 142, 0);
     tanker(e, ships);
+    // Off the tanker's stern and bow, two barges on the line itself.
+    barge(e, ships, "L1", kLine, 139, 159, 21);
+    barge(e, ships, "L2", kLine, 241, 261, 22);
     // One slot every 21 units from 146 out: 'b' a barge, 'c' a corvette.
     constexpr const char* kWest = "bbbbcbb";
     constexpr const char* kEast = "bbbbbcb";

@@ -372,7 +372,7 @@ void town(Engine& e, SceneObject* desert) {
                 house(e, t, id, kRoad + sx * 6.5f, z, 5.5f, n);
             else
                 crateStack(e, t, id, kRoad + sx * 6.5f, z, n);
-            house(e, t, id + "_back", kRoad + sx * 13.5f, z, 6, n + 40);
+            house(e, t, id + "_back", kRoad + sx * 12.5f, z, 5.5f, n + 40);
         }
     }
     caravanserai(e, t, 200);
