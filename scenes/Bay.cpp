@@ -81,8 +81,8 @@ constexpr Color kNavyGrey = rgb(0x6b7785);
 constexpr Color kDeckGrey = rgb(0x4a4f55);
 constexpr Color kPale = rgb(0xe8ecef);
 constexpr Color kWindow = rgb(0x2b4f7a);
-constexpr Color kContainers[] = {rgb(0xc0392b), rgb(0x2e86c1), rgb(0xe67e22), rgb(0x27ae60), rgb(0xf4f6f7),
-                                 rgb(0xf1c40f), rgb(0x8e44ad)};
+constexpr Color kContainers[] = {rgb(0xc0392b), rgb(0x2e86c1), rgb(0xe67e22), rgb(0x27ae60),
+                                 rgb(0xf4f6f7), rgb(0xf1c40f), rgb(0x8e44ad)};
 
 SceneObject* box(Engine& e, SceneObject* parent, const std::string& name, Vec3 local, Vec3 size, Color c,
                  Vec3 euler = {}) {
@@ -150,8 +150,7 @@ void waterAndShores(Engine& e, SceneObject* bay) {
         const float sx = static_cast<float>(side);
         const std::string s = side < 0 ? "West" : "East";
         box(e, bay, s + "Shore", {sx * (kQuay + 200), -1.98f, kMouth / 2 - 100}, {400, 4, kMouth + 200}, kTown);
-        box(e, bay, s + "QuayWall", {sx * (kQuay + 0.6f), -0.6f, kMouth / 2 - 4}, {1.2f, 1.3f, kMouth + 8},
-            kQuayWall);
+        box(e, bay, s + "QuayWall", {sx * (kQuay + 0.6f), -0.6f, kMouth / 2 - 4}, {1.2f, 1.3f, kMouth + 8}, kQuayWall);
         box(e, bay, s + "Quay", {sx * (kQuay + 12), 0.03f, kMouth / 2 - 4}, {24, 0.04f, kMouth + 8}, kQuayStone);
         box(e, bay, s + "ShoreEnd", {sx * (kQuay + 200), -0.6f, kMouth + 0.6f}, {400, 1.3f, 1.2f}, kQuayWall);
         // Streets along the shore, and a park between the towns.
@@ -180,8 +179,8 @@ void pier(Engine& e, SceneObject* bay) {
     props::cylinder(e, pier, "Plate", {0.4f, 0.05f, 0.4f}, {1.8f, 0.06f, 1.8f}, rgb(0xb8875a));
     for (int i = 0; i < 6; ++i)
         for (float x : {-6.0f, 7.6f})
-            props::cylinder(e, pier, "Pile", {x, -1.3f, -6.0f + 3.8f * static_cast<float>(i)},
-                 {0.6f, 1.4f, 0.6f}, rgb(0x5d4632));
+            props::cylinder(e, pier, "Pile", {x, -1.3f, -6.0f + 3.8f * static_cast<float>(i)}, {0.6f, 1.4f, 0.6f},
+                            rgb(0x5d4632));
     for (float x : {-6.1f, 7.7f}) box(e, pier, "Rail", {x, 0.6f, 3}, {0.15f, 0.12f, 24}, kPale);
 }
 
@@ -206,8 +205,8 @@ void homeShore(Engine& e, SceneObject* bay) {
 
 // A ship's target: the hull from below the waterline up, with its deck and superstructure
 // inside the same box. `length` along z.
-SceneObject* shipSolid(Engine& e, SceneObject* parent, const std::string& name, float x, float z0, float z1,
-                       float beam, float height) {
+SceneObject* shipSolid(Engine& e, SceneObject* parent, const std::string& name, float x, float z0, float z1, float beam,
+                       float height) {
     const float len = z1 - z0;
     return props::solid(e, parent, name, {x, -1.5f, (z0 + z1) / 2}, {beam, height + 1.5f, len});
 }
@@ -239,8 +238,7 @@ void nimitz(Engine& e, SceneObject* parent) {
     box(e, s, "DeckLine", {0, base + 6.03f, 0}, {0.4f, 0.05f, len * 0.9f}, rgb(0xf5f5f5));
     box(e, s, "Island", {-kBeam / 2 + 2.5f, base + 9, len * 0.1f}, {3.5f, 6, 12}, kNavyGrey);
     box(e, s, "IslandBridge", {-kBeam / 2 + 2.5f, base + 11, len * 0.1f}, {3.7f, 1, 12.2f}, kWindow);
-    props::cylinder(e, s, "Radar", {-kBeam / 2 + 2.5f, base + 13.5f, len * 0.12f}, {0.4f, 3, 0.4f},
-         kPale);
+    props::cylinder(e, s, "Radar", {-kBeam / 2 + 2.5f, base + 13.5f, len * 0.12f}, {0.4f, 3, 0.4f}, kPale);
     for (int i = 0; i < 5; ++i) {
         const float z = -len * 0.35f + 9.0f * static_cast<float>(i);
         const float x = 3.0f + (i % 2 ? 2.5f : 0.0f);
@@ -593,13 +591,30 @@ void towns(Engine& e, SceneObject* bay) {
                     school(e, town, id, x, z);
             } else {
                 switch (roll) {
-                case 0: case 1: foodMarket(e, town, id, x, z); break;
-                case 2: case 3: gasStation(e, town, id, x, z); break;
-                case 4: case 5: motel(e, town, id, x, z); break;
-                case 6: school(e, town, id, x, z); break;
-                case 7: hospital(e, town, id, x, z); break;
-                case 8: containerYard(e, town, "T" + id, x, z, n); break;
-                default: tower(e, town, id, x, z, pick(n, 10, 18), n); break;
+                case 0:
+                case 1:
+                    foodMarket(e, town, id, x, z);
+                    break;
+                case 2:
+                case 3:
+                    gasStation(e, town, id, x, z);
+                    break;
+                case 4:
+                case 5:
+                    motel(e, town, id, x, z);
+                    break;
+                case 6:
+                    school(e, town, id, x, z);
+                    break;
+                case 7:
+                    hospital(e, town, id, x, z);
+                    break;
+                case 8:
+                    containerYard(e, town, "T" + id, x, z, n);
+                    break;
+                default:
+                    tower(e, town, id, x, z, pick(n, 10, 18), n);
+                    break;
                 }
             }
         }
@@ -617,7 +632,8 @@ void bridge(Engine& e, SceneObject* bay) {
     constexpr float kSpan = 150, kTower = 78, kDeck = 22;
     box(e, b, "Deck", {0, kDeck, 0}, {2 * kSpan + 200, 2, 10}, kBridgeRed);
     for (float side : {-1.0f, 1.0f}) {
-        for (float dz : {-4.0f, 4.0f}) box(e, b, "Tower", {side * kSpan / 2, kTower / 2, dz}, {3.5f, kTower, 2.5f}, kBridgeRed);
+        for (float dz : {-4.0f, 4.0f})
+            box(e, b, "Tower", {side * kSpan / 2, kTower / 2, dz}, {3.5f, kTower, 2.5f}, kBridgeRed);
         for (float y : {kDeck + 12, kDeck + 30, kTower - 6})
             box(e, b, "TowerBeam", {side * kSpan / 2, y, 0}, {3, 2.2f, 8}, kBridgeRed);
     }
@@ -635,8 +651,7 @@ void bridge(Engine& e, SceneObject* bay) {
         const float tilt = std::atan2(y1 - y0, x1 - x0) / kDegToRad;
         for (float dz : {-4.0f, 4.0f}) {
             box(e, b, "Cable", {(x0 + x1) / 2, (y0 + y1) / 2, dz}, {len + 0.2f, 0.6f, 0.6f}, kBridgeRed, {0, 0, tilt});
-            if (i % 2 == 0)
-                box(e, b, "Hanger", {x0, (y0 + kDeck) / 2, dz}, {0.2f, y0 - kDeck, 0.2f}, kBridgeRed);
+            if (i % 2 == 0) box(e, b, "Hanger", {x0, (y0 + kDeck) / 2, dz}, {0.2f, y0 - kDeck, 0.2f}, kBridgeRed);
         }
     }
     for (float side : {-1.0f, 1.0f})
@@ -675,6 +690,6 @@ StageWorld bayArea() {
 
 static StageRegistration reg("MainScene2", bayArea);
 
-} // namespace
+}  // namespace
 
-} // namespace scenes
+}  // namespace scenes

@@ -118,8 +118,8 @@ void sandAndSky(Engine& e, SceneObject* desert) {
         const float a = pick(i * 3 + 1, -80, 80) * platform::kDeg2Rad;
         const float r = pick(i * 7 + 2, 330, 760);
         const float w = pick(i + 9, 60, 180);
-        part(e, land, "Dune", Primitive::Sphere, {r * std::sin(a), -2, r * std::cos(a)}, {w, pick(i + 4, 10, 28), w * 0.6f},
-             i % 3 ? kDune : kDuneShade, {0, pick(i, 0, 180), 0});
+        part(e, land, "Dune", Primitive::Sphere, {r * std::sin(a), -2, r * std::cos(a)},
+             {w, pick(i + 4, 10, 28), w * 0.6f}, i % 3 ? kDune : kDuneShade, {0, pick(i, 0, 180), 0});
     }
     for (int side : {-1, 1})
         for (int i = 0; i < 8; ++i)
@@ -157,9 +157,11 @@ void ballparkAndOasis(Engine& e, SceneObject* desert) {
         const float a = 40.0f * static_cast<float>(i) * platform::kDeg2Rad;
         palm(e, oasis, {-34 + 14.5f * std::cos(a), 0, 26 + 10.5f * std::sin(a)}, pick(i + 30, 6, 9), i);
     }
-    for (int i = 0; i < 4; ++i) camel(e, oasis, {-18.0f + 2.6f * static_cast<float>(i), 0, 14.0f + 1.4f * static_cast<float>(i)}, 200);
+    for (int i = 0; i < 4; ++i)
+        camel(e, oasis, {-18.0f + 2.6f * static_cast<float>(i), 0, 14.0f + 1.4f * static_cast<float>(i)}, 200);
     // Palms by the road and cacti out in the sand.
-    for (int i = 0; i < 8; ++i) palm(e, desert, {i % 2 ? 9.5f : -8.5f, 0, 18.0f + 11.0f * static_cast<float>(i / 2)}, 6, i + 20);
+    for (int i = 0; i < 8; ++i)
+        palm(e, desert, {i % 2 ? 9.5f : -8.5f, 0, 18.0f + 11.0f * static_cast<float>(i / 2)}, 6, i + 20);
     for (int i = 0; i < 14; ++i) {
         const float a = pick(i * 11 + 5, -85, 85) * platform::kDeg2Rad;
         const float r = pick(i * 13 + 3, 24, 70);
@@ -185,7 +187,8 @@ void mudTower(Engine& e, SceneObject* town, const std::string& id, float x, floa
     box(e, t, "Top", {0, h / 2 + 0.25f, 0}, {w * 0.9f, 0.5f, w * 0.9f}, kWhitewash);
     for (float y = -h / 2 + 2.5f; y < h / 2 - 1; y += 2.8f)
         for (int s = 0; s < 2; ++s)
-            box(e, t, "Windows", {0, y, 0}, s ? Vec3{w + 0.06f, 0.7f, w * 0.3f} : Vec3{w * 0.3f, 0.7f, w + 0.06f}, kShadow);
+            box(e, t, "Windows", {0, y, 0}, s ? Vec3{w + 0.06f, 0.7f, w * 0.3f} : Vec3{w * 0.3f, 0.7f, w + 0.06f},
+                kShadow);
     SceneObject* solid = e.createObject("building_" + id, t);
     solid->transform().setPosition(t->transform().position());
     solid->addComponent<platform::BoxCollider>(Vec3{w, h, w});
@@ -219,8 +222,8 @@ void stall(Engine& e, SceneObject* town, const std::string& id, float x, float z
             i % 2 ? kWhitewash : stripes[n % 4], {-8, 0, 0});
     for (float dx : {-2.3f, 2.3f}) box(e, s, "Pole", {dx, -0.2f, -1.9f}, {0.15f, 2.8f, 0.15f}, kTrunk);
     for (int i = 0; i < 4; ++i)
-        part(e, s, "Fruit", Primitive::Sphere, {-1.6f + 1.05f * static_cast<float>(i), -0.05f, 0.9f}, {0.7f, 0.5f, 0.7f},
-             i % 2 ? rgb(0xff8f00) : rgb(0x7cb342));
+        part(e, s, "Fruit", Primitive::Sphere, {-1.6f + 1.05f * static_cast<float>(i), -0.05f, 0.9f},
+             {0.7f, 0.5f, 0.7f}, i % 2 ? rgb(0xff8f00) : rgb(0x7cb342));
 }
 
 void gasStation(Engine& e, SceneObject* town, const std::string& id, float x, float z) {
@@ -302,7 +305,8 @@ void crusaderFort(Engine& e, SceneObject* town, float x, float z) {
         box(e, keep, "Merlon", {-5.25f + 3.5f * static_cast<float>(i), 10.6f, -6.5f}, {1.5f, 1.2f, 1}, stone);
     for (int i = 0; i < 4; ++i) {
         const float dx = i % 2 ? 18.0f : -18.0f, dz = i < 2 ? -18.0f : 18.0f;
-        SceneObject* t = props::solid(e, fort, "crusader_tower_" + std::to_string(i + 1), {x + dx, 0, z + dz}, {6, 14, 6});
+        SceneObject* t =
+            props::solid(e, fort, "crusader_tower_" + std::to_string(i + 1), {x + dx, 0, z + dz}, {6, 14, 6});
         props::cylinder(e, t, "Round", {}, {6, 14, 6}, stone);
         part(e, t, "Roof", Primitive::Cone, {0, 8.5f, 0}, {6.6f, 3, 6.6f}, rgb(0x8d4a2f));
     }
@@ -384,7 +388,8 @@ void town(Engine& e, SceneObject* desert) {
         }
     kasbah(e, t, 316);
     // The obelisks on the road itself, nearer in.
-    for (int i = 0; i < 6; ++i) obelisk(e, t, i + 1, kRoad + (i % 2 ? 1.6f : -1.6f), 62.0f + 10.0f * static_cast<float>(i));
+    for (int i = 0; i < 6; ++i)
+        obelisk(e, t, i + 1, kRoad + (i % 2 ? 1.6f : -1.6f), 62.0f + 10.0f * static_cast<float>(i));
 
     // The big places of the town, where the side home runs and the long mistimed hits land.
     crusaderFort(e, t, 98, 196);
@@ -459,6 +464,6 @@ StageWorld desert() {
 
 static StageRegistration reg("MainScene3", desert);
 
-} // namespace
+}  // namespace
 
-} // namespace scenes
+}  // namespace scenes

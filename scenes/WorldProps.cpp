@@ -44,4 +44,4 @@ float pick(int i, float lo, float hi) {
     return lo + (hi - lo) * static_cast<float>(h % 1000u) / 999.0f;
 }
 
-} // namespace scenes::props
+}  // namespace scenes::props

@@ -43,4 +43,4 @@ constexpr platform::Color rgb(unsigned hex, float alpha = 1) {
             static_cast<float>(hex & 0xff) / 255.0f, alpha};
 }
 
-} // namespace scenes::props
+}  // namespace scenes::props

@@ -8,7 +8,9 @@
 
 namespace game {
 
-void Bomb::awake() { obj = sceneObject().child("BigExplosion"); }
+void Bomb::awake() {
+    obj = sceneObject().child("BigExplosion");
+}
 
 bool Bomb::Explodes(std::string_view name) {
     return name == "Ground" || name == "Plane" || name.find("civilian") != std::string_view::npos ||
@@ -26,4 +28,4 @@ void Bomb::onContact(const platform::Collision& collision) {
     }
 }
 
-} // namespace game
+}  // namespace game

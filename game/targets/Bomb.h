@@ -20,4 +20,4 @@ public:
     platform::ObjectRef obj;  // the explosion child, taken when the bomb is created
 };
 
-} // namespace game
+}  // namespace game

@@ -6,7 +6,9 @@
 
 namespace game {
 
-Cannon::Cannon() { BB_EXPOSE(EraceExplosion); }
+Cannon::Cannon() {
+    BB_EXPOSE(EraceExplosion);
+}
 
 void Cannon::start() {
     obj = sceneObject().child("SmallExplosion");
@@ -36,4 +38,4 @@ void Cannon::EraceExplosion() {
     if (obj) obj->setActive(false);
 }
 
-} // namespace game
+}  // namespace game

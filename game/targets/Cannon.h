@@ -25,7 +25,7 @@ public:
     platform::ObjectRef obj;   // "SmallExplosion", the muzzle flash
     platform::ObjectRef obj2;  // "Round_shot", the cannon ball
     float time = 0;
-    platform::Vec3 startPos;   // where the flash is when the scene starts: the muzzle
+    platform::Vec3 startPos;  // where the flash is when the scene starts: the muzzle
 };
 
-} // namespace game
+}  // namespace game

@@ -11,4 +11,4 @@ void Tanker::onTriggerEnter(platform::Collider& other) {
     if (platform::SceneObject* fire = sceneObject().child("BigExplosion")) fire->setActive(true);
 }
 
-} // namespace game
+}  // namespace game

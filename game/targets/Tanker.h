@@ -11,4 +11,4 @@ public:
     void onTriggerEnter(platform::Collider& other) override;
 };
 
-} // namespace game
+}  // namespace game

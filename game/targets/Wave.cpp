@@ -15,7 +15,7 @@ bool isShip(std::string_view name) {
     return name.find("Nimitz") != std::string_view::npos || name.find("AlamoCorvette") != std::string_view::npos;
 }
 
-} // namespace
+}  // namespace
 
 void Wave::start() {
     col = sceneObject().getComponent<platform::SphereCollider>();
@@ -29,9 +29,13 @@ void Wave::update() {
     if (time >= kQuietTime && col) col->setEnabled(true);
 }
 
-void Wave::onTriggerEnter(platform::Collider&) { Sink(); }
+void Wave::onTriggerEnter(platform::Collider&) {
+    Sink();
+}
 
-void Wave::onContact(const platform::Collision&) { Sink(); }
+void Wave::onContact(const platform::Collision&) {
+    Sink();
+}
 
 int Wave::Sink() {
     auto* world = engine().system<platform::PhysicsWorld>();
@@ -50,4 +54,4 @@ int Wave::Sink() {
     return sunk;
 }
 
-} // namespace game
+}  // namespace game

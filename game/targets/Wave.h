@@ -35,4 +35,4 @@ public:
     int Sink();
 };
 
-} // namespace game
+}  // namespace game

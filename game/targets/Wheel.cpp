@@ -4,6 +4,8 @@
 
 namespace game {
 
-void Wheel::update() { transform().rotate({0, 0, kDegreesPerFrame}); }
+void Wheel::update() {
+    transform().rotate({0, 0, kDegreesPerFrame});
+}
 
-} // namespace game
+}  // namespace game

@@ -12,4 +12,4 @@ public:
     void update() override;
 };
 
-} // namespace game
+}  // namespace game

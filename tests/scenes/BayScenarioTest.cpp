@@ -39,11 +39,16 @@ using platform::Vec3;
 
 namespace {
 
-bool has(const std::string& name, const char* part) { return name.find(part) != std::string::npos; }
+bool has(const std::string& name, const char* part) {
+    return name.find(part) != std::string::npos;
+}
 
 struct Bay {
     explicit Bay(unsigned seed = 1)
-        : owned(platform::EngineSetup::headless().with(~(platform::Systems::Backend | platform::Systems::Render)).seed(seed).build()),
+        : owned(platform::EngineSetup::headless()
+                    .with(~(platform::Systems::Backend | platform::Systems::Render))
+                    .seed(seed)
+                    .build()),
           engine(*owned) {
         platform::StaticFields::resetAll();
         scenes::registerAll(engine);
@@ -95,7 +100,7 @@ struct Bay {
     game::GameManager* manager = nullptr;
 };
 
-} // namespace
+}  // namespace
 
 TEST(BayScenario, ShipsTankerShoreBlocksAndTheBaysOwnResources) {
     Bay b;
@@ -115,7 +120,8 @@ TEST(BayScenario, ShipsTankerShoreBlocksAndTheBaysOwnResources) {
         for (const char* k : {"Nimitz", "AlamoCorvette", "tanker", "Box", "Building", "Food_market", "Gas_station",
                               "Hospital", "Motel", "Stadium", "School", "Ferris Wheel FBX"})
             if (has(o->name(), k)) ++kinds[k];
-        EXPECT_TRUE(row == 'A' || row == 'B' || row == 'D' || row == 'E' || row == 'F' || row == 'G') << o->name() << " " << row;
+        EXPECT_TRUE(row == 'A' || row == 'B' || row == 'D' || row == 'E' || row == 'F' || row == 'G')
+            << o->name() << " " << row;
     });
     for (const auto& [k, n] : kinds) EXPECT_GE(n, 1) << k;
     EXPECT_EQ(kinds.size(), 12u) << "every kind of the bay";
@@ -169,7 +175,8 @@ TEST(BayScenario, TheLineOfTheHomeRunsIsLaidOutForTheLandingsReach) {
         fewest = std::min(fewest, n);
         most = std::max(most, n);
         bool tankerHere = false;
-        for (platform::Collider* c : world->overlapSphere({0.8f, 6, z}, 0.2f)) tankerHere |= c->sceneObject().name() == "tanker";
+        for (platform::Collider* c : world->overlapSphere({0.8f, 6, z}, 0.2f))
+            tankerHere |= c->sceneObject().name() == "tanker";
         EXPECT_EQ(tankerHere, z >= 164 && z <= 236) << z;
     }
     EXPECT_GE(fewest, 1) << "no landing on the line comes down on empty water";
@@ -230,9 +237,15 @@ TEST(BayScenario, ShoreBlocksAndShipsAsTheBaysRowsTakeThem) {
         bool hidesParent;  // the landing hides its parent
     };
     const std::vector<Case> cases = {
-        {"Building_", true, false, false},     {"Gas_station_", true, true, false}, {"Motel_", true, true, false},
-        {"Food_market_", true, true, false},   {"School_", true, true, false},      {"Hospital_", true, true, false},
-        {"Stadium", true, true, false},        {"Box_", true, true, true},          {"Ferris Wheel FBX", true, false, false},
+        {"Building_", true, false, false},
+        {"Gas_station_", true, true, false},
+        {"Motel_", true, true, false},
+        {"Food_market_", true, true, false},
+        {"School_", true, true, false},
+        {"Hospital_", true, true, false},
+        {"Stadium", true, true, false},
+        {"Box_", true, true, true},
+        {"Ferris Wheel FBX", true, false, false},
         {"AlamoCorvette_Patrol", false, true, false},
     };
     for (const Case& c : cases) {
@@ -249,7 +262,8 @@ TEST(BayScenario, ShoreBlocksAndShipsAsTheBaysRowsTakeThem) {
                 EXPECT_TRUE(b.engine.log().contains("Crush", "Ball"));
                 EXPECT_TRUE(target->parent()->activeSelf()) << "the block itself, not what it stands in";
                 const Vec3 size = target->getComponent<platform::BoxCollider>()->size();
-                const int lines = static_cast<int>(std::ceil(size.x / 0.1f) + std::ceil(size.y / 0.1f) + std::ceil(size.z / 0.1f));
+                const int lines =
+                    static_cast<int>(std::ceil(size.x / 0.1f) + std::ceil(size.y / 0.1f) + std::ceil(size.z / 0.1f));
                 EXPECT_NEAR(b.activeBlocks(), std::min(lines, game::Ball::kPoolSize), 3) << "debris every 0.1";
             }
         }

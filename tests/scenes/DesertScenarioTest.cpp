@@ -30,15 +30,21 @@ using platform::Vec3;
 
 namespace {
 
-bool has(const std::string& name, const char* part) { return name.find(part) != std::string::npos; }
+bool has(const std::string& name, const char* part) {
+    return name.find(part) != std::string::npos;
+}
 
 // What the landing's area crush takes (game/stage/Ball.cpp), less the ships the desert has none of.
-const char* const kLandingKinds[] = {"005339", "civilian", "church", "building", "Box", "Food_market", "Gas_station",
-                                     "Hospital", "Motel", "Stadium", "School", "castle", "crusader", "sentinel"};
+const char* const kLandingKinds[] = {"005339",      "civilian",    "church",   "building", "Box",
+                                     "Food_market", "Gas_station", "Hospital", "Motel",    "Stadium",
+                                     "School",      "castle",      "crusader", "sentinel"};
 
 struct Desert {
     explicit Desert(unsigned seed = 1)
-        : owned(platform::EngineSetup::headless().with(~(platform::Systems::Backend | platform::Systems::Render)).seed(seed).build()),
+        : owned(platform::EngineSetup::headless()
+                    .with(~(platform::Systems::Backend | platform::Systems::Render))
+                    .seed(seed)
+                    .build()),
           engine(*owned) {
         platform::StaticFields::resetAll();
         scenes::registerAll(engine);
@@ -82,7 +88,7 @@ struct Desert {
     game::GameManager* manager = nullptr;
 };
 
-} // namespace
+}  // namespace
 
 // Every target is named for a shared row: the town's kinds crushed in flight (row C) and the
 // roadside ones a landing takes (no row in flight); no ships, no tanker, no spaceships.
@@ -106,7 +112,8 @@ TEST(DesertScenario, TheOasisTownIsNamedForTheRowsEveryStageShares) {
         landingOnly += target && row == 'K';
         if (has(o->name(), "building")) {
             ASSERT_NE(o->parent(), nullptr);
-            EXPECT_EQ(o->parent()->getComponent<platform::Collider>(), nullptr) << "the drawn tower is no target itself";
+            EXPECT_EQ(o->parent()->getComponent<platform::Collider>(), nullptr)
+                << "the drawn tower is no target itself";
         }
     });
     EXPECT_EQ(kinds.size(), std::size(kLandingKinds)) << "every kind a landing takes";
@@ -145,11 +152,12 @@ TEST(DesertScenario, InFlightTheTownsStoneGoesAndTheRoadsideStopsStand) {
         bool inFlight;
         bool hidesParent;
     };
-    for (const Case& c : {Case{"civilian_house", true, false}, Case{"building_", true, true}, Case{"church", true, false},
-                          Case{"castle", true, false}, Case{"crusader_", true, false}, Case{"sentinel_obelisk", true, false},
-                          Case{"caravanserai_005339", true, false}, Case{"Gas_station", false, false},
-                          Case{"Motel", false, false}, Case{"Food_market", false, false}, Case{"School", false, false},
-                          Case{"Hospital", false, false}, Case{"Stadium", false, false}, Case{"Box_", false, true}}) {
+    for (const Case& c :
+         {Case{"civilian_house", true, false}, Case{"building_", true, true}, Case{"church", true, false},
+          Case{"castle", true, false}, Case{"crusader_", true, false}, Case{"sentinel_obelisk", true, false},
+          Case{"caravanserai_005339", true, false}, Case{"Gas_station", false, false}, Case{"Motel", false, false},
+          Case{"Food_market", false, false}, Case{"School", false, false}, Case{"Hospital", false, false},
+          Case{"Stadium", false, false}, Case{"Box_", false, true}}) {
         SCOPED_TRACE(c.kind);
         {
             Desert d;

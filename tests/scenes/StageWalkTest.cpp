@@ -47,7 +47,8 @@ namespace fs = std::filesystem;
 // A data directory of its own, empty, removed afterwards.
 struct FreshDataDir {
     FreshDataDir() {
-        path = fs::temp_directory_path() / ("bb-stage-walk-" + std::to_string(::getpid()) + "-" + std::to_string(++count));
+        path =
+            fs::temp_directory_path() / ("bb-stage-walk-" + std::to_string(::getpid()) + "-" + std::to_string(++count));
         fs::remove_all(path);
         fs::create_directories(path);
     }
@@ -124,9 +125,9 @@ int stagesInTheBuild(platform::Engine& e) {
 struct Result {
     int stage = 0;
     int point = 0;
-    bool newItem = false;     // "NewImage", the new-item badge
-    bool nextStage = false;   // "StageButton", NEXT STAGE
-    bool homeOnly = false;    // only "TitleButton2", the first result of the game
+    bool newItem = false;    // "NewImage", the new-item badge
+    bool nextStage = false;  // "StageButton", NEXT STAGE
+    bool homeOnly = false;   // only "TitleButton2", the first result of the game
 };
 
 // Waits for `scene`, at most `seconds` of game time.
@@ -194,7 +195,7 @@ void expectTheWalksEnd(Walker& run, int stages, const std::vector<Result>& resul
     }
 }
 
-} // namespace
+}  // namespace
 
 TEST(StageWalk, FromTheStageSelectThroughEveryStageOfTheBuildToTheLastResult) {
     int stages = 0;

@@ -54,7 +54,7 @@ std::vector<SceneObject*> clonesOf(Engine& e, const std::string& name) {
     return found;
 }
 
-} // namespace
+}  // namespace
 
 // A wave touches nothing in its first second; from then on its first contact sinks every ship
 // within its collider's radius at once (an "Exploson10" where each one was), leaves everything
@@ -111,8 +111,8 @@ TEST(Tanker, ABallSetsOffItsFireAndNothingElseDoes) {
         bool trigger;
         bool fire;
     };
-    for (const Case& c : {Case{"Sphere", true, true}, Case{"Robot/Sphere", true, true}, Case{"Round_shot", false, false},
-                          Case{"Cube", false, false}}) {
+    for (const Case& c : {Case{"Sphere", true, true}, Case{"Robot/Sphere", true, true},
+                          Case{"Round_shot", false, false}, Case{"Cube", false, false}}) {
         SCOPED_TRACE(c.name);
         auto e = physicsEngine();
         SceneObject* tanker = still(*e, "tanker", {0, 0, 20}, {6, 6, 30});
@@ -142,9 +142,9 @@ TEST(Bomb, BurstsWhereItLandsOnTheGroundOrAHouseOnly) {
         const char* lands;
         bool bursts;
     };
-    const std::vector<Case> cases = {{"Ground", true},        {"Plane", true},         {"old civilian house", true},
-                                     {"church_tower", true},  {"Ground (1)", false},   {"Planet", false},
-                                     {"Nimitz", false},       {"Box_3_1", false}};
+    const std::vector<Case> cases = {{"Ground", true},       {"Plane", true},       {"old civilian house", true},
+                                     {"church_tower", true}, {"Ground (1)", false}, {"Planet", false},
+                                     {"Nimitz", false},      {"Box_3_1", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lands);
         auto e = physicsEngine();
@@ -207,7 +207,7 @@ Gun gun(Engine& e, Vec3 at, float mass) {
     return {o, o->addComponent<game::Cannon>(), flash, shot, body};
 }
 
-} // namespace
+}  // namespace
 
 // The cycle: the first shot when the random start value has run up to 7 s, then every 7 s;
 // each shot shows the flash (hidden 2 s later), draws the ball and sends it from the muzzle
