@@ -207,7 +207,7 @@ TEST_F(StageBuilderTest, TheCatchFloorCatchesWhatFliesPastASmallWorld) {
 // target, which ends it too). The rows the bat can reach land on the drawn ground; the others,
 // far wide, on the catch floor beyond it. A ball that never lands would hold the play until
 // its time runs out. (The extra stage's ball, which has its own hit, is tested the same way
-// in tests/scenes/ExtraStageTest.cpp.)
+// in tests/game/special/ExtraStageTest.cpp.)
 TEST_F(StageBuilderTest, InEveryStageEveryBattedBallComesDown) {
     const float rows[] = {1.0f, 1.6f, 1.8f, 1.95f, 2.1f, 2.3f, 2.45f, 2.6f, 2.75f, 2.9f, 3.1f, 3.25f, 3.4f, 4.0f, 5.0f};
     for (const game::StageTable::Row& stage : game::StageTable::rows()) {
