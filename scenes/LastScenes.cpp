@@ -139,10 +139,10 @@ void buildGoExtraStage(Engine& e) {
     cam->sceneObject().addComponent<game::SkyBoxCamera>();
 
     SceneObject* canvas = kit::canvas(e);
-    // The caption starts above the screen (local y > 0 from the middle) and slides down to it.
+    // The caption starts above the screen (local y > 0 from its resting place) and slides down.
     SceneObject* caption = e.createObject("TMP", canvas);
     auto* rect = caption->addComponent<platform::RectTransform>();
-    rect->setAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    rect->setAnchors({0.5f, 0.7f}, {0.5f, 0.7f});  // it comes to rest above the gate
     rect->setSizeDelta({1040, 420});
     rect->setAnchoredPosition({0, 1250});
     auto* text = caption->addComponent<platform::Label>("EXTRA STAGE\n解放！");
