@@ -25,8 +25,8 @@ std::string versionLine() { return std::string("blast-batter ") + BB_VERSION; }
 
 std::string usage() {
     return "usage: blast-batter [--headless] [--scene NAME] [--seconds S | --frames N] [--seed N]\n"
-           "                    [--data-dir DIR] [--backend embedded|URL] [--script FILE] [--record FILE]\n"
-           "                    [--autoplay [--autoplay-window NAME]] [--print-play] [--report FILE]\n"
+           "                    [--data-dir DIR] [--backend embedded|URL] [--ads fill|nofill] [--script FILE]\n"
+           "                    [--record FILE] [--autoplay [--autoplay-window NAME]] [--print-play] [--report FILE]\n"
            "                    [--screenshot FILE] [--platform NAME] [--verbose] [--list-scenes] [--help]\n"
            "                    [--version]\n"
            "\n"
@@ -38,6 +38,8 @@ std::string usage() {
            "  --data-dir DIR      where stored settings and the local ranking live\n"
            "                      (default: $XDG_DATA_HOME/blast-batter or ~/.local/share/blast-batter)\n"
            "  --backend B         'embedded' (default: the ranking store in-process) or a server URL\n"
+           "  --ads A             'fill' (default: the game's house ads answer every request) or 'nofill'\n"
+           "                      (every ad fails to load, as with no network: the no-video paths)\n"
            "  --script FILE       scripted input: one step a line, '<seconds> <verb> <args>'\n"
            "  --record FILE       write the live input of a play as such a script\n"
            "  --autoplay          a bot plays the stages\n"
@@ -110,6 +112,9 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             if (!value(o.backend) || o.backend.empty()) return fail("--backend needs 'embedded' or a server URL");
             if (o.backend != "embedded" && o.backend.rfind("http://", 0) != 0 && o.backend.rfind("https://", 0) != 0)
                 return fail("--backend must be 'embedded' or an http:// or https:// URL, got '" + o.backend + "'");
+        } else if (a == "--ads") {
+            if (!value(v) || (v != "fill" && v != "nofill")) return fail("--ads needs 'fill' or 'nofill', got '" + v + "'");
+            o.adFill = v == "fill";
         } else if (a == "--script") {
             if (!value(o.script) || o.script.empty()) return fail("--script needs a file");
         } else if (a == "--record") {

@@ -15,6 +15,7 @@ struct Options {
     std::uint32_t seed = 1;
     std::string dataDir;          // empty: $XDG_DATA_HOME/blast-batter
     std::string backend = "embedded";
+    bool adFill = true;           // --ads fill|nofill: whether the house ads fill their requests
     std::string script;
     std::string record;
     bool autoplay = false;

@@ -19,6 +19,7 @@
 #include "platform/render/Window.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/setup/EngineSetup.h"
+#include "scenes/HouseAds.h"
 #include "scenes/SceneRegistry.h"
 
 namespace app {
@@ -86,7 +87,9 @@ int runGame(const Options& options) {
         .printLog(options.verbose)
         .dataDir(options.dataDir.empty() ? platform::SettingsStore::defaultDirectory()
                                          : std::filesystem::path(options.dataDir))
-        .backend(options.backend == "embedded" ? std::string() : options.backend);
+        .backend(options.backend == "embedded" ? std::string() : options.backend)
+        .ads(scenes::houseAdsConfig())
+        .adFill(options.adFill);
     if (!options.script.empty()) setup.script(std::move(script));
     if (!options.record.empty()) setup.recordTo(options.record);
     if (options.printPlay) setup.add<PlayPrinter>();

@@ -145,6 +145,8 @@ protected:
     void count();
     void stop();
     void bigShow(float destDelay);
+    // Schedules `DestCamera`, unless the ball already has it coming.
+    void handBackAfter(float delay);
     void triple();
     void raiseRecord();
     // Lays pooled blocks through the box of `target`; returns how many were placed.
@@ -153,6 +155,8 @@ protected:
     // Rows.
     bool notHit() const { return !hitFlag; }
     bool notLanded() const { return !isGround; }
+    // No big target has stopped the ball for its show since the last hand-back.
+    bool notInShow() const { return !tankerFlag; }
     void hit(platform::SceneObject& bat);
     void landing(platform::SceneObject& ground);
     void crushBuilding(platform::SceneObject& met);

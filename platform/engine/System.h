@@ -12,8 +12,10 @@
 //   Ui            2     sends the pointer the Input slot sampled to the controls
 //   Recorder      2     writes what Input and Ui made of the frame as a script step
 //   Backend       3     delivers backend completions on the main thread
+//   Ads           3     the ad network's frame (house ads' timers and views), then its events
 //   Physics       4     fixed steps; contacts and triggers after each
 //   Animation     8     poses, then clip events
+//   Avatar        8     lip syncs write the lip shapes of what their voices play now
 //   RenderModel   -     the cameras and drawables that are live (no hook; the renderer reads it)
 //   Renderer      10    draws the frame
 //   Settings      end   copies the store's new messages into the log
@@ -32,8 +34,10 @@ enum class SystemSlot : int {
     Ui,
     Recorder,
     Backend,
+    Ads,
     Physics,
     Animation,
+    Avatar,
     RenderModel,
     Renderer,
     Settings,

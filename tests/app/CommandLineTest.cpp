@@ -17,6 +17,9 @@ TEST(CommandLine, GoodLinesParse) {
     EXPECT_TRUE(r.options.autoplay);
     EXPECT_TRUE(r.options.printPlay);
     EXPECT_EQ(parseCommandLine({"--frames", "120"}).options.frames, 120);
+    EXPECT_TRUE(r.options.adFill) << "the house ads fill unless told";
+    EXPECT_FALSE(parseCommandLine({"--ads", "nofill"}).options.adFill);
+    EXPECT_TRUE(parseCommandLine({"--ads", "nofill", "--ads", "fill"}).options.adFill);
 }
 
 TEST(CommandLine, BadLinesGiveAClearError) {
@@ -34,6 +37,8 @@ TEST(CommandLine, BadLinesGiveAClearError) {
         {{"--seconds", "1", "--frames", "2"}, "either --seconds or --frames"},
         {{"--backend", "ftp://x"}, "--backend must be 'embedded' or an http"},
         {{"--report"}, "--report needs a file"},
+        {{"--ads"}, "--ads needs 'fill' or 'nofill'"},
+        {{"--ads", "off"}, "--ads needs 'fill' or 'nofill', got 'off'"},
     };
     for (auto& c : cases) {
         auto r = parseCommandLine(c.args);

@@ -238,3 +238,39 @@ TEST_F(RunTest, TheReportListsTheShownPicturesOfEachCanvasByPath) {
     for (const char* hidden : {"Canvas/NewImage", "Canvas/RankinImage", "Canvas/StartButton"})
         EXPECT_FALSE(images.contains(hidden)) << hidden;
 }
+
+TEST_F(RunTest, TheAdsCommandLineDecidesWhetherTheUnlockPlaysAVideoOrShowsTheErrorPanel) {
+    const std::string lock = "Canvas/Scroll View/Viewport/Content/LockButton8";
+    {
+        std::ofstream script(dir_ / "nofill.txt");
+        script << "1 click " << lock << "\n2 click Canvas/LockPanel/YesButton\n3 click Canvas/ErrorPanel/Button\n";
+        std::ofstream watch(dir_ / "fill.txt");
+        watch << "1 click " << lock << "\n2 click Canvas/LockPanel/YesButton\n"
+              << "8 click HouseAds/RewardedVideo/CloseButton\n";
+    }
+    auto logged = [](const nlohmann::json& report, const std::string& text) {
+        for (const auto& l : report["log"])
+            if (l["message"].get<std::string>().find(text) != std::string::npos) return true;
+        return false;
+    };
+
+    RunResult none = run("--headless --scene AdsPreview --ads nofill --seconds 4 --script " + (dir_ / "nofill.txt").string());
+    ASSERT_EQ(none.exitCode, 0) << stderrText();
+    EXPECT_EQ(none.report["scriptErrors"], nlohmann::json::array());
+    EXPECT_TRUE(logged(none.report, "HandleRewardedAdFailedToLoad event received with message: no fill"));
+    EXPECT_EQ(none.report["settings"]["watch2"], 1) << "the error panel's button opens the slot";
+    EXPECT_EQ(none.report["statics"]["FittingGameManager"]["buttonNum"], 2);
+    EXPECT_FALSE(none.report["images"]["Canvas"].contains(lock)) << "the lock is gone";
+    EXPECT_FALSE(logged(none.report, "HandleRewardedAdOpening"));
+
+    fs::remove_all(dir_ / "data");
+    RunResult watched = run("--headless --scene AdsPreview --seconds 9 --script " + (dir_ / "fill.txt").string());
+    ASSERT_EQ(watched.exitCode, 0) << stderrText();
+    EXPECT_EQ(watched.report["scriptErrors"], nlohmann::json::array());
+    for (const char* line : {"HandleRewardedAdLoaded event received", "HandleRewardedAdOpening event received",
+                             "HandleRewardedAdRewarded event received for 1 Reward", "HandleRewardedAdClosed event received"})
+        EXPECT_TRUE(logged(watched.report, line)) << line;
+    EXPECT_EQ(watched.report["settings"]["watch2"], 1);
+    EXPECT_EQ(watched.report["controls"]["HouseAds"], nlohmann::json::array()) << "the video has closed";
+    EXPECT_TRUE(watched.report["images"]["HouseAds"].contains("HouseAds/Banner")) << "the banner stays up";
+}
