@@ -143,14 +143,14 @@ TEST(StageSelect, StartButtonLoadsTheSceneOfEveryStageNumber) {
 }
 
 TEST(StageSelect, StartButtonStaysWhenTheStageIsNotInTheBuild) {
-    Game g(false);
+    // A build without stage 4.
+    Game g(false, platform::Systems::None, {"MainScene4"});
     g.load("StageSelectScene");
-    // The mothership stage is not built yet.
-    game::StageSelectManager::stageNum = 7;
+    game::StageSelectManager::stageNum = 4;
     ASSERT_TRUE(g.click("Canvas/StartButton"));
     g.engine.runFrames(2);
     EXPECT_EQ(g.engine.activeSceneName(), "StageSelectScene");
-    EXPECT_TRUE(g.engine.log().contains("\"MainSceneLast\" is not in this build", "StartButton"));
+    EXPECT_TRUE(g.engine.log().contains("\"MainScene4\" is not in this build", "StartButton"));
     EXPECT_TRUE(g.shown("BGM"));
     EXPECT_TRUE(g.shown("Canvas/StartButton"));
 }
