@@ -167,12 +167,7 @@ void Ball::hide(SceneObject* obj) {
 
 void Ball::start() {
     platform::Engine& e = engine();
-    // A missing resource leaves its effect out (and says so once); the ball plays on.
-    auto load = [&](const char* name) {
-        if (e.hasPrefab(name)) return std::string(name);
-        e.log().error("Ball", std::string("resource '") + name + "' is missing");
-        return std::string();
-    };
+    auto load = [this](const char* name) { return loadResource(name); };
     SceneObject& self = sceneObject();
 
     const StageTable::Row& row = stage();
@@ -225,16 +220,26 @@ void Ball::start() {
     if (SceneObject* num = e.find("Canvas/NumTMP")) destroyNumText = num->getComponent<platform::Label>();
     cutinCount = 0;
 
+    makePool();
+}
+
+std::string Ball::loadResource(const char* name) {
+    // A missing resource leaves its effect out (and says so once); the ball plays on.
+    if (engine().hasPrefab(name)) return name;
+    engine().log().error(className(), std::string("resource '") + name + "' is missing");
+    return {};
+}
+
+void Ball::makePool() {
     // The whole debris pool is made now, so a crush costs no object creation.
     poolObjList.clear();
-    if (!cube.empty()) {
-        poolObjList.reserve(kPoolSize);
-        for (int i = 0; i < kPoolSize; ++i) {
-            SceneObject* block = e.instantiate(cube, startPos);
-            if (!block) break;
-            block->setActive(false);
-            poolObjList.emplace_back(block);
-        }
+    if (cube.empty()) return;
+    poolObjList.reserve(kPoolSize);
+    for (int i = 0; i < kPoolSize; ++i) {
+        SceneObject* block = engine().instantiate(cube, startPos);
+        if (!block) break;
+        block->setActive(false);
+        poolObjList.emplace_back(block);
     }
 }
 
@@ -417,8 +422,16 @@ void Ball::stop() {
 void Ball::bigShow(float destDelay) {
     playOnce(sound1);
     tankerFlag = true;
-    invoke("DestCamera", destDelay);
+    handBackAfter(destDelay);
     spawn(superExplosion, sceneObject().transform().position());
+}
+
+void Ball::handBackAfter(float delay) {
+    // One pitch, one hand-back, one ball used: a ball that lands in the physics step in which
+    // it crushes a big target (the ground and a ship's hull met at once), or meets several
+    // parts of the mothership, is handed back by the request it already has. A second one
+    // would cost a second ball and reset the next pitch in mid-flight.
+    if (!isInvoking("DestCamera")) invoke("DestCamera", delay);
 }
 
 void Ball::triple() {
@@ -514,7 +527,7 @@ void Ball::landing(SceneObject&) {
     raiseRecord();
     countFlag = false;
     if (distanceText) distanceText->setText(std::to_string(static_cast<int>(distance)));
-    invoke("DestCamera", 4.0f);
+    handBackAfter(4.0f);
     spawn(row.fighter && sliderValue() > 0.34f ? kaku : obj2, at);
     if (mesh) mesh->setEnabled(false);
     if (auto* rb = body()) {
