@@ -18,6 +18,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/MeshRenderer.h"
+#include "scenes/StageLayers.h"
 
 namespace scenes {
 
@@ -490,6 +491,7 @@ SceneObject* buildHeroine(Engine& e, HeroineOptions options) {
              {t::kBatRadius * 1.25f, 0.12f, t::kBatRadius * 1.25f}, {90, 0, 0});
         part(e, look, "BatKnob", Primitive::Sphere, {0.15f, 0.15f, 0.18f, 1}, {0, 0, -0.1f},
              {t::kBatRadius * 1.7f, t::kBatRadius * 1.7f, t::kBatRadius * 1.7f});
+        for (SceneObject* p : look->children()) p->setLayer(StageLayers::kHeld);
         auto* capsule = bat->addComponent<platform::CapsuleCollider>(t::kBatRadius, t::kBatReach - 2 * 0.05f, 2);
         capsule->setCenter({0, 0, t::kBatReach / 2 + 0.05f});
         capsule->setTrigger(true);

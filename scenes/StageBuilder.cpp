@@ -269,8 +269,9 @@ void buildStage(Engine& e, const game::StageTable::Row& stage, const StageWorld&
     parts.faceCamera = faceObj->addComponent<platform::Camera>();
     parts.faceCamera->targetTexture = "FaceView";
     parts.faceCamera->fieldOfView = kFaceCameraFieldOfView;
-    // The bat passing close in front of the camera is clipped, not drawn over her face.
-    parts.faceCamera->nearClip = 0.3f;
+    // The bat she holds up close in front of it is left out of the picture.
+    parts.faceCamera->nearClip = 0.1f;
+    parts.faceCamera->cullingMask = ~(1u << StageLayers::kHeld);
     if (SceneObject* head = parts.heroine->findDescendant("J_Bip_C_Head"))
         parts.faceCamera->keepCentred(head->child("Face"), kFaceAim);
     for (platform::Camera* cam : {parts.mainCamera, parts.startingCamera, parts.ballCamera, parts.faceCamera})

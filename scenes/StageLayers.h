@@ -21,6 +21,9 @@ struct StageLayers {
     // The ground of a stage whose dead walk on it: they walk on the level by the game's hand
     // and never fall, so they need not touch it (a crowd near it would cost a contact each).
     static constexpr int kGround = 11;
+    // Drawn only, never met: what the heroine holds (the drawn bat, not its collider). The
+    // face camera leaves it out, so a bat raised close in front of it never covers her face.
+    static constexpr int kHeld = 12;
 
     // Names the layers in the world and sets which of them do not meet.
     static void apply(platform::PhysicsWorld& world);

@@ -122,6 +122,12 @@ void expectEverythingABattingStageHas(platform::Engine& e, const game::StageTabl
         EXPECT_NE(e.find(cam) ? e.find(cam)->getComponent<platform::Camera>() : nullptr, nullptr) << cam;
     EXPECT_NE(e.findComponent<game::BallCamera>("Ball Camera"), nullptr);
     EXPECT_EQ(e.findComponent<platform::Camera>("Camera")->targetTexture, "FaceView");
+    // The drawn bat shows in the batting view, never over her face in the face view.
+    const SceneObject* batMesh = e.find("Humanoid")->findDescendant("BatMesh");
+    ASSERT_NE(batMesh, nullptr);
+    EXPECT_TRUE(e.findComponent<platform::Camera>("Main Camera")->drawsLayer(batMesh->layer()));
+    EXPECT_FALSE(e.findComponent<platform::Camera>("Camera")->drawsLayer(batMesh->layer()));
+    EXPECT_TRUE(e.findComponent<platform::Camera>("Camera")->drawsLayer(e.find("Humanoid")->findDescendant("Face")->layer()));
     auto* bgm = e.findComponent<platform::AudioSource>("BGM");
     ASSERT_NE(bgm, nullptr);
     EXPECT_EQ(bgm->clip, scenes::SoundBank::clip(stage.music)) << "the stage's music from its row";
