@@ -1,6 +1,9 @@
 #include "game/stage/PlayCallouts.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "game/stage/Ball.h"
 #include "game/stage/GameManager.h"
@@ -136,7 +139,13 @@ void PlayCallouts::update() {
     // "HOME RUN!" with the cut-in, for as long as its band shows.
     if (homeRun_) homeRun_->setEnabled(cutinBand_ && cutinBand_->isActiveAndEnabled());
 
-    for (Popup& p : popups_) {
+    // Oldest first, so a "+1" keeps its place and a newer one near it stacks above it.
+    std::array<Popup*, kPopups> byAge{};
+    for (std::size_t i = 0; i < popups_.size(); ++i) byAge[i] = &popups_[i];
+    std::stable_sort(byAge.begin(), byAge.end(), [](const Popup* a, const Popup* b) { return a->shownAt < b->shownAt; });
+    std::vector<platform::Vec2> placed;
+    for (Popup* pp : byAge) {
+        Popup& p = *pp;
         if (!p.label || p.shownAt < 0) continue;
         const float t = static_cast<float>(now - p.shownAt);
         const auto at = t < kPopupSeconds ? onCanvas(p.at) : std::nullopt;
@@ -145,8 +154,18 @@ void PlayCallouts::update() {
             if (t >= kPopupSeconds) p.shownAt = -1;
             continue;
         }
-        if (auto* rt = p.label->sceneObject().getComponent<platform::RectTransform>())
-            rt->setAnchoredPosition({at->x, at->y + kPopupRise * t / kPopupSeconds});
+        platform::Vec2 where{at->x, at->y + kPopupRise * t / kPopupSeconds};
+        // Each step only raises it (half a unit of slack against rounding), so this ends.
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const platform::Vec2& q : placed)
+                if (std::fabs(where.x - q.x) < kPopupWidth && std::fabs(where.y - q.y) < kPopupHeight - 0.5f) {
+                    where.y = q.y + kPopupHeight;
+                    moved = true;
+                }
+        }
+        placed.push_back(where);
+        if (auto* rt = p.label->sceneObject().getComponent<platform::RectTransform>()) rt->setAnchoredPosition(where);
         Color c = p.label->color();
         c.a = t > kPopupSeconds * 0.6f ? (kPopupSeconds - t) / (kPopupSeconds * 0.4f) : 1.0f;
         p.label->setColor(c);

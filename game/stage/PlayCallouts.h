@@ -38,6 +38,8 @@ public:
     static constexpr float kPopupSeconds = 1.0f;    // a "+1" rises and fades over this
     static constexpr float kPopupRise = 160.0f;     // canvas units it rises meanwhile
     static constexpr int kPopups = 12;              // "+1"s on screen at once at most
+    // The room a "+1" takes: one closer to another than this stacks above it, never over it.
+    static constexpr float kPopupWidth = 150.0f, kPopupHeight = 80.0f;
 
     std::string className() const override { return "PlayCallouts"; }
     void start() override;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "game/stage/AutoPlayer.h"
 #include "game/stage/Ball.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/RectTransform.h"
 #include "scenes/SceneRegistry.h"
 #include "scenes/StageBuilder.h"
 
@@ -59,6 +61,21 @@ struct City {
             if (platform::Label* l = label(("Canvas/Callouts/PlusOne" + std::to_string(i)).c_str()); l && l->enabled()) ++n;
         return n;
     }
+    // Two "+1"s on screen printed over one another.
+    bool popupsOverlap() const {
+        std::vector<platform::Vec2> shown;
+        for (int i = 0; i < game::PlayCallouts::kPopups; ++i) {
+            SceneObject* o = e->find("Canvas/Callouts/PlusOne" + std::to_string(i));
+            if (!o->getComponent<platform::Label>()->enabled()) continue;
+            const platform::Vec2 at = o->getComponent<platform::RectTransform>()->anchoredPosition();
+            for (const platform::Vec2& q : shown)
+                if (std::fabs(at.x - q.x) < game::PlayCallouts::kPopupWidth - 1 &&
+                    std::fabs(at.y - q.y) < game::PlayCallouts::kPopupHeight - 1)
+                    return true;
+            shown.push_back(at);
+        }
+        return false;
+    }
     game::Ball* ball() const { return e->find("Humanoid2/Sphere")->getComponent<game::Ball>(); }
 };
 
@@ -69,6 +86,7 @@ TEST(PlayCallouts, AHomeRunIsGradedCrushesPopUpAndTheCutInSaysHomeRun) {
     bool homeRunWithBand = false, homeRunWithoutBand = false;
     int framesApart = 0;
     int mostPopups = 0, crushesWhenFirstPopup = -1;
+    bool overlapped = false;
     for (int f = 0; f < 60 * 20; ++f) {  // the first ball to the end of its cut-in
         c.e->frame();
         if (!c.callout().empty()) callouts.insert(c.callout());
@@ -82,6 +100,7 @@ TEST(PlayCallouts, AHomeRunIsGradedCrushesPopUpAndTheCutInSaysHomeRun) {
         const int shown = c.popupsShown();
         if (shown > 0 && crushesWhenFirstPopup < 0) crushesWhenFirstPopup = c.ball()->destroyNum;
         mostPopups = std::max(mostPopups, shown);
+        overlapped |= c.popupsOverlap();
     }
     ASSERT_GE(game::GameManager::homerunNum.get(), 1) << "the bot's first ball went out";
     EXPECT_EQ(callouts, (std::set<std::string>{"PERFECT!"}));
@@ -90,6 +109,7 @@ TEST(PlayCallouts, AHomeRunIsGradedCrushesPopUpAndTheCutInSaysHomeRun) {
     EXPECT_GT(mostPopups, 0);
     EXPECT_GT(crushesWhenFirstPopup, 0) << "a +1 follows a crush";
     EXPECT_LE(mostPopups, std::min(c.ball()->destroyNum, game::PlayCallouts::kPopups));
+    EXPECT_FALSE(overlapped) << "crushes close together stack their +1s";
 }
 
 TEST(PlayCallouts, ABallLetByIsAStrikeAndOneSwungAtAndMissedAMiss) {
