@@ -168,7 +168,8 @@ SceneObject* buildCanvas(Engine& e) {
     charImage->setEnabled(false);
     charImage->setRaycastTarget(false);
     // Over the cut-in while its band shows (game/stage/PlayCallouts).
-    auto* homeRun = hudLabel(e, "HomeRunText", canvas, {W / 2, H / 2 + 380}, {1060, 220}, "HOME RUN!", 170);
+    // Between the band and the face view, touching neither.
+    auto* homeRun = hudLabel(e, "HomeRunText", canvas, {W / 2, H / 2 + 290}, {1060, 220}, "HOME RUN!", 170);
     homeRun->setColor({1, 0.88f, 0.2f, 1});
     homeRun->setOutline({0.55f, 0.08f, 0.05f, 1}, 10);
     homeRun->setEnabled(false);
