@@ -32,7 +32,7 @@ void buildAdsPreview(Engine& e) {
     scenes::menu::homeButton(e, canvas, {540, 260});
     scenes::unlock::panels(e, canvas);
     scenes::unlock::reward(e);
-    scenes::unlock::banner(e);
+    scenes::menu::banner(e);
 }
 
 const scenes::SceneRegistration reg("AdsPreview", buildAdsPreview);

@@ -1,5 +1,6 @@
 #include "scenes/MenuKit.h"
 
+#include "game/home/GoogleAdmobBanner.h"
 #include "game/settings/Bgm.h"
 #include "game/settings/ButtonBGM.h"
 #include "game/settings/ButtonDebug.h"
@@ -37,6 +38,12 @@ SceneObject* settingPanel(Engine& e, SceneObject* parent, Vec2 center) {
     kit::label(e, panel, "BGMText", {300, 260}, {480, 100}, "MUSIC / 音楽", 48, {1, 1, 1, 1}, platform::TextAlignment::Left);
     kit::label(e, panel, "SEText", {300, 150}, {480, 100}, "SOUND / 効果音", 48, {1, 1, 1, 1}, platform::TextAlignment::Left);
     return panel;
+}
+
+SceneObject* banner(Engine& e) {
+    SceneObject* o = e.createObject("Banner");
+    o->addComponent<game::GoogleAdmobBanner>();
+    return o;
 }
 
 platform::AudioSource* menuMusic(Engine& e, const char* clip) {

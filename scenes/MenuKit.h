@@ -1,12 +1,14 @@
 #pragma once
 // Pieces the menu screens share, built from the scene kit with their behaviours attached: the
 // home button, the settings panel with the music and sound toggles, menu music that carries on
-// across the menus, and the developer's shortcut into the extra stage (debug builds only).
+// across the menus, the advertising banner, and the developer's shortcut into the extra stage
+// (debug builds only).
 //
 //   SceneObject* canvas = kit::canvas(e);
 //   menu::homeButton(e, canvas, {540, 160});               // "Canvas/HomeButton" -> "StartingScene"
 //   menu::settingPanel(e, canvas, {540, 1100});            // "Canvas/SettingPanel/BGMButton", ".../SEButton"
 //   menu::menuMusic(e, "bgmMenu");                          // "BGM" with Bgm
+//   menu::banner(e);                                        // "Banner" with GoogleAdmobBanner
 #include "platform/engine/Engine.h"
 #include "platform/engine/Math.h"
 #include "platform/ui/Vec2.h"
@@ -27,6 +29,10 @@ platform::SceneObject* homeButton(platform::Engine& e, platform::SceneObject* pa
 // button's ButtonSetting hides it when it starts. Other rows (the account button) go under it
 // below y = 110 of its 760 x 420.
 platform::SceneObject* settingPanel(platform::Engine& e, platform::SceneObject* parent, platform::Vec2 center);
+
+// The root "Banner" carrying GoogleAdmobBanner: the scene shows the process's banner, a strip
+// 960 x 150 at the top of the canvas (keep that strip free of what the player must see).
+platform::SceneObject* banner(platform::Engine& e);
 
 // The scene's music object "BGM" playing `clip`, carrying Bgm: screens with the same music
 // keep one object playing across their loads.

@@ -1,6 +1,7 @@
 // "ResultScene": the result of a play of stages 1 to 6. The statistics rows, the grade picture
 // and the background, the new-uniform and ranked-in badges, and the ways on: replay, next
-// stage, home (only home after the very first play).
+// stage, home (only home after the very first play). The advertising banner takes the strip at
+// the top, so the title stands below it.
 #include "game/progress/ButtonStage.h"
 #include "game/progress/ResultBackImage.h"
 #include "game/progress/ResultFrontImage.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "scenes/MenuKit.h"
 #include "scenes/SceneKit.h"
 #include "scenes/SceneRegistry.h"
 
@@ -50,17 +52,17 @@ void buildResultScene(Engine& e) {
     backImage->image7 = "ResultBack7";
     backImage->image8 = "ResultBack8";
 
-    label(e, canvas, "ResultTitle", {540, 1780}, {900, 160}, "RESULT", 120, kCaption, TextAlignment::Center);
+    label(e, canvas, "ResultTitle", {540, 1665}, {900, 140}, "RESULT", 110, kCaption, TextAlignment::Center);
 
-    SceneObject* grade = control(e, canvas, "FrontImage", {540, 1500}, {440, 300});
+    SceneObject* grade = control(e, canvas, "FrontImage", {540, 1445}, {396, 270});
     grade->addComponent<platform::Image>("ResultGradeLow")->setRaycastTarget(false);
     auto* front = grade->addComponent<game::ResultFrontImage>();
     front->image = "ResultGradeLow";
     front->image2 = "ResultGradeMiddle";
     front->image3 = "ResultGradeHigh";
 
-    control(e, canvas, "NewImage", {900, 1560}, {220, 120})->addComponent<platform::Image>("NewBadge");
-    control(e, canvas, "RankinImage", {180, 1560}, {240, 120})->addComponent<platform::Image>("RankinBadge");
+    control(e, canvas, "NewImage", {900, 1480}, {220, 120})->addComponent<platform::Image>("NewBadge");
+    control(e, canvas, "RankinImage", {180, 1480}, {240, 120})->addComponent<platform::Image>("RankinBadge");
 
     // One row per statistic: caption on the left, value on the right.
     struct Row {
@@ -88,6 +90,7 @@ void buildResultScene(Engine& e) {
     wireClick<game::ButtonTitle>(button(e, canvas, "TitleButton2", {540, 280}, "HOME"));
 
     scenes::kit::music(e, "bgmResult");
+    scenes::menu::banner(e);
     // Escape on the desktop goes home once the way home is shown.
     e.createObject("BackKey")->addComponent<game::DesktopBackKey>()->homeButtons = {"Canvas/TitleButton",
                                                                                    "Canvas/TitleButton2"};

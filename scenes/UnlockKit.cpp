@@ -4,7 +4,6 @@
 
 #include "game/home/ButtonGetCostume.h"
 #include "game/home/ButtonLock.h"
-#include "game/home/GoogleAdmobBanner.h"
 #include "game/home/GoogleAdmobReward.h"
 #include "game/home/VideoErrorButton.h"
 #include "platform/render/PictureRegistry.h"
@@ -97,12 +96,6 @@ void panels(Engine& e, SceneObject* canvas) {
 SceneObject* reward(Engine& e) {
     SceneObject* o = e.createObject("Reward");
     o->addComponent<game::GoogleAdmobReward>();
-    return o;
-}
-
-SceneObject* banner(Engine& e) {
-    SceneObject* o = e.createObject("Banner");
-    o->addComponent<game::GoogleAdmobBanner>();
     return o;
 }
 
