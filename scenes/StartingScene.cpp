@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "game/home/ButtonFitting.h"
-#include "game/home/ButtonQuit.h"
 #include "game/home/StartHuman.h"
 #include "game/home/StartingGameManager.h"
 #include "game/home/WordBatter.h"
@@ -118,20 +117,9 @@ SceneObject* iconButton(Engine& e, SceneObject* parent, const char* name, Vec2 a
     return scenes::kit::button(e, parent, name, at, {size, size}, "", {icon, Color::white(), 40});
 }
 
-// A dark veil over the whole screen (it takes the touches meant for what lies under it) with
-// a card in the middle.
-SceneObject* overlay(Engine& e, SceneObject* canvas, const char* name, const char* cardName, Vec2 cardSize,
-                     SceneObject** card) {
-    SceneObject* veil = scenes::kit::fill(e, canvas, name);
-    veil->addComponent<platform::Image>()->setColor({0, 0, 0, 0.6f});
-    *card = control(e, veil, cardName, {540, 1000}, cardSize);
-    (*card)->addComponent<platform::Image>("Panel")->setColor({0.55f, 0.6f, 0.85f, 0.97f});
-    return veil;
-}
-
 void buildNamePanel(Engine& e, SceneObject* canvas) {
     SceneObject* card = nullptr;
-    overlay(e, canvas, "Panel", "Panel", {940, 820}, &card);
+    scenes::menu::overlay(e, canvas, "Panel", "Panel", {940, 820}, &card);
     label(e, card, "TitleText", {470, 700}, {860, 100}, "なまえを入力してね", 64, kGold);
     label(e, card, "TitleEnglish", {470, 620}, {860, 60}, "Enter your player name", 40);
     label(e, card, "HintText", {470, 540}, {860, 60}, "ランキングにのるなまえです / shown in the ranking", 32,
@@ -185,17 +173,6 @@ void buildSettingPanel(Engine& e, SceneObject* canvas, game::StartingGameManager
     close->getComponent<platform::Button>()->onClick.addListener([h] {
         if (h) h->ClosePanel();
     });
-}
-
-void buildQuitPanel(Engine& e, SceneObject* canvas) {
-    SceneObject* card = nullptr;
-    overlay(e, canvas, "QuitPanel", "Card", {860, 560}, &card);
-    label(e, card, "Text", {430, 420}, {800, 100}, "ゲームを終了しますか？", 60);
-    label(e, card, "TextEnglish", {430, 330}, {800, 70}, "Quit the game?", 44, Color{0.85f, 0.88f, 1, 1});
-    wireClick<game::ButtonQuit>(scenes::kit::button(e, card, "QuitYesButton", {220, 140}, {340, 140}, "はい  YES",
-                                                    {"ButtonBase", Color{0.85f, 0.3f, 0.25f, 1}, 52}));
-    wireClick<game::ButtonQuit>(scenes::kit::button(e, card, "QuitNoButton", {640, 140}, {340, 140}, "いいえ  NO",
-                                                    {"ButtonBase", scenes::kit::kButtonColour, 52}));
 }
 
 void buildStartingScene(Engine& e) {
@@ -257,7 +234,7 @@ void buildStartingScene(Engine& e) {
 
     buildSettingPanel(e, canvas, manager);
     buildNamePanel(e, canvas);
-    buildQuitPanel(e, canvas);
+    scenes::menu::quitPanel(e, canvas);
 
     // The menus' music, carried on into the stage select.
     scenes::menu::menuMusic(e, "bgmMenu");

@@ -1,11 +1,12 @@
 // "TitleScene": the night city under a blasted sky, the game's name on its ribbon, and the call
-// to tap; the first tap anywhere leads home.
+// to tap; the first tap anywhere leads home. On the desktop Escape asks whether to quit.
 #include "game/home/TouchScreen.h"
 #include "game/settings/TextFlash.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "scenes/MenuKit.h"
 #include "scenes/SceneKit.h"
 #include "scenes/SceneRegistry.h"
 #include "scenes/SoundBank.h"
@@ -35,6 +36,9 @@ void buildTitleScene(Engine& e) {
         ->sceneObject().addComponent<game::TextFlash>();
     label(e, canvas, "TapTextEnglish", {540, 250}, {1000, 70}, "TAP TO START", 46, Color{1, 1, 1, 1})
         ->sceneObject().addComponent<game::TextFlash>();
+
+    // Escape's question on the desktop, over everything else.
+    scenes::menu::quitPanel(e, canvas);
 
     SceneObject* touch = e.createObject("TouchScreen");
     auto* source = touch->addComponent<platform::AudioSource>();
