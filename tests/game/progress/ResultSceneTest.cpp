@@ -294,7 +294,7 @@ TEST(ResultScene, BackKeyOnAndroidStoresTheHatAndQuits) {
         PlayRecord{10, 0, 1, 2, 700, 1}.apply();
         g.load("ResultScene");
         runUntil(g, 1.0);
-        g.keys->tap(platform::Key::Back);
+        g.input->key(platform::Key::Back);
         g.engine.frame();
         EXPECT_EQ(g.engine.app().quitRequested(), android);
         EXPECT_EQ(g.stored("hat"), android ? 4 : -999);
