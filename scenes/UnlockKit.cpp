@@ -8,6 +8,7 @@
 #include "game/home/VideoErrorButton.h"
 #include "platform/render/PictureRegistry.h"
 #include "platform/ui/Image.h"
+#include "scenes/PictureKit.h"
 #include "scenes/SceneKit.h"
 
 namespace scenes::unlock {
@@ -19,11 +20,7 @@ using platform::Engine;
 using platform::PictureCanvas;
 using platform::SceneObject;
 using platform::Vec2;
-
-constexpr Color rgb(unsigned hex, float a = 1) {
-    return {static_cast<float>((hex >> 16) & 0xff) / 255.0f, static_cast<float>((hex >> 8) & 0xff) / 255.0f,
-            static_cast<float>(hex & 0xff) / 255.0f, a};
-}
+using scenes::pictures::rgb;
 
 // A locked slot: the uniform shows dimly through, a padlock on it and a small play mark
 // saying a video opens it.
