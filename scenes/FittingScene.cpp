@@ -53,10 +53,10 @@ using platform::SceneObject;
 using platform::Vec2;
 using platform::Vec3;
 using scenes::kit::control;
+using scenes::kit::kGold;
 using scenes::kit::label;
 using scenes::kit::wireClick;
 
-constexpr Color kGold{1.0f, 0.85f, 0.3f, 1};
 constexpr Color kCream{1.0f, 0.96f, 0.88f, 1};
 
 // The room, in metres: the inside of the walls, and where she starts, facing the camera.
@@ -344,10 +344,6 @@ platform::Joystick* buildStick(Engine& e, SceneObject* canvas) {
     return stick;
 }
 
-SceneObject* iconButton(Engine& e, SceneObject* parent, const char* name, Vec2 at, Vec2 size, const char* picture) {
-    return scenes::kit::button(e, parent, name, at, size, "", {picture, Color::white(), 40});
-}
-
 // A column's backing card with its caption.
 void column(Engine& e, SceneObject* canvas, const char* name, float x, float width, const char* caption) {
     SceneObject* back = control(e, canvas, name, {x, 1170}, {width, 1080});
@@ -382,7 +378,7 @@ void buildHats(Engine& e, SceneObject* canvas, WornFrames* worn) {
          [](SceneObject* o) -> game::HatButton* { return wireClick<game::ButtonChristmasHat>(o); }},
     };
     for (int i = 0; i < 6; ++i) {
-        SceneObject* b = iconButton(e, canvas, hats[i].name, {130, 1530 - 166.0f * static_cast<float>(i)}, {170, 160},
+        SceneObject* b = scenes::kit::iconButton(e, canvas, hats[i].name, {130, 1530 - 166.0f * static_cast<float>(i)}, {170, 160},
                                     hats[i].picture);
         hats[i].wire(b);
         worn->hats.emplace_back(b);
@@ -428,7 +424,7 @@ void buildUniforms(Engine& e, SceneObject* canvas, WornFrames* worn) {
             waiting->addComponent<platform::Image>("SlotWaiting")->setRaycastTarget(false);
             label(e, waiting, "Text", {90, 34}, {170, 44}, s.stage, 30, kCream)->setRaycastTarget(false);
         }
-        SceneObject* b = iconButton(e, content, s.button, at, {180, 180}, s.picture);
+        SceneObject* b = scenes::kit::iconButton(e, content, s.button, at, {180, 180}, s.picture);
         wireClick<game::ButtonDarkCoat>(b);
         worn->uniforms.emplace_back(b);
         if (s.lock) scenes::unlock::lock(e, content, s.lock, at, {180, 180});

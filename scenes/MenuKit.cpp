@@ -26,7 +26,7 @@ SceneObject* homeButton(Engine& e, SceneObject* parent, Vec2 center, Vec2 size) 
 SceneObject* settingPanel(Engine& e, SceneObject* parent, Vec2 center) {
     SceneObject* panel = kit::control(e, parent, "SettingPanel", center, {760, 420});
     panel->addComponent<platform::Image>("Panel")->setColor({1, 1, 1, 0.96f});
-    kit::label(e, panel, "TitleText", {380, 370}, {700, 80}, "SETTINGS / 設定", 52, {1.0f, 0.85f, 0.3f, 1});
+    kit::label(e, panel, "TitleText", {380, 370}, {700, 80}, "SETTINGS / 設定", 52, kit::kGold);
 
     SceneObject* music = kit::button(e, panel, "BGMButton", {640, 260}, {100, 100}, "", {"onImage", {1, 1, 1, 1}, 0});
     auto* bgm = kit::wireClick<game::ButtonBGM>(music);

@@ -24,7 +24,6 @@ using platform::Engine;
 using platform::SceneObject;
 using platform::Vec2;
 
-constexpr Color kCaption{1.0f, 0.85f, 0.3f, 1};
 constexpr Color kValue{1, 1, 1, 1};
 
 using scenes::kit::control;
@@ -52,7 +51,7 @@ void buildResultScene(Engine& e) {
     backImage->image7 = "ResultBack7";
     backImage->image8 = "ResultBack8";
 
-    label(e, canvas, "ResultTitle", {540, 1665}, {900, 140}, "RESULT", 110, kCaption, TextAlignment::Center);
+    label(e, canvas, "ResultTitle", {540, 1665}, {900, 140}, "RESULT", 110, scenes::kit::kGold, TextAlignment::Center);
 
     SceneObject* grade = control(e, canvas, "FrontImage", {540, 1445}, {396, 270});
     grade->addComponent<platform::Image>("ResultGradeLow")->setRaycastTarget(false);
@@ -78,7 +77,7 @@ void buildResultScene(Engine& e) {
                         {"POINTS", "PointsText", "NumTMP", 740},
                         {"HIGH SCORE", "HighScoreText", "HighScoreTMP", 620}};
     for (const Row& r : rows) {
-        label(e, canvas, r.captionName, {300, r.y}, {480, 110}, r.caption, 64, kCaption, TextAlignment::Left);
+        label(e, canvas, r.captionName, {300, r.y}, {480, 110}, r.caption, 64, scenes::kit::kGold, TextAlignment::Left);
         label(e, canvas, r.value, {760, r.y}, {360, 110}, "", 76, kValue, TextAlignment::Right);
     }
     label(e, canvas, "PerTMP", {985, 900}, {90, 110}, "%", 76, kValue, TextAlignment::Left);

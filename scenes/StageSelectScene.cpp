@@ -23,7 +23,6 @@ using platform::Engine;
 using platform::SceneObject;
 using platform::Vec2;
 
-constexpr Color kTitle{1.0f, 0.85f, 0.3f, 1};
 constexpr Color kButton = scenes::kit::kButtonColour;
 
 // The eight stage pictures; the manager and both arrows each hold the same set.
@@ -51,8 +50,8 @@ void buildStageSelectScene(Engine& e) {
     SceneObject* back = scenes::kit::fill(e, canvas, "Background");
     back->addComponent<platform::Image>("StageSelectBack")->setRaycastTarget(false);
 
-    label(e, canvas, "TitleText", {540, 1660}, {900, 140}, "STAGE SELECT", 104, kTitle);
-    label(e, canvas, "StageTMP", {540, 1500}, {900, 130}, "STAGE 1", 88, kTitle);
+    label(e, canvas, "TitleText", {540, 1660}, {900, 140}, "STAGE SELECT", 104, scenes::kit::kGold);
+    label(e, canvas, "StageTMP", {540, 1500}, {900, 130}, "STAGE 1", 88, scenes::kit::kGold);
     control(e, canvas, "StageImage", {540, 1100}, {820, 640})
         ->addComponent<platform::Image>(kPictures[0])
         ->setRaycastTarget(false);

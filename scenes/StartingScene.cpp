@@ -41,10 +41,10 @@ using platform::SceneObject;
 using platform::TextAlignment;
 using platform::Vec2;
 using scenes::kit::control;
+using scenes::kit::kGold;
 using scenes::kit::label;
 using scenes::kit::wireClick;
 
-constexpr Color kGold{1.0f, 0.85f, 0.3f, 1};
 constexpr Color kInk{0.12f, 0.12f, 0.2f, 1};
 
 // The phrases of the speech bubbles, word number k at k - 1: Japanese, then English.
@@ -113,8 +113,9 @@ void speech(Engine& e, SceneObject* canvas, const char* name, Vec2 at, const cha
     caption->words = &words;
 }
 
+// A square icon button.
 SceneObject* iconButton(Engine& e, SceneObject* parent, const char* name, Vec2 at, float size, const char* icon) {
-    return scenes::kit::button(e, parent, name, at, {size, size}, "", {icon, Color::white(), 40});
+    return scenes::kit::iconButton(e, parent, name, at, {size, size}, icon);
 }
 
 void buildNamePanel(Engine& e, SceneObject* canvas) {
@@ -169,10 +170,7 @@ void buildSettingPanel(Engine& e, SceneObject* canvas, game::StartingGameManager
                                                  {"ButtonBase", scenes::kit::kButtonColour, 50}),
                              std::string(game::Scenes::Loginsignin));
     SceneObject* close = iconButton(e, panel, "CloseButton", {810, 750}, 110, "IconClose");
-    platform::Handle<game::StartingGameManager> h = manager;
-    close->getComponent<platform::Button>()->onClick.addListener([h] {
-        if (h) h->ClosePanel();
-    });
+    scenes::kit::onClick(close, manager, &game::StartingGameManager::ClosePanel);
 }
 
 void buildStartingScene(Engine& e) {

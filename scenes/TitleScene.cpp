@@ -26,7 +26,7 @@ void buildTitleScene(Engine& e) {
     SceneObject* banner = control(e, canvas, "TitleBanner", {540, 1420}, {1040, 358});
     banner->addComponent<platform::Image>("TitleBanner")->setRaycastTarget(false);
     label(e, banner, "TitleText", {520, 200}, {900, 170}, "BLAST BATTER", 124, Color{1.0f, 0.95f, 0.75f, 1});
-    label(e, canvas, "TitleKana", {540, 1660}, {900, 90}, "ブラストバッター", 64, Color{1.0f, 0.85f, 0.3f, 1});
+    label(e, canvas, "TitleKana", {540, 1660}, {900, 90}, "ブラストバッター", 64, scenes::kit::kGold);
     label(e, canvas, "Tagline", {540, 1180}, {1000, 80}, "ぶっとばせ！ 街ごとホームラン", 52, Color{1, 1, 1, 1});
     label(e, canvas, "TaglineEnglish", {540, 1110}, {1000, 60}, "Knock the whole city out of the park!", 38,
           Color{1, 0.9f, 0.8f, 1});
