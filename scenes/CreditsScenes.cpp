@@ -129,12 +129,14 @@ std::vector<Entry> creditEntries(bool full) {
 }
 
 // The panel "Canvas/Panel": its top edge starts at canvas y `startTop` and the credits hang
-// below it; the gaps stretch so the whole list is `height` tall. Returns the panel.
+// below it; the gaps between the entries stretch or shrink so the whole list is `height` tall.
+// Returns the panel.
 SceneObject* creditsPanel(Engine& e, SceneObject* canvas, bool full, float startTop, float height) {
     std::vector<Entry> entries = creditEntries(full);
     float fixed = 0, gaps = 0;
     for (const Entry& en : entries) fixed += heightOf(en), gaps += en.gapAfter;
-    const float stretch = std::max(1.0f, (height - fixed) / gaps);
+    // Closer together for a short roll, farther apart for a long one; never crowded.
+    const float stretch = std::max(0.5f, (height - fixed) / gaps);
 
     SceneObject* panel = e.createObject("Panel", canvas);
     auto* rt = panel->addComponent<platform::RectTransform>();
@@ -142,6 +144,10 @@ SceneObject* creditsPanel(Engine& e, SceneObject* canvas, bool full, float start
     rt->setPivot({0.5f, 1});
     rt->setSizeDelta({kPanelWidth, height});
     rt->setAnchoredPosition({0, startTop});
+    // A band of dark glass behind the lines: they read clearly over the stars.
+    auto* glass = panel->addComponent<platform::Image>();
+    glass->setColor({0.02f, 0.02f, 0.08f, 0.55f});
+    glass->setRaycastTarget(false);
 
     float y = height;  // from the panel's top, in its own units (origin at its lower left)
     int n = 0;
@@ -243,9 +249,9 @@ void buildEndRoll2(Engine& e) {
     SceneObject* canvas = scenes::kit::canvas(e);
     nameCaptions(e, canvas);
     creditsPanel(e, canvas, true, kEndRoll2Start, kEndRoll2Height);
-    caption(e, canvas, "ThankYouText", 1000, 300, "THANK YOU FOR PLAYING!\nプレイしてくれてありがとう！", 72);
+    caption(e, canvas, "ThankYouText", 1000, 300, "THANK YOU FOR PLAYING!\nプレイしてくれてありがとう！", 58);
     caption(e, canvas, "WarningJPText", 1130, 200,
-            "よい子はマネしないでね！\n人や建物にむかってボールを打たないでください。", 44);
+            "よい子はマネしないでね！\n人や建物にむけてボールを打たないでください。", 40);
     caption(e, canvas, "WarningText", 880, 200, "Don't try this at home!\nNever hit a ball at people or buildings.",
             46);
     auto* chara = scenes::kit::control(e, canvas, "CharaImage", {540, 1020}, {820, 820})

@@ -28,10 +28,18 @@ void NameCaptions::Step(float t, float dt, float thirdPairRate, float& num) {
         // The first window has no lower end: the captions may start fading in at once.
         const bool inside = (w.from == 0 ? t < w.to : t > w.from && t < w.to);
         if (!inside) continue;
-        for (auto* label : {w.first, w.second})
-            if (*label) (*label)->setColor({1, 1, 1, num});
+        // Drawn with the opacity before this frame's step.
+        float drawn = num;
         if (w.rate > 0 && num < 1) num += w.rate * dt;
-        if (w.rate < 0 && num > 0) num += w.rate * dt;
+        if (w.rate < 0) {
+            const float step = -w.rate * dt;
+            if (num > 0) num -= step;
+            // A fade-out that has come to within a step of nothing ends at nothing: the last
+            // step would otherwise leave the pair faintly over what the credits show next.
+            if (num < 1.5f * step) drawn = 0;
+        }
+        for (auto* label : {w.first, w.second})
+            if (*label) (*label)->setColor({1, 1, 1, drawn});
         return;
     }
 }

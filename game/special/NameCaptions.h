@@ -6,8 +6,8 @@
 //   0-2 s pair 1 in, 4-6 s out; 7-9 s pair 2 in, 12-15 s out; 16-18 s pair 3 in (at
 //   `thirdPairRate` a second), 21-24 s out.
 //
-// Outside the windows the texts keep their last opacity; a text never touched stays as the
-// scene made it. Captions are drawn white.
+// Outside the windows the texts keep their last opacity (a fade-out ends fully transparent); a
+// text never touched stays as the scene made it. Captions are drawn white.
 #include <array>
 #include <string_view>
 

@@ -320,18 +320,18 @@ TEST(Credits, ThePairsOfNameCaptionsFadeInAndOutOnTheirWindowsTheThirdFasterInTh
         runTo(g, 3.0);
         EXPECT_NEAR(labelAlpha(g, "Canvas/NameText"), 1.0f, 0.02f);
         runTo(g, 6.5);
-        EXPECT_NEAR(labelAlpha(g, "Canvas/NameText"), 0.0f, 0.02f);
+        EXPECT_EQ(labelAlpha(g, "Canvas/NameText"), 0.0f) << "gone, not faintly over what follows";
         runTo(g, 10.0);
         EXPECT_NEAR(labelAlpha(g, "Canvas/NameText2_2"), 1.0f, 0.02f);
         runTo(g, 15.5);
-        EXPECT_NEAR(labelAlpha(g, "Canvas/NameText2"), 0.0f, 0.02f);
+        EXPECT_EQ(labelAlpha(g, "Canvas/NameText2"), 0.0f);
         runTo(g, c.thirdFull - 0.3);
         EXPECT_LT(labelAlpha(g, "Canvas/NameText3"), 0.95f);
         runTo(g, c.thirdFull + 0.05);
         EXPECT_NEAR(labelAlpha(g, "Canvas/NameText3"), 1.0f, 0.02f);
         EXPECT_EQ(labelAlpha(g, "Canvas/NameText3"), labelAlpha(g, "Canvas/NameText3_2"));
         runTo(g, 25.0);
-        EXPECT_NEAR(labelAlpha(g, "Canvas/NameText3_2"), 0.0f, 0.02f);
+        EXPECT_EQ(labelAlpha(g, "Canvas/NameText3_2"), 0.0f);
         EXPECT_EQ(g.engine.findComponent<platform::Label>("Canvas/NameText3")->color().r, 1.0f) << "drawn white";
     }
 }
