@@ -1,7 +1,7 @@
 // The ending after the extra stage's goal:
-//   - "MainSceneEnd": out in space at the star gate the ball flew into, explosions burst around
-//     its glowing core, the goal "Cube"; the camera circles the gate, sinks to the core's level
-//     and dives through the ring into it. The ending's music starts here and plays on.
+//   - "MainSceneEnd": at the star gate of the extra stage, which the ball flew into: explosions
+//     burst around its portal, the goal "Cube"; the camera circles the gate, sinks towards the
+//     deck and dives into the portal. The ending's music starts here and plays on.
 //   - "MainSceneEnd2": back at the ballpark at night under fireworks. The camera comes down
 //     from the sky to the heroine jumping for joy, with the pitcher cheering behind her; their
 //     two photographs fade in over the sky, the screen fades to black, the music fades out, and
@@ -25,6 +25,7 @@
 #include "scenes/SceneRegistry.h"
 #include "scenes/SoundBank.h"
 #include "scenes/SpaceSet.h"
+#include "scenes/Stargate.h"
 
 namespace {
 
@@ -35,9 +36,8 @@ using platform::SceneObject;
 using platform::Vec3;
 using scenes::pictures::hash;
 
-// The goal's core, at the centre of the gate's ring; the camera sinks to y 2, just under it.
-constexpr Vec3 kGoal{0, 4, 0};
-constexpr float kGateRadius = 13;
+// The goal: the portal of the extra stage's star gate, where the ball went in.
+constexpr Vec3 kGoal = scenes::StargateLayout::kCentre;
 
 SceneObject* mesh(Engine& e, const char* name, Primitive p, Color c, Vec3 at, Vec3 scale, Vec3 euler = {},
                   SceneObject* parent = nullptr) {
@@ -67,49 +67,22 @@ void endingMusic(Engine& e) {
     scenes::kit::music(e, "bgmEnding")->sceneObject().addComponent<game::DontDestroyEndingBgm>();
 }
 
-// The star gate in space: a ring of steel segments facing the way the camera dives in, its
-// orange lamps, the glowing field inside it and the core "Cube"; a landing deck below.
-void buildGate(Engine& e) {
-    SceneObject* gate = e.createObject("StarGate");
-    gate->transform().setPosition(kGoal);
-    constexpr int segments = 24;
-    for (int i = 0; i < segments; ++i) {
-        const float deg = 360.0f * static_cast<float>(i) / segments;
-        const float rad = deg * platform::kDeg2Rad;
-        const Vec3 at = kGoal + Vec3{std::cos(rad) * kGateRadius, std::sin(rad) * kGateRadius, 0};
-        mesh(e, "GateRing", Primitive::Box, {0.58f, 0.64f, 0.72f, 1}, at, {3.6f, 1.6f, 2.4f}, {0, 0, deg + 90}, gate);
-        if (i % 3 == 0) {
-            const Vec3 lamp =
-                kGoal + Vec3{std::cos(rad) * (kGateRadius + 1.2f), std::sin(rad) * (kGateRadius + 1.2f), 0};
-            mesh(e, "GateLamp", Primitive::Sphere, {2.6f, 1.4f, 0.3f, 1}, lamp, {1.3f, 1.3f, 1.3f}, {}, gate);
-        }
+// The station deck the gate stands on, under the same sky: a plate with its panel seams
+// and a ring of landing lights round the gate.
+void buildDeck(Engine& e) {
+    const Color plate{0.2f, 0.23f, 0.3f, 1}, seam{0.33f, 0.4f, 0.52f, 1};
+    mesh(e, "Deck", Primitive::Box, plate, {kGoal.x, -0.5f, kGoal.z}, {500, 1, 500});
+    for (int i = -6; i <= 6; ++i) {
+        const float d = 20.0f * static_cast<float>(i);
+        mesh(e, "Seam", Primitive::Box, seam, {kGoal.x, 0.02f, kGoal.z + d}, {500, 0.05f, 0.3f});
+        mesh(e, "Seam", Primitive::Box, seam, {kGoal.x + d, 0.02f, kGoal.z}, {0.3f, 0.05f, 500});
     }
-    // The field: a thin disc across the ring, see-through and glowing.
-    mesh(e, "GateField", Primitive::Cylinder, {0.5f, 1.1f, 1.8f, 0.4f}, kGoal,
-         {kGateRadius * 1.9f, 0.05f, kGateRadius * 1.9f}, {90, 0, 0}, gate);
-    // The goal the ball reached, turned on its corner, glowing (over-bright lamps and core keep
-    // their light on their unlit side).
-    SceneObject* cube = mesh(e, "Cube", Primitive::Box, {1.3f, 1.9f, 2.2f, 1}, kGoal, {4, 4, 4}, {35, 45, 0});
-    SceneObject* glow = e.createObject("Glow", cube);
-    auto* sparkle = glow->addComponent<platform::ParticleEmitter>();
-    sparkle->color = {0.7f, 0.9f, 1, 0.9f};
-    sparkle->count = 60;
-    sparkle->lifetime = 1.2f;
-    sparkle->speed = 6;
-    sparkle->size = 0.6f;
-    sparkle->looping = true;
-    // The deck under the gate, with its landing lights.
-    mesh(e, "Deck", Primitive::Cylinder, {0.22f, 0.25f, 0.34f, 1}, {0, -14, 0}, {32, 1.2f, 32});
-    mesh(e, "DeckRim", Primitive::Cylinder, {0.45f, 0.5f, 0.62f, 1}, {0, -14.4f, 0}, {35, 0.8f, 35});
-    for (int i = 0; i < 12; ++i) {
-        const float rad = 2 * platform::kPi * static_cast<float>(i) / 12;
-        mesh(e, "DeckLight", Primitive::Sphere, {1.2f, 2.2f, 2.6f, 1}, {std::cos(rad) * 15, -12.8f, std::sin(rad) * 15},
-             {0.8f, 0.8f, 0.8f});
+    for (int i = 0; i < 16; ++i) {
+        const float a = 2 * platform::kPi * static_cast<float>(i) / 16;
+        // Over-bright: a lamp keeps its light on its unlit side.
+        mesh(e, "DeckLight", Primitive::Sphere, {1.2f, 2.2f, 2.6f, 1},
+             {kGoal.x + std::cos(a) * 26, 0.15f, kGoal.z + std::sin(a) * 26}, {0.8f, 0.3f, 0.8f});
     }
-    // Two pylons holding the ring.
-    for (int side = -1; side <= 1; side += 2)
-        mesh(e, "GatePylon", Primitive::Box, {0.4f, 0.45f, 0.55f, 1}, {static_cast<float>(side) * 9.5f, -7, 0},
-             {1.6f, 13, 1.6f}, {0, 0, static_cast<float>(side) * -20});
 }
 
 void buildMainSceneEnd(Engine& e) {
@@ -119,13 +92,25 @@ void buildMainSceneEnd(Engine& e) {
     driver->addComponent<platform::AudioSource>()->playOnAwake = false;
     driver->addComponent<game::StageEndGameManager>()->sound = scenes::SoundBank::clip("bigExplosion");
 
-    buildGate(e);
-    // Stars all round, so the circling camera sees the sky turn behind the gate.
-    scenes::starShell(e, kGoal, 800, 500, 8100);
+    // The gate and the sky of the extra stage, the goal "Cube" in its portal.
+    scenes::buildStargate(e, true);
+    scenes::buildDeepSpace(e);
+    buildDeck(e);
+    // The portal still sparkles with the ball's arrival.
+    SceneObject* sparkle = e.createObject("PortalSparkle");
+    sparkle->transform().setPosition(kGoal + Vec3{0, 0, -1.5f});
+    auto* sparks = sparkle->addComponent<platform::ParticleEmitter>();
+    sparks->color = {0.7f, 0.92f, 1, 0.9f};
+    sparks->count = 80;
+    sparks->lifetime = 1.2f;
+    sparks->speed = 7;
+    sparks->size = 0.5f;
+    sparks->looping = true;
 
     // The camera starts high on the +x side of the gate, 60 degrees round from its back: the
-    // circle brings it in front of the ring (the goal's x) 12 s later, level with the core.
-    platform::Camera* cam = scenes::kit::camera(e, "Main Camera", kGoal + Vec3{43.3f, 26, 25}, kGoal, 0);
+    // circle brings it before the portal (the goal's x) 12 s later, down near the deck, and it
+    // dives up into the portal.
+    platform::Camera* cam = scenes::kit::camera(e, "Main Camera", kGoal + Vec3{43.3f, 18, 25}, kGoal, 0);
     cam->farClip = 2000;
     cam->fieldOfView = 55;
     cam->clearColor = {0.02f, 0.02f, 0.08f, 1};
