@@ -13,6 +13,7 @@
 #include "game/special/EndRoll2.h"
 #include "game/state/Boot.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/input/InputEvent.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
 #include "scenes/SceneRegistry.h"
@@ -89,6 +90,15 @@ TEST(EndingScenes, TheShortCreditsGoHomeByThemselvesAtTheTimeTheirPanelGives) {
     EXPECT_GT(expected, 60.0) << "long enough to read";
     const double left = g.runUntil("StartingScene", expected + 5);
     EXPECT_NEAR(left, expected, 0.1);
+    ASSERT_EQ(g.music().size(), 1u);
+    EXPECT_EQ(g.music().front()->getComponent<platform::AudioSource>()->clip->name(), "bgmMenu");
+
+    // On the desktop Escape is the return button: home at once, without the credits' music.
+    g.load("EndRoll");
+    g.engine.runSeconds(40);
+    g.input->add(platform::InputEvent::keyDown(platform::Key::Back));
+    g.input->add(platform::InputEvent::keyUp(platform::Key::Back));
+    EXPECT_GE(g.runUntil("StartingScene", 0.1), 0);
     ASSERT_EQ(g.music().size(), 1u);
     EXPECT_EQ(g.music().front()->getComponent<platform::AudioSource>()->clip->name(), "bgmMenu");
 }
