@@ -15,6 +15,7 @@
 #include "game/online/ButtonChangeName.h"
 #include "game/online/ButtonNameDecide.h"
 #include "game/online/ButtonProfile.h"
+#include "game/online/ButtonRanking.h"
 #include "game/online/PlayerName.h"
 #include "game/progress/ButtonStage.h"
 #include "game/settings/ButtonBGM.h"
@@ -229,7 +230,7 @@ void buildStartingScene(Engine& e) {
     wireClick<game::ButtonStage>(play);
 
     // The ways to the other screens, each an icon with its caption under it. The costume room
-    // and the ranking are not built yet: their buttons say so in the log and stay.
+    // is not built yet: its button says so in the log and stays.
     struct Way {
         const char* name;
         const char* icon;
@@ -241,7 +242,7 @@ void buildStartingScene(Engine& e) {
          [](SceneObject* b) { scenes::kit::loadOnClick(b, std::string(game::Scenes::Fitting)); }},
         {"ProfileButton", "IconProfile", "プロフィール\nPROFILE", [](SceneObject* b) { wireClick<game::ButtonProfile>(b); }},
         {"RankingButton", "IconRanking", "ランキング\nRANKING",
-         [](SceneObject* b) { scenes::kit::loadOnClick(b, std::string(game::Scenes::Ranking)); }},
+         [](SceneObject* b) { wireClick<game::ButtonRanking>(b); }},
         {"PrivacyButton", "IconPrivacy", "プライバシー\nPRIVACY", [](SceneObject* b) { wireClick<game::PrivacyButton>(b); }}};
     for (int i = 0; i < 4; ++i) {
         const Way& w = ways[i];
