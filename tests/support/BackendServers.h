@@ -46,11 +46,13 @@ public:
 // `blast-batter-server --port 0 --db <dir>/ranking.sqlite`, stopped (SIGTERM) at the end.
 class RankingServer {
 public:
-    explicit RankingServer(const std::string& binary, std::vector<std::string> extra = {}) : dir_("bb-server") {
+    // `port` 0: a free one, which the server names.
+    explicit RankingServer(const std::string& binary, std::vector<std::string> extra = {}, std::uint16_t port = 0)
+        : dir_("bb-server") {
         int fds[2];
         if (pipe(fds) != 0) return;
-        std::vector<std::string> args = {binary, "--port", "0", "--db", (dir_.path / "ranking.sqlite").string(),
-                                         "--threads", "2"};
+        std::vector<std::string> args = {binary, "--port", std::to_string(port), "--db",
+                                         (dir_.path / "ranking.sqlite").string(), "--threads", "2"};
         args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
@@ -110,7 +112,8 @@ private:
     std::string output_;
 };
 
-// A loopback port bound but never listening: every connection to it is refused at once.
+// A loopback port bound but never listening: every connection to it is refused at once, until
+// release() hands the port on (to a server started on it).
 class DeadPort {
 public:
     DeadPort() {
@@ -130,6 +133,11 @@ public:
     DeadPort(const DeadPort&) = delete;
     DeadPort& operator=(const DeadPort&) = delete;
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::uint16_t port() const { return port_; }
+    void release() {
+        if (fd_ >= 0) close(fd_);
+        fd_ = -1;
+    }
 
 private:
     int fd_ = -1;
