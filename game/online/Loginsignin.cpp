@@ -49,7 +49,8 @@ void Loginsignin::Login() {
             return;
         }
         engine->log().info(kLog, "ログインに成功！");
-        if (!self) return;  // the player has left the screen: they stay where they went
+        // A player who has left the screen, or is leaving it, stays where they went.
+        if (!self || engine->sceneLoadPending()) return;
         self->show("ログインに成功");
         SceneGate::Load(*engine, Scenes::LogOut, kLog);
     });

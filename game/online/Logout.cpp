@@ -45,7 +45,8 @@ void Logout::Logout_user() {
             return;
         }
         engine->log().info(kLog, "ログアウトに成功");
-        if (self) SceneGate::Load(*engine, Scenes::Loginsignin, kLog);
+        // A player who has left the screen, or is leaving it, stays where they went.
+        if (self && !engine->sceneLoadPending()) SceneGate::Load(*engine, Scenes::Loginsignin, kLog);
     });
 }
 
