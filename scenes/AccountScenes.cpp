@@ -39,14 +39,14 @@ SceneObject* screen(Engine& e, const char* title) {
     SceneObject* canvas = scenes::kit::canvas(e);
     scenes::kit::fill(e, canvas, "Background")->addComponent<platform::Image>("AccountBack")->setRaycastTarget(false);
     label(e, canvas, "TitleText", {540, 1800}, {1000, 110}, title, 80, kGold);
-    label(e, canvas, "SubtitleText", {540, 1715}, {1000, 60}, "ランキングとは別のアカウントです / not tied to the ranking", 30,
+    label(e, canvas, "SubtitleText", {540, 1715}, {1000, 60}, "ランキング名とは別のアカウント / separate from the ranking name", 28,
           kSoft);
     return canvas;
 }
 
 // "CurrentUser_Text" with the behaviour that keeps it current.
 void currentUser(Engine& e, SceneObject* canvas, float y) {
-    SceneObject* text = &label(e, canvas, "CurrentUser_Text", {540, y}, {1000, 80}, "", 44)->sceneObject();
+    SceneObject* text = &label(e, canvas, "CurrentUser_Text", {540, y}, {860, 80}, "", 46)->sceneObject();
     auto* current = e.createObject("CurrentUser")->addComponent<game::getCurrentUser>();
     current->CurrentUser_Text = text;
 }
@@ -103,12 +103,16 @@ void buildLoginsignin(Engine& e) {
 
 void buildLogOut(Engine& e) {
     SceneObject* canvas = screen(e, "LOG OUT  ログアウト");
-    currentUser(e, canvas, 1450);
-    label(e, canvas, "HintText", {540, 1300}, {1000, 120},
-          "ログアウトすると、この端末のログインが終わります\nLogging out ends this device's log-in", 34, kSoft);
-    SceneObject* out = scenes::kit::button(e, canvas, "LogOutButton", {540, 1050}, {620, 140}, "ログアウト  LOG OUT",
+    // A card with who is logged in.
+    SceneObject* card = control(e, canvas, "UserCard", {540, 1360}, {900, 440});
+    card->addComponent<platform::Image>("Panel")->setColor({0.55f, 0.62f, 0.9f, 0.95f});
+    control(e, canvas, "UserIcon", {540, 1480}, {150, 150})->addComponent<platform::Image>("IconProfile")->setRaycastTarget(false);
+    currentUser(e, canvas, 1340);
+    label(e, canvas, "HintText", {540, 1220}, {860, 110},
+          "ログアウトすると、この端末のログインが終わります\nLogging out ends this device's log-in", 32, kSoft);
+    SceneObject* out = scenes::kit::button(e, canvas, "LogOutButton", {540, 950}, {620, 140}, "ログアウト  LOG OUT",
                                            {"ButtonBase", Color{0.85f, 0.3f, 0.25f, 1}, 54});
-    SceneObject* debug = status(e, canvas, 820);
+    SceneObject* debug = status(e, canvas, 740);
     scenes::menu::homeButton(e, canvas, {540, 150}, {420, 130});
 
     auto* logout = e.createObject("Account")->addComponent<game::Logout>();

@@ -85,11 +85,12 @@ const PictureRegistration kRankSilver("RankSilver", 96, 96, [](PictureCanvas& c)
 const PictureRegistration kRankBronze("RankBronze", 96, 96, [](PictureCanvas& c) {
     crown(c, rgb(0xf0a868), rgb(0x8a4b1f), rgb(0x16a34a));
 });
-// Behind the number of rows 1..3 on pages 2..5: a quiet plate, the numbers stand out on it.
+// Behind the number of rows 1..3 on pages 2..5: a quiet plate in the row's own colours, so
+// the number reads on it and an empty row shows just a slot.
 const PictureRegistration kRankPlain("RankPlain", 96, 96, [](PictureCanvas& c) {
-    c.disc(48, 48, 40, rgb(0x3b2a6b, 0.9f));
-    c.ring(48, 48, 40, 3, rgb(0x8b7ad8, 0.9f));
-    c.ellipse(48, 34, 26, 12, rgb(0xffffff, 0.08f));
+    c.disc(48, 48, 40, rgb(0xdfe2f2));
+    c.ring(48, 48, 40, 3, rgb(0xa9adcc));
+    c.ellipse(48, 32, 26, 11, rgb(0xffffff, 0.55f));
 });
 
 // One row of the list, drawn at the row's own proportions (1040 x 62) so its ends stay round.
@@ -108,24 +109,30 @@ void tab(PictureCanvas& c, Color top, Color bottom, Color rim) {
     c.rect(8, 5, 82, 8, rgb(0xffffff, 0.3f), 5);
 }
 const PictureRegistration kSectionOn("SectionOn", 98, 55, [](PictureCanvas& c) {
-    tab(c, rgb(0xfcd34d), rgb(0xf59e0b), rgb(0x92400e));
+    tab(c, rgb(0xf59e0b), rgb(0xc2410c), rgb(0x7c2d12));
 });
 const PictureRegistration kSectionOff("SectionOff", 98, 55, [](PictureCanvas& c) {
     tab(c, rgb(0x5b4b9a), rgb(0x3b2f72), rgb(0x1e1740));
 });
 
-// The account screens: a deep blue evening with a large, faint key and a scatter of stars.
+// The account screens: a deep blue evening with a scatter of stars, a faint key low on the
+// right (out of the way of the fields and cards), and the field at the bottom.
 void drawAccountBack(PictureCanvas& c) {
     const float W = static_cast<float>(c.width()), H = static_cast<float>(c.height()), s = W / 540;
     c.verticalGradient(0, H, rgb(0x0c1f3f), rgb(0x16406e));
     scenes::pictures::starField(c, 70, H * 0.45f, 907);
-    c.glow(W * 0.5f, H * 0.28f, 230 * s, rgb(0x60a5fa, 0.22f));
-    // The key: a ring, its shaft and two teeth.
-    const Color key = rgb(0xffffff, 0.08f);
-    c.ring(W * 0.5f, H * 0.2f, 62 * s, 22 * s, key);
-    c.rect(W * 0.5f - 10 * s, H * 0.2f + 60 * s, 20 * s, 150 * s, key, 6 * s);
-    c.rect(W * 0.5f + 8 * s, H * 0.2f + 160 * s, 40 * s, 16 * s, key, 4 * s);
-    c.rect(W * 0.5f + 8 * s, H * 0.2f + 190 * s, 28 * s, 16 * s, key, 4 * s);
+    c.glow(W * 0.5f, H * 0.3f, 230 * s, rgb(0x60a5fa, 0.2f));
+    // The key, tilted: a ring, its shaft and two teeth.
+    const Color key = rgb(0xffffff, 0.05f);
+    const float kx = W * 0.8f, ky = H * 0.66f, r = 34 * s;
+    c.ring(kx, ky, r, 12 * s, key);
+    const Vec2 dir{-0.55f, 0.83f}, side{0.83f, 0.55f};
+    const Vec2 a{kx + dir.x * r, ky + dir.y * r}, b{kx + dir.x * (r + 120 * s), ky + dir.y * (r + 120 * s)};
+    c.line(a, b, 11 * s, key);
+    for (float t : {0.7f, 0.88f}) {
+        const Vec2 p{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+        c.line(p, {p.x + side.x * 22 * s, p.y + side.y * 22 * s}, 9 * s, key);
+    }
     c.ellipse(W * 0.5f, H * 1.03f, W * 0.8f, H * 0.07f, rgb(0x1f6f43));
     c.ellipse(W * 0.5f, H * 1.04f, W * 0.6f, H * 0.05f, rgb(0x2f8f57));
 }

@@ -118,14 +118,16 @@ void buildRankingScene(Engine& e) {
 
     scenes::menu::homeButton(e, canvas, {540, 115}, {420, 120});
 
-    // Why the rows are empty, while they are (the ranking offline, or unreadable).
-    auto* offline = label(e, canvas, "OfflineText", {540, 1640}, {1000, 90}, "", 34, kWarn);
-    offline->setRaycastTarget(false);
+    // Why the rows are empty, while they are: the ranking offline or unreadable, or the page
+    // without records yet.
+    auto* status = label(e, canvas, "StatusText", {540, 1636}, {1000, 84}, "", 32, kWarn);
+    status->setRaycastTarget(false);
 
     // The stage choice, last on the canvas so its open list lies over the rows.
     SceneObject* choice = control(e, canvas, "Dropdown", {540, 1730}, {640, 96});
     choice->addComponent<platform::Image>("FieldBase");
     auto* dropdown = choice->addComponent<platform::Dropdown>();
+    label(e, choice, "Arrow", {595, 48}, {60, 96}, "▼", 36, kInk)->setRaycastTarget(false);
     std::vector<std::string> options;
     for (int stage = 1; stage <= 6; ++stage)
         options.push_back(std::string(game::StageTable::NumberText(stage)) + "  " +
@@ -139,7 +141,7 @@ void buildRankingScene(Engine& e) {
     board->image3 = kRankPictures[2];
     board->onImage = kTabOn;
     board->offImage2 = board->offImage3 = board->offImage4 = board->offImage5 = kTabOff;
-    board->offlineText = &offline->sceneObject();
+    board->statusText = &status->sceneObject();
     platform::Handle<game::ScoreBoard> h = board;
     dropdown->onValueChanged.addListener([h](int) {
         if (h) h->SelectRanking();

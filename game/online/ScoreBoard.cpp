@@ -17,6 +17,9 @@ namespace {
 
 constexpr std::string_view kOffline = "ランキングはオフラインです\nThe ranking is offline";
 constexpr std::string_view kUnreadable = "ランキングを読み込めませんでした\nThe ranking could not be loaded";
+constexpr std::string_view kEmptyPage = "このページにはまだ記録がありません\nNo records on this page yet";
+constexpr platform::Color kWarn{1.0f, 0.62f, 0.55f, 1};
+constexpr platform::Color kCalm{0.85f, 0.88f, 1.0f, 1};
 
 void setPicture(const platform::Engine& engine, const std::string& path, const std::string& picture) {
     if (auto* image = engine.findComponent<platform::Image>(path)) image->setPicture(picture);
@@ -66,7 +69,7 @@ void ScoreBoard::start() {
     Music::ApplySwitch(engine());
     stageNum = 1;
     rankingNum = 1;
-    if (offlineText) offlineText->setActive(false);
+    if (statusText) statusText->setActive(false);
     fetch();
 }
 
@@ -96,25 +99,45 @@ void ScoreBoard::fetch() {
     client->FetchRanking([self] {
         if (!self) return;
         self->waiting_ = false;
-        self->showFetchOutcome();
+        // Offline: ask again now and then, so the rows fill in once the server answers.
+        if (QuickRanking* c = QuickRanking::Live(self->engine()); c && c->LastFetch() == QuickRanking::Fetch::Offline)
+            self->retryAt_ = self->engine().time().time + kOfflineRetrySeconds;
+        self->showStatus();
     });
 }
 
-// The caption under the stage choice: why the rows are empty, while they are.
-void ScoreBoard::showFetchOutcome() {
+std::string ScoreBoard::StatusText(QuickRanking::Fetch outcome, bool pageEmpty) {
+    switch (outcome) {
+    case QuickRanking::Fetch::Offline:
+        return std::string(kOffline);
+    case QuickRanking::Fetch::Failed:
+        return std::string(kUnreadable);
+    case QuickRanking::Fetch::Loaded:
+        return pageEmpty ? std::string(kEmptyPage) : std::string();
+    case QuickRanking::Fetch::None:
+        break;
+    }
+    return {};
+}
+
+// The line under the stage choice says why the rows are empty, while they are.
+void ScoreBoard::showStatus() {
     QuickRanking* client = QuickRanking::Live(engine());
-    if (!client || !offlineText) return;
-    const QuickRanking::Fetch outcome = client->LastFetch();
-    const bool problem = outcome == QuickRanking::Fetch::Offline || outcome == QuickRanking::Fetch::Failed;
-    offlineText->setActive(problem);
-    if (auto* label = offlineText->getComponent<platform::Label>())
-        label->setText(std::string(outcome == QuickRanking::Fetch::Offline ? kOffline : kUnreadable));
-    retryAt_ = outcome == QuickRanking::Fetch::Offline ? engine().time().time + kOfflineRetrySeconds : -1;
+    if (!client || !statusText) return;
+    bool pageEmpty = true;
+    const int first = kRows * (rankingNum - 1) + 1;
+    for (const RankingData& row : client->GetRanking())
+        if (row.rankNum >= first && row.rankNum < first + kRows) pageEmpty = false;
+    const std::string text = waiting_ ? std::string() : StatusText(client->LastFetch(), pageEmpty);
+    statusText->setActive(!text.empty());
+    if (auto* label = statusText->getComponent<platform::Label>()) {
+        label->setText(text);
+        label->setColor(client->LastFetch() == QuickRanking::Fetch::Loaded ? kCalm : kWarn);
+    }
 }
 
 void ScoreBoard::update() {
-    // Offline: ask again now and then; the rows of the chosen stage and page fill in once the
-    // server answers.
+    showStatus();  // a page change may have left the page empty
     if (waiting_ || retryAt_ < 0 || engine().time().time < retryAt_) return;
     fetch();
 }

@@ -8,11 +8,13 @@
 // Scene: "Canvas/Scroll View/Viewport/Content/Panel1" .. "Panel20" with the texts "Text"
 // (rank), "Text2" (name), "Text3" (id tag), "Text4" (score), and on Panel1..3 the picture
 // "Image"; "Canvas/SectionButton" .. "Canvas/SectionButton5"; the drop-down, its value
-// changes sent to SelectRanking; "QuickRanking"; "BGM". Also the caption `offlineText`, shown
-// while the ranking cannot be reached (or could not be read), with the reason in its label.
+// changes sent to SelectRanking; "QuickRanking"; "BGM". Also the status line `statusText`,
+// shown while the rows are empty for a reason the player should know: the ranking is offline,
+// its answer could not be read, or the chosen page has no records yet.
 #include <string>
 #include <string_view>
 
+#include "game/online/QuickRanking.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/StaticFields.h"
@@ -50,7 +52,7 @@ public:
     std::string image, image2, image3;                  // rank pictures of rows 1..3 of page 1
     std::string onImage;                                // the first section button, selected
     std::string offImage2, offImage3, offImage4, offImage5;  // section buttons 2..5, not selected
-    platform::ObjectRef offlineText;                    // the offline caption (a label)
+    platform::ObjectRef statusText;                     // the status line (a label)
 
     // --- Shared by the section buttons ---------------------------------------------------
     // The page a section button stands for by its object's name ("SectionButton" 1,
@@ -66,9 +68,13 @@ public:
     // The list back at its top.
     static void ScrollToTop(const platform::Engine& engine);
 
+    // What the status line says after a fetch that ended so, with the chosen page empty or not;
+    // empty when the rows speak for themselves.
+    static std::string StatusText(QuickRanking::Fetch outcome, bool pageEmpty);
+
 private:
     void fetch();
-    void showFetchOutcome();
+    void showStatus();
 
     bool waiting_ = false;       // a fetch of ours has not ended yet
     double retryAt_ = -1;        // game time of the next try while offline; < 0: none due

@@ -21,7 +21,7 @@ using onlinetest::Game;
 using onlinetest::Transport;
 
 const std::string kPanel = "Canvas/Scroll View/Viewport/Content/Panel";
-constexpr const char* kCaption = "Canvas/OfflineText";
+constexpr const char* kCaption = "Canvas/StatusText";
 
 std::string cell(int row, const char* text) { return kPanel + std::to_string(row) + "/" + text; }
 std::string section(int page) { return game::ScoreBoard::SectionPath(page); }
@@ -62,6 +62,12 @@ void expectPage(const Game& g, int stage, int page) {
     for (int row = 1; row <= 3; ++row)
         EXPECT_EQ(g.picture(kPanel + std::to_string(row) + "/Image"), page == 1 ? page1[row - 1] : "RankPlain");
     for (int p = 1; p <= 5; ++p) EXPECT_EQ(g.picture(section(p)), p == page ? "SectionOn" : "SectionOff") << p;
+    // An empty page says so.
+    const bool empty = 20 * (page - 1) + 1 > kRecords[stage - 1];
+    EXPECT_EQ(g.shown(kCaption), empty);
+    if (empty) {
+        EXPECT_EQ(g.text(kCaption), "このページにはまだ記録がありません\nNo records on this page yet");
+    }
 }
 
 class RankingSceneTest : public testing::TestWithParam<Transport> {

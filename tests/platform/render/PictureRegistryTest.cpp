@@ -95,6 +95,10 @@ const Expected kScenePictures[] = {
     {"IconGear", true},       {"IconPencil", true},     {"IconCostume", true},      {"IconProfile", true},
     {"IconRanking", true},    {"IconPrivacy", true},    {"IconClose", true},        {"IconEye", true},
     {"PlayPlate", false},     {"FieldBase", false},
+    // The ranking and account screens.
+    {"RankingBack", true},    {"RankGold", true},       {"RankSilver", true},       {"RankBronze", true},
+    {"RankPlain", false},     {"RankRow", false},       {"SectionOn", false},       {"SectionOff", false},
+    {"AccountBack", true},
 };
 
 TEST(ScenePicturesTest, EveryNamedPictureIsDrawnDeterministicallyAndIsNoFlatFill) {
