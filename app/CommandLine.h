@@ -15,6 +15,7 @@ struct Options {
     std::uint32_t seed = 1;
     std::string dataDir;          // empty: $XDG_DATA_HOME/blast-batter
     std::string backend = "embedded";
+    bool adFill = true;           // --ads fill|nofill: whether the house ads fill their requests
     std::string script;
     std::string record;
     bool autoplay = false;
@@ -25,6 +26,7 @@ struct Options {
     std::string platform;         // pretend to run on this platform ("Android")
     bool verbose = false;
     bool help = false;
+    bool version = false;
     bool listScenes = false;
 };
 
@@ -35,5 +37,7 @@ struct ParseResult {
 
 ParseResult parseCommandLine(const std::vector<std::string>& args);
 std::string usage();
+// "blast-batter 0.1.0": the name and the project's version.
+std::string versionLine();
 
 } // namespace app

@@ -16,8 +16,10 @@
 #include "platform/engine/Engine.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/Script.h"
+#include "platform/render/Window.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/setup/EngineSetup.h"
+#include "scenes/HouseAds.h"
 #include "scenes/SceneRegistry.h"
 
 namespace app {
@@ -59,12 +61,24 @@ int runGame(const Options& options) {
         std::fprintf(stderr, "blast-batter: cannot read the script '%s'\n", options.script.c_str());
         return 2;
     }
+    platform::Script script = platform::Script::parse(scriptText);
+    // A malformed line is skipped and the play goes on; the report lists it too.
+    const std::size_t malformed = script.errors.size();
+    for (const std::string& e : script.errors)
+        std::fprintf(stderr, "blast-batter: script '%s' %s\n", options.script.c_str(), e.c_str());
     const std::string scene = options.scene.empty() ? scenes::firstScene() : options.scene;
     if (!catalogue->hasScene(scene)) {
         std::fprintf(stderr, "blast-batter: there is no scene named '%s' (--list-scenes shows them)\n", scene.c_str());
         return 2;
     }
     catalogue.reset();
+    // Before anything opens (the sound device comes with the engine).
+    if (!options.headless) {
+        if (const std::string why = platform::Window::missingDisplay(); !why.empty()) {
+            explainNoDisplay(why);
+            return 2;
+        }
+    }
 
     // Every system of the game; a window brings the renderer, the live devices (unless a
     // script plays) and the sound card.
@@ -73,8 +87,10 @@ int runGame(const Options& options) {
         .printLog(options.verbose)
         .dataDir(options.dataDir.empty() ? platform::SettingsStore::defaultDirectory()
                                          : std::filesystem::path(options.dataDir))
-        .backend(options.backend == "embedded" ? std::string() : options.backend);
-    if (!options.script.empty()) setup.script(platform::Script::parse(scriptText));
+        .backend(options.backend == "embedded" ? std::string() : options.backend)
+        .ads(scenes::houseAdsConfig())
+        .adFill(options.adFill);
+    if (!options.script.empty()) setup.script(std::move(script));
     if (!options.record.empty()) setup.recordTo(options.record);
     if (options.printPlay) setup.add<PlayPrinter>();
     std::vector<std::string> notices;
@@ -111,6 +127,9 @@ int runGame(const Options& options) {
 
     ReportInputs inputs;
     if (auto* input = engine.system<platform::InputSystem>()) inputs.scriptErrors = input->errors();
+    // And the steps that could not act (a control that was not there), once the run is over.
+    for (std::size_t i = malformed; i < inputs.scriptErrors.size(); ++i)
+        std::fprintf(stderr, "blast-batter: script '%s' %s\n", options.script.c_str(), inputs.scriptErrors[i].c_str());
     if (!options.report.empty() && !writeReport(options.report, buildReport(engine, inputs))) return 1;
     return code;
 }

@@ -16,5 +16,9 @@ int main(int argc, char** argv) {
         std::fputs(app::usage().c_str(), stdout);
         return 0;
     }
+    if (parsed.options.version) {
+        std::printf("%s\n", app::versionLine().c_str());
+        return 0;
+    }
     return app::runGame(parsed.options);
 }

@@ -35,7 +35,8 @@ struct Card {
 // The notice itself. The settings file, the local ranking and the backend identity live in
 // the data directory (SettingsStore, the embedded backend, the backend client); the ranking
 // client sends the name with its tag and the stage's best points; accounts send their user
-// name and password only to sign up and log in.
+// name and password only to sign up and log in. The ads are the house network's
+// (platform/ads/HouseAds), which makes them on the device and sends nothing.
 const Card kCards[] = {
     {"DeviceCard", "ON THIS DEVICE  /  この端末に保存するもの",
      "Kept only in this game's data folder: your progress and unlocks, your best points per stage, "
@@ -53,8 +54,9 @@ const Card kCards[] = {
      "ランダムなキーを送ります。アカウントのユーザー名とパスワードは、登録・ログインしたときだけ送ります。",
      5, 4},
     {"NothingElseCard", "NOTHING ELSE  /  それ以外はなし",
-     "No tracking, no analytics, no advertising identifiers, and no other personal data, anywhere.",
-     "追跡・解析・広告IDは使わず、他の個人情報も集めません。", 2, 1},
+     "No tracking, no analytics, no advertising identifiers, no other personal data. The ads are the game's "
+     "own house ads, made on this device: they send nothing anywhere.",
+     "追跡・解析・広告IDは使わず、他の個人情報も集めません。広告はこのゲーム自身の広告で、どこにも何も送りません。", 4, 2},
 };
 
 // Canvas units.
@@ -62,8 +64,8 @@ constexpr float kLine = 37;        // one wrapped line of body text
 constexpr float kPadding = 28;     // inside a card, above and below
 constexpr float kHeadingHeight = 58;
 constexpr float kParagraphGap = 18;
-constexpr float kCardGap = 36;
-constexpr float kCardsTop = 1630;
+constexpr float kCardGap = 24;
+constexpr float kCardsTop = 1650;
 constexpr float kTextWidth = 920;
 
 void buildPrivacyScene(Engine& e) {

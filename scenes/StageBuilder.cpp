@@ -11,6 +11,7 @@
 #include "game/stage/DownBUtton.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/Hemanoid.h"
+#include "game/stage/KeyboardControls.h"
 #include "game/stage/PowerSlider.h"
 #include "game/stage/SoundSwing.h"
 #include "game/stage/StageTuning.h"
@@ -193,6 +194,7 @@ void buildStage(Engine& e, const game::StageTable::Row& stage, const StageWorld&
     driver->sound2 = SoundBank::clip("throwRobot");
 
     parts.canvas = buildCanvas(e);
+    e.createObject("KeyboardControls")->addComponent<game::KeyboardControls>();  // Space, Return, Up, Down
     parts.ground = buildGround(e, stage, world);
 
     parts.heroine = buildHeroine(e);

@@ -14,9 +14,12 @@ bool number(const std::string& s, T& out) {
 
 }  // namespace
 
+std::string ServerOptions::versionLine() { return std::string("blast-batter-server ") + BB_VERSION; }
+
 std::string ServerOptions::usage() {
     return "usage: blast-batter-server [--port N] [--bind ADDRESS] [--db PATH|postgresql://URL] [--threads N]\n"
            "                           [--rate-limit N] [--read-rate-limit N] [--cache-ms N] [--trust-forwarded-for]\n"
+           "                           [--help] [--version]\n"
            "  --port N             TCP port, 0 for a free one (default 8080)\n"
            "  --bind ADDRESS       address to listen on (default 127.0.0.1, loopback only)\n"
            "  --db LOCATION        SQLite file (default blast-batter.sqlite) or a postgresql:// URL\n"
@@ -33,6 +36,10 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
         const std::string& a = args[i];
         if (a == "--help" || a == "-h") {
             o.help = true;
+            continue;
+        }
+        if (a == "--version") {
+            o.version = true;
             continue;
         }
         if (a == "--trust-forwarded-for") {

@@ -18,10 +18,13 @@ struct ServerOptions {
     int cacheMs = 1000;
     bool trustForwardedFor = false;
     bool help = false;
+    bool version = false;
 
     // Fills `error` with a message naming the bad option and returns nothing on a bad command line.
     static std::optional<ServerOptions> parse(const std::vector<std::string>& args, std::string& error);
     static std::string usage();
+    // "blast-batter-server 0.1.0": the name and the project's version.
+    static std::string versionLine();
 };
 
 }  // namespace server

@@ -33,6 +33,10 @@ int main(int argc, char** argv) {
         std::cout << server::ServerOptions::usage();
         return 0;
     }
+    if (options->version) {
+        std::cout << server::ServerOptions::versionLine() << "\n";
+        return 0;
+    }
     const int threads =
         options->threads > 0 ? options->threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 

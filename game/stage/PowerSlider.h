@@ -1,5 +1,6 @@
 #pragma once
 // The four-step power slider: any value it is dragged to snaps to 0, 0.333, 0.666 or 1.
+#include <array>
 #include <string>
 
 #include "platform/engine/Behaviour.h"
@@ -13,6 +14,9 @@ namespace game {
 
 class PowerSlider : public platform::Behaviour {
 public:
+    // The four values the slider rests on, lowest first (what Snap gives).
+    static constexpr std::array<float, 4> kSteps{0.0f, 0.333f, 0.666f, 1.0f};
+
     std::string className() const override { return "PowerSlider"; }
     void awake() override;
 

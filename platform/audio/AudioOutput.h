@@ -34,6 +34,9 @@ public:
     // the playheads and calls skip(), which keeps timing exact without summing any sound.
     virtual bool wantsSamples() const { return true; }
     virtual void skip(std::size_t /*frames*/) {}
+    // The game is paused (the window's pause menu): no frames come meanwhile, and what is
+    // already on its way waits rather than plays out or runs dry.
+    virtual void setPaused(bool /*paused*/) {}
 };
 
 } // namespace platform

@@ -1,8 +1,10 @@
 #include "platform/audio/SdlAudioOutput.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <vector>
 
@@ -16,6 +18,53 @@ constexpr std::size_t kBytesPerFrame = sizeof(float) * SdlAudioOutput::kChannels
 constexpr std::size_t kTickFrames = AudioClip::kSampleRate / 60;
 
 std::size_t msToFrames(int ms) { return static_cast<std::size_t>(std::max(ms, 0)) * AudioClip::kSampleRate / 1000; }
+
+// ALSA writes every step of a failed device search to standard error ("ALSA lib
+// confmisc.c:855: cannot find card '0'", eight lines on a machine without a sound card)
+// before SDL can say anything. Its error handler is swapped for ours: while a device is
+// being opened the lines go to the log of the output opening it, at info level (they are the
+// details of the one warning the output gives); at any other time, on any thread, they are
+// dropped. The handler is set in the libasound the process uses (SDL's), found at run time,
+// so nothing is built against ALSA and a system without it is not troubled.
+thread_local Log* alsaLog = nullptr;
+
+extern "C" void alsaMessage(const char* file, int line, const char* function, int err, const char* fmt, ...) {
+    if (!alsaLog || !fmt) return;
+    char text[512];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(text, sizeof text, fmt, args);
+    va_end(args);
+    std::string message = std::string("ALSA: ") + text;
+    if (file && function) message += std::string(" (") + file + ":" + std::to_string(line) + " " + function + ")";
+    if (err != 0) message += " error " + std::to_string(err);
+    alsaLog->info("audio", message);
+}
+
+void quietAlsa() {
+    static const bool done = [] {
+        // Stays loaded for the process: the handler lives in it.
+        void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) return true;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        if (auto set = reinterpret_cast<SetHandler>(dlsym(lib, "snd_lib_error_set_handler"))) set(&alsaMessage);
+        return true;
+    }();
+    (void)done;
+}
+
+// The ALSA lines of one opening go to `log` (may be null: then nowhere).
+class AlsaLines {
+public:
+    explicit AlsaLines(Log* log) {
+        quietAlsa();
+        alsaLog = log;
+    }
+    ~AlsaLines() { alsaLog = nullptr; }
+    AlsaLines(const AlsaLines&) = delete;
+    AlsaLines& operator=(const AlsaLines&) = delete;
+};
 } // namespace
 
 SdlAudioOutput::SdlAudioOutput(Log* log) : SdlAudioOutput(log, Options{}) {}
@@ -45,9 +94,10 @@ void SdlAudioOutput::report(bool problem, const std::string& message) {
 }
 
 void SdlAudioOutput::open() {
+    const AlsaLines alsa(log_);
     // The subsystem is reference counted, so the window's own SDL set-up is not disturbed.
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        report(true, std::string("no sound: SDL audio did not start (") + SDL_GetError() + "); the game runs silent");
+        report(true, std::string("no sound: SDL audio did not start (") + SDL_GetError() + "); the game plays on silent");
         return;
     }
     subsystem_ = true;
@@ -64,8 +114,8 @@ void SdlAudioOutput::open() {
     // 44100 Hz stereo float.
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device_ == 0) {
-        report(true, "no sound: the audio device did not open with driver '" + driver_ + "' (" + SDL_GetError() +
-                         "); the game runs silent");
+        report(true, "no sound: no audio device opened (SDL driver '" + driver_ + "': " + SDL_GetError() +
+                         "); the game plays on silent");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         subsystem_ = false;
         driver_.clear();

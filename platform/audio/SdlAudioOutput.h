@@ -8,8 +8,9 @@
 // its limit is dropped rather than letting the sound lag behind the picture.
 //
 // Without a usable device (no sound card, a driver that fails, SDL_AUDIODRIVER naming an
-// unknown driver) the output says why once, reports !ok() and discards what it is given, so
-// the game runs on in silence.
+// unknown driver) the output says why once, in one line, reports !ok() and discards what it
+// is given, so the game runs on in silence. The audio library's own complaints (ALSA's lines
+// about missing cards) do not reach standard error; they go to the log as details.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -47,8 +48,9 @@ public:
     int channels() const override { return kChannels; }
     void write(const float* samples, std::size_t frames) override;
 
-    // A paused device keeps what is queued and plays none of it (the app in the background).
-    void setPaused(bool paused);
+    // A paused device keeps what is queued and plays none of it (the pause menu, the app in
+    // the background).
+    void setPaused(bool paused) override;
     bool paused() const { return paused_; }
 
     // Sample frames waiting in the device queue now.

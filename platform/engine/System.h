@@ -12,6 +12,7 @@
 //   Ui            2     sends the pointer the Input slot sampled to the controls
 //   Recorder      2     writes what Input and Ui made of the frame as a script step
 //   Backend       3     delivers backend completions on the main thread
+//   Ads           3     the ad network's frame (house ads' timers and views), then its events
 //   Physics       4     fixed steps; contacts and triggers after each
 //   Animation     8     poses, then clip events
 //   RenderModel   -     the cameras and drawables that are live (no hook; the renderer reads it)
@@ -32,6 +33,7 @@ enum class SystemSlot : int {
     Ui,
     Recorder,
     Backend,
+    Ads,
     Physics,
     Animation,
     RenderModel,

@@ -16,6 +16,7 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshCache.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Overlay.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/render/RenderRegistry.h"
 #include "platform/render/Screen.h"
@@ -586,12 +587,33 @@ Image8 RenderSystem::readPixels() const {
     return img;
 }
 
-bool RenderSystem::screenshot(Engine& engine, const std::string& path, std::string& error) {
+void RenderSystem::drawOverlay(const Overlay& overlay) {
+    Gpu& g = *gpu_;
+    int dw = 0, dh = 0;
+    window_.drawableSize(dw, dh);
+    glViewport(0, 0, dw, dh);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    g.ui.begin(dw, dh);
+    drawCalls_ += g.ui.paintOverlay(overlay, canvasRect_, g.text);
+    glDisable(GL_BLEND);
+}
+
+void RenderSystem::present(Engine& engine, const Overlay& overlay) {
+    if (!ready_) return;
+    drawFrame(engine);
+    drawOverlay(overlay);
+    window_.swap();
+}
+
+bool RenderSystem::screenshot(Engine& engine, const std::string& path, std::string& error, const Overlay* overlay) {
     if (!ready_) {
         error = "no window to take a screenshot of";
         return false;
     }
     drawFrame(engine);
+    if (overlay) drawOverlay(*overlay);
     return Screenshot::writePng(path, readPixels(), error);
 }
 

@@ -27,6 +27,7 @@ namespace platform {
 
 class Camera;
 class LiveInput;
+struct Overlay;
 
 class RenderSystem : public System {
 public:
@@ -53,10 +54,13 @@ public:
     void render(Engine& engine) override;
     // Draws the frame into the back buffer without showing it.
     void drawFrame(Engine& engine);
+    // Draws the current state with an overlay over it (the pause menu) and shows it; the
+    // game's scene is only read.
+    void present(Engine& engine, const Overlay& overlay);
     // The back buffer as drawn last (top row first).
     Image8 readPixels() const;
-    // Draws the current state again and writes it as PNG.
-    bool screenshot(Engine& engine, const std::string& path, std::string& error);
+    // Draws the current state again (with the overlay when given) and writes it as PNG.
+    bool screenshot(Engine& engine, const std::string& path, std::string& error, const Overlay* overlay = nullptr);
 
     // Draw calls of the last drawn frame, and the CPU seconds it took to issue them.
     int lastDrawCalls() const { return drawCalls_; }
@@ -82,6 +86,7 @@ private:
     void batch(const Camera& cam, float aspect);
     int submit(const Camera& cam, PixelRect viewport, bool scene);
     int drawCanvas(Engine& engine, int width, int height);
+    void drawOverlay(const Overlay& overlay);
 
     Window window_;
     std::unique_ptr<Gpu> gpu_;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/engine/Engine.h"
+#include "platform/render/Overlay.h"
 #include "platform/render/PictureRegistry.h"
 #include "platform/render/TextRenderer.h"
 #include "platform/ui/Button.h"
@@ -275,6 +276,23 @@ int UiPainter::paint(const Engine& engine, Rect canvasRect, TextRenderer& textRe
     textRenderer_ = &textRenderer;
     targets_ = &targets;
     for (Canvas* c : canvases) paintObject(c->sceneObject(), true);
+    flush();
+    return drawCalls_;
+}
+
+int UiPainter::paintOverlay(const Overlay& overlay, Rect canvasRect, TextRenderer& textRenderer) {
+    canvasRect_ = canvasRect;
+    scale_ = canvasRect.width / Canvas::kReferenceWidth;
+    textRenderer_ = &textRenderer;
+    if (overlay.dim.a > 0)
+        quad({0, 0, static_cast<float>(width_), static_cast<float>(height_)}, overlay.dim, overlay.dim);
+    for (const Overlay::Box& b : overlay.boxes) {
+        if (unsigned texture = pictureTexture(b.picture))
+            quad(toPixels(b.rect), b.color, b.color, texture, {0, 1, 1, -1});  // the picture's first row is its top
+        else
+            quad(toPixels(b.rect), b.color, b.color);
+    }
+    for (const Overlay::Text& t : overlay.texts) text(t.text, toPixels(t.rect), t.fontSize * scale_, 4, t.color);
     flush();
     return drawCalls_;
 }

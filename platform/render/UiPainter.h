@@ -23,6 +23,7 @@ namespace platform {
 
 class Engine;
 class PictureRegistry;
+struct Overlay;
 class SceneObject;
 class TextRenderer;
 
@@ -52,6 +53,10 @@ public:
 
     // All active canvases; returns the draw calls made.
     int paint(const Engine& engine, Rect canvasRect, TextRenderer& text, const TargetLookup& targets);
+
+    // An overlay over the whole viewport set by begin(), its canvas units on `canvasRect`;
+    // returns the draw calls made.
+    int paintOverlay(const Overlay& overlay, Rect canvasRect, TextRenderer& text);
 
     // The texture of a registered picture, uploaded on first use; 0 for an unknown name.
     unsigned pictureTexture(const std::string& picture);

@@ -3,9 +3,28 @@
 #include <SDL.h>
 #include <GLES3/gl3.h>
 
+#include <cstdlib>
+
+#include "platform/render/PictureRegistry.h"
+
 namespace platform {
 
 namespace {
+
+bool envSet(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+// The drivers to offer SDL, from the displays the environment names; empty when the user
+// chose one through SDL_VIDEODRIVER (SDL reads that itself).
+std::string displayDrivers() {
+    if (envSet("SDL_VIDEODRIVER")) return "";
+    std::string drivers;
+    if (envSet("DISPLAY")) drivers = "x11";
+    if (envSet("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+    return drivers;
+}
 
 SDL_Window* tryContext(const Window::Options& o, bool es, SDL_GLContext& ctx) {
     SDL_GL_ResetAttributes();
@@ -34,10 +53,31 @@ SDL_Window* tryContext(const Window::Options& o, bool es, SDL_GLContext& ctx) {
 
 Window::~Window() { close(); }
 
+std::string Window::missingDisplay() {
+    if (envSet("SDL_VIDEODRIVER") || !displayDrivers().empty()) return "";
+    return "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+}
+
 bool Window::open(const Options& options, std::string& error) {
     close();
+    if (std::string why = missingDisplay(); !why.empty()) {
+        error = why;
+        return false;
+    }
+    // Only the named displays' drivers: without this SDL would fall back to its offscreen
+    // driver when the display does not answer, and play on where nobody can see it.
+    const std::string drivers = displayDrivers();
+    if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("cannot start SDL video: ") + SDL_GetError();
+        if (drivers.empty()) {
+            error = std::string("cannot start SDL video: ") + SDL_GetError();
+        } else {
+            const char* x = std::getenv("DISPLAY");
+            const char* w = std::getenv("WAYLAND_DISPLAY");
+            error = std::string("no display: the display named by ") +
+                    (x && *x ? std::string("DISPLAY=") + x : "") + (x && *x && w && *w ? " and " : "") +
+                    (w && *w ? std::string("WAYLAND_DISPLAY=") + w : "") + " does not answer (" + SDL_GetError() + ")";
+        }
         return false;
     }
     videoStarted_ = true;
@@ -55,6 +95,16 @@ bool Window::open(const Options& options, std::string& error) {
         return false;
     }
     context_ = ctx;
+    if (const Picture* icon = options.icon; icon && icon->width > 0 && icon->height > 0 &&
+                                            icon->rgba.size() == static_cast<std::size_t>(icon->width) * icon->height * 4) {
+        // SDL copies the pixels; the surface only borrows them for the call.
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(icon->rgba.data()), icon->width,
+                                                            icon->height, 32, icon->width * 4, SDL_PIXELFORMAT_RGBA32);
+        if (s) {
+            SDL_SetWindowIcon(window_, s);
+            SDL_FreeSurface(s);
+        }
+    }
     SDL_GL_MakeCurrent(window_, ctx);
     // The game paces its ticks to the clock itself; waiting for vertical sync as well would
     // make two clocks fight.
@@ -93,6 +143,21 @@ void Window::windowSize(int& width, int& height) const {
 
 void Window::setWindowSize(int width, int height) {
     if (window_ && width > 0 && height > 0) SDL_SetWindowSize(window_, width, height);
+}
+
+bool Window::setFullscreen(bool on) {
+    if (!window_) return false;
+    if (on == fullscreen()) return true;
+    if (on) SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
+    // Window managers give the window its old size back; without one (a bare X server) the
+    // window would stay as large as the screen.
+    if (!on && windowedW_ > 0 && windowedH_ > 0) SDL_SetWindowSize(window_, windowedW_, windowedH_);
+    return true;
+}
+
+bool Window::fullscreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
 std::string Window::videoDriver() const {

@@ -6,11 +6,18 @@
 // When the driver offers no ES 3.0 context, a desktop OpenGL 3.3 core context is taken
 // instead; the shaders then get the "#version 330 core" header (shaderHeader()).
 // The window never drains SDL's event queue: LiveInput does that.
+//
+// A window needs a display. Unless SDL_VIDEODRIVER names a driver (SDL_VIDEODRIVER=offscreen
+// renders without one, on purpose), SDL is offered only the drivers whose display the
+// environment names (DISPLAY: x11, WAYLAND_DISPLAY: wayland), so a machine without a display
+// is told so instead of SDL silently falling back to its offscreen driver.
 #include <string>
 
 struct SDL_Window;
 
 namespace platform {
+
+struct Picture;
 
 class Window {
 public:
@@ -22,12 +29,18 @@ public:
         // Skip GL ES and take the desktop OpenGL 3.3 core context at once (exercises the
         // fallback on machines that do have ES).
         bool desktopGlOnly = false;
+        // The window's icon (square RGBA; null: the desktop's default). Only read in open().
+        const Picture* icon = nullptr;
     };
 
     Window() = default;
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
+
+    // Why no window can be opened here, from the environment alone (nothing is started):
+    // empty when a display is named or SDL_VIDEODRIVER chooses a driver.
+    static std::string missingDisplay();
 
     // False with a message in `error` when no window or context could be made.
     bool open(const Options& options, std::string& error);
@@ -43,13 +56,18 @@ public:
     void windowSize(int& width, int& height) const;
     void setWindowSize(int width, int height);
 
+    // Fullscreen on the window's display (at the desktop's resolution: the picture keeps its
+    // 9 : 16 letterbox), or back to the window it was. False when SDL refused.
+    bool setFullscreen(bool on);
+    bool fullscreen() const;
+
     // True for GL ES 3.0, false for the desktop 3.3 core fallback.
     bool isEs() const { return es_; }
     // The first lines of every shader for this context.
     const char* shaderHeader() const;
     // "OpenGL ES 3.2 Mesa ..." as the driver names itself.
     const std::string& glVersion() const { return version_; }
-    // SDL's video driver: "x11", "wayland", or "offscreen" when there is no display.
+    // SDL's video driver: "x11", "wayland" (or "offscreen" when SDL_VIDEODRIVER asked for it).
     std::string videoDriver() const;
 
 private:
@@ -58,6 +76,7 @@ private:
     bool videoStarted_ = false;
     bool es_ = true;
     std::string version_;
+    int windowedW_ = 0, windowedH_ = 0;  // the size to come back to from fullscreen
 };
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/setup/EngineSetup.h"
 
+#include "platform/ads/AdNetwork.h"
+#include "platform/ads/AdsSystem.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SdlAudioOutput.h"
@@ -62,6 +64,21 @@ EngineSetup& EngineSetup::recordTo(std::string path) {
     return *this;
 }
 
+EngineSetup& EngineSetup::ads(ads::AdsConfig config) {
+    adsConfig_ = std::move(config);
+    return *this;
+}
+
+EngineSetup& EngineSetup::adFill(bool fill) {
+    adsConfig_.fill = fill;
+    return *this;
+}
+
+EngineSetup& EngineSetup::adNetwork(AdNetworkFactory make) {
+    adNetwork_ = std::move(make);
+    return *this;
+}
+
 EngineSetup& EngineSetup::add(SystemFactory make) {
     extras_.push_back(std::move(make));
     return *this;
@@ -93,6 +110,10 @@ std::unique_ptr<Engine> EngineSetup::build(std::vector<std::string>* notices) co
     if (has(Systems::Ui)) e.addSystem<UiSystem>(e);
     if (!recordPath_.empty()) e.addSystem<ScriptRecorder>(recordPath_);
     if (has(Systems::Backend)) e.addSystem<BackendSystem>(e, backendUrl_, dataDir_.string());
+    if (has(Systems::Ads)) {
+        std::unique_ptr<ads::AdNetwork> network = adNetwork_ ? adNetwork_(e, adsConfig_) : nullptr;
+        e.addSystem<ads::AdsSystem>(e, adsConfig_, std::move(network));
+    }
     if (has(Systems::Physics)) e.addSystem<PhysicsWorld>();
     if (has(Systems::Animation)) e.addSystem<AnimationSystem>();
     if (has(Systems::Render)) {

@@ -16,6 +16,8 @@
 //   Ui         UiSystem: the pointer goes to the controls
 //   Settings   SettingsStore: in memory, or "settings.db" in dataDir
 //   Backend    BackendSystem: embedded (in memory, or in dataDir), or a server by URL
+//   Ads        ads::AdsSystem: the house ads (fill on unless adFill(false)), or the network
+//              given to adNetwork
 //   Physics    PhysicsWorld
 //   Animation  AnimationSystem
 //   Audio      AudioSystem: a silent output that records what played | SDL sound
@@ -32,6 +34,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ads/AdsConfig.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/InputSource.h"
 
@@ -39,6 +42,9 @@ namespace platform {
 
 class LiveInput;
 struct Script;
+namespace ads {
+class AdNetwork;
+}
 
 enum class Systems : unsigned {
     None = 0,
@@ -50,8 +56,9 @@ enum class Systems : unsigned {
     Animation = 1u << 5,
     Audio = 1u << 6,
     Render = 1u << 7,
+    Ads = 1u << 8,
     // Everything the game runs with.
-    Game = (1u << 8) - 1,
+    Game = (1u << 9) - 1,
 };
 constexpr Systems operator|(Systems a, Systems b) {
     return static_cast<Systems>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
@@ -98,6 +105,17 @@ public:
     // that cannot be written is the recorder's error (ok() false), for the caller to refuse
     // the play.
     EngineSetup& recordTo(std::string path);
+    // The advertising layer's identifiers, timings and house-ad content (ads/AdsConfig.h).
+    EngineSetup& ads(ads::AdsConfig config);
+    // Whether the house network fills its requests; off, every ad load fails with "no fill"
+    // (`--ads nofill`). A switch of the set-up, not a stored setting, so a test needs no store.
+    EngineSetup& adFill(bool fill);
+    // The network behind the advertising layer instead of the house ads: where a real
+    // network's provider plugs in (docs/ads.md), and a test's fake.
+    using AdNetworkFactory = std::function<std::unique_ptr<ads::AdNetwork>(Engine&, const ads::AdsConfig&)>;
+    EngineSetup& adNetwork(AdNetworkFactory make);
+    const ads::AdsConfig& adsConfig() const { return adsConfig_; }
+
     // A system of the caller's, made when the engine is built.
     EngineSetup& add(SystemFactory make);
     template <class T, class... Args>
@@ -125,6 +143,8 @@ private:
     InputFactory input_;
     std::string recordPath_;
     std::vector<SystemFactory> extras_;
+    ads::AdsConfig adsConfig_;
+    AdNetworkFactory adNetwork_;
     // Windowed: the GL renderer, given the live input it keeps in step with the window.
     RendererFactory renderer_;
 };

@@ -17,6 +17,9 @@ TEST(CommandLine, GoodLinesParse) {
     EXPECT_TRUE(r.options.autoplay);
     EXPECT_TRUE(r.options.printPlay);
     EXPECT_EQ(parseCommandLine({"--frames", "120"}).options.frames, 120);
+    EXPECT_TRUE(r.options.adFill) << "the house ads fill unless told";
+    EXPECT_FALSE(parseCommandLine({"--ads", "nofill"}).options.adFill);
+    EXPECT_TRUE(parseCommandLine({"--ads", "nofill", "--ads", "fill"}).options.adFill);
 }
 
 TEST(CommandLine, BadLinesGiveAClearError) {
@@ -34,9 +37,53 @@ TEST(CommandLine, BadLinesGiveAClearError) {
         {{"--seconds", "1", "--frames", "2"}, "either --seconds or --frames"},
         {{"--backend", "ftp://x"}, "--backend must be 'embedded' or an http"},
         {{"--report"}, "--report needs a file"},
+        {{"--ads"}, "--ads needs 'fill' or 'nofill'"},
+        {{"--ads", "off"}, "--ads needs 'fill' or 'nofill', got 'off'"},
     };
     for (auto& c : cases) {
         auto r = parseCommandLine(c.args);
         EXPECT_NE(r.error.find(c.error), std::string::npos) << "got: " << r.error;
     }
+}
+
+// Numbers the run cannot hold (a frame count past 64 bits, a seed past 32) or that make no
+// sense are refused with the option's range; the bounds themselves pass.
+TEST(CommandLine, NumbersOutOfRangeAreRefused) {
+    struct Case {
+        std::vector<std::string> args;
+        bool ok;
+    } cases[] = {
+        {{"--seconds", "1e300"}, false},
+        {{"--seconds", "86400.5"}, false},
+        {{"--seconds", "nan"}, false},
+        {{"--seconds", "NAN"}, false},
+        {{"--seconds", "inf"}, false},
+        {{"--seconds", "-0.5"}, false},
+        {{"--seconds", "0.001"}, true},  // rounds to no frames: a run that does nothing
+        {{"--seconds", "86400"}, true},
+        {{"--seconds", "0"}, true},
+        {{"--frames", "5184001"}, false},
+        {{"--frames", "99999999999999999999"}, false},
+        {{"--frames", "-1"}, false},
+        {{"--frames", "5184000"}, true},
+        {{"--seed", "4294967296"}, false},
+        {{"--seed", "-1"}, false},
+        {{"--seed", "1e3"}, false},
+        {{"--seed", "4294967295"}, true},
+    };
+    for (auto& c : cases) {
+        auto r = parseCommandLine(c.args);
+        EXPECT_EQ(r.error.empty(), c.ok) << c.args[0] << " " << c.args[1] << ": " << r.error;
+        if (!c.ok) {
+            EXPECT_NE(r.error.find(c.args[0]), std::string::npos) << r.error;
+            EXPECT_NE(r.error.find("'" + c.args[1] + "'"), std::string::npos) << "names what it got: " << r.error;
+        }
+    }
+    EXPECT_NE(parseCommandLine({"--seconds", "1e300"}).error.find("from 0 to 86400"), std::string::npos);
+    EXPECT_NE(parseCommandLine({"--frames", "9e9"}).error.find("from 0 to 5184000"), std::string::npos);
+}
+
+TEST(CommandLine, VersionIsTheProjectsVersion) {
+    EXPECT_TRUE(parseCommandLine({"--version"}).options.version);
+    EXPECT_EQ(app::versionLine(), std::string("blast-batter ") + BB_PROJECT_VERSION);
 }

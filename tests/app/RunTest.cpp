@@ -166,12 +166,64 @@ TEST_F(RunTest, BadCommandLinesFailClearly) {
         {"--headless --wat", "unknown option '--wat'"},
         {"--headless --scene Smoke --screenshot shot.png", "--screenshot needs a window"},
         {"--headless --scene Smoke --record rec.txt", "--record writes live input"},
+        {"--headless --scene Smoke --seconds 1e300", "--seconds needs a number of seconds from 0 to 86400"},
+        {"--headless --scene Smoke --frames 99999999999", "--frames needs a whole number of frames from 0 to"},
+        {"--headless --scene Smoke --seed 4294967296", "--seed needs a whole number from 0 to 4294967295"},
     };
     for (auto& c : cases) {
         RunResult r = run(c.args);
-        EXPECT_NE(r.exitCode, 0) << c.args;
+        EXPECT_EQ(r.exitCode, 2) << c.args;
         EXPECT_NE(stderrText().find(c.message), std::string::npos) << c.args << ": " << stderrText();
     }
+}
+
+TEST_F(RunTest, VersionPrintsTheProjectsVersion) {
+    const std::string out = (dir_ / "out.txt").string();
+    RunResult r = run("--version > " + out);
+    EXPECT_EQ(r.exitCode, 0);
+    std::ifstream f(out);
+    std::stringstream text;
+    text << f.rdbuf();
+    EXPECT_EQ(text.str(), std::string("blast-batter ") + BB_PROJECT_VERSION + "\n");
+}
+
+// Without a display the game says so, and how to play headless, instead of playing where no
+// one sees it; nothing runs, so nothing is reported or stored.
+TEST_F(RunTest, WithoutADisplayTheWindowIsRefusedWithTheHeadlessWay) {
+    struct Case {
+        const char* env;
+        const char* says;
+    } cases[] = {
+        {"env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "no display: neither DISPLAY nor WAYLAND_DISPLAY is set"},
+        {"env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:4321", "no display: the display named by DISPLAY=:4321"},
+    };
+    for (const Case& c : cases) {
+        const std::string cmd = std::string(c.env) + " " + BB_GAME_EXE + " --data-dir " + (dir_ / "data").string() +
+                                " --scene MainScene --seconds 5 --report " + (dir_ / "r.json").string() + " 2>" +
+                                (dir_ / "err.txt").string();
+        const int status = std::system(cmd.c_str());
+        EXPECT_EQ(WEXITSTATUS(status), 2) << c.env;
+        const std::string err = stderrText();
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+        EXPECT_NE(err.find("--headless"), std::string::npos) << err;
+        EXPECT_FALSE(fs::exists(dir_ / "r.json")) << c.env;
+    }
+}
+
+// A malformed script line is said on standard error as well as put in the report.
+TEST_F(RunTest, MalformedScriptLinesAlsoGoToStandardError) {
+    {
+        std::ofstream script(dir_ / "s.txt");
+        script << "0.5 click Canvas/StartButton\n"
+                  "1.0 bogus thing\n"
+                  "1.5 click Canvas/Nope\n";
+    }
+    RunResult r = run("--headless --scene Smoke --seconds 2 --script " + (dir_ / "s.txt").string());
+    ASSERT_EQ(r.exitCode, 0);
+    const std::string err = stderrText();
+    EXPECT_NE(err.find("s.txt' line 2: unknown verb 'bogus'"), std::string::npos) << err;
+    EXPECT_NE(err.find("s.txt' line 3: no active control 'Canvas/Nope'"), std::string::npos) << err;
+    EXPECT_EQ(r.report["scriptErrors"].size(), 2u);
 }
 
 TEST_F(RunTest, TheReportListsTheShownPicturesOfEachCanvasByPath) {
@@ -185,4 +237,40 @@ TEST_F(RunTest, TheReportListsTheShownPicturesOfEachCanvasByPath) {
     EXPECT_EQ(images["Canvas/TitleButton2"], "ButtonBase");
     for (const char* hidden : {"Canvas/NewImage", "Canvas/RankinImage", "Canvas/StartButton"})
         EXPECT_FALSE(images.contains(hidden)) << hidden;
+}
+
+TEST_F(RunTest, TheAdsCommandLineDecidesWhetherTheUnlockPlaysAVideoOrShowsTheErrorPanel) {
+    const std::string lock = "Canvas/Scroll View/Viewport/Content/LockButton8";
+    {
+        std::ofstream script(dir_ / "nofill.txt");
+        script << "1 click " << lock << "\n2 click Canvas/LockPanel/YesButton\n3 click Canvas/ErrorPanel/Button\n";
+        std::ofstream watch(dir_ / "fill.txt");
+        watch << "1 click " << lock << "\n2 click Canvas/LockPanel/YesButton\n"
+              << "8 click HouseAds/RewardedVideo/CloseButton\n";
+    }
+    auto logged = [](const nlohmann::json& report, const std::string& text) {
+        for (const auto& l : report["log"])
+            if (l["message"].get<std::string>().find(text) != std::string::npos) return true;
+        return false;
+    };
+
+    RunResult none = run("--headless --scene AdsPreview --ads nofill --seconds 4 --script " + (dir_ / "nofill.txt").string());
+    ASSERT_EQ(none.exitCode, 0) << stderrText();
+    EXPECT_EQ(none.report["scriptErrors"], nlohmann::json::array());
+    EXPECT_TRUE(logged(none.report, "HandleRewardedAdFailedToLoad event received with message: no fill"));
+    EXPECT_EQ(none.report["settings"]["watch2"], 1) << "the error panel's button opens the slot";
+    EXPECT_EQ(none.report["statics"]["FittingGameManager"]["buttonNum"], 2);
+    EXPECT_FALSE(none.report["images"]["Canvas"].contains(lock)) << "the lock is gone";
+    EXPECT_FALSE(logged(none.report, "HandleRewardedAdOpening"));
+
+    fs::remove_all(dir_ / "data");
+    RunResult watched = run("--headless --scene AdsPreview --seconds 9 --script " + (dir_ / "fill.txt").string());
+    ASSERT_EQ(watched.exitCode, 0) << stderrText();
+    EXPECT_EQ(watched.report["scriptErrors"], nlohmann::json::array());
+    for (const char* line : {"HandleRewardedAdLoaded event received", "HandleRewardedAdOpening event received",
+                             "HandleRewardedAdRewarded event received for 1 Reward", "HandleRewardedAdClosed event received"})
+        EXPECT_TRUE(logged(watched.report, line)) << line;
+    EXPECT_EQ(watched.report["settings"]["watch2"], 1);
+    EXPECT_EQ(watched.report["controls"]["HouseAds"], nlohmann::json::array()) << "the video has closed";
+    EXPECT_TRUE(watched.report["images"]["HouseAds"].contains("HouseAds/Banner")) << "the banner stays up";
 }

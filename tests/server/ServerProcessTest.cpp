@@ -144,6 +144,12 @@ TEST(ServerProcessTest, BadOptionsAreNamedClearly) {
     fs::remove("/tmp/bb-unused-never.sqlite");
 }
 
+TEST(ServerProcessTest, VersionPrintsTheProjectsVersion) {
+  ServerProcess p({"--version"});
+  EXPECT_EQ(p.waitExit(), 0);
+  EXPECT_EQ(p.output(), std::string("blast-batter-server ") + BB_PROJECT_VERSION + "\n");
+}
+
 TEST(ServerProcessTest, DamagedDatabaseFileIsRefusedAndLeftAlone) {
     TempDir dir;
     const auto db = dir.path + "/db.sqlite";

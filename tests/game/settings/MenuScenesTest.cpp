@@ -37,7 +37,8 @@ TEST(MenuScenes, PrivacyNoticeSaysWhatIsKeptWhatIsSentAndLeadsHome) {
     const std::string text = g.allText();
     for (const char* said : {"PRIVACY", "プライバシー", "data folder", "best points per stage", "ID tag", "costume",
                              "music and sound switches", "--backend", "user name and password", "No tracking",
-                             "no advertising identifiers", "保存", "送ります", "広告ID"})
+                             "no advertising identifiers", "保存", "送ります", "広告ID",
+                             "own house ads", "send nothing anywhere", "どこにも何も送りません"})
         EXPECT_NE(text.find(said), std::string::npos) << said;
     ASSERT_TRUE(g.click("Canvas/HomeButton"));
     g.engine.frame();

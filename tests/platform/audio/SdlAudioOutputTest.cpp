@@ -2,7 +2,13 @@
 // and on a driver that does not exist, where the game must go on in silence.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -132,6 +138,42 @@ TEST(SdlAudioOutput, ASilentOutputStillServesTheGame) {
     engine.runFrames(3);
     EXPECT_EQ(audio.samplesMixed(), static_cast<std::int64_t>(4 * kTick));
     EXPECT_TRUE(engine.log().contains("no sound", "audio"));
+}
+
+// ALSA on a machine without a card (this one, or any where it fails) writes its search to
+// standard error before SDL gives up; none of that may reach it. With or without a card, what
+// ALSA says goes to the log, and a failure is one line of status.
+TEST(SdlAudioOutput, AlsaSaysNothingOnStandardError) {
+    AudioDriver driver("alsa");
+    const std::string path = ::testing::TempDir() + "bb_alsa_stderr.txt";
+    std::fflush(stderr);
+    const int saved = dup(2);
+    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(file, 0);
+    dup2(file, 2);
+    platform::Log log;
+    bool ok = false;
+    std::string status;
+    {
+        SdlAudioOutput out(&log);
+        ok = out.ok();
+        status = out.status();
+    }
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    close(file);
+    std::ifstream in(path);
+    std::stringstream err;
+    err << in.rdbuf();
+    std::remove(path.c_str());
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(status.find('\n'), std::string::npos) << status;
+    if (!ok) {
+        EXPECT_NE(status.find("no sound"), std::string::npos) << status;
+        // What ALSA had to say is kept as the warning's details.
+        EXPECT_TRUE(log.contains("ALSA", "audio"));
+    }
 }
 
 } // namespace

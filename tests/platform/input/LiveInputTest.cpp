@@ -111,3 +111,148 @@ TEST(LiveInputSource, TheFirstFingerIsThePointer) {
     f.engine.frame();
     EXPECT_TRUE(f.input.pointerReleased());
 }
+
+namespace {
+
+using Command = LiveInput::Command;
+using Menu = LiveInput::MenuInput::Kind;
+
+std::vector<Menu> kinds(const std::vector<LiveInput::MenuInput>& in) {
+    std::vector<Menu> k;
+    for (const auto& i : in) k.push_back(i.kind);
+    return k;
+}
+
+} // namespace
+
+TEST(LiveInputSource, TheBattingKeysReachTheGameAndTheWindowKeysDoNot) {
+    LiveFixture f;
+    ASSERT_TRUE(f.live->ready());
+    for (SDL_Keycode k : {SDLK_SPACE, SDLK_RETURN, SDLK_UP, SDLK_DOWN, SDLK_F11}) f.key(SDL_KEYDOWN, k);
+    f.engine.frame();
+    for (Key k : {Key::Space, Key::Return, Key::Up, Key::Down}) EXPECT_TRUE(f.input.keyPressed(k)) << keyName(k);
+    EXPECT_EQ(f.live->takeCommands(), std::vector<Command>{Command::Fullscreen});
+    EXPECT_TRUE(f.live->takeCommands().empty()) << "a command is taken once";
+
+    // P pauses; nothing of it reaches the game, and what follows it in the queue is left for
+    // the pause menu.
+    f.key(SDL_KEYDOWN, SDLK_LEFT);
+    f.key(SDL_KEYDOWN, SDLK_p);
+    f.key(SDL_KEYDOWN, SDLK_DOWN);
+    f.key(SDL_KEYDOWN, SDLK_RETURN);
+    f.engine.frame();
+    EXPECT_TRUE(f.input.keyPressed(Key::Left));
+    EXPECT_FALSE(f.input.keyPressed(Key::Down));
+    for (const InputEvent& e : f.input.events()) EXPECT_NE(e.kind, InputEvent::Kind::Text);
+    EXPECT_EQ(f.live->takeCommands(), std::vector<Command>{Command::Pause});
+    std::vector<LiveInput::MenuInput> menu;
+    f.live->pollMenu(f.engine, menu);
+    EXPECT_EQ(kinds(menu), (std::vector<Menu>{Menu::Down, Menu::Activate}));
+
+    // In a field being edited, P is a letter, not the pause key.
+    f.live->setWindowSize(1080, 1920);
+    auto* field = f.control<InputField>("Name", {540, 960});
+    f.mouse(SDL_MOUSEBUTTONDOWN, 540, 960);
+    f.mouse(SDL_MOUSEBUTTONUP, 540, 960);
+    f.engine.frame();
+    ASSERT_EQ(f.ui.focusedField(), field);
+    f.key(SDL_KEYDOWN, SDLK_p);
+    f.engine.frame();
+    EXPECT_TRUE(f.live->takeCommands().empty());
+}
+
+TEST(LiveInputSource, KeysLetGoDuringAPauseAreReleasedWhenTheGameGoesOn) {
+    LiveFixture f;
+    ASSERT_TRUE(f.live->ready());
+    f.live->setWindowSize(1080, 1920);
+    auto* b = f.control<Button>("B", {540, 1520});
+    int clicks = 0;
+    b->onClick.addListener([&] { ++clicks; });
+    // Space and the mouse button held on B, then the pause.
+    f.key(SDL_KEYDOWN, SDLK_SPACE);
+    f.key(SDL_KEYDOWN, SDLK_UP);
+    f.mouse(SDL_MOUSEBUTTONDOWN, 540, 400);
+    f.key(SDL_KEYDOWN, SDLK_p);
+    f.engine.frame();
+    ASSERT_TRUE(f.input.keyHeld(Key::Space));
+    ASSERT_TRUE(f.input.pointerHeld());
+    ASSERT_EQ(f.live->takeCommands(), std::vector<Command>{Command::Pause});
+
+    // Paused: Space and the button go up, Up stays down; a click on the menu.
+    f.key(SDL_KEYUP, SDLK_SPACE);
+    f.mouse(SDL_MOUSEBUTTONUP, 540, 400);
+    f.mouse(SDL_MOUSEBUTTONDOWN, 100, 100);
+    f.mouse(SDL_MOUSEBUTTONUP, 100, 100);
+    std::vector<LiveInput::MenuInput> menu;
+    f.live->pollMenu(f.engine, menu);
+    ASSERT_EQ(kinds(menu), (std::vector<Menu>{Menu::PointerUp, Menu::PointerDown, Menu::PointerUp}));
+    EXPECT_EQ(menu[2].position, (Vec2{100, 1820}));
+    f.engine.frame();  // still paused for the game: the loop does not tick it, but nothing leaks
+    EXPECT_TRUE(f.input.keyHeld(Key::Space));
+
+    f.live->resumeGame();
+    f.engine.frame();
+    EXPECT_TRUE(f.input.keyReleased(Key::Space));
+    EXPECT_TRUE(f.input.keyHeld(Key::Up));
+    EXPECT_TRUE(f.input.pointerReleased());
+    // Released where the pointer is now, away from B: no click.
+    EXPECT_EQ(f.input.pointerPosition(), (Vec2{100, 1820}));
+    EXPECT_EQ(clicks, 0);
+    // And the next press is a press again.
+    f.key(SDL_KEYDOWN, SDLK_SPACE);
+    f.engine.frame();
+    EXPECT_TRUE(f.input.keyPressed(Key::Space));
+}
+
+// A gamepad made by SDL itself (a virtual game controller): its buttons are the game's keys,
+// Start the pause command, and the pause menu reads them too.
+TEST(LiveInputSource, AGamepadsButtonsAreTheBattingKeys) {
+    LiveFixture f;
+    ASSERT_TRUE(f.live->ready());
+    EXPECT_EQ(f.live->gamepads(), 0);
+    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                 SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    SDL_Joystick* stick = SDL_JoystickOpen(device);
+    ASSERT_NE(stick, nullptr) << SDL_GetError();
+    f.engine.frame();
+    EXPECT_EQ(f.live->gamepads(), 1);
+
+    auto button = [&](SDL_GameControllerButton b, bool down) {
+        ASSERT_EQ(SDL_JoystickSetVirtualButton(stick, b, down ? 1 : 0), 0) << SDL_GetError();
+        f.engine.frame();
+    };
+    struct Case {
+        SDL_GameControllerButton button;
+        Key key;
+    };
+    for (const Case c : {Case{SDL_CONTROLLER_BUTTON_A, Key::Space}, Case{SDL_CONTROLLER_BUTTON_X, Key::Return},
+                         Case{SDL_CONTROLLER_BUTTON_DPAD_UP, Key::Up}, Case{SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key::Down},
+                         Case{SDL_CONTROLLER_BUTTON_B, Key::Back}}) {
+        SCOPED_TRACE(keyName(c.key));
+        button(c.button, true);
+        EXPECT_TRUE(f.input.keyPressed(c.key));
+        button(c.button, false);
+        EXPECT_TRUE(f.input.keyReleased(c.key));
+    }
+    button(SDL_CONTROLLER_BUTTON_START, true);
+    EXPECT_EQ(f.live->takeCommands(), std::vector<Command>{Command::Pause});
+    for (const InputEvent& e : f.input.events()) EXPECT_NE(e.kind, InputEvent::Kind::KeyDown);
+    button(SDL_CONTROLLER_BUTTON_START, false);
+
+    std::vector<LiveInput::MenuInput> menu;
+    for (auto b : {SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_START}) {
+        ASSERT_EQ(SDL_JoystickSetVirtualButton(stick, b, 1), 0);
+        SDL_PumpEvents();
+        f.live->pollMenu(f.engine, menu);
+        ASSERT_EQ(SDL_JoystickSetVirtualButton(stick, b, 0), 0);
+        SDL_PumpEvents();
+        f.live->pollMenu(f.engine, menu);
+    }
+    EXPECT_EQ(kinds(menu), (std::vector<Menu>{Menu::Down, Menu::Activate, Menu::Toggle}));
+
+    SDL_JoystickClose(stick);
+    ASSERT_EQ(SDL_JoystickDetachVirtual(device), 0);
+    f.engine.frame();
+    EXPECT_EQ(f.live->gamepads(), 0);
+}

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ads/AdsSystem.h"
+#include "platform/ads/HouseAds.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/backend/BackendSystem.h"
@@ -45,6 +47,7 @@ const std::vector<Kind>& kinds() {
         {Systems::Animation, "Animation", [](const Engine& e) { return e.system<platform::AnimationSystem>() != nullptr; }},
         {Systems::Audio, "Audio", [](const Engine& e) { return e.system<platform::AudioSystem>() != nullptr; }},
         {Systems::Render, "Render", [](const Engine& e) { return e.system<platform::RenderRegistry>() != nullptr; }},
+        {Systems::Ads, "Ads", [](const Engine& e) { return e.system<platform::ads::AdsSystem>() != nullptr; }},
     };
     return all;
 }
@@ -94,6 +97,26 @@ TEST(EngineSetup, SeedStorageInputAndRecorderAreThoseAskedFor) {
     platform::InputSource* own = source.get();
     auto given = EngineSetup::headless().with(Systems::Input).inputSource(std::move(source)).build();
     EXPECT_EQ(given->system<platform::InputSystem>()->source(), own);
+
+    // Ads: the house network with fill unless the set-up says otherwise, or the caller's network.
+    auto filled = EngineSetup::headless().with(Systems::Ads).build();
+    EXPECT_TRUE(filled->system<platform::ads::AdsSystem>()->config().fill);
+    EXPECT_NE(dynamic_cast<platform::ads::HouseAds*>(&filled->system<platform::ads::AdsSystem>()->network()), nullptr);
+    auto unfilled = EngineSetup::headless().with(Systems::Ads).adFill(false).build();
+    EXPECT_FALSE(unfilled->system<platform::ads::AdsSystem>()->config().fill);
+    platform::ads::AdsConfig config;
+    config.rewardedUnitId = "unit-of-a-test";
+    std::string madeFor;
+    auto custom = EngineSetup::headless()
+                   .with(Systems::Ads)
+                   .ads(config)
+                   .adNetwork([&](Engine& e, const platform::ads::AdsConfig& c) -> std::unique_ptr<platform::ads::AdNetwork> {
+                       madeFor = c.rewardedUnitId;
+                       return std::make_unique<platform::ads::HouseAds>(e, c);
+                   })
+                   .build();
+    EXPECT_EQ(madeFor, "unit-of-a-test");
+    EXPECT_EQ(custom->system<platform::ads::AdsSystem>()->config().rewardedUnitId, "unit-of-a-test");
 
     // The recorder comes on top of the systems; an unwritable file is its error to report.
     auto recording = EngineSetup::headless().with(Systems::None).recordTo("/nonexistent-dir/play.txt").build();
