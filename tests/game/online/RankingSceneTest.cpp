@@ -11,6 +11,7 @@
 #include "game/online/ScoreBoard.h"
 #include "game/stage/GameManager.h"
 #include "game/state/HomeValues.h"
+#include "game/state/Music.h"
 #include "game/state/StageChoice.h"
 #include "tests/game/online/OnlineFixture.h"
 
@@ -160,6 +161,26 @@ TEST_P(RankingSceneTest, TheScreenFindsItsClientWhenItStartsFirst) {
     ASSERT_TRUE(g.choose("Canvas/Dropdown", 1));
     g.frames(2);
     expectPage(g, 2, 1);
+    // A second client while one is live removes itself.
+    game::QuickRanking* live = game::QuickRanking::Instance.get();
+    ASSERT_NE(live, nullptr);
+    platform::ObjectRef second = g.engine.createObject("QuickRanking");
+    second->addComponent<game::QuickRanking>();
+    g.frame();
+    EXPECT_FALSE(second);
+    EXPECT_EQ(game::QuickRanking::Instance.get(), live);
+}
+
+TEST_P(RankingSceneTest, TheMusicFollowsItsSwitch) {
+    for (int bgm : {0, 1}) {
+        SCOPED_TRACE(bgm);
+        Game g(backend);
+        g.settings->setInt("bgm", bgm);
+        g.load("RankingScene");
+        platform::SceneObject* music = game::Music::Find(g.engine);
+        ASSERT_NE(music, nullptr);
+        EXPECT_EQ(music->activeSelf(), bgm == 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, RankingSceneTest, testing::Values(Transport::Embedded, Transport::Http),
