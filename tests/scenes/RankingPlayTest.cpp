@@ -29,7 +29,7 @@ namespace {
 namespace pb = platform::backend;
 
 // The game as the app starts it headless, on one data directory and backend, playing a
-// script from `scene`. Before each frame the backend finishes what it was asked, so the
+// script from `scene`. Headless frames wait for the backend before they deliver, so the
 // submission's steps land in the frames after the result screen opens, on every run alike.
 struct Launch {
     Launch(const std::filesystem::path& dir, const std::string& backend, platform::Script script, const char* scene)
@@ -43,10 +43,7 @@ struct Launch {
     }
     ~Launch() { platform::StaticFields::resetAll(); }
 
-    void frame() {
-        client->waitUntilIdle();
-        engine.frame();
-    }
+    void frame() { engine.frame(); }
     bool runUntilScene(const char* scene, double seconds) {
         while (engine.activeSceneName() != scene && engine.time().time < seconds) frame();
         return engine.activeSceneName() == scene;

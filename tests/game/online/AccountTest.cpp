@@ -115,11 +115,16 @@ TEST_P(AccountTest, TheLogInOutlivesARestartAndAnAnswerAfterLeavingTheScreenLeav
     Game g(backend);  // a later launch: the library kept the session, not the password
     g.load("Loginsignin");
     EXPECT_EQ(g.text(kUser), "CurrentUser:hana");
-    // Log in, and go home before the answer.
+    // Log in, and go home before the answer: both presses in one frame's input, the answer
+    // in its delivery after them.
     ASSERT_TRUE(g.type("Canvas/UserName", "hana"));
     ASSERT_TRUE(g.type("Canvas/PassWord", kPassword));
-    ASSERT_TRUE(g.click("Canvas/LogInButton"));
-    ASSERT_TRUE(g.click("Canvas/HomeButton"));
+    platform::Handle<platform::Button> logIn = g.engine.findComponent<platform::Button>("Canvas/LogInButton");
+    platform::Handle<platform::Button> home = g.engine.findComponent<platform::Button>("Canvas/HomeButton");
+    g.player->during([logIn, home] {
+        if (logIn) logIn->press();
+        if (home) home->press();
+    });
     g.frames(3);
     EXPECT_EQ(g.logged("ログインに成功！"), 1) << g.log();
     EXPECT_EQ(g.engine.activeSceneName(), "StartingScene");

@@ -4,9 +4,9 @@
 // directory, or a real blast-batter-server the fixture starts. Another player's records are
 // written the way another device would write them (its own installation identity).
 //
-// Frames are settled: before each one the backend finishes what it was asked, so a completion
-// is delivered in the very next frame and a chain of k requests ends within k frames, the same
-// on every run.
+// As in every headless engine, a frame's delivery waits for what the backend was asked before
+// it (platform/setup/EngineSetup.h): a completion arrives in the very next frame and a chain of
+// k requests ends within k frames, the same on every run.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -139,11 +139,7 @@ struct Game {
     }
     ~Game() { platform::StaticFields::resetAll(); }
 
-    // One frame, after the backend has finished what it was asked.
-    void frame() {
-        if (client) client->waitUntilIdle();
-        engine.frame();
-    }
+    void frame() { engine.frame(); }
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
     }

@@ -114,7 +114,7 @@ TEST_P(RankingSceneTest, APageChosenWhileTheFetchRunsAndEveryPageAfterShowTheirR
     seed(backend);
     Game g(backend);
     ASSERT_TRUE(g.engine.loadScene("RankingScene"));
-    g.engine.frame();  // the screen starts and asks; nothing has answered yet
+    g.frame();  // the screen starts and asks; nothing has answered yet
     // The press comes in the frame's input step, the fetch's answer after it.
     ASSERT_TRUE(g.click(section(3)));
     expectPage(g, 1, 3);
@@ -188,19 +188,13 @@ INSTANTIATE_TEST_SUITE_P(Transports, RankingSceneTest, testing::Values(Transport
 
 // --- The server away, or answering nonsense ---------------------------------------------------
 
-// Plain frames: nothing waits for the backend, as in the game.
-void run(Game& g, double seconds) {
-    const double end = g.engine.time().time + seconds;
-    while (g.engine.time().time < end) g.engine.frame();
-}
-
 TEST(RankingOffline, WithNothingListeningTheScreensStayUsableSayTheRankingIsOfflineAndKeepNothing) {
     Backend backend(Transport::Embedded);  // only its data directory: the game is given a dead port
     bbtest::DeadPort dead;
     Game g(backend, dead.url());
     g.load("RankingScene");
     g.frames(3);
-    run(g, 25);  // two retries of the offline screen
+    g.runFor(25);  // two retries of the offline screen
     ASSERT_EQ(g.engine.activeSceneName(), "RankingScene");
     ASSERT_TRUE(g.shown(kCaption));
     EXPECT_EQ(g.text(kCaption), "ランキングはオフラインです\nThe ranking is offline");
@@ -210,7 +204,7 @@ TEST(RankingOffline, WithNothingListeningTheScreensStayUsableSayTheRankingIsOffl
     EXPECT_EQ(game::ScoreBoard::stageNum.get(), 4);
     ASSERT_TRUE(g.click(section(4)));
     EXPECT_EQ(g.picture(section(4)), "SectionOn");
-    run(g, 1);
+    g.runFor(1);
     EXPECT_TRUE(g.shown(kCaption));
     EXPECT_EQ(g.logged("ネットワーク接続がありません。"), 1) << g.log();
     EXPECT_NE(g.log().find("the ranking is offline"), std::string::npos) << g.log();
@@ -222,7 +216,7 @@ TEST(RankingOffline, WithNothingListeningTheScreensStayUsableSayTheRankingIsOffl
     game::StageChoice::stageNum = 1;
     game::GameManager::point = 5000;
     ASSERT_TRUE(g.engine.loadScene("ResultScene"));
-    run(g, 4.5);
+    g.runFor(4.5);
     EXPECT_EQ(g.text("Canvas/NumTMP"), "5000");
     EXPECT_EQ(g.settings->getInt("highscore", 0), 5000);
     EXPECT_TRUE(g.shown("Canvas/TitleButton"));
