@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/home/BlendShapeAnimationController.h"
 #include "game/stage/Bat.h"
 #include "game/stage/Hemanoid.h"
 #include "game/stage/Humanoid2.h"
@@ -10,6 +11,8 @@
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/avatar/ExpressionProxy.h"
+#include "platform/avatar/LipSync.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
@@ -68,6 +71,68 @@ std::shared_ptr<AnimationClip> holdBat(std::string name, float length, bool loop
 
 }  // namespace
 
+void blinks(AnimationClip& clip) {
+    // A blink near the end of each pass: shut in 0.08 s, open again as fast.
+    const float end = clip.length();
+    clip.floatKey("", "Blink", 0, 0).floatKey("", "Blink", end - 0.2f, 0).floatKey("", "Blink", end - 0.12f, 100);
+    clip.floatKey("", "Blink", end - 0.04f, 0).floatKey("", "Blink", end, 0);
+}
+
+std::vector<platform::ExpressionClip> heroineExpressions() {
+    using platform::ExpressionBinding;
+    // Offsets at full weight: position, Euler angles, scale as a fraction of the rest scale.
+    auto pos = [](const char* part, Vec3 p) { return ExpressionBinding{part, p, {}, {}}; };
+    auto turn = [](const char* part, Vec3 euler, Vec3 p = {}) { return ExpressionBinding{part, p, euler, {}}; };
+    auto size = [](const char* part, Vec3 scale, Vec3 p = {}) { return ExpressionBinding{part, p, {}, scale}; };
+    // The mouth opened to a shape: the lips and the inside stretch, the corners follow.
+    auto mouth = [&](const char* name, float wide, float open, float corners) {
+        return platform::ExpressionClip{
+            name,
+            {size("Mouth", {wide, open, 0}, {0, -0.006f * open / 2, 0}),
+             size("MouthInside", {wide * 0.9f, open * 9, 0}, {0, -0.006f * open / 2, 0}),
+             pos("MouthLeft", {0.03f * corners, -0.006f * open / 2, 0}), pos("MouthRight", {-0.03f * corners, -0.006f * open / 2, 0})}};
+    };
+    return {
+        // A beaming smile: the eyes close into arcs, the mouth widens and opens, the cheeks glow.
+        {"Joy",
+         {size("LeftEye", {0.15f, -0.72f, 0}, {0, 0.006f, 0}), size("RightEye", {0.15f, -0.72f, 0}, {0, 0.006f, 0}),
+          pos("LeftBrow", {0, 0.008f, 0}), pos("RightBrow", {0, 0.008f, 0}),
+          size("Mouth", {0.5f, 1.4f, 0}, {0, -0.004f, 0}), size("MouthInside", {0.45f, 8, 0}, {0, -0.004f, 0}),
+          pos("MouthLeft", {0.012f, 0.008f, 0}), pos("MouthRight", {-0.012f, 0.008f, 0}),
+          size("LeftCheek", {0.4f, 0.4f, 0}), size("RightCheek", {0.4f, 0.4f, 0})}},
+        // Brows pulled down to the middle, narrowed eyes, the mouth tight and turned down.
+        {"Angry",
+         {turn("LeftBrow", {0, 0, 30}, {-0.004f, -0.008f, 0.003f}), turn("RightBrow", {0, 0, -30}, {0.004f, -0.008f, 0.003f}),
+          size("LeftEye", {0, -0.35f, 0}), size("RightEye", {0, -0.35f, 0}),
+          size("Mouth", {-0.3f, -0.2f, 0}), pos("MouthLeft", {-0.008f, -0.016f, 0}),
+          pos("MouthRight", {0.008f, -0.016f, 0})}},
+        // Brows raised in the middle, the eyes lowered, the corners of the mouth down.
+        {"Sorrow",
+         {turn("LeftBrow", {0, 0, -24}, {0, 0.004f, 0}), turn("RightBrow", {0, 0, 24}, {0, 0.004f, 0}),
+          size("LeftEye", {0, -0.45f, 0}, {0, -0.005f, 0}), size("RightEye", {0, -0.45f, 0}, {0, -0.005f, 0}),
+          size("Mouth", {-0.25f, 0, 0}, {0, -0.002f, 0}), pos("MouthLeft", {-0.006f, -0.018f, 0}),
+          pos("MouthRight", {0.006f, -0.018f, 0})}},
+        // A relaxed, pleased look: soft eyes and a wide closed smile.
+        {"Fun",
+         {size("LeftEye", {0, -0.4f, 0}), size("RightEye", {0, -0.4f, 0}), size("Mouth", {0.35f, 0, 0}),
+          pos("MouthLeft", {0.01f, 0.006f, 0}), pos("MouthRight", {-0.01f, 0.006f, 0}),
+          size("LeftCheek", {0.6f, 0.6f, 0}), size("RightCheek", {0.6f, 0.6f, 0})}},
+        // Eyes wide, brows high, the mouth a round "oh".
+        {"Surprised",
+         {size("LeftEye", {0.35f, 0.3f, 0}), size("RightEye", {0.35f, 0.3f, 0}),
+          pos("LeftBrow", {0, 0.018f, 0.01f}), pos("RightBrow", {0, 0.018f, 0.01f}),
+          size("Mouth", {-0.45f, 1.8f, 0}, {0, -0.006f, 0}), size("MouthInside", {-0.5f, 12, 0}, {0, -0.006f, 0}),
+          size("MouthLeft", {-1, -1, -1}, {-0.02f, -0.01f, 0}), size("MouthRight", {-1, -1, -1}, {0.02f, -0.01f, 0})}},
+        {"Blink", {size("LeftEye", {0, -0.9f, 0}), size("RightEye", {0, -0.9f, 0})}},
+        // The lip shapes, in the lip sync's order: how wide, how open, the corners in or out.
+        mouth("A", 0.1f, 2.2f, 0.1f),
+        mouth("I", 0.45f, 0.4f, 0.35f),
+        mouth("U", -0.45f, 0.7f, -0.45f),
+        mouth("E", 0.3f, 1.1f, 0.25f),
+        mouth("O", -0.25f, 1.6f, -0.3f),
+    };
+}
+
 std::shared_ptr<AnimatorController> heroineController() {
     auto c = AnimatorController::make("Heroine");
     for (const char* b : {"Ok", "Swing", "Rest", "Joy", "Jump", "Pose", "Pitching"}) c->addBool(b);
@@ -95,12 +160,14 @@ std::shared_ptr<AnimatorController> heroineController() {
         .eulerKey(head, 0.5f, {20, -30, 0})
         .eulerKey(head, 1.0f, {0, -30, 0})
         .eulerKey(head, 1.6f, {0, 0, 0});
+    ok->floatKey("", "Joy", 0, 0).floatKey("", "Joy", 0.3f, 100).floatKey("", "Joy", 1.5f, 100).floatKey("", "Joy", t::kIntroSeconds, 0);
     ok->event(t::kIntroShoutAt, "Shout");
     ok->event(t::kIntroStartingAt, "Starting");
 
     // Batting stance, breathing.
     auto idle = holdBat("Idle", 2.0f, true, rest);
     idle->positionKey(hips, 0, {0, 0.75f, 0}).positionKey(hips, 1.0f, {0, 0.73f, 0}).positionKey(hips, 2.0f, {0, 0.75f, 0});
+    blinks(*idle);
 
     // The swing: the upper body turns the bat from behind her, across the pitch line, to the
     // front in 0.3 s (a middle key keeps the turn on the short way), then follows through.
@@ -110,17 +177,21 @@ std::shared_ptr<AnimatorController> heroineController() {
         .eulerKey(kSwingBonePath, t::kSwingSweepSeconds, {0, swingYaw(t::swingHeading(t::kSwingSweepSeconds)), 0})
         .eulerKey(kSwingBonePath, t::kSwingSeconds, {0, swingYaw(follow), 0});
     swing->event(0.0f, "ElaseCollider");
+    swing->floatKey("", "Angry", 0, 100);
 
     // After the hit she watches the ball, bat in front.
     auto restClip = holdBat("Rest", 1.0f, true, follow);
     restClip->eulerKey(head, 0, {-15, 0, 0});
+    restClip->floatKey("", "Surprised", 0, 100);
     // Celebration: little jumps.
     auto joy = holdBat("Joy", 0.6f, true, 90);
+    joy->floatKey("", "Joy", 0, 100);
     joy->positionKey(hips, 0, {0, 0.75f, 0}).positionKey(hips, 0.3f, {0, 0.95f, 0}).positionKey(hips, 0.6f, {0, 0.75f, 0});
     auto jump = holdBat("Jump", 0.6f, false, rest);
     jump->positionKey(hips, 0, {0, 0.75f, 0}).positionKey(hips, 0.3f, {0, 1.05f, 0}).positionKey(hips, 0.6f, {0, 0.75f, 0});
     auto pose = holdBat("Pose", 0.8f, false, 60);
     pose->eulerKey(head, 0, {0, 0, 15}).eulerKey(head, 0.8f, {0, 0, 15});
+    pose->floatKey("", "Fun", 0, 100);
     auto pitching = holdBat("Pitching", 0.8f, false, rest);
     pitching->eulerKey("J_Bip_L_UpperArm", 0, {0, 0, 0}).eulerKey("J_Bip_L_UpperArm", 0.4f, {-160, 0, 0}).eulerKey("J_Bip_L_UpperArm", 0.8f, {0, 0, 0});
 
@@ -200,6 +271,17 @@ std::shared_ptr<AnimatorController> pitcherController() {
     return c;
 }
 
+void addFace(Engine& e, SceneObject* heroine, platform::AudioSource* voice) {
+    auto* proxy = heroine->addComponent<platform::ExpressionProxy>(heroineExpressions());
+    // Her lip sync listens to her voice and is switched on by the face bridge, which points it
+    // at the channels of the lip shapes ("A" .. "O", in the expression list's order).
+    auto* lips = e.createObject("LipSync", heroine)->addComponent<platform::LipSyncMorphTarget>();
+    lips->setSource(voice);
+    for (std::size_t v = 0; v < platform::kVisemes.size(); ++v) lips->visemeToBlendTargets[v] = proxy->clipIndex(platform::kVisemes[v]);
+    lips->setEnabled(false);
+    heroine->addComponent<game::BlendShapeAnimationController>()->lipSyncTarget = true;
+}
+
 SceneObject* buildHeroine(Engine& e, HeroineOptions options) {
     const Color skin{1.0f, 0.85f, 0.75f, 1};
     const Color hair{0.35f, 0.2f, 0.5f, 1};
@@ -235,6 +317,13 @@ SceneObject* buildHeroine(Engine& e, HeroineOptions options) {
     part(e, head, "Mouth", Primitive::Sphere, lips, {0, 0.066f, 0.115f}, {0.05f, 0.018f, 0.02f});
     part(e, head, "MouthLeft", Primitive::Sphere, lips, {0.03f, 0.075f, 0.114f}, {0.022f, 0.016f, 0.02f});
     part(e, head, "MouthRight", Primitive::Sphere, lips, {-0.03f, 0.075f, 0.114f}, {0.022f, 0.016f, 0.02f});
+    // The face's moving parts besides: the brows, a glint in each eye, and the inside of the
+    // mouth, a thin line while it is shut that opens with the lip shapes (heroineExpressions).
+    part(e, head, "LeftBrow", Primitive::Sphere, hair, {0.05f, 0.19f, 0.106f}, {0.05f, 0.012f, 0.014f}, {0, 0, -6});
+    part(e, head, "RightBrow", Primitive::Sphere, hair, {-0.05f, 0.19f, 0.106f}, {0.05f, 0.012f, 0.014f}, {0, 0, 6});
+    for (const char* eye : {"LeftEye", "RightEye"})
+        part(e, head->child(eye), "Glint", Primitive::Sphere, Color::white(), {0.18f, 0.2f, 0.45f}, {0.32f, 0.28f, 0.2f});
+    part(e, head, "MouthInside", Primitive::Sphere, {0.35f, 0.05f, 0.08f, 1}, {0, 0.066f, 0.121f}, {0.04f, 0.003f, 0.012f});
 
     // The five hats sit on the top of her head, hidden until the driver puts on the worn one.
     // Each is an unscaled holder with its parts, so a brim, a band or a peak keeps its shape.
@@ -339,6 +428,7 @@ SceneObject* buildHeroine(Engine& e, HeroineOptions options) {
     (void)animator;
     auto* voice = h->addComponent<platform::AudioSource>();
     voice->playOnAwake = false;
+    if (options.withFace) addFace(e, h, voice);
     if (options.withBehaviours) h->addComponent<game::Hemanoid>();
     return h;
 }

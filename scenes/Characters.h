@@ -4,10 +4,17 @@
 // in her right hand) and the pitcher "Humanoid2" with its ball "Sphere", each with its
 // animation controller.
 #include <memory>
+#include <vector>
 
+#include "platform/anim/AnimationClip.h"
 #include "platform/anim/AnimatorController.h"
+#include "platform/avatar/Expression.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"
+
+namespace platform {
+class AudioSource;
+}
 
 namespace scenes {
 
@@ -25,10 +32,25 @@ std::shared_ptr<platform::AnimatorController> heroineController();
 // `Run`), "Run" (raising `Escape` at its end).
 std::shared_ptr<platform::AnimatorController> pitcherController();
 
+// Her face's expressions in the avatar's order, each moving the face's parts below her head
+// (the eyes, their glints, the brows, the cheeks, the lips, their corners and the inside of
+// the mouth): "Joy", "Angry", "Sorrow", "Fun", "Surprised", "Blink", then the lip shapes "A",
+// "I", "U", "E", "O".
+std::vector<platform::ExpressionClip> heroineExpressions();
+
+// Keys a blink near the end of each pass of a looping clip (the channel "Blink").
+void blinks(platform::AnimationClip& clip);
+
 struct HeroineOptions {
     bool withBat = true;         // the stages; the home screen and the costume room have none
     bool withBehaviours = true;  // `Hemanoid` on her and `Bat` on the bat
+    bool withFace = true;        // her expressions, her lip sync and the bridge from her animations
 };
+
+// Her face's avatar on `heroine`: the expression proxy, the lip sync "LipSync" listening to
+// `voice`, and the bridge (BlendShapeAnimationController) that lets her animations and her
+// lip sync drive it.
+void addFace(platform::Engine& e, platform::SceneObject* heroine, platform::AudioSource* voice);
 
 // Builds "Humanoid" at the batter's place of the stages, with its Animator, audio source,
 // bones, the five hidden hats and five hidden uniforms, and (optionally) the bat "Bat".

@@ -104,6 +104,9 @@ std::shared_ptr<AnimatorController> homeHeroineController() {
         .positionKey(kHips, 0.25f, {0, kHipsHeight + 0.18f, 0})
         .positionKey(kHips, 0.5f, {0, kHipsHeight, 0});
     joy->eulerKey(kHead, 0, {-10, 0, 0});
+    // Her face: a blink now and then, a beaming smile in the cheer.
+    blinks(*idle);
+    joy->floatKey("", "Joy", 0, 100);
     c->addState("Idle", idle);
     c->addState("Joy", joy);
     c->setDefaultState("Idle");
@@ -124,6 +127,11 @@ std::shared_ptr<AnimatorController> profileHeroineController() {
     run->eulerKey(kSwingBonePath, 0, kBatOnShoulder).eulerKey(kSpine, 0, {12, 0, 0});
     auto bowClip = bow(kHipsHeight);
     bowClip->eulerKey(kSwingBonePath, 0, kBatOnShoulder);
+    // Her face: blinks standing, pleased walking and running, a smile in the bow.
+    blinks(*idle);
+    walk->floatKey("", "Fun", 0, 60);
+    run->floatKey("", "Fun", 0, 60);
+    bowClip->floatKey("", "Joy", 0, 0).floatKey("", "Joy", 0.4f, 100).floatKey("", "Joy", 1.2f, 100).floatKey("", "Joy", 1.6f, 0);
     return profileController("ProfileHeroine", idle, walk, run, bowClip);
 }
 

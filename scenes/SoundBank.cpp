@@ -267,6 +267,22 @@ Samples makeShout(Rng& rng) {
     return effect(std::move(s), 0.7);
 }
 
+// The heroine's voice singing one vowel: a voiced buzz through the vowel's first two
+// resonances (and a little of the third, which every vowel has about 2800 Hz).
+template <int F1, int F2>
+Samples makeVowel(Rng&) {
+    const double len = 0.8;
+    Samples voice = blank(len);
+    addTone(voice, 0, len, {Wave::Saw, 220, 0, 0.5, 1.0, 0.012, Env{0.06, 0.3, 0.8, 0.12}});
+    Svf f1(Svf::Mode::Band, 5), f2(Svf::Mode::Band, 6), f3(Svf::Mode::Band, 8);
+    Samples s = blank(len);
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const double x = voice[i];
+        s[i] = static_cast<float>(f1.process(x, F1) + 0.7 * f2.process(x, F2) + 0.2 * f3.process(x, 2800));
+    }
+    return effect(std::move(s), 0.6);
+}
+
 // The keyboard swing: a quick falling whoosh.
 Samples makeSwing(Rng& rng) {
     Samples s = blank(0.3);
@@ -621,6 +637,11 @@ const Entry kEntries[] = {
     {"reveal", makeReveal, false},
     {"cheer", makeCheer, false},
     {"zombieHit", makeZombieHit, false},
+    {"voiceA", makeVowel<800, 1200>, false},
+    {"voiceI", makeVowel<300, 2300>, false},
+    {"voiceU", makeVowel<300, 1200>, false},
+    {"voiceE", makeVowel<500, 1900>, false},
+    {"voiceO", makeVowel<500, 800>, false},
     {"bgmTitle", makeBgmTitle, true},
     {"bgmMenu", makeBgmMenu, true},
     {"bgmStage", makeBgmStage, true},

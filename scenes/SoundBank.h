@@ -9,7 +9,8 @@
 //
 // Effects: "throw", "throwRobot", "batHit", "homerunHit", "shout", "swing", "landing",
 // "crush", "explosion", "bigExplosion", "fireworks", "cameraStart", "tap", "reveal",
-// "cheer", "zombieHit". Music loops (names starting "bgm"): "bgmTitle", "bgmMenu",
+// "cheer", "zombieHit"; the heroine's voice on one vowel: "voiceA", "voiceI", "voiceU",
+// "voiceE", "voiceO". Music loops (names starting "bgm"): "bgmTitle", "bgmMenu",
 // "bgmStage", "bgmBoss", "bgmResult", "bgmProfile", "bgmEnding".
 //
 // Synthesis is deterministic (noise from a fixed-seed generator per clip), so headless runs

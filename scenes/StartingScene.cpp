@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "game/home/ButtonFitting.h"
 #include "game/home/ButtonQuit.h"
 #include "game/home/StartHuman.h"
 #include "game/home/StartingGameManager.h"
@@ -229,8 +230,7 @@ void buildStartingScene(Engine& e) {
                                             {"PlayPlate", Color::white(), 62});
     wireClick<game::ButtonStage>(play);
 
-    // The ways to the other screens, each an icon with its caption under it. The costume room
-    // is not built yet: its button says so in the log and stays.
+    // The ways to the other screens, each an icon with its caption under it.
     struct Way {
         const char* name;
         const char* icon;
@@ -238,8 +238,7 @@ void buildStartingScene(Engine& e) {
         void (*wire)(SceneObject*);
     };
     const Way ways[] = {
-        {"FittingButton", "IconCostume", "きせかえ\nCOSTUME",
-         [](SceneObject* b) { scenes::kit::loadOnClick(b, std::string(game::Scenes::Fitting)); }},
+        {"FittingButton", "IconCostume", "きせかえ\nCOSTUME", [](SceneObject* b) { wireClick<game::ButtonFitting>(b); }},
         {"ProfileButton", "IconProfile", "プロフィール\nPROFILE", [](SceneObject* b) { wireClick<game::ButtonProfile>(b); }},
         {"RankingButton", "IconRanking", "ランキング\nRANKING",
          [](SceneObject* b) { wireClick<game::ButtonRanking>(b); }},

@@ -78,8 +78,12 @@ float slideStepX(float x) { return x - 350.0f; }
 
 } // namespace
 
-// The rules, in the order they are tried. Rows A and B are the only ones with a flag guard:
-// a second contact with the bat or the ground falls through and, matching nothing, is ignored.
+// The rules, in the order they are tried. Rows A and B have a flag guard: a second contact with
+// the bat or the ground falls through and, matching nothing, is ignored. The big targets that
+// stop the ball (E, H, I, J) have one too: a ball that hangs in the sky for the show of the
+// ship it hit can be flown into by another ship (the invader stage's fleets keep flying), and
+// that one must not start a second show, whose hand-back would cost a second ball and reset
+// the next pitch in the middle of its flight.
 const std::vector<Ball::ImpactRule>& Ball::impactRules() {
     static const std::vector<ImpactRule> rules = {
         {'A', Stage::Any, NameTest::Is, {"Bat"}, &Ball::notHit, &Ball::hit},
@@ -88,15 +92,15 @@ const std::vector<Ball::ImpactRule>& Ball::impactRules() {
          {"005339", "civilian", "church", "building", "castle", "crusader", "sentinel"}, nullptr,
          &Ball::crushBuilding},
         {'D', Stage::Any, NameTest::Contains, {"Nimitz", "AlamoCorvette"}, nullptr, &Ball::crushShip},
-        {'E', Stage::Bay, NameTest::Contains, {"tanker"}, nullptr, &Ball::crushTanker},
+        {'E', Stage::Bay, NameTest::Contains, {"tanker"}, &Ball::notInShow, &Ball::crushTanker},
         {'F', Stage::Bay, NameTest::Contains,
          {"Box", "Building", "Food_market", "Gas_station", "Hospital", "Motel", "Stadium", "School",
           "Ferris Wheel FBX"},
          nullptr, &Ball::crushBayTarget},
         {'G', Stage::Bay, NameTest::Contains, {}, nullptr, nullptr},  // the bay ignores the rest
-        {'H', Stage::NotBay, NameTest::Contains, {"Lucrehulk"}, nullptr, &Ball::crushLucrehulk},
-        {'I', Stage::NotBay, NameTest::Contains, {"spaceship"}, nullptr, &Ball::crushSpaceship},
-        {'J', Stage::NotBay, NameTest::Contains, {"starship"}, nullptr, &Ball::crushStarship},
+        {'H', Stage::NotBay, NameTest::Contains, {"Lucrehulk"}, &Ball::notInShow, &Ball::crushLucrehulk},
+        {'I', Stage::NotBay, NameTest::Contains, {"spaceship"}, &Ball::notInShow, &Ball::crushSpaceship},
+        {'J', Stage::NotBay, NameTest::Contains, {"starship"}, &Ball::notInShow, &Ball::crushStarship},
         {'K', Stage::Any, NameTest::Contains, {}, nullptr, nullptr},  // anything else
     };
     return rules;

@@ -153,6 +153,8 @@ protected:
     // Rows.
     bool notHit() const { return !hitFlag; }
     bool notLanded() const { return !isGround; }
+    // No big target has stopped the ball for its show since the last hand-back.
+    bool notInShow() const { return !tankerFlag; }
     void hit(platform::SceneObject& bat);
     void landing(platform::SceneObject& ground);
     void crushBuilding(platform::SceneObject& met);

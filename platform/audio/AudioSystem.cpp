@@ -163,6 +163,16 @@ std::vector<AudioSystem::VoiceInfo> AudioSystem::playingNow() const {
     return out;
 }
 
+std::vector<AudioSystem::SourceVoice> AudioSystem::voicesOf(const AudioSource& s) const {
+    std::vector<SourceVoice> out;
+    for (const Playing& p : playing_) {
+        if (p.key != &s) continue;
+        if (const AudioMixer::Voice* v = mixer_.find(p.voice))
+            out.push_back(SourceVoice{v->clip, v->playhead, s.volume() * p.scale, v->loop});
+    }
+    return out;
+}
+
 void AudioSystem::endFrame(Engine& engine) {
     std::vector<Handle<AudioSource>> pending;
     pending.swap(awakePending_);

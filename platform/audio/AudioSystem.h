@@ -2,6 +2,7 @@
 // The engine's audio subsystem: the voices of every audio source, mixed frame by frame from
 // the game clock (one game frame of samples per engine frame, so a run is reproducible) into
 // an output. The default output is silent and records every play, one-shot and stop.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -42,6 +43,16 @@ public:
     };
     // What sounds now, in the order it started.
     std::vector<VoiceInfo> playingNow() const;
+    // The voices of one source, in the order they started: each clip with the next sample the
+    // mixer plays of it and its gain before muting (the lip sync reads what the voice says,
+    // heard or not).
+    struct SourceVoice {
+        std::shared_ptr<const AudioClip> clip;
+        std::size_t playhead = 0;
+        float gain = 0;
+        bool loop = false;
+    };
+    std::vector<SourceVoice> voicesOf(const AudioSource& s) const;
     // Sample frames mixed since the start.
     std::int64_t samplesMixed() const { return samplesMixed_; }
     const AudioMixer& mixer() const { return mixer_; }

@@ -17,6 +17,7 @@
 //   Ads           3     the ad network's frame (house ads' timers and views), then its events
 //   Physics       4     fixed steps; contacts and triggers after each
 //   Animation     8     poses, then clip events
+//   Avatar        8     lip syncs write the lip shapes of what their voices play now
 //   RenderModel   -     the cameras and drawables that are live (no hook; the renderer reads it)
 //   Renderer      10    draws the frame
 //   Settings      end   copies the store's new messages into the log
@@ -39,6 +40,7 @@ enum class SystemSlot : int {
     Ads,
     Physics,
     Animation,
+    Avatar,
     RenderModel,
     Renderer,
     Settings,

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/Engine.h"
+#include "platform/input/JoystickKeys.h"
 #include "platform/ui/UiSystem.h"
 
 namespace platform {
@@ -58,6 +59,8 @@ void InputSystem::sampleInput(Engine& engine) {
     if (source_) source_->poll(engine, events_);
     for (const InputEvent& e : events_) apply(e);
     delta_ = position_ - before;
+    // The keys steer the joysticks before the pointer (the Ui slot, next) drags them.
+    for (JoystickKeys* j : sticks_) j->drive(*this);
 
     if (UiSystem* ui = engine.system<UiSystem>()) {
         ui->setPointer({position_, buttons_[0].pressed, buttons_[0].held, buttons_[0].released});
@@ -67,16 +70,24 @@ void InputSystem::sampleInput(Engine& engine) {
     }
 }
 
+float InputSystem::keyAxis(Key minus, Key minus2, Key plus, Key plus2) const {
+    auto down = [this](Key k) { return keyHeld(k) || keyPressed(k); };
+    return (down(plus) || down(plus2) ? 1.0f : 0.0f) - (down(minus) || down(minus2) ? 1.0f : 0.0f);
+}
+
+void InputSystem::add(JoystickKeys* j) {
+    if (std::find(sticks_.begin(), sticks_.end(), j) == sticks_.end()) sticks_.push_back(j);
+}
+
+void InputSystem::remove(JoystickKeys* j) { std::erase(sticks_, j); }
+
 float InputSystem::axis(std::string_view name) const {
-    auto keys = [this](Key minus, Key plus) {
-        return (keyHeld(plus) || keyPressed(plus) ? 1.0f : 0.0f) - (keyHeld(minus) || keyPressed(minus) ? 1.0f : 0.0f);
-    };
     if (name == "Horizontal") {
-        float k = keys(Key::Left, Key::Right);
+        float k = keyAxis(Key::Left, Key::A, Key::Right, Key::D);
         return k != 0 ? k : stick_.x;
     }
     if (name == "Vertical") {
-        float k = keys(Key::Down, Key::Up);
+        float k = keyAxis(Key::Down, Key::S, Key::Up, Key::W);
         return k != 0 ? k : stick_.y;
     }
     if (name == "Mouse X") return delta_.x * kMouseAxisScale;

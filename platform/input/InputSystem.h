@@ -5,7 +5,7 @@
 // is the primary (left button, touch), 1 the secondary. Keys: pressed this frame, held,
 // released this frame. A press and release within one frame (a scripted tap or key) reads as
 // pressed and released in that frame and not held. Axes: "Horizontal" and "Vertical" (−1..1)
-// from the arrow keys or, when no arrow is held, the stick a script sets; "Mouse X" and
+// from the arrow keys and W A S D or, when none is held, the stick a script sets; "Mouse X" and
 // "Mouse Y", the pointer's movement this frame (a tenth of its canvas units).
 //
 // It hands the pointer and typed text on to the UiSystem, whose slot comes after its own
@@ -21,6 +21,8 @@
 #include "platform/input/InputSource.h"
 
 namespace platform {
+
+class JoystickKeys;
 
 class InputSystem : public System {
 public:
@@ -52,6 +54,11 @@ public:
     // This frame's events as the source gave them (the recorder writes them out).
     const std::vector<InputEvent>& events() const { return events_; }
 
+    // On-screen joysticks the keys steer (JoystickKeys), while they are live.
+    void add(JoystickKeys* j);
+    void remove(JoystickKeys* j);
+    const std::vector<JoystickKeys*>& keySticks() const { return sticks_; }
+
     // The source's problems (script errors) for the run report.
     std::vector<std::string> errors() const { return source_ ? source_->errors() : std::vector<std::string>{}; }
 
@@ -64,6 +71,8 @@ private:
     static constexpr std::size_t index(Key k) { return static_cast<std::size_t>(k); }
     const State& buttonState(int b) const { return b == 1 ? buttons_[1] : buttons_[0]; }
     void apply(const InputEvent& e);
+    // +1 while either `plus` key is down, −1 for either `minus` key, 0 for both or neither.
+    float keyAxis(Key minus, Key minus2, Key plus, Key plus2) const;
 
     std::unique_ptr<InputSource> source_;
     std::vector<InputEvent> events_;
@@ -74,6 +83,7 @@ private:
     Vec2 stick_;
     std::string typed_;
     Engine* engine_ = nullptr;
+    std::vector<JoystickKeys*> sticks_;
     mutable std::set<std::string, std::less<>> unknownAxes_;
 };
 

@@ -12,6 +12,10 @@ std::string_view keyName(Key k) {
     case Key::Space: return "space";
     case Key::Return: return "return";
     case Key::Backspace: return "backspace";
+    case Key::W: return "w";
+    case Key::A: return "a";
+    case Key::S: return "s";
+    case Key::D: return "d";
     }
     return "?";
 }

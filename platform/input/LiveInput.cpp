@@ -24,6 +24,10 @@ std::optional<Key> keyOf(SDL_Keycode k) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER: return Key::Return;
     case SDLK_BACKSPACE: return Key::Backspace;
+    case SDLK_w: return Key::W;
+    case SDLK_a: return Key::A;
+    case SDLK_s: return Key::S;
+    case SDLK_d: return Key::D;
     default: return std::nullopt;
     }
 }

@@ -5,6 +5,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/input/InputSystem.h"
+#include "platform/input/JoystickKeys.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Joystick.h"
@@ -78,9 +79,30 @@ void ScriptRecorder::sampleInput(Engine& engine) {
     InputSystem* input = engine.system<InputSystem>();
     UiSystem* ui = engine.system<UiSystem>();
 
+    // A shown joystick that the keys steer takes the steering keys: its value is written
+    // instead, whenever the keys change it.
+    bool steerable = false;
+    if (input)
+        for (JoystickKeys* k : input->keySticks())
+            if (Joystick* j = k->sceneObject().getComponent<Joystick>(); j && j->isActiveAndEnabled() && !j->held()) {
+                steerable = true;
+                const bool changed = j->horizontal() != keyH_ || j->vertical() != keyV_;
+                if ((k->steering() || keySteering_) && (changed || !keySteering_)) {
+                    keyH_ = j->horizontal();
+                    keyV_ = j->vertical();
+                    write(t, "joystick " + num(keyH_) + " " + num(keyV_));
+                }
+                keySteering_ = k->steering();
+                break;
+            }
+    auto steeringKey = [](Key k) {
+        return k == Key::Left || k == Key::Right || k == Key::Up || k == Key::Down || k == Key::W || k == Key::A ||
+               k == Key::S || k == Key::D;
+    };
     if (input)
         for (const InputEvent& e : input->events())
-            if (e.kind == InputEvent::Kind::KeyDown) write(t, "key " + std::string(keyName(e.key)));
+            if (e.kind == InputEvent::Kind::KeyDown && !(steerable && steeringKey(e.key)))
+                write(t, "key " + std::string(keyName(e.key)));
     if (!ui) return;
 
     // An edit ends: focus moved away from the field (a tap elsewhere, Return). What goes into a

@@ -9,8 +9,10 @@
 // "joystick H V", and "joystick 0 0" at the release; an input field's edit as "type PATH TEXT"
 // when the edit ends, except in a password field, whose text is never written (a comment line
 // "# <seconds> password typed into PATH; not recorded" stands in its place); every key press
-// as "key NAME". A drag that scrolled a view is not
-// written. Times are rounded down to 0.1 ms, so each step replays in the frame it was made.
+// as "key NAME". A drag that scrolled a view is not written. While a joystick the keys steer is
+// shown (JoystickKeys), its value is written as "joystick H V" in every frame the keys change
+// it, and the steering keys (the arrows and W A S D) are not written as key presses: a held key
+// is no tap. Times are rounded down to 0.1 ms, so each step replays in the frame it was made.
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -50,6 +52,9 @@ private:
     Handle<InputField> focused_;
     Handle<Control> dragged_;  // the slider or joystick being dragged
     float dragH_ = 0, dragV_ = 0;
+    // What the keys last made of the joysticks they steer, as written.
+    bool keySteering_ = false;
+    float keyH_ = 0, keyV_ = 0;
 };
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include "platform/anim/AnimationSystem.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SdlAudioOutput.h"
+#include "platform/avatar/AvatarSystem.h"
 #include "platform/backend/BackendSystem.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/LiveInput.h"
@@ -136,6 +137,7 @@ std::unique_ptr<Engine> EngineSetup::build(std::vector<std::string>* notices) co
     }
     if (has(Systems::Physics)) e.addSystem<PhysicsWorld>();
     if (has(Systems::Animation)) e.addSystem<AnimationSystem>();
+    if (has(Systems::Avatar)) e.addSystem<AvatarSystem>();
     if (has(Systems::Render)) {
         e.addSystem<RenderRegistry>(e);
         if (windowed && renderer_) e.addSystem(renderer_(live));

@@ -23,6 +23,7 @@
 //   Physics    PhysicsWorld
 //   Animation  AnimationSystem
 //   Audio      AudioSystem: a silent output that records what played | SDL sound
+//   Avatar     AvatarSystem: the lip syncs listen to their voices
 //   Render     RenderRegistry, what there is to draw | and the GL RenderSystem that draws it
 // plus the live-input recorder (recordTo) and extra systems by type (the play printer, a
 // test's hand). The window itself opens when the windowed loop starts (RenderSystem::open),
@@ -59,8 +60,9 @@ enum class Systems : unsigned {
     Audio = 1u << 6,
     Render = 1u << 7,
     Ads = 1u << 8,
+    Avatar = 1u << 9,
     // Everything the game runs with.
-    Game = (1u << 9) - 1,
+    Game = (1u << 10) - 1,
 };
 constexpr Systems operator|(Systems a, Systems b) {
     return static_cast<Systems>(static_cast<unsigned>(a) | static_cast<unsigned>(b));

@@ -228,7 +228,7 @@ TEST(HomeScreen, ButtonsLeadOnOrSayTheSceneIsMissing) {
     } cases[] = {{"Canvas/StageButton", "StageSelectScene", false},
                  {"Canvas/ProfileButton", "ProfileScene", false},
                  {"Canvas/PrivacyButton", "PrivacyScene", false},
-                 {"Canvas/FittingButton", "StartingScene", false},  // the costume room is not built yet
+                 {"Canvas/FittingButton", "FittingScene", false},
                  {"Canvas/RankingButton", "RankingScene", false},
                  {"Canvas/SettingPanel/AccountButton", "Loginsignin", true}};
     for (const auto& c : cases) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/input/JoystickKeys.h"
 #include "tests/platform/input/InputFixture.h"
 
 using namespace platform;
@@ -51,6 +52,64 @@ TEST(InputState, ArrowKeysDriveTheAxesAndOverrideTheStick) {
     EXPECT_FLOAT_EQ(f.input.axis("Jump"), 0);
     EXPECT_FLOAT_EQ(f.input.axis("Jump"), 0);
     EXPECT_TRUE(f.engine.log().contains("no input axis named 'Jump'", "input"));
+}
+
+TEST(InputState, WasdSteerLikeTheArrowsAndTheirNamesRoundTrip) {
+    InputFixture f;
+    auto& m = f.manual();
+    m.next = {InputEvent::keyDown(Key::A), InputEvent::keyDown(Key::S)};
+    f.engine.frame();
+    EXPECT_FLOAT_EQ(f.input.axis("Horizontal"), -1);
+    EXPECT_FLOAT_EQ(f.input.axis("Vertical"), -1);
+    m.next = {InputEvent::keyDown(Key::Right)};  // an arrow against a letter: they cancel
+    f.engine.frame();
+    EXPECT_FLOAT_EQ(f.input.axis("Horizontal"), 0);
+    for (Key k : {Key::W, Key::A, Key::S, Key::D}) EXPECT_EQ(keyFromName(keyName(k)), k);
+    EXPECT_EQ(keyName(Key::D), "d");
+}
+
+// The keys push an on-screen joystick to its rim while no pointer holds it; letting go
+// centres it; a press on it takes over.
+TEST(InputState, KeysSteerTheJoystickUntilThePointerTakesIt) {
+    InputFixture f;
+    auto* stick = f.control<Joystick>("Joystick", {300, 300}, {200, 200});
+    stick->sceneObject().addComponent<JoystickKeys>();
+    auto& m = f.manual();
+    m.next = {InputEvent::keyDown(Key::Right)};
+    f.engine.frame();
+    EXPECT_FLOAT_EQ(stick->horizontal(), 1);
+    EXPECT_FLOAT_EQ(stick->vertical(), 0);
+    m.next = {InputEvent::keyDown(Key::W)};
+    f.engine.frame();
+    EXPECT_NEAR(stick->horizontal(), 0.7071f, 1e-4f) << "two keys: the diagonal on the rim";
+    EXPECT_NEAR(stick->vertical(), 0.7071f, 1e-4f);
+
+    // A press at the stick's left edge wins over the held keys, and keeps the stick after.
+    m.next = {InputEvent::pointerDown({250, 300})};
+    f.engine.frame();
+    EXPECT_FLOAT_EQ(stick->horizontal(), -0.5f);
+    EXPECT_FLOAT_EQ(stick->vertical(), 0);
+    m.next = {InputEvent::pointerUp({250, 300}), InputEvent::keyUp(Key::Right), InputEvent::keyUp(Key::W)};
+    f.engine.frame();
+    EXPECT_FLOAT_EQ(stick->horizontal(), 0);
+
+    // Letting go of the keys centres it; a value set otherwise (a script) is left alone.
+    m.next = {InputEvent::keyDown(Key::Down)};
+    f.engine.frame();
+    EXPECT_FLOAT_EQ(stick->vertical(), -1);
+    m.next = {InputEvent::keyUp(Key::Down)};
+    f.engine.frame();
+    EXPECT_FLOAT_EQ(stick->vertical(), 0);
+    stick->setValue(0.5f, 0.5f);
+    f.engine.frame();
+    EXPECT_FLOAT_EQ(stick->horizontal(), 0.5f);
+
+    // An inactive stick is not steered.
+    stick->setValue(0, 0);
+    stick->sceneObject().setActive(false);
+    m.next = {InputEvent::keyDown(Key::Left)};
+    f.engine.frame();
+    EXPECT_FLOAT_EQ(stick->horizontal(), 0);
 }
 
 TEST(InputState, PointerAndTypingReachTheControlsThroughTheUiSystem) {

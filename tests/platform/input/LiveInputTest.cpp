@@ -68,11 +68,14 @@ TEST(LiveInputSource, MouseKeysAndBackReachTheInputStateAndAButton) {
     f.key(SDL_KEYDOWN, SDLK_AC_BACK);
     f.key(SDL_KEYUP, SDLK_AC_BACK);
     f.key(SDL_KEYDOWN, SDLK_LEFT);
+    f.key(SDL_KEYDOWN, SDLK_w);
     f.engine.frame();
     EXPECT_EQ(clicks, 1);
     EXPECT_TRUE(f.input.backPressed());
     EXPECT_TRUE(f.input.keyHeld(Key::Left));
     EXPECT_FLOAT_EQ(f.input.axis("Horizontal"), -1);
+    EXPECT_TRUE(f.input.keyHeld(Key::W));
+    EXPECT_FLOAT_EQ(f.input.axis("Vertical"), 1);
     f.key(SDL_KEYDOWN, SDLK_ESCAPE);
     f.engine.frame();
     EXPECT_TRUE(f.input.backPressed());

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/input/JoystickKeys.h"
 #include "platform/input/ScriptRecorder.h"
 #include "tests/platform/input/InputFixture.h"
 
@@ -192,4 +193,54 @@ TEST(ScriptRecorderRoundTrip, APasswordIsNeverWrittenAndItsReplayLeavesTheFieldA
     EXPECT_TRUE(player.errors().empty()) << player.errors().front();
     EXPECT_EQ(name->text(), "mika");
     EXPECT_EQ(pass->text(), "");
+}
+
+// Keys held to walk a stick are written as the stick's values, not as taps, so the walk
+// replays frame for frame.
+TEST(ScriptRecorderRoundTrip, KeysHeldOnAKeySteeredStickReplayAsItsValues) {
+    auto build = [](InputFixture& f, std::vector<std::string>& trace) {
+        auto* stick = f.control<Joystick>("Joystick", {540, 400}, {200, 200});
+        stick->sceneObject().addComponent<JoystickKeys>();
+        struct Watch : Behaviour {
+            Joystick* j = nullptr;
+            std::vector<std::string>* trace = nullptr;
+            void update() override {
+                trace->push_back(std::to_string(engine().time().frameCount) + ": " + std::to_string(j->horizontal()) +
+                                 "," + std::to_string(j->vertical()));
+            }
+        };
+        auto* w = f.engine.createObject("Probe")->addComponent<Watch>();
+        w->j = stick;
+        w->trace = &trace;
+    };
+    std::vector<std::string> live, replay, lines;
+    {
+        InputFixture f;
+        build(f, live);
+        auto& rec = f.engine.addSystem<ScriptRecorder>();
+        using E = InputEvent;
+        const std::vector<std::vector<E>> frames = {
+            {E::keyDown(Key::W)}, {}, {}, {E::keyDown(Key::D)}, {}, {E::keyUp(Key::W)}, {}, {E::keyUp(Key::D)},
+            {},                   {E::keyDown(Key::Back), E::keyUp(Key::Back)}, {}};
+        for (const auto& events : frames) {
+            f.manual().next = events;
+            f.engine.frame();
+        }
+        lines = rec.lines();
+    }
+    std::string script;
+    for (auto& l : lines) script += l + "\n";
+    EXPECT_EQ(script.find("key w"), std::string::npos) << script;
+    EXPECT_NE(script.find("key back"), std::string::npos) << "other keys are written as before";
+    {
+        InputFixture f;
+        build(f, replay);
+        auto& player = f.script(script);
+        f.engine.runFrames(11);
+        EXPECT_TRUE(player.errors().empty());
+    }
+    EXPECT_EQ(replay, live) << script;
+    EXPECT_EQ(live[2], "3: 0.000000,1.000000");
+    EXPECT_EQ(live[4], "5: 0.707107,0.707107");
+    EXPECT_EQ(live[8], "9: 0.000000,0.000000");
 }

@@ -99,6 +99,11 @@ const Expected kScenePictures[] = {
     {"RankingBack", true},    {"RankGold", true},       {"RankSilver", true},       {"RankBronze", true},
     {"RankPlain", false},     {"RankRow", false},       {"SectionOn", false},       {"SectionOff", false},
     {"AccountBack", true},
+    // The costume room (the stick's base is see-through by design, and not listed).
+    {"UniformIcon1", true},   {"UniformIcon2", true},   {"UniformIcon3", true},     {"UniformIcon4", true},
+    {"UniformIcon5", true},   {"HatIconNone", true},    {"HatIconSombrero", true},  {"HatIconTop", true},
+    {"HatIconWizard", true},  {"HatIconBaseball", true}, {"HatIconChristmas", true}, {"SlotWaiting", false},
+    {"WornFrame", false},     {"StickKnob", false},
 };
 
 TEST(ScenePicturesTest, EveryNamedPictureIsDrawnDeterministicallyAndIsNoFlatFill) {

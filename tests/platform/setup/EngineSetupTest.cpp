@@ -13,6 +13,7 @@
 #include "platform/ads/HouseAds.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/avatar/AvatarSystem.h"
 #include "platform/backend/BackendSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/InputSystem.h"
@@ -48,6 +49,7 @@ const std::vector<Kind>& kinds() {
         {Systems::Audio, "Audio", [](const Engine& e) { return e.system<platform::AudioSystem>() != nullptr; }},
         {Systems::Render, "Render", [](const Engine& e) { return e.system<platform::RenderRegistry>() != nullptr; }},
         {Systems::Ads, "Ads", [](const Engine& e) { return e.system<platform::ads::AdsSystem>() != nullptr; }},
+        {Systems::Avatar, "Avatar", [](const Engine& e) { return e.system<platform::AvatarSystem>() != nullptr; }},
     };
     return all;
 }

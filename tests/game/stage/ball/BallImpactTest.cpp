@@ -154,6 +154,46 @@ TEST(BallImpact, SpaceshipFleetCountsTheMetShipTwice) {
     EXPECT_TRUE(s.ball->tankerFlag);
 }
 
+// A ball stopped by a big target hangs where it met it until the hand-back; another big target
+// that flies into it meanwhile (the invader stage's fleets keep flying) starts no second show:
+// the pitch costs one ball, and the next pitch is not reset in its flight.
+TEST(BallImpact, ABallHangingInItsShowIsNotStoppedAgain) {
+    struct Case {
+        const char* scene;
+        const char* first;
+        const char* second;
+        float handBack;  // seconds after the first meeting
+    };
+    for (const Case& c : {Case{"MainScene6", "spaceship_1", "spaceship_7", 2}, Case{"MainScene6", "starship_1", "spaceship_2", 4},
+                          Case{"MainScene6", "spaceship_1", "Lucrehulk", 2}, Case{"MainScene2", "oil tanker", "tanker_2", 2}}) {
+        SCOPED_TRACE(testing::Message() << c.scene << ": " << c.first << ", then " << c.second);
+        Stage s(c.scene);
+        s.hitAt(2.6f, 0.666f);
+        s.body->setKinematic(true);
+        s.ball->sceneObject().transform().setPosition({0, 30, 80});
+        SceneObject* first = s.target(c.first, {0, 30, 81}, {2, 2, 2});
+        SceneObject* second = s.target(c.second, {0, 30, 110}, {2, 2, 2});  // beyond the fleet crush
+        const char secondRow = s.ball->matchRow(c.second);
+        const char nothing = c.scene == std::string("MainScene2") ? 'G' : 'K';
+        s.meet(first);
+        const int crushed = s.ball->destroyNum;
+        ASSERT_GE(crushed, 1);
+        ASSERT_TRUE(s.ball->tankerFlag);
+        s.engine.runSeconds(c.handBack / 2);
+        s.meet(second);
+        EXPECT_EQ(s.ball->matchRow(c.second), nothing) << "nothing more while the show is on";
+        EXPECT_EQ(s.ball->destroyNum, crushed);
+        EXPECT_TRUE(second->activeSelf());
+        s.engine.runSeconds(c.handBack / 2 + 0.1);
+        EXPECT_EQ(s.manager->ballNum, 4) << "handed back once";
+        EXPECT_FALSE(s.ball->tankerFlag);
+        s.engine.runSeconds(c.handBack + 1);
+        EXPECT_EQ(s.manager->ballNum, 4) << "and only once";
+        // After the hand-back the next ball meets big targets as before.
+        EXPECT_EQ(s.ball->matchRow(c.second), secondRow);
+    }
+}
+
 TEST(BallImpact, MothershipIsMetByAnyOfItsParts) {
     Stage s("MainSceneLast");
     s.hitAt(2.6f, 0.666f);
