@@ -73,8 +73,16 @@ SceneObject* buildSuperExplosion(Engine& e) {
     return effect<game::SuperExplosion>(e, "SuperExplosion", 18, kFire, kSpark, 200);
 }
 SceneObject* buildKaku(Engine& e) { return effect<game::Kaku>(e, "Kaku", 12, Color{0.9f, 0.3f, 0.9f, 0.9f}, kSpark, 150); }
+// The fireworks go off 3 units in front of the ball camera: a small flash and a spray of fine
+// sparks, so the view stays on the stage behind them (a fireball that close would fill it).
 SceneObject* buildEffect07(Engine& e) {
-    return effect<game::DestroyFireworks>(e, "Effect_07", 4, Color{0.4f, 0.7f, 1.0f, 0.8f}, Color{1, 0.4f, 0.8f, 1}, 90);
+    SceneObject* o = effect<game::DestroyFireworks>(e, "Effect_07", 0.3f, Color{0.7f, 0.85f, 1.0f, 0.8f},
+                                                    Color{1, 0.4f, 0.8f, 1}, 90);
+    auto* sparks = o->getComponent<platform::ParticleEmitter>();
+    sparks->speed = 5.0f;  // world units, like the particles' size
+    sparks->size = 0.15f;
+    sparks->lifetime = 1.0f;
+    return o;
 }
 
 // The fighter plane a stage-5 home run sends off: it flies straight on for 5 s.

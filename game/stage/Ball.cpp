@@ -382,8 +382,16 @@ void Ball::stop() {
 void Ball::bigShow(float destDelay) {
     playOnce(sound1);
     tankerFlag = true;
-    invoke("DestCamera", destDelay);
+    handBackAfter(destDelay);
     spawn(superExplosion, sceneObject().transform().position());
+}
+
+void Ball::handBackAfter(float delay) {
+    // One pitch, one hand-back, one ball used: a ball that lands in the physics step in which
+    // it crushes a big target (the ground and a ship's hull met at once), or meets several
+    // parts of the mothership, is handed back by the request it already has. A second one
+    // would cost a second ball and reset the next pitch in mid-flight.
+    if (!isInvoking("DestCamera")) invoke("DestCamera", delay);
 }
 
 void Ball::triple() {
@@ -475,7 +483,7 @@ void Ball::landing(SceneObject&) {
     raiseRecord();
     countFlag = false;
     if (distanceText) distanceText->setText(std::to_string(static_cast<int>(distance)));
-    invoke("DestCamera", 4.0f);
+    handBackAfter(4.0f);
     spawn(row.fighter && sliderValue() > 0.34f ? kaku : obj2, at);
     if (mesh) mesh->setEnabled(false);
     if (auto* rb = body()) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/stage/PitchedBall.h"
 #include "game/state/StageTable.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Math.h"
@@ -31,7 +32,7 @@ namespace game {
 
 class GameManager;
 
-class Ball : public platform::Behaviour {
+class Ball : public PitchedBall {
 public:
     // Debris blocks made when the scene starts; a crush never creates objects.
     static constexpr int kPoolSize = 200;
@@ -56,10 +57,9 @@ public:
     void HappyEnd();
 
     // --- Fields ------------------------------------------------------------------------------
-    float time = 0;
+    // `time` and `hitFlag` come from `PitchedBall`, where the driver and the bot reach them.
     float hitTime = 0;
     bool hitTimeFlag = true;
-    bool hitFlag = false;
     bool isGround = false;
     bool countFlag = false;
     float distance = 0;
@@ -145,6 +145,8 @@ protected:
     void count();
     void stop();
     void bigShow(float destDelay);
+    // Schedules `DestCamera`, unless the ball already has it coming.
+    void handBackAfter(float delay);
     void triple();
     void raiseRecord();
     // Lays pooled blocks through the box of `target`; returns how many were placed.

@@ -133,6 +133,31 @@ TEST(BallImpact, TankerStopsTheBallAndTheCamera) {
     EXPECT_FALSE(s.ball->tankerFlag);
 }
 
+// A ball that comes down at the tanker's end meets the hull and the ground in one physics
+// step, in either order: it is crushed and it lands, and it is handed back once, one ball
+// used; a second hand-back would cost another ball and reset the next pitch in mid-flight.
+TEST(BallImpact, LandingAndCrushingTheTankerInOneStepCostsOneBall) {
+    for (bool groundFirst : {true, false}) {
+        SCOPED_TRACE(groundFirst ? "ground first" : "tanker first");
+        Stage s("MainScene2");
+        s.hitAt(2.6f, 0.666f);
+        s.engine.runSeconds(1.2);
+        SceneObject* tanker = s.target("oil tanker", {0, 0, 30}, {5, 5, 30});
+        if (groundFirst) s.meet(s.ground);
+        s.meet(tanker);
+        if (!groundFirst) s.meet(s.ground);
+        EXPECT_TRUE(s.ball->isGround);
+        EXPECT_FALSE(tanker->activeSelf());
+        EXPECT_EQ(s.ball->destroyNum, 1);
+        s.engine.runSeconds(4.5);
+        EXPECT_EQ(s.manager->ballNum, 4);
+        EXPECT_FALSE(s.ball->isInvoking("DestCamera"));
+        s.pitch(0.5f);
+        s.engine.runSeconds(3);
+        EXPECT_EQ(s.manager->ballNum, 4) << "the next pitch flies on";
+    }
+}
+
 TEST(BallImpact, SpaceshipFleetCountsTheMetShipTwice) {
     Stage s("MainScene6");
     s.hitAt(2.6f, 0.666f);
