@@ -97,31 +97,26 @@ using SubmissionPtr = std::shared_ptr<Submission>;
 
 void newcomer(const SubmissionPtr& s);
 
-// The player's own record of the class, when there is one. Until the backend can be asked for
-// the caller's own records, the record under the player's ranking name stands for it; the
-// owner's update then tells whether it is this device's (another's refuses the change).
+// The player's own record of the class, when there is one: of the records this device may
+// change (its installation's, or its logged-in user's), the one under the player's ranking
+// name. A record of that name from another device is someone else's as far as this one goes.
 void findOwn(const SubmissionPtr& s, std::function<void(std::optional<pb::Record>)> found) {
-    s->client->find(pb::Query(s->className).orderBy(kScore, true), [s, found](const pb::Result<std::vector<pb::Record>>& r) {
-        if (!r) {
-            s->failed("lookup", r.error());
-            s->end();
-            return;
-        }
-        for (const pb::Record& record : r.value()) {
-            const std::string* name = record.getString(kName);
-            if (name && *name == s->name) {
-                found(record);
-                return;
-            }
-        }
-        found(std::nullopt);
-    });
-}
-
-// Whether the server kept the record it just created among the class's best 100: one that
-// did not make the cut is trimmed at once, so it is looked up again.
-void whenKept(const SubmissionPtr& s, const pb::Record& created, std::function<void(bool)> then) {
-    s->client->get(s->className, created.objectId, [then](const pb::Result<pb::Record>& r) { then(r.ok()); });
+    s->client->find(pb::Query(s->className).ownedByMe().orderBy(kScore, true),
+                    [s, found](const pb::Result<std::vector<pb::Record>>& r) {
+                        if (!r) {
+                            s->failed("lookup", r.error());
+                            s->end();
+                            return;
+                        }
+                        for (const pb::Record& record : r.value()) {
+                            const std::string* name = record.getString(kName);
+                            if (name && *name == s->name) {
+                                found(record);
+                                return;
+                            }
+                        }
+                        found(std::nullopt);
+                    });
 }
 
 // The player's better score replaces their own record's in place.
@@ -138,9 +133,9 @@ void replace(const SubmissionPtr& s, const pb::Record& own) {
             return;
         }
         if (r.errorCode() == "forbidden" || r.errorCode() == "not_found") {
-            // Another installation's record of the same name (this device lost its identity, as
-            // after a reinstall), or one that has left the ranking meanwhile: nothing of it is
-            // touched, and the player comes in as a newcomer.
+            // The record is no longer this device's to change (its log-in ended meanwhile), or
+            // it has left the ranking meanwhile: nothing of it is touched, the refusal is said
+            // here once, and the player comes in as a newcomer.
             s->info("the record of this name cannot be changed from this device (" + r.errorMessage() +
                     "); submitting as a newcomer");
             newcomer(s);
@@ -185,10 +180,10 @@ void create(const SubmissionPtr& s) {
             s->end();
             return;
         }
-        whenKept(s, r.value(), [s](bool kept) {
-            if (kept) s->showBadge();
-            trimCheck(s);
-        });
+        // The create's answer says whether the class kept the record among its best 100 (a tie
+        // at the cut keeps the older record); without that word, no badge.
+        if (r.value().ranked.value_or(false)) s->showBadge();
+        trimCheck(s);
     });
 }
 

@@ -5,18 +5,20 @@
 // tag) and "Score".
 //
 // A submission (SaveRanking), each step a backend completion on the main thread:
-//   1. the player's own record of the class is looked for: one under the player's ranking
-//      name that this device may change;
+//   1. the player's own record of the class is looked for: of the records this device may
+//      change (the backend's "owned by me"), the one under the player's ranking name;
 //   2. when there is one, a strictly better score replaces its "Score" in place (the owner's
 //      update; the record keeps its id), so a failed request can never lose the best already
 //      stored, and an equal or lower score writes nothing. A record of that name this device
-//      may not change (another installation's, as after a reinstall) counts as none;
+//      may not change (another installation's, as after a reinstall) is not its own: it is
+//      left alone;
 //   3. otherwise the player comes in as a newcomer: the record is created when fewer than 100
 //      records score strictly higher. The server keeps every ranking class to its best 100 by
 //      itself (on a tie at rank 100 the older record stays), so this client deletes no record,
 //      its own or anyone else's.
 // The ranked-in badge ("Canvas/RankinImage" of the result screen) shows once the write has
-// succeeded and the record stands among the best 100, and only while "ResultScene" is active.
+// succeeded and the record stands among the best 100 (the create's answer says so), and only
+// while "ResultScene" is active.
 // A submission keeps running after its screen is gone and then touches nothing of it: it
 // holds the badge by handle only. Nothing of the ranking is kept on the device.
 //

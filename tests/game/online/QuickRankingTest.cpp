@@ -128,7 +128,7 @@ TEST_P(QuickRankingTest, ARecordThisDeviceMayNotChangeIsLeftAloneAndThePlayerCom
     EXPECT_EQ(rows[1].objectId, id);
     EXPECT_EQ(rows[1].getInt("Score"), 3000) << "the old device's record is not touched";
     EXPECT_TRUE(g.shown("Canvas/RankinImage"));
-    EXPECT_NE(g.log().find("cannot be changed from this device"), std::string::npos) << g.log();
+    EXPECT_EQ(g.logged("シュピーン"), 1) << "a newcomer";
 }
 
 TEST_P(QuickRankingTest, ANewcomerNeedsFewerThanAHundredBetterAndNoOtherRecordIsDeletedByTheClient) {

@@ -261,7 +261,11 @@ TEST(RankingOffline, TheRowsFillInOnceTheServerIsBack) {
 
 TEST(RankingOffline, AnAnswerTheGameCannotReadLeavesTheRowsAndSaysSo) {
     const char* answers[] = {"this is not JSON", "[1, 2, 3]", R"({"results": "none"})", R"({"results": [7]})",
-                             R"({"results": [{"objectId": 12, "fields": {}}]})", R"({"count": "many"})"};
+                             R"({"results": [{"objectId": 12, "fields": {}}]})", R"({"count": "many"})",
+                             // Wrong types inside a record.
+                             R"({"results": [{"objectId": "abc", "className": 7, "fields": {"Name": "a", "Score": 1}}]})",
+                             R"({"results": [{"objectId": "abc", "fields": {"Name": ["a"], "Score": "12"}}]})",
+                             R"({"results": [{"objectId": "abc", "fields": {"Name": "a", "Score": 1.5}}]})"};
     for (const char* answer : answers) {
         SCOPED_TRACE(answer);
         Backend backend(Transport::Embedded);
