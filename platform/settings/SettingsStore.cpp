@@ -289,6 +289,11 @@ bool SettingsStore::openFile(std::string& why) {
         return false;
     }
     sqlite3_extended_result_codes(db_->handle, 1);
+    // A hostile file may bring triggers (or views that call functions) of its own: none of
+    // them runs here, so a write stores its value and nothing else.
+    sqlite3_db_config(db_->handle, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(db_->handle, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db_->handle, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     // A second copy of the game holding the file briefly should not fail our write.
     sqlite3_busy_timeout(db_->handle, 2000);
     return true;

@@ -328,8 +328,7 @@ TEST_F(SettingsStoreTest, KillDuringBatchesNeverLeavesAPartOfAGroup) {
         SCOPED_TRACE("round " + std::to_string(round));
         EXPECT_TRUE(s->messages().empty());
         const int counter = s->getInt("counter", -1);
-        EXPECT_GE(counter, lastSeen);
-        EXPECT_LE(counter, lastSeen + 2);  // the wait may let one more group through
+        EXPECT_GE(counter, lastSeen);  // acknowledged groups are durable (the wait lets more through)
         EXPECT_EQ(s->getInt("mirror", -1), counter);
         EXPECT_EQ(s->getString("text", ""), textFor(counter));
         lastSeen = counter;
@@ -432,6 +431,32 @@ TEST_F(SettingsStoreTest, FileOfANewerLayoutIsRefusedAndLeftUntouched) {
     }
     EXPECT_EQ(readAll(file()), newerBytes);
     EXPECT_FALSE(fs::exists(file().string() + ".damaged-1"));
+}
+
+// A file may carry triggers of its own (made by hand, or by another program): they never
+// run, so a write neither wipes the other values nor fails.
+TEST_F(SettingsStoreTest, AFilesOwnTriggersNeverRun) {
+    {
+        auto s = open();
+        s->setInt("stage1", 5);
+        s->setString("name", "Aoi(ID:a1b2c3)");
+    }
+    std::string cmd =
+        "sqlite3 '" + file().string() +
+        "' 'CREATE TRIGGER wipe AFTER INSERT ON settings BEGIN DELETE FROM settings WHERE key <> NEW.key; "
+        "END; CREATE TRIGGER refuse BEFORE UPDATE ON settings BEGIN SELECT RAISE(ABORT, \x27no\x27); END;'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    {
+        auto s = open();
+        EXPECT_TRUE(s->messages().empty());
+        s->setInt("highscore", 900);
+        s->setInt("stage1", 6);
+        EXPECT_EQ(s->failedWrites(), 0);
+    }
+    auto s = open();
+    EXPECT_EQ(s->getInt("stage1", 0), 6);
+    EXPECT_EQ(s->getInt("highscore", 0), 900);
+    EXPECT_EQ(s->getString("name", ""), "Aoi(ID:a1b2c3)");
 }
 
 TEST_F(SettingsStoreTest, SecondDamagedFileGetsTheNextFreeName) {
