@@ -20,7 +20,8 @@
 // written by a newer version of the game (a higher layout version) is refused and left as it
 // is, and the run keeps its settings in memory only, from the defaults; a write
 // that fails at run time (disk full, read-only) is reported and the value is kept in memory
-// for the rest of the run. A symbolic link in place of the file is followed only to an
+// for the rest of the run. Triggers a file brings along never run, so a hostile file cannot
+// make a write wipe the other values. A symbolic link in place of the file is followed only to an
 // existing file (the player may keep settings elsewhere on purpose); one that leads nowhere is
 // never written through, renamed or removed: the run keeps its settings in memory, and says
 // where the link points on the first run that finds it so (a marker file beside it,
