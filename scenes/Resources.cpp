@@ -9,6 +9,7 @@
 #include "game/targets/Explosion9.h"
 #include "game/targets/Kaku.h"
 #include "game/targets/SuperExplosion.h"
+#include "game/targets/Zerosen.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -16,6 +17,7 @@
 #include "platform/render/ParticleEmitter.h"
 #include "scenes/SceneRegistry.h"
 #include "scenes/StageLayers.h"
+#include "scenes/ZeroFighter.h"
 
 namespace {
 
@@ -71,27 +73,23 @@ SceneObject* buildSuperExplosion(Engine& e) {
     return effect<game::SuperExplosion>(e, "SuperExplosion", 18, kFire, kSpark, 200);
 }
 SceneObject* buildKaku(Engine& e) { return effect<game::Kaku>(e, "Kaku", 12, Color{0.9f, 0.3f, 0.9f, 0.9f}, kSpark, 150); }
+// The fireworks go off 3 units in front of the ball camera: a small flash and a spray of fine
+// sparks, so the view stays on the stage behind them (a fireball that close would fill it).
 SceneObject* buildEffect07(Engine& e) {
-    return effect<game::DestroyFireworks>(e, "Effect_07", 4, Color{0.4f, 0.7f, 1.0f, 0.8f}, Color{1, 0.4f, 0.8f, 1}, 90);
+    SceneObject* o = effect<game::DestroyFireworks>(e, "Effect_07", 0.3f, Color{0.7f, 0.85f, 1.0f, 0.8f},
+                                                    Color{1, 0.4f, 0.8f, 1}, 90);
+    auto* sparks = o->getComponent<platform::ParticleEmitter>();
+    sparks->speed = 5.0f;  // world units, like the particles' size
+    sparks->size = 0.15f;
+    sparks->lifetime = 1.0f;
+    return o;
 }
 
-// The fighter plane of stage 5. Until its flight behaviour joins it, it takes its leave on the
-// same 5 s timer as the stage-5 landing effect.
+// The fighter plane a stage-5 home run sends off: it flies straight on for 5 s.
 SceneObject* buildZero(Engine& e) {
     SceneObject* o = e.createObject("zero");
-    const Color body{0.82f, 0.8f, 0.7f, 1};
-    auto part = [&](const char* name, platform::Primitive shape, Vec3 at, Vec3 size, float pitch = 0) {
-        SceneObject* p = e.createObject(name, o);
-        p->transform().setLocalPosition(at);
-        p->transform().setLocalRotation(platform::Quat::euler(pitch, 0, 0));
-        p->transform().setLocalScale(size);
-        p->addComponent<platform::MeshRenderer>(shape, body);
-    };
-    // The capsule stands along y; laid down it points the nose along +z, the way the plane flies.
-    part("Fuselage", platform::Primitive::Capsule, {0, 0, 0}, {0.8f, 3, 0.8f}, 90);
-    part("Wing", platform::Primitive::Box, {0, 0, 0.3f}, {9, 0.15f, 1.4f});
-    part("Tail", platform::Primitive::Box, {0, 0.4f, -2.6f}, {2.6f, 0.9f, 0.6f});
-    o->addComponent<game::Kaku>();
+    scenes::addZeroFighterParts(e, o);
+    o->addComponent<game::Zerosen>();
     return o;
 }
 

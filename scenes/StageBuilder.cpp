@@ -27,6 +27,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Slider.h"
 #include "scenes/Characters.h"
+#include "scenes/ExtraStageParts.h"
 #include "scenes/SceneKit.h"
 #include "scenes/SoundBank.h"
 #include "scenes/StageBall.h"
@@ -187,11 +188,16 @@ void buildStage(Engine& e, const game::StageTable::Row& stage, const StageWorld&
     run(world.resources, e, parts);
 
     // The driver. Its forward points from the batter to the pitcher: the throw is -10 x forward.
+    // The extra stage has its own driver and ball.
     parts.driver = e.createObject("GameManager");
     parts.driver->addComponent<platform::AudioSource>()->playOnAwake = false;
-    auto* driver = parts.driver->addComponent<game::GameManager>();
-    driver->sound1 = SoundBank::clip("throw");
-    driver->sound2 = SoundBank::clip("throwRobot");
+    if (stage.extraDriver) {
+        attachExtraDriver(e, parts.driver);
+    } else {
+        auto* driver = parts.driver->addComponent<game::GameManager>();
+        driver->sound1 = SoundBank::clip("throw");
+        driver->sound2 = SoundBank::clip("throwRobot");
+    }
 
     parts.canvas = buildCanvas(e);
     e.createObject("KeyboardControls")->addComponent<game::KeyboardControls>();  // Space, Return, Up, Down
@@ -201,7 +207,10 @@ void buildStage(Engine& e, const game::StageTable::Row& stage, const StageWorld&
     if (auto* hemanoid = parts.heroine->getComponent<game::Hemanoid>()) hemanoid->sound1 = SoundBank::clip("shout");
     parts.pitcher = buildPitcher(e);
     parts.ball = parts.pitcher->child("Sphere");
-    attachStageBall(e, parts.ball);
+    if (stage.extraDriver)
+        attachExtraBall(e, parts.ball);
+    else
+        attachStageBall(e, parts.ball);
     run(world.characters, e, parts);
 
     // The batting view from behind the batter; the intro camera in front of her; the ball

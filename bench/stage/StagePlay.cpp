@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/special/StageExtraGameManager.h"
 #include "game/stage/AutoPlayer.h"
 #include "game/stage/Ball.h"
 #include "game/stage/GameManager.h"
@@ -104,10 +105,17 @@ Play play(std::string_view scene, unsigned seed, double seconds) {
     p.wall = std::chrono::duration<double>(Clock::now() - t0).count() - p.changeMs / 1000.0;
     p.game = static_cast<double>(p.frames) * engine.time().deltaTime;
     p.after = engine.activeSceneName();
-    p.crushes = game::GameManager::crushNum;
-    p.distance = game::GameManager::highDistance;
-    p.homeRuns = game::GameManager::homerunNum;
-    p.targets = game::GameManager::targetNum;
+    if (game::StageTable::forScene(scene).extraDriver) {
+        // The extra stage keeps its own record: crushes, and the sum of its landings' distances.
+        p.crushes = game::StageExtraGameManager::crushNum;
+        p.distance = game::StageExtraGameManager::totalDistance;
+        p.homeRuns = game::StageExtraGameManager::homerunNum;
+    } else {
+        p.crushes = game::GameManager::crushNum;
+        p.distance = game::GameManager::highDistance;
+        p.homeRuns = game::GameManager::homerunNum;
+        p.targets = game::GameManager::targetNum;
+    }
     p.pitches = bot ? bot->pitchesRequested : 0;
     p.swings = bot ? bot->swings : 0;
     return p;

@@ -2,11 +2,13 @@
 
 #include <cmath>
 
-#include "game/stage/Ball.h"
+#include "game/stage/ExtraStageDriver.h"
 #include "game/stage/GameManager.h"
+#include "game/stage/PitchedBall.h"
 #include "platform/anim/Animator.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Camera.h"
@@ -59,7 +61,12 @@ AutoPlayer* AutoPlayer::attach(platform::Engine& engine, const Options& options)
         bot = o->addComponent<AutoPlayer>();
     }
     bot->window = options.window;
-    if (options.window != "miss" && !findWindow(options.window)) {
+    bot->aimAtGoal = options.aimAtGoal;
+    if (options.window == kGoalWindow) {
+        // Aims at the goal; where a pitch offers no way into it, it plays the sweet spot.
+        bot->aimAtGoal = true;
+        bot->window = "sweet";
+    } else if (options.window != "miss" && !findWindow(options.window)) {
         engine.log().warning("autoplay", "unknown timing window '" + options.window + "', playing 'sweet'");
         bot->window = "sweet";
     }
@@ -67,7 +74,11 @@ AutoPlayer* AutoPlayer::attach(platform::Engine& engine, const Options& options)
     return bot;
 }
 
-bool AutoPlayer::playOver() const { return !stage_ || !stage_->saveFlag; }
+bool AutoPlayer::playOver() const {
+    if (stage_) return !stage_->saveFlag;
+    if (extra_) return !extra_->saveFlag;
+    return true;
+}
 
 void AutoPlayer::restart() {
     phase_ = Phase::WaitControls;
@@ -82,7 +93,7 @@ SceneObject* AutoPlayer::releasedBall() const {
         SceneObject* b = engine().find(path);
         if (!b) continue;
         auto* body = b->getComponent<platform::Rigidbody>();
-        auto* ball = b->getComponent<Ball>();
+        auto* ball = b->getComponent<PitchedBall>();
         if (body && ball && !ball->hitFlag && body->velocity().z < -0.1f) return b;
     }
     return nullptr;
@@ -95,7 +106,7 @@ std::optional<float> AutoPlayer::swingStartFor(float meet, SceneObject& ballObj)
     auto* capsule = batObj->getComponent<platform::CapsuleCollider>();
     auto* ballBody = ballObj.getComponent<platform::Rigidbody>();
     auto* ballShape = ballObj.getComponent<platform::SphereCollider>();
-    auto* ball = ballObj.getComponent<Ball>();
+    auto* ball = ballObj.getComponent<PitchedBall>();
     if (!capsule || !ballBody || !ball) return std::nullopt;
 
     // The bat as the sweep will turn it: about the vertical through its own origin.
@@ -143,7 +154,63 @@ std::optional<float> AutoPlayer::swingStartFor(float meet, SceneObject& ballObj)
     return best;
 }
 
-void AutoPlayer::noteHit(const Ball* ball) {
+std::optional<AutoPlayer::Aim> AutoPlayer::aimAtGoalFor(SceneObject& ballObj) const {
+    auto& e = engine();
+    SceneObject* goal = e.find("Cube");
+    auto* goalShape = goal ? goal->getComponent<platform::Collider>() : nullptr;
+    auto* ball = ballObj.getComponent<PitchedBall>();
+    auto* body = ballObj.getComponent<platform::Rigidbody>();
+    if (!goalShape || !ball || !body || body->mass() <= 0 || !ball->steadyHitForce(0, 0)) return std::nullopt;
+
+    // The goal as the ball's centre must reach it: grown by the ball's radius.
+    platform::Bounds box = goalShape->bounds();
+    if (auto* shape = ballObj.getComponent<platform::SphereCollider>())
+        box.extents = box.extents + Vec3{1, 1, 1} * (shape->radius() * ballObj.transform().lossyScale().x);
+    const auto* physics = e.system<platform::PhysicsWorld>();
+    const Vec3 g = physics ? physics->gravity() : Vec3{0, -tuning::kGravity, 0};
+    const Vec3 p = ballObj.transform().position();
+    const Vec3 v = body->velocity();
+    const float now = ball->time;
+
+    // The pitch flies straight until the meeting; the hit's push is added in one physics step,
+    // and the ball then flies under gravity alone.
+    auto through = [&](float meet, float slider) {
+        const Vec3 at = p + v * (meet - now);
+        const Vec3 vel = v + *ball->steadyHitForce(meet, slider) * (tuning::kPhysicsStep / body->mass());
+        constexpr float kStep = 1.0f / 120.0f;
+        for (float tau = 0; tau < 12.0f; tau += kStep) {
+            const Vec3 q = at + vel * tau + g * (0.5f * tau * tau);
+            if (box.contains(q)) return true;
+            if (q.y < box.min().y && vel.y + g.y * tau < 0) return false;  // below it and falling
+        }
+        return false;
+    };
+
+    // For each power step, the longest stretch of meeting times that all go through; the
+    // middle of the longest stretch leaves the swing the most room for its timing.
+    std::optional<Aim> best;
+    float bestRun = 0;
+    constexpr float kMeetStep = 0.01f;
+    const float from = kWindows.front().from, to = kWindows.back().to;
+    for (float slider : {1.0f, 0.666f, 0.333f, 0.0f}) {
+        float runStart = -1;
+        for (float meet = from + kMeetStep / 2; meet <= to + kMeetStep; meet += kMeetStep) {
+            const bool ok = meet <= to && through(meet, slider);
+            if (ok && runStart < 0) runStart = meet;
+            if (ok || runStart < 0) continue;
+            const float run = meet - runStart;
+            const float middle = runStart + (run - kMeetStep) / 2;
+            if (run > bestRun && swingStartFor(middle, ballObj)) {
+                bestRun = run;
+                best = Aim{middle, slider};
+            }
+            runStart = -1;
+        }
+    }
+    return best;
+}
+
+void AutoPlayer::noteHit(const PitchedBall* ball) {
     if (hitNoted_ || !ball || !ball->hitFlag) return;
     // The ball's clock ran on once in this frame's update since the physics step of the hit.
     meetTimes.push_back(ball->time - engine().deltaTime());
@@ -155,11 +222,13 @@ void AutoPlayer::update() {
     // A new stage (or none): start over with its driver.
     SceneObject* gmObj = e.find("GameManager");
     GameManager* gm = gmObj ? gmObj->getComponent<GameManager>() : nullptr;
-    if (gm != stage_.get()) {
+    ExtraStageDriver* extra = gmObj && !gm ? gmObj->getComponent<ExtraStageDriver>() : nullptr;
+    if (gm != stage_.get() || extra != extra_.get()) {
         stage_ = gm;
+        extra_ = extra;
         restart();
     }
-    if (!gm || phase_ == Phase::Done) return;
+    if ((!gm && !extra) || phase_ == Phase::Done) return;
     if (playOver()) {
         phase_ = Phase::Done;
         return;
@@ -188,19 +257,25 @@ void AutoPlayer::update() {
         }
         ball_ = b;
         hitNoted_ = false;
-        if (window == "miss") {
+        if (window == "miss" && !aimAtGoal) {
             phase_ = Phase::WaitReset;
             return;
         }
         auto w = findWindow(window);
         float meet = w ? (w->from + w->to) / 2 : 2.6f;
+        if (aimAtGoal)
+            if (auto aim = aimAtGoalFor(*b)) {
+                meet = aim->meet;
+                if (SceneObject* sliderObj = e.find("Canvas/Slider"))
+                    if (auto* slider = sliderObj->getComponent<platform::Slider>()) slider->setValue(aim->power);
+            }
         auto start = swingStartFor(meet, *b);
         swingAt_ = start ? *start : meet - 0.3f;
         phase_ = Phase::WaitSwing;
         return;
     }
     case Phase::WaitSwing: {
-        auto* ball = ball_ ? ball_->getComponent<Ball>() : nullptr;
+        auto* ball = ball_ ? ball_->getComponent<PitchedBall>() : nullptr;
         if (!ball || ball->hitFlag) {
             noteHit(ball);
             phase_ = Phase::WaitReset;
@@ -216,7 +291,7 @@ void AutoPlayer::update() {
         return;
     }
     case Phase::WaitReset: {
-        auto* ball = ball_ ? ball_->getComponent<Ball>() : nullptr;
+        auto* ball = ball_ ? ball_->getComponent<PitchedBall>() : nullptr;
         noteHit(ball);
         // The ball is back at rest when the Go button shows again.
         if (liveButton(e, "Canvas/GoButton") && (!ball || !ball->hitFlag)) {

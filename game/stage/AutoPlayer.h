@@ -1,15 +1,20 @@
 #pragma once
-// The autoplay bot: plays a numbered stage as a decent player would. It waits for the
+// The autoplay bot: plays a batting stage as a decent player would. It waits for the
 // controls, sets the power slider, presses Go, watches the pitch and swings so that the bat
 // meets the ball in a chosen timing window, and does it again until the play is over. It
 // reads only what every batting stage has (scenes/StageBuilder.h): the controls under
-// "Canvas", the driver "GameManager", the heroine's "Bat" and the balls of the pitcher and of
-// the robot, so it plays any stage the builder makes.
+// "Canvas", the driver on "GameManager" (the stage driver, or the extra stage's), the
+// heroine's "Bat" and the balls of the pitcher and of the robot, so it plays any stage the
+// builder makes.
 //
 //   game::AutoPlayer::attach(engine, {.window = "sweet"});   // after a stage scene loads
+//   game::AutoPlayer::attach(engine, {.aimAtGoal = true});   // the extra stage's goal
 //
 // Windows are the rows of the ball's sideways table, named by the time after the release at
-// which the bat meets the ball (see kWindows); "miss" never swings.
+// which the bat meets the ball (see kWindows); "miss" never swings. Aiming at the goal, the
+// bot instead works out, for each pitch, the meeting time and the power step whose flight
+// passes through the stage's goal "Cube" (a ball whose hit has no random part tells it the
+// push of every swing, `PitchedBall::steadyHitForce`), and plays its window otherwise.
 #include <array>
 #include <optional>
 #include <string>
@@ -26,8 +31,9 @@ class Engine;
 
 namespace game {
 
-class Ball;
+class ExtraStageDriver;
 class GameManager;
+class PitchedBall;
 
 class AutoPlayer : public platform::Behaviour {
 public:
@@ -56,10 +62,24 @@ public:
     static constexpr float kSweepDegreesPerSecond = tuning::kSweepRate;
     static constexpr float kSweepDegrees = tuning::kSwingStartHeading - tuning::kSwingEndHeading;
 
+    // The window name that stands for aiming at the goal (`Options::aimAtGoal`), so the
+    // command line's window option can ask for it.
+    static constexpr std::string_view kGoalWindow = "goal";
+
     struct Options {
         std::string window = "sweet";
         float power = 1.0f;  // slider value to set before each pitch (snaps to its steps)
+        bool aimAtGoal = false;
     };
+    // Where a swing should meet the ball to send it through the goal: the ball time of the
+    // meeting and the slider step.
+    struct Aim {
+        float meet;
+        float power;
+    };
+    // The aim at the goal "Cube" for the pitch `ball` is flying in; none when there is no goal,
+    // the ball's hit is not steady, or no swing the bat can make sends it through.
+    std::optional<Aim> aimAtGoalFor(platform::SceneObject& ball) const;
 
     // The window named `name`; none for "miss" or an unknown name.
     static std::optional<Window> findWindow(std::string_view name);
@@ -75,6 +95,7 @@ public:
     // Options (public so tests can aim at each row).
     std::string window = "sweet";
     float power = 1.0f;
+    bool aimAtGoal = false;
     float sweepDegreesPerSecond = kSweepDegreesPerSecond;
     float sweepDegrees = kSweepDegrees;
     // From the click to the bat's first pose in the physics world: the click's frame animates
@@ -91,7 +112,7 @@ private:
     enum class Phase { WaitControls, WaitRelease, WaitSwing, WaitReset, Done };
 
     bool playOver() const;
-    void noteHit(const Ball* ball);
+    void noteHit(const PitchedBall* ball);
     platform::SceneObject* releasedBall() const;
     // Ball time at which to click so that the bat meets the ball at `meet` (ball time); none
     // when the swing cannot reach it.
@@ -100,7 +121,8 @@ private:
     void restart();
 
     Phase phase_ = Phase::WaitControls;
-    platform::Handle<GameManager> stage_;  // the driver of the play being played
+    platform::Handle<GameManager> stage_;         // the driver of the play being played...
+    platform::Handle<ExtraStageDriver> extra_;    // ...or the extra stage's
     platform::ObjectRef ball_;
     float swingAt_ = 0;
     int waitFrames_ = 0;

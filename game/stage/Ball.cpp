@@ -78,8 +78,12 @@ float slideStepX(float x) { return x - 350.0f; }
 
 } // namespace
 
-// The rules, in the order they are tried. Rows A and B are the only ones with a flag guard:
-// a second contact with the bat or the ground falls through and, matching nothing, is ignored.
+// The rules, in the order they are tried. Rows A and B have a flag guard: a second contact with
+// the bat or the ground falls through and, matching nothing, is ignored. The big targets that
+// stop the ball (E, H, I, J) have one too: a ball that hangs in the sky for the show of the
+// ship it hit can be flown into by another ship (the invader stage's fleets keep flying), and
+// that one must not start a second show, whose hand-back would cost a second ball and reset
+// the next pitch in the middle of its flight.
 const std::vector<Ball::ImpactRule>& Ball::impactRules() {
     static const std::vector<ImpactRule> rules = {
         {'A', Stage::Any, NameTest::Is, {"Bat"}, &Ball::notHit, &Ball::hit},
@@ -88,15 +92,15 @@ const std::vector<Ball::ImpactRule>& Ball::impactRules() {
          {"005339", "civilian", "church", "building", "castle", "crusader", "sentinel"}, nullptr,
          &Ball::crushBuilding},
         {'D', Stage::Any, NameTest::Contains, {"Nimitz", "AlamoCorvette"}, nullptr, &Ball::crushShip},
-        {'E', Stage::Bay, NameTest::Contains, {"tanker"}, nullptr, &Ball::crushTanker},
+        {'E', Stage::Bay, NameTest::Contains, {"tanker"}, &Ball::notInShow, &Ball::crushTanker},
         {'F', Stage::Bay, NameTest::Contains,
          {"Box", "Building", "Food_market", "Gas_station", "Hospital", "Motel", "Stadium", "School",
           "Ferris Wheel FBX"},
          nullptr, &Ball::crushBayTarget},
         {'G', Stage::Bay, NameTest::Contains, {}, nullptr, nullptr},  // the bay ignores the rest
-        {'H', Stage::NotBay, NameTest::Contains, {"Lucrehulk"}, nullptr, &Ball::crushLucrehulk},
-        {'I', Stage::NotBay, NameTest::Contains, {"spaceship"}, nullptr, &Ball::crushSpaceship},
-        {'J', Stage::NotBay, NameTest::Contains, {"starship"}, nullptr, &Ball::crushStarship},
+        {'H', Stage::NotBay, NameTest::Contains, {"Lucrehulk"}, &Ball::notInShow, &Ball::crushLucrehulk},
+        {'I', Stage::NotBay, NameTest::Contains, {"spaceship"}, &Ball::notInShow, &Ball::crushSpaceship},
+        {'J', Stage::NotBay, NameTest::Contains, {"starship"}, &Ball::notInShow, &Ball::crushStarship},
         {'K', Stage::Any, NameTest::Contains, {}, nullptr, nullptr},  // anything else
     };
     return rules;
@@ -151,12 +155,7 @@ void Ball::hide(SceneObject* obj) {
 
 void Ball::start() {
     platform::Engine& e = engine();
-    // A missing resource leaves its effect out (and says so once); the ball plays on.
-    auto load = [&](const char* name) {
-        if (e.hasPrefab(name)) return std::string(name);
-        e.log().error("Ball", std::string("resource '") + name + "' is missing");
-        return std::string();
-    };
+    auto load = [this](const char* name) { return loadResource(name); };
     SceneObject& self = sceneObject();
 
     const StageTable::Row& row = stage();
@@ -209,16 +208,26 @@ void Ball::start() {
     if (SceneObject* num = e.find("Canvas/NumTMP")) destroyNumText = num->getComponent<platform::Label>();
     cutinCount = 0;
 
+    makePool();
+}
+
+std::string Ball::loadResource(const char* name) {
+    // A missing resource leaves its effect out (and says so once); the ball plays on.
+    if (engine().hasPrefab(name)) return name;
+    engine().log().error(className(), std::string("resource '") + name + "' is missing");
+    return {};
+}
+
+void Ball::makePool() {
     // The whole debris pool is made now, so a crush costs no object creation.
     poolObjList.clear();
-    if (!cube.empty()) {
-        poolObjList.reserve(kPoolSize);
-        for (int i = 0; i < kPoolSize; ++i) {
-            SceneObject* block = e.instantiate(cube, startPos);
-            if (!block) break;
-            block->setActive(false);
-            poolObjList.emplace_back(block);
-        }
+    if (cube.empty()) return;
+    poolObjList.reserve(kPoolSize);
+    for (int i = 0; i < kPoolSize; ++i) {
+        SceneObject* block = engine().instantiate(cube, startPos);
+        if (!block) break;
+        block->setActive(false);
+        poolObjList.emplace_back(block);
     }
 }
 
@@ -378,8 +387,16 @@ void Ball::stop() {
 void Ball::bigShow(float destDelay) {
     playOnce(sound1);
     tankerFlag = true;
-    invoke("DestCamera", destDelay);
+    handBackAfter(destDelay);
     spawn(superExplosion, sceneObject().transform().position());
+}
+
+void Ball::handBackAfter(float delay) {
+    // One pitch, one hand-back, one ball used: a ball that lands in the physics step in which
+    // it crushes a big target (the ground and a ship's hull met at once), or meets several
+    // parts of the mothership, is handed back by the request it already has. A second one
+    // would cost a second ball and reset the next pitch in mid-flight.
+    if (!isInvoking("DestCamera")) invoke("DestCamera", delay);
 }
 
 void Ball::triple() {
@@ -471,7 +488,7 @@ void Ball::landing(SceneObject&) {
     raiseRecord();
     countFlag = false;
     if (distanceText) distanceText->setText(std::to_string(static_cast<int>(distance)));
-    invoke("DestCamera", 4.0f);
+    handBackAfter(4.0f);
     spawn(row.fighter && sliderValue() > 0.34f ? kaku : obj2, at);
     if (mesh) mesh->setEnabled(false);
     if (auto* rb = body()) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/stage/PitchedBall.h"
 #include "game/state/StageTable.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Math.h"
@@ -31,7 +32,7 @@ namespace game {
 
 class GameManager;
 
-class Ball : public platform::Behaviour {
+class Ball : public PitchedBall {
 public:
     // Debris blocks made when the scene starts; a crush never creates objects.
     static constexpr int kPoolSize = 200;
@@ -45,21 +46,22 @@ public:
     void onTriggerEnter(platform::Collider& other) override;
 
     // --- Operations (deferred-call targets and public entry points) -------------------------
+    // The reduced balls (game/special) are variants of this one: they keep `ResetAll` and
+    // their own sound and camera operations, which the deferred calls by name reach.
     void ResetAll();
     void Homerun();
-    void Sound();
-    void CreateCamera();
+    virtual void Sound();
+    virtual void CreateCamera();
     void MoveFaceCamera();
-    void DestCamera();
+    virtual void DestCamera();
     void Explosion();
     void Fireworks();
     void HappyEnd();
 
     // --- Fields ------------------------------------------------------------------------------
-    float time = 0;
+    // `time` and `hitFlag` come from `PitchedBall`, where the driver and the bot reach them.
     float hitTime = 0;
     bool hitTimeFlag = true;
-    bool hitFlag = false;
     bool isGround = false;
     bool countFlag = false;
     float distance = 0;
@@ -140,11 +142,17 @@ protected:
     void setBatterBool(const char* param, bool value);
     platform::SceneObject* spawn(const std::string& resource, platform::Vec3 at);
     void hide(platform::SceneObject* obj);
+    // The resource's name when the build has it; empty (and logged) when it is missing.
+    std::string loadResource(const char* name);
+    // Makes the `kPoolSize` inactive debris blocks from `cube` at `startPos`.
+    void makePool();
 
     // Shorthands of the rules.
     void count();
     void stop();
     void bigShow(float destDelay);
+    // Schedules `DestCamera`, unless the ball already has it coming.
+    void handBackAfter(float delay);
     void triple();
     void raiseRecord();
     // Lays pooled blocks through the box of `target`; returns how many were placed.
@@ -153,6 +161,8 @@ protected:
     // Rows.
     bool notHit() const { return !hitFlag; }
     bool notLanded() const { return !isGround; }
+    // No big target has stopped the ball for its show since the last hand-back.
+    bool notInShow() const { return !tankerFlag; }
     void hit(platform::SceneObject& bat);
     void landing(platform::SceneObject& ground);
     void crushBuilding(platform::SceneObject& met);

@@ -1,6 +1,6 @@
 #pragma once
 // The Go button: asks the stage driver for the next pitch and hides itself until the ball is
-// back at rest.
+// back at rest. In the extra stage it asks the extra stage's driver.
 #include <string>
 
 #include "platform/engine/Behaviour.h"
@@ -8,6 +8,7 @@
 
 namespace game {
 
+class ExtraStageDriver;
 class GameManager;
 
 class ButtonGo : public platform::Behaviour {
@@ -17,8 +18,7 @@ public:
     void OnClick();
 
     platform::Handle<GameManager> manager;
-    // The extra stage's own driver lands with the extra stage; until then "MainSceneExtra" has
-    // no driver this button can reach and a click there does nothing.
+    platform::Handle<ExtraStageDriver> extManager;  // used instead of `manager` in the extra stage
     platform::ObjectRef ballCamera;
 };
 

@@ -1,16 +1,25 @@
 #include "game/stage/ButtonRetire.h"
 
+#include "game/stage/ExtraStageDriver.h"
 #include "game/stage/GameManager.h"
 #include "game/state/Scenes.h"
+#include "game/state/StageTable.h"
 #include "platform/engine/Engine.h"
 
 namespace game {
 
 namespace {
+// The panel of the driver on "GameManager": the extra stage's own driver in the extra stage.
 void setPanel(platform::Engine& e, bool open) {
     auto* gmObj = e.find("GameManager");
-    auto* gm = gmObj ? gmObj->getComponent<GameManager>() : nullptr;
-    if (gm && gm->retirePanel) gm->retirePanel->setActive(open);
+    if (!gmObj) return;
+    platform::SceneObject* panel = nullptr;
+    if (StageTable::active(e).extraDriver) {
+        if (auto* extra = gmObj->getComponent<ExtraStageDriver>()) panel = extra->retirePanel;
+    } else if (auto* gm = gmObj->getComponent<GameManager>()) {
+        panel = gm->retirePanel;
+    }
+    if (panel) panel->setActive(open);
 }
 } // namespace
 

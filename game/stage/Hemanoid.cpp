@@ -1,6 +1,8 @@
 #include "game/stage/Hemanoid.h"
 
+#include "game/stage/ExtraStageDriver.h"
 #include "game/stage/GameManager.h"
+#include "game/state/StageTable.h"
 #include "game/state/StoredSettings.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
@@ -27,11 +29,18 @@ void Hemanoid::Ok() {
 
 void Hemanoid::Starting() {
     if (anim) anim->setBool("Ready", false);
-    // The extra stage's driver takes this role there once it exists; its scene has no
-    // GameManager component, so nothing is switched off in it yet.
-    auto* gmObj = engine().find("GameManager");
-    auto* gm = gmObj ? gmObj->getComponent<GameManager>() : nullptr;
-    if (gm && gm->startingCamera) gm->startingCamera->setEnabled(false);
+    // The end of the intro lets the driver show the controls: the extra stage's own driver
+    // in the extra stage, the stage driver elsewhere.
+    auto& e = engine();
+    auto* gmObj = e.find("GameManager");
+    if (!gmObj) return;
+    platform::Camera* intro = nullptr;
+    if (StageTable::active(e).extraDriver) {
+        if (auto* extra = gmObj->getComponent<ExtraStageDriver>()) intro = extra->startingCamera;
+    } else if (auto* gm = gmObj->getComponent<GameManager>()) {
+        intro = gm->startingCamera;
+    }
+    if (intro) intro->setEnabled(false);
 }
 
 void Hemanoid::Shout() {

@@ -48,9 +48,10 @@ constexpr std::array<Row, StageTable::kStages> kRows{{
      .afterPlay = Scenes::Last3, .power = 1.5f, .cutin = Cutin::Landing, .landingFireworks = false,
      .finale = true, .fallFloor = -80, .camera = {{0, 10, -50}, true, Hold::StartUntilHit},
      .intro = StageTable::IntroMotion::CircleHeroine, .music = "bgmBoss"},
-    // The extra stage has its own driver and ball; the stage ball's rules still hold there.
+    // The extra stage has its own driver and ball (60 s, no ball limit, a goal); the stage
+    // ball's rules of the row still hold for a stage ball that flies there.
     {.number = 8, .scene = Scenes::Extra, .numberText = "EXTRA STAGE", .nameText = "STARGATE",
-     .afterPlay = Scenes::Result, .cutin = Cutin::Landing, .landingFireworks = false,
+     .afterPlay = Scenes::StageSelect, .extraDriver = true, .cutin = Cutin::Landing, .landingFireworks = false,
      .camera = {{30, 10, 0}, false, Hold::Follow}, .intro = StageTable::IntroMotion::CircleGoal, .music = "bgmStage"},
 }};
 

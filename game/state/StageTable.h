@@ -64,6 +64,9 @@ public:
         std::string_view afterPlay{};      // scene loaded 3 s after the play ends
         bool robot = false;                // the robot pitcher ("Robot", "Robot/Sphere") takes over from
                                            // a surprised pitcher; both balls' crushes are shown together
+        bool extraDriver = false;          // stage 8: the extra stage's own driver and ball run it
+                                           // (game/special); the Go button, the batter's intro and
+                                           // the retire button address that driver instead
 
         // The ball.
         float power = 1;                   // strength factor of every hit

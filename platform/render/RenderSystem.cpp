@@ -40,7 +40,9 @@ uniform mat4 uViewProj;
 uniform vec3 uEye;
 out vec3 vNormal;
 out vec4 vColor;
-out float vDist;
+// From the eye, per vertex; its length is taken per fragment, so a big face (a ground of a
+// thousand units) is fogged by each point's own distance, not by its far corners'.
+out vec3 vFromEye;
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec4 wp = m * vec4(aPos, 1.0);
@@ -49,7 +51,7 @@ void main() {
     vec3 s2 = vec3(dot(r[0], r[0]), dot(r[1], r[1]), dot(r[2], r[2]));
     vNormal = r * (aNormal / max(s2, vec3(1e-8)));
     vColor = iColor;
-    vDist = length(wp.xyz - uEye);
+    vFromEye = wp.xyz - uEye;
     gl_Position = uViewProj * wp;
 }
 )";
@@ -57,7 +59,7 @@ void main() {
 const char* kMeshFragment = R"(
 in vec3 vNormal;
 in vec4 vColor;
-in float vDist;
+in vec3 vFromEye;
 uniform vec3 uLightDir;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
@@ -68,7 +70,7 @@ void main() {
     float diffuse = max(dot(n, -uLightDir), 0.0);
     float sky = 0.5 + 0.5 * n.y;
     vec3 c = mix(vColor.rgb * (0.3 + 0.2 * sky + 0.6 * diffuse), vColor.rgb, uEmissive);
-    float fog = clamp(1.0 - exp(-uFogDensity * vDist), 0.0, 1.0);
+    float fog = clamp(1.0 - exp(-uFogDensity * length(vFromEye)), 0.0, 1.0);
     // Glowing particles add their light, so fog fades them out instead of tinting them.
     fragColor = vec4(mix(mix(c, uFogColor, fog), c * (1.0 - fog), uEmissive), vColor.a);
 }

@@ -11,6 +11,7 @@
 #include "game/stage/AutoPlayer.h"
 #include "game/stage/Ball.h"
 #include "game/stage/BallCamera.h"
+#include "game/stage/ExtraStageDriver.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/StageTuning.h"
 #include "game/state/StageTable.h"
@@ -98,7 +99,11 @@ protected:
 
 // What the driver, the ball, the cameras, the bot and the music look for, by name and path.
 void expectEverythingABattingStageHas(platform::Engine& e, const game::StageTable::Row& stage) {
-    ASSERT_NE(e.findComponent<game::GameManager>("GameManager"), nullptr);
+    // The extra stage's own driver and ball stand in for the stage driver and the stage ball.
+    if (stage.extraDriver)
+        ASSERT_NE(e.findComponent<game::ExtraStageDriver>("GameManager"), nullptr);
+    else
+        ASSERT_NE(e.findComponent<game::GameManager>("GameManager"), nullptr);
     SceneObject* canvas = e.find("Canvas");
     ASSERT_NE(canvas, nullptr);
     for (const char* name : {"TimeTMP", "LimitBallNumTMP", "DistanceTMP", "NumTMP", "FinishTMP", "SwingButton", "GoButton",
@@ -108,7 +113,10 @@ void expectEverythingABattingStageHas(platform::Engine& e, const game::StageTabl
     EXPECT_NE(e.find("Humanoid"), nullptr);
     ASSERT_NE(e.find("Humanoid")->findDescendant("Bat"), nullptr);
     EXPECT_NE(e.find("Humanoid")->findDescendant("Bat")->getComponent<platform::CapsuleCollider>(), nullptr);
-    EXPECT_NE(e.findComponent<game::Ball>("Humanoid2/Sphere"), nullptr);
+    EXPECT_NE(e.findComponent<game::PitchedBall>("Humanoid2/Sphere"), nullptr);
+    if (!stage.extraDriver) {
+        EXPECT_NE(e.findComponent<game::Ball>("Humanoid2/Sphere"), nullptr);
+    }
     EXPECT_NE(e.findComponent<platform::BoxCollider>("Ground"), nullptr);
     for (const char* cam : {"Main Camera", "StartingCamera", "Ball Camera", "Camera"})
         EXPECT_NE(e.find(cam) ? e.find(cam)->getComponent<platform::Camera>() : nullptr, nullptr) << cam;
@@ -198,12 +206,13 @@ TEST_F(StageBuilderTest, TheCatchFloorCatchesWhatFliesPastASmallWorld) {
 // the build: the batted ball is done within its longest flight, landed (or stopped by a big
 // target, which ends it too). The rows the bat can reach land on the drawn ground; the others,
 // far wide, on the catch floor beyond it. A ball that never lands would hold the play until
-// its time runs out.
+// its time runs out. (The extra stage's ball, which has its own hit, is tested the same way
+// in tests/game/special/ExtraStageTest.cpp.)
 TEST_F(StageBuilderTest, InEveryStageEveryBattedBallComesDown) {
     const float rows[] = {1.0f, 1.6f, 1.8f, 1.95f, 2.1f, 2.3f, 2.45f, 2.6f, 2.75f, 2.9f, 3.1f, 3.25f, 3.4f, 4.0f, 5.0f};
     for (const game::StageTable::Row& stage : game::StageTable::rows()) {
         auto e = stageEngine();
-        if (!e->hasScene(stage.scene)) continue;
+        if (!e->hasScene(stage.scene) || stage.extraDriver) continue;
         SCOPED_TRACE(std::string(stage.scene));
         platform::StaticFields::resetAll();
         e->loadScene(stage.scene);
@@ -224,6 +233,8 @@ TEST_F(StageBuilderTest, InEveryStageEveryBattedBallComesDown) {
                         {game::tuning::kReleasePoint.x, game::tuning::kReleasePoint.y, game::tuning::kHandPosition.z});
                     body->setVelocity({0, 0, -game::tuning::kPitchSpeed});
                     ball->time = t;
+                    // The last stage's happy end would leave the stage after its third crush.
+                    ball->happyFlag = false;
                     gm->hitSlider->setValueWithoutNotify(v);
                     ball->onTriggerEnter(*bat->getComponent<platform::CapsuleCollider>());
                     ASSERT_TRUE(ball->hitFlag);
@@ -233,7 +244,11 @@ TEST_F(StageBuilderTest, InEveryStageEveryBattedBallComesDown) {
                     ASSERT_TRUE(done()) << "still flying after " << static_cast<float>(frames) / 60 << " s";
                     const Vec3 at = ball->sceneObject().transform().position();
                     if (ball->isGround) {
-                        EXPECT_NEAR(at.y, 0, 1.0f) << "it comes down on the ground's level";
+                        // Within the two physics steps its fall takes to be reported (a unit
+                        // at most, but for stronger hits that come down faster).
+                        const float sink =
+                            std::fmax(1.0f, 2 * game::tuning::kPhysicsStep * game::tuning::maxUpSpeed(stage));
+                        EXPECT_NEAR(at.y, 0, sink) << "it comes down on the ground's level";
                     }
                     const bool batsRow =
                         t > game::AutoPlayer::kWindows.front().from && t <= game::AutoPlayer::kWindows.back().to;

@@ -240,8 +240,8 @@ TEST(HomeScreen, ButtonsLeadOnOrSayTheSceneIsMissing) {
                  {"Canvas/ProfileButton", "ProfileScene", false},
                  {"Canvas/PrivacyButton", "PrivacyScene", false},
                  {"Canvas/FittingButton", "FittingScene", false},
-                 {"Canvas/RankingButton", "StartingScene", false},
-                 {"Canvas/SettingPanel/AccountButton", "StartingScene", true}};
+                 {"Canvas/RankingButton", "RankingScene", false},
+                 {"Canvas/SettingPanel/AccountButton", "Loginsignin", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
         Game g;

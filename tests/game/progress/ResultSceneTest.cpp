@@ -322,7 +322,8 @@ TEST(ResultScene, ButtonsLeadOnOrSayTheSceneIsMissing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.button) + (c.withScenes ? "" : " (missing scenes)"));
-        Game g(c.withScenes, platform::Systems::None, {"StartingScene"});
+        // The build without the two scenes the buttons lead to: stage 3 and the home screen.
+        Game g(c.withScenes, platform::Systems::None, {"StartingScene", "MainScene3"});
         g.settings->setInt("firstplay", 0);
         g.settings->setInt("stage3", 2);
         PlayRecord{10, 0, 1, 2, 7000, 3}.apply();

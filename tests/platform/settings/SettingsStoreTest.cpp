@@ -196,6 +196,9 @@ TEST_F(SettingsStoreTest, KillDuringWritesLeavesOnlyWholeCommittedValues) {
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
+        // The child runs ahead of the reader: every write it acknowledged before the kill is in
+        // the pipe, and the last of them is what must have survived.
+        while (read(fds[0], &value, sizeof value) == static_cast<ssize_t>(sizeof value)) lastSeen = value;
         close(fds[0]);
         ASSERT_TRUE(WIFSIGNALED(status)) << "child ended on its own with status " << WEXITSTATUS(status);
         ASSERT_EQ(got, wanted);

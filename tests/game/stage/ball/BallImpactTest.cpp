@@ -133,6 +133,31 @@ TEST(BallImpact, TankerStopsTheBallAndTheCamera) {
     EXPECT_FALSE(s.ball->tankerFlag);
 }
 
+// A ball that comes down at the tanker's end meets the hull and the ground in one physics
+// step, in either order: it is crushed and it lands, and it is handed back once, one ball
+// used; a second hand-back would cost another ball and reset the next pitch in mid-flight.
+TEST(BallImpact, LandingAndCrushingTheTankerInOneStepCostsOneBall) {
+    for (bool groundFirst : {true, false}) {
+        SCOPED_TRACE(groundFirst ? "ground first" : "tanker first");
+        Stage s("MainScene2");
+        s.hitAt(2.6f, 0.666f);
+        s.engine.runSeconds(1.2);
+        SceneObject* tanker = s.target("oil tanker", {0, 0, 30}, {5, 5, 30});
+        if (groundFirst) s.meet(s.ground);
+        s.meet(tanker);
+        if (!groundFirst) s.meet(s.ground);
+        EXPECT_TRUE(s.ball->isGround);
+        EXPECT_FALSE(tanker->activeSelf());
+        EXPECT_EQ(s.ball->destroyNum, 1);
+        s.engine.runSeconds(4.5);
+        EXPECT_EQ(s.manager->ballNum, 4);
+        EXPECT_FALSE(s.ball->isInvoking("DestCamera"));
+        s.pitch(0.5f);
+        s.engine.runSeconds(3);
+        EXPECT_EQ(s.manager->ballNum, 4) << "the next pitch flies on";
+    }
+}
+
 TEST(BallImpact, SpaceshipFleetCountsTheMetShipTwice) {
     Stage s("MainScene6");
     s.hitAt(2.6f, 0.666f);
@@ -152,6 +177,46 @@ TEST(BallImpact, SpaceshipFleetCountsTheMetShipTwice) {
     EXPECT_TRUE(other->activeSelf()) << "the fleet crush takes spaceships only";
     EXPECT_EQ(game::GameManager::highDistance.get(), 123);
     EXPECT_TRUE(s.ball->tankerFlag);
+}
+
+// A ball stopped by a big target hangs where it met it until the hand-back; another big target
+// that flies into it meanwhile (the invader stage's fleets keep flying) starts no second show:
+// the pitch costs one ball, and the next pitch is not reset in its flight.
+TEST(BallImpact, ABallHangingInItsShowIsNotStoppedAgain) {
+    struct Case {
+        const char* scene;
+        const char* first;
+        const char* second;
+        float handBack;  // seconds after the first meeting
+    };
+    for (const Case& c : {Case{"MainScene6", "spaceship_1", "spaceship_7", 2}, Case{"MainScene6", "starship_1", "spaceship_2", 4},
+                          Case{"MainScene6", "spaceship_1", "Lucrehulk", 2}, Case{"MainScene2", "oil tanker", "tanker_2", 2}}) {
+        SCOPED_TRACE(testing::Message() << c.scene << ": " << c.first << ", then " << c.second);
+        Stage s(c.scene);
+        s.hitAt(2.6f, 0.666f);
+        s.body->setKinematic(true);
+        s.ball->sceneObject().transform().setPosition({0, 30, 80});
+        SceneObject* first = s.target(c.first, {0, 30, 81}, {2, 2, 2});
+        SceneObject* second = s.target(c.second, {0, 30, 110}, {2, 2, 2});  // beyond the fleet crush
+        const char secondRow = s.ball->matchRow(c.second);
+        const char nothing = c.scene == std::string("MainScene2") ? 'G' : 'K';
+        s.meet(first);
+        const int crushed = s.ball->destroyNum;
+        ASSERT_GE(crushed, 1);
+        ASSERT_TRUE(s.ball->tankerFlag);
+        s.engine.runSeconds(c.handBack / 2);
+        s.meet(second);
+        EXPECT_EQ(s.ball->matchRow(c.second), nothing) << "nothing more while the show is on";
+        EXPECT_EQ(s.ball->destroyNum, crushed);
+        EXPECT_TRUE(second->activeSelf());
+        s.engine.runSeconds(c.handBack / 2 + 0.1);
+        EXPECT_EQ(s.manager->ballNum, 4) << "handed back once";
+        EXPECT_FALSE(s.ball->tankerFlag);
+        s.engine.runSeconds(c.handBack + 1);
+        EXPECT_EQ(s.manager->ballNum, 4) << "and only once";
+        // After the hand-back the next ball meets big targets as before.
+        EXPECT_EQ(s.ball->matchRow(c.second), secondRow);
+    }
 }
 
 TEST(BallImpact, MothershipIsMetByAnyOfItsParts) {

@@ -1,0 +1,139 @@
+#pragma once
+// The ball of the extra stage "MainSceneExtra", a variant of the stage ball: the same pitch,
+// spin, hit, distance and ball camera, with the extra stage's differences. Its hit has no
+// random part and no sweet spot (no home runs), its sideways push comes from its own table,
+// it has no debris pool (each crush lays new blocks), no cut-in and no stage rules of the
+// numbered stages; it feeds the extra stage's own record, and a ball that enters the goal,
+// any object whose name contains "Cube", leads to the ending "MainSceneEnd" 1.8 s later.
+// A pitch is never counted: balls are unlimited.
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/stage/PitchedBall.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/SceneObject.h"
+
+namespace platform {
+class Animator;
+class AudioClip;
+class AudioSource;
+class Camera;
+class Collider;
+class Label;
+class MeshRenderer;
+class Rigidbody;
+class SphereCollider;
+}  // namespace platform
+
+namespace game {
+
+class StageExtraGameManager;
+
+class BallExtra : public PitchedBall {
+public:
+    static constexpr float kSpinSpeed = 500.0f;       // degrees per second about its own x axis
+    static constexpr float kGoalDelay = 1.8f;         // the goal to the ending
+    static constexpr float kShowSeconds = 2.0f;       // a landing or a big contact to the reset
+    static constexpr float kLastStageFloor = -50.0f;  // in the last stage a ball below this is done
+
+    BallExtra();
+
+    std::string className() const override { return "BallExtra"; }
+    void start() override;
+    void update() override;
+    void onTriggerEnter(platform::Collider& other) override;
+
+    // --- Operations (deferred-call targets) ----------------------------------------------------
+    void ResetAll();
+    void CreateCamera();
+    void MoveFaceCamera();
+    void DestCamera();
+    void Sound();
+    void Explosion();
+    void MoveScene();
+
+    // The sideways push of a hit at `t` seconds after the release (x only; 0: none).
+    static float SidewaysForce(float t);
+    // The extra ball's hit is the same every time: forward, upward and sideways together.
+    std::optional<platform::Vec3> steadyHitForce(float t, float slider) const override;
+
+    // --- Fields ------------------------------------------------------------------------------
+    // `time` and `hitFlag` come from `PitchedBall`.
+    bool isGround = false;
+    bool countFlag = false;
+    float distance = 0;
+    platform::Handle<platform::Label> distanceText;
+    int destroyNum = 0;
+    platform::Handle<platform::Label> destroyNumText;
+    float power = 1;
+    platform::Vec3 startPos;
+    platform::ObjectRef batter;
+    platform::Handle<platform::Animator> anim;  // the batter's
+    platform::ObjectRef pitcher;
+    platform::ObjectRef faceCamera;
+    platform::Handle<platform::Camera> ballCamera;
+    platform::Handle<StageExtraGameManager> manager;
+    platform::ObjectRef swingButton, powerSlider, retireButton, goButton;
+    platform::Handle<platform::AudioSource> audioSource;
+    platform::Handle<platform::MeshRenderer> mesh;
+
+    // Scene data: the clips.
+    std::shared_ptr<platform::AudioClip> sound1;  // landing and large contact
+    std::shared_ptr<platform::AudioClip> sound2;  // building crush
+    std::shared_ptr<platform::AudioClip> sound3;  // bat hit
+    std::shared_ptr<platform::AudioClip> sound4;  // ball camera start
+
+    // Resources, loaded by name when the scene starts (empty: not available).
+    std::string obj1;            // "BigExplosion"
+    std::string obj2;            // "Exploson10"
+    std::string obj3;            // "Effect"
+    std::string superExplosion;  // "SuperExplosion"
+    std::string cube;            // "Cube"
+
+    // One rule of what the ball does with a volume it entered, by the name of the volume's
+    // object; `onTriggerEnter` runs the first that matches and nothing more.
+    enum class NameTest { Is, Contains };
+    struct ImpactRule {
+        char row;
+        NameTest test;
+        std::vector<std::string_view> names;
+        bool (BallExtra::*guard)(const platform::SceneObject&) const;  // extra condition, or none
+        void (BallExtra::*effect)(platform::SceneObject&);             // none: nothing happens
+    };
+    static const std::vector<ImpactRule>& impactRules();
+    // The row letter of the rule the object `met` meets now ('\0' when none), without acting.
+    char matchRow(const platform::SceneObject& met) const;
+    // Whether `o` is a debris block (an instance of "Cube" retiring by itself), which shares
+    // the goal's name but is never the goal.
+    static bool IsDebrisBlock(const platform::SceneObject& o);
+
+private:
+    bool seOn() const;
+    void playOnce(const std::shared_ptr<platform::AudioClip>& clip);
+    platform::Rigidbody* body() const;
+    platform::SphereCollider* sphere() const;
+    float sliderValue() const;
+    void setBatterBool(const char* param, bool value);
+    platform::SceneObject* spawn(const std::string& resource, platform::Vec3 at);
+    void count();
+    void freeze();
+    void bigShow();
+    void debris(platform::SceneObject& target);
+    void showControls(bool on);
+
+    bool notHit(const platform::SceneObject&) const { return !hitFlag; }
+    bool notLanded(const platform::SceneObject&) const { return !isGround; }
+    bool notDebris(const platform::SceneObject& o) const { return !IsDebrisBlock(o); }
+    void hit(platform::SceneObject& bat);
+    void landing(platform::SceneObject& ground);
+    void crushBuilding(platform::SceneObject& met);
+    void carrier(platform::SceneObject& met);
+    void bigShip(platform::SceneObject& met);
+    void goal(platform::SceneObject& met);
+    void areaCrush();
+};
+
+}  // namespace game

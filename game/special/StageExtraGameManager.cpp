@@ -1,0 +1,197 @@
+#include "game/special/StageExtraGameManager.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "game/special/BallExtra.h"
+#include "game/stage/StageTuning.h"
+#include "game/state/BackKey.h"
+#include "game/state/Costume.h"
+#include "game/state/Music.h"
+#include "game/state/Scenes.h"
+#include "game/state/StoredSettings.h"
+#include "platform/anim/Animator.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/Engine.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Slider.h"
+
+namespace game {
+
+using platform::SceneObject;
+
+platform::StaticField<int> StageExtraGameManager::homerunNum{"StageExtraGameManager", "homerunNum", 0};
+platform::StaticField<int> StageExtraGameManager::totalDistance{"StageExtraGameManager", "totalDistance", 0};
+platform::StaticField<int> StageExtraGameManager::crushNum{"StageExtraGameManager", "crushNum", 0};
+platform::StaticField<int> StageExtraGameManager::point{"StageExtraGameManager", "point", 0};
+platform::StaticField<int> StageExtraGameManager::hat{"StageExtraGameManager", "hat", 0};
+platform::StaticField<int> StageExtraGameManager::cloth{"StageExtraGameManager", "cloth", 0};
+
+namespace {
+
+void setActive(const platform::ObjectRef& o, bool on) {
+    if (o) o->setActive(on);
+}
+
+template <class T>
+T* componentOf(SceneObject* o) {
+    return o ? o->getComponent<T>() : nullptr;
+}
+
+// "F0": rounded to the nearest whole number, halves away from zero.
+std::string wholeText(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.0f", static_cast<double>(std::round(v)));
+    std::string s(buf);
+    return s == "-0" ? "0" : s;
+}
+
+}  // namespace
+
+StageExtraGameManager::StageExtraGameManager() {
+    BB_EXPOSE(Finish);
+    BB_EXPOSE(MoveScene);
+    BB_EXPOSE(PitStart);
+    BB_EXPOSE(PitEnd);
+}
+
+int32_t StageExtraGameManager::Point(int32_t distance, int32_t homeRuns, int32_t crushes) {
+    auto u = [](int32_t v) { return static_cast<uint32_t>(v); };
+    return static_cast<int32_t>(u(distance) + u(homeRuns) * 100u + u(crushes));
+}
+
+void StageExtraGameManager::awake() {
+    auto& e = engine();
+    // Found before any start step, so the ball can copy these references in its own start.
+    swingButton = e.find("Canvas/SwingButton");
+    goButton = e.find("Canvas/GoButton");
+    powerSlider = e.find("Canvas/Slider");
+    faceWindow = e.find("Canvas/Image");
+    faceCam = e.find("Canvas/RawImage");
+    retireButton = e.find("Canvas/RetireButton");
+    retirePanel = e.find("Canvas/RetirePanel");
+}
+
+void StageExtraGameManager::start() {
+    auto& e = engine();
+    StoredSettings settings(e);
+
+    Music::ApplySwitch(e);
+    // No count of targets and no ball count: the extra play has neither.
+    ballNum = kBalls;
+
+    pit = e.find("Humanoid2");
+    anim = componentOf<platform::Animator>(pit.get());
+
+    // The extra play's own record; the stage driver's record of the last numbered play stays.
+    homerunNum = 0;
+    totalDistance = 0;
+    crushNum = 0;
+
+    if (auto* canvas = e.find("Canvas")) {
+        timeText = componentOf<platform::Label>(canvas->child("TimeTMP"));
+        finishText = componentOf<platform::Label>(canvas->child("FinishTMP"));
+    }
+    playTime = 0;
+    saveFlag = true;
+    point = 0;
+    audioSource = sceneObject().getComponent<platform::AudioSource>();
+
+    hat = settings.get(StoredSettings::hat);
+    cloth = settings.get(StoredSettings::cloth);
+
+    player = e.find("Humanoid");
+    hitSlider = componentOf<platform::Slider>(e.find("Canvas/Slider"));
+    ball = e.find("Humanoid2/Sphere");
+    ballCamera = componentOf<platform::Camera>(e.find("Ball Camera"));
+
+    throwFlag = false;
+    hideControls();
+    limitTime = kLimitTime;
+    showButtonFlag = true;
+    startingCamera = componentOf<platform::Camera>(e.find("StartingCamera"));
+
+    SearchHead(e.find("Humanoid"));
+    if (const std::string_view h = Costume::HatName(hat); myHead && !h.empty()) setActive(myHead->child(h), true);
+    if (const std::string_view c = Costume::UniformName(cloth); player && !c.empty()) setActive(player->child(c), true);
+}
+
+void StageExtraGameManager::hideControls() {
+    for (auto* o : {&swingButton, &goButton, &powerSlider, &faceWindow, &faceCam, &retireButton, &retirePanel})
+        setActive(*o, false);
+}
+
+void StageExtraGameManager::update() {
+    auto& e = engine();
+    if (BackKey::QuitStoringHat(e)) return;
+
+    playTime += e.deltaTime();
+
+    // The retire button comes with the other controls: the extra stage is never a first play.
+    if (startingCamera && !startingCamera->enabled() && showButtonFlag) {
+        for (auto* o : {&swingButton, &goButton, &powerSlider, &faceWindow, &faceCam, &retireButton})
+            setActive(*o, true);
+        showButtonFlag = false;
+    }
+
+    // Only the time ends the extra play; balls are not counted.
+    if (playTime >= limitTime) {
+        if (finishText) finishText->setEnabled(true);
+        if (timeText) timeText->setText("0.0");
+        for (auto* o : {&swingButton, &goButton, &powerSlider, &retireButton}) setActive(*o, false);
+        point = Point(totalDistance, homerunNum, crushNum);
+        if (saveFlag) {
+            invoke("Finish", kFinishDelay);
+            saveFlag = false;
+        }
+    } else if (timeText) {
+        timeText->setText(wholeText(limitTime - playTime));
+    }
+
+    if (throwFlag && playTime < limitTime) {
+        if (anim) anim->setBool("Pit", true);
+        invoke("PitStart", tuning::kPitchDelay);
+        invoke("PitEnd", tuning::kPitchEndDelay);
+        throwFlag = false;
+    }
+}
+
+// Straight back to the stage select, whatever the stage number says: the extra play's points
+// are never handed to the ranking (see the header).
+void StageExtraGameManager::Finish() {
+    MoveScene();
+}
+
+void StageExtraGameManager::MoveScene() {
+    engine().loadScene(Scenes::StageSelect);
+}
+
+void StageExtraGameManager::PitStart() {
+    SceneObject* b = ball.get();
+    if (!b) return;
+    if (auto* mesh = b->getComponent<platform::MeshRenderer>()) mesh->setEnabled(true);
+    b->transform().setPosition(tuning::kReleasePoint);
+    if (auto* behaviour = b->getComponent<PitchedBall>()) behaviour->time = 0;
+    if (auto* body = b->getComponent<platform::Rigidbody>())
+        body->addForce(transform().forward() * -tuning::kThrowForce, platform::ForceMode::Force);
+    if (StoredSettings(engine()).soundOn() && audioSource && sound1) audioSource->playOneShot(sound1);
+}
+
+void StageExtraGameManager::PitEnd() {
+    if (anim) anim->setBool("Pit", false);
+}
+
+void StageExtraGameManager::SearchHead(SceneObject* obj) {
+    if (!obj || obj->children().empty()) return;
+    if (obj->name() == "J_Bip_C_Head") {
+        myHead = obj;
+        return;
+    }
+    auto kids = obj->children();
+    for (SceneObject* c : kids) SearchHead(c);
+}
+
+}  // namespace game
