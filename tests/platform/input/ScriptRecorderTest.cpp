@@ -137,12 +137,16 @@ TEST(ScriptRecorderRoundTrip, DropdownRowsReplayAndAPressFromTheOldSceneWritesNo
         {},
         {E::pointerUp({100, 100})},
     };
+    int chosen = -1;
     for (std::size_t i = 0; i < frames.size(); ++i) {
         m.next = frames[i];
-        if (i == 3) f.engine.loadScene("Next");  // loads at the start of the next frame
+        if (i == 3) {
+            chosen = d->value();         // read now: the load destroys the drop-down with its scene
+            f.engine.loadScene("Next");  // loads at the start of the next frame
+        }
         f.engine.frame();
     }
-    EXPECT_EQ(d->value(), 1);
+    EXPECT_EQ(chosen, 1);
     EXPECT_EQ(rec.lines(), (std::vector<std::string>{"0.0166 tap 540 1500", "0.0333 tap 540 1300"}));
 }
 
