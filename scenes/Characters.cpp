@@ -223,7 +223,7 @@ std::shared_ptr<AnimatorController> heroineController() {
     return c;
 }
 
-std::shared_ptr<AnimatorController> pitcherController() {
+std::shared_ptr<AnimatorController> pitcherController(bool turnFigureOnly) {
     auto c = AnimatorController::make("Pitcher");
     c->addBool("Pit");
     c->addBool("Suprise");
@@ -251,12 +251,15 @@ std::shared_ptr<AnimatorController> pitcherController() {
     suprise->eulerKey(arm, 0, {0, 0, 0}).eulerKey(arm, 0.2f, {-150, 0, 0}).eulerKey(spine, 0.2f, {-20, 0, 0});
     suprise->event(t::kSurpriseRunAt, "Run");
 
-    // Running to the side (the pitcher's own heading turns to -x), arms pumping.
-    auto run = AnimationClip::make("Run", t::kRunSeconds, false);
-    run->eulerKey("", 0, {0, 270, 0});
-    for (int i = 0; i <= static_cast<int>(t::kRunSeconds / 0.4f); ++i)
-        run->eulerKey(arm, i * 0.4f, {(i % 2) ? 50.0f : -50.0f, 0, 0});
-    run->event(t::kRunSeconds, "Escape");
+    // Running to the side (the pitcher's heading turns to -x), arms pumping, until it has run
+    // past the robot and leaves the field. It raises no `Escape`: a pitcher that left before
+    // passing the robot would leave the robot waiting for it, and the stage with no pitcher.
+    auto run = AnimationClip::make("Run", t::kRunStrideSeconds, true);
+    if (turnFigureOnly)
+        run->eulerKey("Root", 0, {0, 0, 0});
+    else
+        run->eulerKey("", 0, {0, 270, 0});
+    run->eulerKey(arm, 0, {-50, 0, 0}).eulerKey(arm, t::kRunStrideSeconds / 2, {50, 0, 0}).eulerKey(arm, t::kRunStrideSeconds, {-50, 0, 0});
 
     c->addState("Idle", idle);
     c->addState("Pit", pit);

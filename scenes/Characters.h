@@ -29,8 +29,11 @@ inline constexpr const char* kSwingBonePath =
 // "Pose", "Pitching"; float "Speed" scales the idle breathing.
 std::shared_ptr<platform::AnimatorController> heroineController();
 // The pitcher's controller: "Idle", "Pit" (the throw, released at 2.2 s), "Suprise" (raising
-// `Run`), "Run" (raising `Escape` at its end).
-std::shared_ptr<platform::AnimatorController> pitcherController();
+// `Run`), "Run" (until it leaves past the robot). The run turns the pitcher to -x, the way it
+// flees; `turnFigureOnly` turns its figure ("Root") instead of the object itself, for a
+// pitcher that already faces -x and shows its figure turned to the batter (the robot stage's:
+// its ball, a child of the object, is not swung round by the turn).
+std::shared_ptr<platform::AnimatorController> pitcherController(bool turnFigureOnly = false);
 
 // Her face's expressions in the avatar's order, each moving the face's parts below her head
 // (the eyes, their glints, the brows, the cheeks, the lips, their corners and the inside of

@@ -1,7 +1,8 @@
 // "ResultScene": the result of a play of stages 1 to 6. The statistics rows, the grade picture
-// and the background, the new-uniform and ranked-in badges, and the ways on: replay, next
-// stage, home (only home after the very first play). The advertising banner takes the strip at
-// the top, so the title stands below it.
+// and the background, the new-uniform and ranked-in badges, the ranking client, and the ways
+// on: replay, next stage, home (only home after the very first play). The advertising banner
+// takes the strip at the top, so the title stands below it.
+#include "game/online/QuickRanking.h"
 #include "game/progress/ButtonStage.h"
 #include "game/progress/ResultBackImage.h"
 #include "game/progress/ResultFrontImage.h"
@@ -94,6 +95,9 @@ void buildResultScene(Engine& e) {
     e.createObject("BackKey")->addComponent<game::DesktopBackKey>()->homeButtons = {"Canvas/TitleButton",
                                                                                    "Canvas/TitleButton2"};
 
+    // The ranking client the result hands a new best to; before the result's driver, so it has
+    // registered when the driver starts.
+    e.createObject("QuickRanking")->addComponent<game::QuickRanking>();
     e.createObject("ResultGameManager")->addComponent<game::ResultGameManager>();
 }
 

@@ -9,6 +9,9 @@ void StageLayers::apply(platform::PhysicsWorld& world) {
     world.setLayerName(kDebris, "Debris");
     world.setLayerName(kBall, "Ball");
     world.setLayerCollision(kDebris, kBall, false);
+    world.setLayerName(kDead, "Dead");
+    world.setLayerName(kGround, "Ground");
+    for (int other : {kDead, kDebris, kBall, kGround}) world.setLayerCollision(kDead, other, false);
 }
 
 void StageLayers::apply(platform::Engine& engine) {

@@ -14,8 +14,15 @@ namespace scenes {
 struct StageLayers {
     static constexpr int kDebris = 8;
     static constexpr int kBall = 9;
+    // The walking dead of the robot stage: they meet the bat and the buildings, not one
+    // another (a crowd at the batter's feet would be a heap of contacts every step), nor
+    // debris or balls, which have nothing to do with them until a landing lifts them.
+    static constexpr int kDead = 10;
+    // The ground of a stage whose dead walk on it: they walk on the level by the game's hand
+    // and never fall, so they need not touch it (a crowd near it would cost a contact each).
+    static constexpr int kGround = 11;
 
-    // Names the two layers in the world and stops debris and balls from meeting.
+    // Names the layers in the world and sets which of them do not meet.
     static void apply(platform::PhysicsWorld& world);
     // The same for the engine's world, when it has one.
     static void apply(platform::Engine& engine);

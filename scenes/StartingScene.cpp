@@ -15,6 +15,7 @@
 #include "game/online/ButtonChangeName.h"
 #include "game/online/ButtonNameDecide.h"
 #include "game/online/ButtonProfile.h"
+#include "game/online/ButtonRanking.h"
 #include "game/online/PlayerName.h"
 #include "game/progress/ButtonStage.h"
 #include "game/settings/ButtonBGM.h"
@@ -204,8 +205,7 @@ void buildStartingScene(Engine& e) {
                                             {"PlayPlate", Color::white(), 62});
     wireClick<game::ButtonStage>(play);
 
-    // The ways to the other screens, each an icon with its caption under it. The ranking is not
-    // built yet: its button says so in the log and stays.
+    // The ways to the other screens, each an icon with its caption under it.
     struct Way {
         const char* name;
         const char* icon;
@@ -216,7 +216,7 @@ void buildStartingScene(Engine& e) {
         {"FittingButton", "IconCostume", "きせかえ\nCOSTUME", [](SceneObject* b) { wireClick<game::ButtonFitting>(b); }},
         {"ProfileButton", "IconProfile", "プロフィール\nPROFILE", [](SceneObject* b) { wireClick<game::ButtonProfile>(b); }},
         {"RankingButton", "IconRanking", "ランキング\nRANKING",
-         [](SceneObject* b) { scenes::kit::loadOnClick(b, std::string(game::Scenes::Ranking)); }},
+         [](SceneObject* b) { wireClick<game::ButtonRanking>(b); }},
         {"PrivacyButton", "IconPrivacy", "プライバシー\nPRIVACY", [](SceneObject* b) { wireClick<game::PrivacyButton>(b); }}};
     for (int i = 0; i < 4; ++i) {
         const Way& w = ways[i];

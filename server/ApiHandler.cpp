@@ -4,6 +4,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -24,13 +25,16 @@ int statusOf(const std::string& code) {
         {"invalid_request", 400},   {"invalid_field", 400},   {"invalid_query", 400},    {"unknown_class", 404},
         {"invalid_user_name", 400}, {"weak_password", 400},   {"invalid_password", 400}, {"unauthorized", 401},
         {"invalid_session", 401},   {"login_failed", 401},    {"not_logged_in", 401},    {"forbidden", 403},
-        {"not_found", 404},         {"user_name_taken", 409}, {"rate_limited", 429},     {"unavailable", 503}};
+        {"not_found", 404},         {"user_name_taken", 409}, {"rate_limited", 429},     {"unavailable", 503},
+        {"login_locked", 429}};
     auto it = table.find(code);
     return it == table.end() ? 500 : it->second;
 }
 
 ApiResponse fromError(const pb::Error& e) {
-    return ApiHandler::error(statusOf(e.code), e.code, e.message);
+    auto r = ApiHandler::error(statusOf(e.code), e.code, e.message);
+    r.retryAfter = e.retryAfterSeconds;
+    return r;
 }
 
 ApiResponse ok(int status, const json& body) {
@@ -154,6 +158,10 @@ json sessionJson(const pb::Session& s) {
     return json{{"userId", s.user.id}, {"username", s.user.name}, {"sessionToken", s.token}};
 }
 
+pb::Caller callerOf(const ApiHandler::Call& call) {
+    return pb::Caller{call.request.installationToken, call.request.sessionToken};
+}
+
 ApiResponse methodNotAllowed(const std::string& allow) {
     auto r = ApiHandler::error(405, "method_not_allowed", "Use " + allow + " here.");
     r.allow = allow;
@@ -166,7 +174,8 @@ ApiHandler::ApiHandler(pb::Service& service, const ApiLimits& limits)
     : service_(service),
       limits_(limits),
       writes_(limits.writeRate, limits.writeBurst),
-      reads_(limits.readRate, limits.readBurst) {
+      reads_(limits.readRate, limits.readBurst),
+      authFailures_(limits.authFailureRate, limits.authFailureBurst) {
     // The only writer of its database keeps the board exact; a shared database bounds its age by
     // the read cache's, and with no read cache every read goes to the database.
     const bool sole = service_.store().soleWriter();
@@ -182,6 +191,7 @@ ApiResponse ApiHandler::error(int status, const std::string& code, const std::st
     ApiResponse r;
     r.status = status;
     r.body = json{{"error", {{"code", code}, {"message", message}}}}.dump();
+    r.errorCode = code;
     return r;
 }
 
@@ -191,23 +201,49 @@ std::atomic<std::uint64_t>& ApiHandler::generation(const std::string& cls) {
     return generations_[cls == "TestClass" ? 6 : 7];
 }
 
+namespace {
+
+ApiResponse rateLimited() {
+    auto r = ApiHandler::error(429, "rate_limited", "Too many requests. Please wait a moment and try again.");
+    r.retryAfter = 1;
+    return r;
+}
+
+// What shows that the credentials a request carried were not good.
+bool failedAuthentication(const ApiResponse& r) {
+    return r.status == 401 &&
+           (r.errorCode == "unauthorized" || r.errorCode == "invalid_session" || r.errorCode == "login_failed");
+}
+
+}  // namespace
+
 ApiResponse ApiHandler::handle(const ApiRequest& req, QueryCache& cache) {
-    const bool read = req.method == "GET" || req.method == "HEAD";
-    std::string key;
-    if (read) {
-        key = "r:" + req.peer;
-    } else if (!req.installationToken.empty() && req.target.rfind("/api/classes/", 0) == 0) {
-        key = "w:" + req.installationToken;
-    } else {
-        key = "w:@" + req.peer;  // new identities and log-ins count per address
-    }
-    if (!(read ? reads_ : writes_).allow(key)) {
-        auto r = error(429, "rate_limited", "Too many requests. Please wait a moment and try again.");
-        r.retryAfter = 1;
+    // An address that keeps presenting bad credentials is held back before anything of its
+    // request runs, whatever token it invents next.
+    const std::string address = "@" + req.peer;
+    if (authFailures_.exhausted(address)) return rateLimited();
+    auto charged = [&](ApiResponse r) {
+        if (failedAuthentication(r)) authFailures_.allow(address);
         return r;
-    }
+    };
+    const bool read = req.method == "GET" || req.method == "HEAD";
+    std::optional<pb::Owner> owner;
+    std::string key;
     try {
-        return route(req, cache);
+        if (read) {
+            key = "r:" + req.peer;
+        } else if (!req.installationToken.empty() && req.target.rfind("/api/classes/", 0) == 0) {
+            // Per installation, but only once the token is known: an invented token gets no bucket
+            // of its own, it counts as a failure of its address.
+            auto who = service_.identify(pb::Caller{req.installationToken, req.sessionToken});
+            if (!who) return charged(fromError(who.error()));
+            owner = who.value();
+            key = "w:" + owner->installationId;
+        } else {
+            key = "w:" + address;  // new identities and log-ins count per address
+        }
+        if (!(read ? reads_ : writes_).allow(key)) return rateLimited();
+        return charged(route(req, cache, std::move(owner)));
     } catch (const std::exception&) {
         return error(500, "internal", "The server could not handle this request.");
     }
@@ -278,6 +314,7 @@ std::span<const ApiHandler::Route> ApiHandler::routes() {
         // method, pattern, handler, hashes a password, writes
         {"GET", "/", &ApiHandler::rankingPage, false, false},
         {"GET", "/ranking", &ApiHandler::rankingPage, false, false},
+        {"GET", "/favicon.svg", &ApiHandler::favicon, false, false},
         {"GET", "/api/health", &ApiHandler::health, false, false},
         {"POST", "/api/installations", &ApiHandler::newInstallation, false, true},
         {"POST", "/api/users", &ApiHandler::signUp, true, true},
@@ -304,7 +341,7 @@ const ApiHandler::Route* ApiHandler::find(std::string_view method, std::string_v
     return nullptr;
 }
 
-ApiResponse ApiHandler::route(const ApiRequest& req, QueryCache& cache) {
+ApiResponse ApiHandler::route(const ApiRequest& req, QueryCache& cache, std::optional<pb::Owner> owner) {
     const auto qpos = req.target.find('?');
     const std::string_view path = req.target.substr(0, qpos);
     const std::string_view query = qpos == std::string_view::npos ? std::string_view() : req.target.substr(qpos + 1);
@@ -314,7 +351,7 @@ ApiResponse ApiHandler::route(const ApiRequest& req, QueryCache& cache) {
 
     const std::string_view method = servedAs(req.method);
     std::string allow;
-    Call call{req, query, {}, cache};
+    Call call{req, query, {}, cache, std::move(owner)};
     for (const auto& c : compiledRoutes()) {
         if (!c.matches(*segs, &call.args)) continue;
         // The address names a record class: an unknown one is "not found" whatever the method.
@@ -358,9 +395,25 @@ ApiResponse ApiHandler::openSession(const Call& call, bool newUser) {
 }
 
 ApiResponse ApiHandler::logOut(const Call& call) {
+    // {"all": true} ends the user's sessions on every device; no body, or false, only this one.
+    bool all = false;
+    if (!call.request.body.empty()) {
+        ApiResponse bad;
+        auto body = parseBody(call.request.body, bad);
+        if (!body) return bad;
+        if (auto it = body->find("all"); it != body->end()) {
+            if (!it->is_boolean()) return error(400, "invalid_request", "\"all\" must be true or false.");
+            all = it->get<bool>();
+        }
+    }
+    if (all) {
+        auto n = service_.logOutEverywhere(call.request.sessionToken);
+        if (!n) return fromError(n.error());
+        return ok(200, json{{"loggedOut", true}, {"sessionsEnded", n.value()}});
+    }
     auto s = service_.logOut(call.request.sessionToken);
     if (!s) return fromError(s.error());
-    return ok(200, json{{"loggedOut", true}});
+    return ok(200, json{{"loggedOut", true}, {"sessionsEnded", 1}});
 }
 
 ApiResponse ApiHandler::currentUser(const Call& call) {
@@ -376,11 +429,15 @@ ApiResponse ApiHandler::createRecord(const Call& call) {
     if (!body) return bad;
     auto rec = recordFromJson(cls, *body, bad);
     if (!rec) return bad;
-    auto created =
-        service_.createRecord(pb::Caller{call.request.installationToken, call.request.sessionToken}, std::move(*rec));
+    auto created = call.owner ? service_.createRecord(*call.owner, std::move(*rec))
+                              : service_.createRecord(callerOf(call), std::move(*rec));
     if (!created) return fromError(created.error());
     generation(cls)++;
-    return ok(201, recordJson(created.value()));
+    json answer = recordJson(created.value());
+    // A ranking class says whether the record made its best, and where.
+    if (created.value().ranked) answer["ranked"] = *created.value().ranked;
+    if (created.value().rank) answer["rank"] = *created.value().rank;
+    return ok(201, answer);
 }
 
 ApiResponse ApiHandler::getRecord(const Call& call) {
@@ -397,8 +454,8 @@ ApiResponse ApiHandler::updateRecord(const Call& call) {
     auto rec = recordFromJson(cls, *body, bad);
     if (!rec) return bad;
     rec->objectId = call.args[1];
-    auto updated =
-        service_.updateRecord(pb::Caller{call.request.installationToken, call.request.sessionToken}, std::move(*rec));
+    auto updated = call.owner ? service_.updateRecord(*call.owner, std::move(*rec))
+                              : service_.updateRecord(callerOf(call), std::move(*rec));
     if (!updated) return fromError(updated.error());
     generation(cls)++;
     return ok(200, recordJson(updated.value()));
@@ -406,8 +463,8 @@ ApiResponse ApiHandler::updateRecord(const Call& call) {
 
 ApiResponse ApiHandler::deleteRecord(const Call& call) {
     const std::string& cls = call.args[0];
-    auto d =
-        service_.deleteRecord(pb::Caller{call.request.installationToken, call.request.sessionToken}, cls, call.args[1]);
+    auto d = call.owner ? service_.deleteRecord(*call.owner, cls, call.args[1])
+                        : service_.deleteRecord(callerOf(call), cls, call.args[1]);
     if (!d) return fromError(d.error());
     generation(cls)++;
     return ok(200, json{{"deleted", true}});
@@ -415,13 +472,17 @@ ApiResponse ApiHandler::deleteRecord(const Call& call) {
 
 ApiResponse ApiHandler::queryRecords(const Call& call) {
     const std::string& cls = call.args[0];
-    const std::string_view rawQuery = call.query;
     QueryCache& cache = call.cache;
-    auto params = parseQuery(rawQuery);
+    auto params = parseQuery(call.query);
     if (!params) return error(400, "invalid_query", "The query string has a broken %-escape.");
     pb::Query q(cls);
     bool count = false;
+    std::set<std::string> seen;
     for (const auto& [name, value] : *params) {
+        // Each parameter once: a second one would be either ignored or a contradiction.
+        const std::string kind = name.rfind("gt.", 0) == 0 ? std::string("gt.") : name;
+        if (!seen.insert(kind).second)
+            return error(400, "invalid_query", "The query parameter \"" + name + "\" is given more than once.");
         if (name == "order") {
             if (value.empty() || value == "-") return error(400, "invalid_query", "\"order\" needs a field name.");
             if (value[0] == '-')
@@ -439,19 +500,47 @@ ApiResponse ApiHandler::queryRecords(const Call& call) {
             auto v = parseInt(value);
             if (!v || !int32Range(*v))
                 return error(400, "invalid_query", "A greater-than value must be a 32-bit integer.");
-            if (q.greaterThan) return error(400, "invalid_query", "Only one greater-than filter is allowed.");
             q.whereGreaterThan(name.substr(3), static_cast<std::int32_t>(*v));
         } else if (name == "count") {
-            count = value == "1" || value == "true";
+            if (value == "1" || value == "true")
+                count = true;
+            else if (value != "0" && value != "false")
+                return error(400, "invalid_query", "\"count\" must be 1 or 0.");
+        } else if (name == "owner") {
+            if (value != "me") return error(400, "invalid_query", "\"owner\" can only be \"me\".");
+            q.ownedByMe();
         } else {
             return error(400, "invalid_query", "Unknown query parameter \"" + name + "\".");
         }
+    }
+    if (auto err = pb::FieldRules::checkQuery(q, service_.limits().maxQueryLimit)) return fromError(*err);
+    if (q.mine) {
+        // The caller's own records: per caller, so neither from the board nor from the shared cache.
+        const pb::Caller caller = callerOf(call);
+        ApiResponse r;
+        if (count) {
+            auto n = service_.count(caller, q);
+            if (!n) return fromError(n.error());
+            r.body = json{{"count", n.value()}}.dump();
+        } else {
+            auto rows = service_.find(caller, q);
+            if (!rows) return fromError(rows.error());
+            json results = json::array();
+            for (const auto& rec : rows.value()) results.push_back(recordJson(rec));
+            r.body = json{{"results", std::move(results)}}.dump();
+        }
+        return r;
     }
     if (!count && !q.greaterThan) {
         if (auto hot = fromBoard(cls, q, cache)) return std::move(*hot);
     }
     const std::uint64_t gen = generation(cls).load();
-    const std::string key = "q:" + cls + "?" + std::string(rawQuery);
+    // Keyed by what the query means, not by how it was spelt: escapes, empty pairs, the order of
+    // the parameters and leading zeros make no new entries.
+    std::string key = "q:" + cls + "|" + (q.descending ? "-" : "") + q.orderField + "|" +
+                      (q.limit ? std::to_string(*q.limit) : std::string()) + "|" +
+                      (q.greaterThan ? q.greaterThan->field + ">" + std::to_string(q.greaterThan->value) : "") +
+                      (count ? "|count" : "");
     if (const auto* hit = cache.get(key, gen)) {
         ApiResponse r;
         r.body = *hit;
@@ -473,15 +562,44 @@ ApiResponse ApiHandler::queryRecords(const Call& call) {
     return r;
 }
 
+ApiResponse ApiHandler::favicon(const Call&) {
+    ApiResponse r;
+    r.contentType = "image/svg+xml";
+    r.body = RankingPage::favicon();
+    return r;
+}
+
 ApiResponse ApiHandler::rankingPage(const Call& call) {
-    const std::string_view rawQuery = call.query;
     QueryCache& cache = call.cache;
+    auto problem = [](int status, const std::string& heading, const std::string& message) {
+        ApiResponse r;
+        r.status = status;
+        r.contentType = "text/html; charset=utf-8";
+        r.body = RankingPage::renderProblem(heading, message);
+        return r;
+    };
+    auto params = parseQuery(call.query);
+    if (!params) return problem(400, "Bad address", "The address has a broken %-escape.");
     int stage = 1, page = 1;
-    if (auto params = parseQuery(rawQuery)) {
-        for (const auto& [name, value] : *params) {
-            auto v = parseInt(value);
-            if (name == "stage" && v && *v >= 1 && *v <= RankingPage::kStages) stage = static_cast<int>(*v);
-            if (name == "page" && v && *v >= 1 && *v <= RankingPage::kPages) page = static_cast<int>(*v);
+    std::set<std::string> seen;
+    for (const auto& [name, value] : *params) {
+        if (name != "stage" && name != "page")
+            return problem(400, "Bad address", "This page takes only \"stage\" and \"page\", not \"" + name + "\".");
+        if (!seen.insert(name).second) return problem(400, "Bad address", "\"" + name + "\" is given more than once.");
+        const auto v = parseInt(value);
+        if (name == "stage") {
+            if (!v || *v < 1 || *v > RankingPage::kStages)
+                return problem(404, "No such stage",
+                               "There is no stage \"" + value + "\". The stages are 1 (" + RankingPage::stageName(1) +
+                                   ") to " + std::to_string(RankingPage::kStages) + " (" +
+                                   RankingPage::stageName(RankingPage::kStages) + ").");
+            stage = static_cast<int>(*v);
+        } else {
+            if (!v || *v < 1 || *v > RankingPage::kPages)
+                return problem(404, "No such page",
+                               "There is no page \"" + value + "\". The best 100 are shown in pages 1 to " +
+                                   std::to_string(RankingPage::kPages) + " of 20 each.");
+            page = static_cast<int>(*v);
         }
     }
     const std::string cls = RankingPage::className(stage);

@@ -31,8 +31,9 @@ struct ApiResponse {
     int status = 200;
     std::string contentType = "application/json";
     std::string body;
-    std::string allow;   // for 405
-    int retryAfter = 0;  // seconds, for 429
+    std::string allow;      // for 405
+    int retryAfter = 0;     // seconds, for 429
+    std::string errorCode;  // the error's code, when it is one
 };
 
 struct ApiLimits {
@@ -44,6 +45,12 @@ struct ApiLimits {
     // on a store that is its database's only writer whatever this says; on a shared database it is
     // read again after this long, and with zero it is not kept at all.
     std::chrono::milliseconds cacheTtl{1000};
+    // What each worker's read cache may hold, in bytes.
+    std::size_t cacheBytes = QueryCache::kDefaultMaxBytes;
+    // Failed authentications (unknown tokens, expired sessions, wrong passwords) per address: an
+    // address past this is refused everything until it has waited.
+    double authFailureRate = 1;
+    double authFailureBurst = 10;
 };
 
 // The HTTP API over a Service (see docs/api.md). Safe to call from every worker thread; each
@@ -57,6 +64,9 @@ public:
         std::string_view query;
         std::vector<std::string> args;
         QueryCache& cache;
+        // The owner the installation token names, for writes to records: known before the
+        // request is rate-limited by it.
+        std::optional<platform::backend::Owner> owner;
     };
     // One row of the route table. Dispatch, the Allow header of a 405 and the choice of where the
     // server runs a request all read the same rows.
@@ -79,8 +89,9 @@ public:
     static const Route* find(std::string_view method, std::string_view target);
 
 private:
-    ApiResponse route(const ApiRequest& request, QueryCache& cache);
+    ApiResponse route(const ApiRequest& request, QueryCache& cache, std::optional<platform::backend::Owner> owner);
     ApiResponse rankingPage(const Call& call);
+    ApiResponse favicon(const Call& call);
     ApiResponse health(const Call& call);
     ApiResponse newInstallation(const Call& call);
     ApiResponse signUp(const Call& call);
@@ -101,6 +112,7 @@ private:
     ApiLimits limits_;
     RateLimiter writes_;
     RateLimiter reads_;
+    RateLimiter authFailures_;
     std::array<std::atomic<std::uint64_t>, 8> generations_{};
     std::unique_ptr<RankingBoard> board_;  // null when reads must all go to a shared database
 };

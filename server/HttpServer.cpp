@@ -17,37 +17,75 @@ using tcp = asio::ip::tcp;
 using reuse_port = asio::detail::socket_option::boolean<SOL_SOCKET, SO_REUSEPORT>;
 
 struct HttpServer::Worker {
-    Worker(HttpServer& s, std::chrono::milliseconds ttl) : server(s), acceptor(io), cache(ttl) {}
+    Worker(HttpServer& s, std::chrono::milliseconds ttl, std::size_t cacheBytes)
+        : server(s), acceptor(io), backoff(io), cache(ttl, cacheBytes) {}
     HttpServer& server;
     asio::io_context io{1};
     tcp::acceptor acceptor;
+    asio::steady_timer backoff;  // waits out a lack of descriptors before accepting again
+    std::chrono::milliseconds delay{0};
     QueryCache cache;
     void accept();
+    void admit(tcp::socket socket);
 };
 
 namespace {
 
+std::int64_t steadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The descriptor table or the kernel's buffers are full: accepting again at once would only fail again.
+bool outOfResources(const beast::error_code& ec) {
+    return ec == asio::error::no_descriptors || ec == asio::error::no_buffer_space || ec == asio::error::no_memory ||
+           ec.value() == ENFILE;
+}
+
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
-    Connection(tcp::socket socket, HttpServer::Worker& worker, const HttpLimits& limits, ApiHandler& handler,
-               std::atomic<bool>& stopping)
-        : stream_(std::move(socket)), worker_(worker), limits_(limits), handler_(handler), stopping_(stopping) {
+    Connection(tcp::socket socket, asio::ip::address peer, ConnectionGate::Ticket ticket, HttpServer::Worker& worker,
+               const HttpLimits& limits, ApiHandler& handler, std::atomic<bool>& stopping)
+        : stream_(std::move(socket)),
+          ticket_(std::move(ticket)),
+          worker_(worker),
+          limits_(limits),
+          handler_(handler),
+          stopping_(stopping),
+          peerAddress_(peer),
+          peer_(peer.to_string()) {
         beast::error_code ec;
-        auto ep = stream_.socket().remote_endpoint(ec);
-        peer_ = ec ? "unknown" : ep.address().to_string();
         stream_.socket().set_option(tcp::no_delay(true), ec);
     }
 
+    // Waits for the next request. The idle time runs until its first bytes; from then on its
+    // headers and its body each have their own, shorter, time.
     void read() {
         parser_.emplace();
         parser_->header_limit(static_cast<std::uint32_t>(limits_.maxHeaderBytes));
         parser_->body_limit(limits_.maxBodyBytes);
-        stream_.expires_after(std::chrono::seconds(limits_.idleSeconds));
-        http::async_read(stream_, buffer_, *parser_,
-                         [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onRead(ec); });
+        if (buffer_.size() > 0) return readHeader();  // pipelined: the next request is here already
+        stream_.expires_after(limits_.idleTimeout);
+        stream_.async_read_some(buffer_.prepare(2048),
+                                [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                                    self->buffer_.commit(n);
+                                    if (ec) return self->onRead(ec);
+                                    self->readHeader();
+                                });
     }
 
 private:
+    void readHeader() {
+        stream_.expires_after(limits_.headerTimeout);
+        http::async_read_header(stream_, buffer_, *parser_,
+                                [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                                    if (ec || self->parser_->is_done()) return self->onRead(ec);
+                                    self->stream_.expires_after(self->limits_.bodyTimeout);
+                                    http::async_read(self->stream_, self->buffer_, *self->parser_,
+                                                     [self](beast::error_code ec2, std::size_t) { self->onRead(ec2); });
+                                });
+    }
+
     void onRead(beast::error_code ec) {
         if (ec == http::error::end_of_stream || ec == beast::error::timeout || ec == asio::error::operation_aborted ||
             ec == asio::error::connection_reset || ec == asio::error::eof) {
@@ -70,13 +108,11 @@ private:
         api.installationToken = std::string(req["X-Installation-Token"]);
         api.sessionToken = std::string(req["X-Session-Token"]);
         api.peer = peer_;
-        if (limits_.trustForwardedFor) {
-            auto forwarded = sv(req["X-Forwarded-For"]);
-            auto comma = forwarded.rfind(',');
-            auto last = comma == std::string_view::npos ? forwarded : forwarded.substr(comma + 1);
-            while (!last.empty() && last.front() == ' ') last.remove_prefix(1);
-            while (!last.empty() && last.back() == ' ') last.remove_suffix(1);
-            if (!last.empty()) api.peer = std::string(last);
+        if (!limits_.trustedProxies.empty()) {
+            std::vector<std::string_view> forwarded;
+            for (auto [it, end] = req.equal_range("X-Forwarded-For"); it != end; ++it)
+                forwarded.push_back(sv(it->value()));
+            api.peer = limits_.trustedProxies.clientOf(peerAddress_, forwarded);
         }
         const ApiHandler::Route* route = ApiHandler::find(api.method, api.target);
         if (route && (route->hashesPassword || route->writes)) {
@@ -103,8 +139,8 @@ private:
         res_.set(http::field::content_type, out.contentType);
         res_.set(http::field::cache_control, "no-store");
         res_.set("X-Content-Type-Options", "nosniff");
-        if (out.contentType.rfind("text/html", 0) == 0)
-            res_.set("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
+        if (out.contentType.rfind("text/html", 0) == 0 || out.contentType == "image/svg+xml")
+            res_.set("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; img-src 'self'");
         if (!out.allow.empty()) res_.set(http::field::allow, out.allow);
         if (out.retryAfter > 0) res_.set(http::field::retry_after, std::to_string(out.retryAfter));
         const bool head = req.method() == http::verb::head;
@@ -130,6 +166,7 @@ private:
     }
 
     void write(bool closeAfter) {
+        stream_.expires_after(limits_.writeTimeout);
         http::async_write(stream_, res_, [self = shared_from_this(), closeAfter](beast::error_code ec, std::size_t) {
             if (ec || closeAfter) return self->close();
             self->read();
@@ -146,33 +183,98 @@ private:
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
     http::response<http::string_body> res_;
+    ConnectionGate::Ticket ticket_;  // given back when the connection is gone
     HttpServer::Worker& worker_;
     const HttpLimits& limits_;
     ApiHandler& handler_;
     std::atomic<bool>& stopping_;
+    asio::ip::address peerAddress_;
     std::string peer_;
 };
 
+// Tells a connection over a cap why it is closed, if its buffer takes the few bytes at once;
+// never waits for a client that is not reading.
+void refuse(tcp::socket& socket, int status, const std::string& code, const std::string& message) {
+    const ApiResponse out = ApiHandler::error(status, code, message);
+    const std::string reason = status == 429 ? "Too Many Requests" : "Service Unavailable";
+    const std::string bytes = "HTTP/1.1 " + std::to_string(status) + " " + reason +
+                              "\r\nServer: blast-batter-server\r\nContent-Type: application/json\r\nRetry-After: "
+                              "1\r\nConnection: close\r\nContent-Length: " +
+                              std::to_string(out.body.size()) + "\r\n\r\n" + out.body;
+    beast::error_code ec;
+    socket.non_blocking(true, ec);
+    socket.write_some(asio::buffer(bytes), ec);
+    socket.shutdown(tcp::socket::shutdown_both, ec);
+    socket.close(ec);
+}
+
 }  // namespace
+
+void HttpServer::Worker::admit(tcp::socket socket) {
+    beast::error_code ec;
+    auto ep = socket.remote_endpoint(ec);
+    if (ec) return;  // gone already
+    const auto address = TrustedProxies::canonical(ep.address());
+    const HttpLimits& limits = server.limits_;
+    ConnectionGate::Refusal why;
+    auto ticket = server.gate_.admit(address.to_string(), limits.trustedProxies.contains(address), why);
+    if (!ticket) {
+        ++server.refused_;
+        server.logSometimes(server.lastRefusalLog_, "server: refusing connections over the caps (" +
+                                                        std::to_string(server.refused_.load()) + " so far; " +
+                                                        std::to_string(server.gate_.open()) + " open)");
+        if (why == ConnectionGate::Refusal::PerAddress)
+            refuse(socket, 429, "too_many_connections",
+                   "Too many connections from this address. Please close some and try again.");
+        else
+            refuse(socket, 503, "unavailable", "The server is at its connection limit. Please try again shortly.");
+        return;
+    }
+    std::make_shared<Connection>(std::move(socket), address, std::move(*ticket), *this, limits, server.handler_,
+                                 server.stopping_)
+        ->read();
+}
 
 void HttpServer::Worker::accept() {
     acceptor.async_accept(io, [this](beast::error_code ec, tcp::socket socket) {
-        if (ec) {
-            if (ec == asio::error::operation_aborted || !acceptor.is_open()) return;
-            // Out of descriptors and the like: keep serving the others, try again.
-        } else {
-            std::make_shared<Connection>(std::move(socket), *this, server.limits_, server.handler_, server.stopping_)
-                ->read();
+        if (ec == asio::error::operation_aborted || !acceptor.is_open()) return;
+        if (!ec) {
+            delay = std::chrono::milliseconds(0);
+            admit(std::move(socket));
+            return accept();
         }
-        accept();
+        if (!outOfResources(ec)) return accept();  // that one connection failed; the next may not
+        ++server.acceptFailures_;
+        // Out of descriptors: the waiting connection stays in the backlog and every retry would
+        // fail at once, so wait (longer each time, up to a second) and serve the open ones meanwhile.
+        delay = std::clamp(delay * 2, std::chrono::milliseconds(10), std::chrono::milliseconds(1000));
+        server.logSometimes(server.lastAcceptErrorLog_, "server: cannot accept connections (" + ec.message() +
+                                                            "); waiting " + std::to_string(delay.count()) +
+                                                            " ms between tries");
+        backoff.expires_after(delay);
+        backoff.async_wait([this](beast::error_code waitEc) {
+            if (waitEc || !acceptor.is_open()) return;
+            accept();
+        });
     });
 }
 
 HttpServer::HttpServer(ApiHandler& handler, HttpLimits limits, Logger logger)
-    : handler_(handler), limits_(limits), logger_(std::move(logger)) {}
+    : handler_(handler),
+      limits_(std::move(limits)),
+      logger_(std::move(logger)),
+      gate_(limits_.maxConnections, limits_.maxConnectionsPerAddress) {}
 
 HttpServer::~HttpServer() {
     stop();
+}
+
+void HttpServer::logSometimes(std::atomic<std::int64_t>& last, const std::string& line) {
+    if (!logger_) return;
+    const std::int64_t now = steadyMs();
+    std::int64_t seen = last.load(std::memory_order_relaxed);
+    if (seen != 0 && now - seen < 10000) return;
+    if (last.compare_exchange_strong(seen, now)) logger_(line);
 }
 
 asio::thread_pool& HttpServer::passwordPool() {
@@ -188,7 +290,7 @@ void HttpServer::start(const std::string& bindAddress, std::uint16_t port, int t
     if (ec) throw std::runtime_error("not an IP address to bind to: " + bindAddress);
     if (threads < 1) threads = 1;
     for (int i = 0; i < threads; ++i) {
-        auto w = std::make_unique<Worker>(*this, handler_.limits().cacheTtl);
+        auto w = std::make_unique<Worker>(*this, handler_.limits().cacheTtl, handler_.limits().cacheBytes);
         tcp::endpoint ep(address, port);
         w->acceptor.open(ep.protocol(), ec);
         if (!ec) w->acceptor.set_option(asio::socket_base::reuse_address(true), ec);
@@ -224,6 +326,7 @@ void HttpServer::stop() {
         asio::post(w->io, [&w] {
             beast::error_code ec;
             w->acceptor.close(ec);
+            w->backoff.cancel();
         });
     }
     // Connections finish their current exchange and close (no keep-alive once stopping); idle

@@ -5,6 +5,7 @@
 
 #include <libpq-fe.h>
 
+#include "platform/backend/FieldRules.h"
 #include "platform/backend/RecordCodec.h"
 
 namespace server {
@@ -35,6 +36,10 @@ CREATE TABLE IF NOT EXISTS users (
   password_hash TEXT NOT NULL,
   created_ms BIGINT NOT NULL
 );
+ALTER TABLE users ADD COLUMN IF NOT EXISTS name_key TEXT;
+ALTER TABLE users ADD COLUMN IF NOT EXISTS failed_logins INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE users ADD COLUMN IF NOT EXISTS locked_until_ms BIGINT NOT NULL DEFAULT 0;
+CREATE UNIQUE INDEX IF NOT EXISTS users_by_name_key ON users(name_key);
 CREATE TABLE IF NOT EXISTS sessions (
   token_hash TEXT PRIMARY KEY,
   user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
@@ -54,22 +59,37 @@ CREATE TABLE IF NOT EXISTS records (
 CREATE INDEX IF NOT EXISTS records_by_class ON records(class, seq);
 ALTER TABLE records ADD COLUMN IF NOT EXISTS rank_value BIGINT;
 CREATE INDEX IF NOT EXISTS records_by_rank ON records(class, rank_value DESC NULLS LAST, seq);
+CREATE INDEX IF NOT EXISTS sessions_by_user ON sessions(user_id);
+CREATE INDEX IF NOT EXISTS sessions_by_expiry ON sessions(expires_ms);
 )";
 
-// $1 class, $2 filter field (or NULL), $3 filter value. CASE keeps the cast away from non-numbers.
-#define BB_WHERE                                                                                 \
-    " WHERE class = $1::text AND ($2::text IS NULL OR CASE WHEN jsonb_typeof(data -> $2::text) " \
-    "= 'number' THEN (data ->> $2::text)::numeric > $3::numeric ELSE false END)"
+const char* kUserColumns = "id, name, password_hash, COALESCE(name_key, ''), failed_logins, locked_until_ms";
 
-const char* kFindDesc = "SELECT id, data::text FROM records" BB_WHERE
-                        " ORDER BY data -> $4::text DESC NULLS LAST, seq ASC LIMIT $5::bigint";
-const char* kFindAsc =
-    "SELECT id, data::text FROM records" BB_WHERE " ORDER BY data -> $4::text ASC NULLS LAST, seq ASC LIMIT $5::bigint";
-const char* kCount = "SELECT COUNT(*) FROM records" BB_WHERE;
+// $1 class, $2 filter field (or NULL), $3 filter value. CASE keeps the cast away from non-numbers.
+// Then the owner's installation and user (NULL: any owner), as parameters `inst` and `user`.
+#define BB_WHERE(inst, user)                                                                     \
+    " WHERE class = $1::text AND ($2::text IS NULL OR CASE WHEN jsonb_typeof(data -> $2::text) " \
+    "= 'number' THEN (data ->> $2::text)::numeric > $3::numeric ELSE false END) AND (" inst      \
+    "::text IS NULL "                                                                            \
+    "OR owner_installation = " inst "::text OR (" user "::text IS NOT NULL AND owner_user = " user "::text))"
+
+const char* kFindDesc = "SELECT id, data::text FROM records" BB_WHERE(
+    "$6", "$7") " ORDER BY data -> $4::text DESC NULLS LAST, seq ASC LIMIT $5::bigint";
+const char* kFindAsc = "SELECT id, data::text FROM records" BB_WHERE(
+    "$6", "$7") " ORDER BY data -> $4::text ASC NULLS LAST, seq ASC LIMIT $5::bigint";
+const char* kCount = "SELECT COUNT(*) FROM records" BB_WHERE("$4", "$5");
 #undef BB_WHERE
 const char* kTrim =
     "DELETE FROM records WHERE seq IN (SELECT seq FROM records WHERE class = $1::text "
     "ORDER BY rank_value DESC NULLS LAST, seq ASC OFFSET $2::bigint) RETURNING id";
+// A class kept to its newest records: $1 class, $2 how many.
+const char* kTrimOldest =
+    "DELETE FROM records WHERE seq IN (SELECT seq FROM records WHERE class = $1::text "
+    "ORDER BY seq DESC OFFSET $2::bigint)";
+// How many records rank ahead of a kept one: $1 class, $2 its ranked value, $3 its seq.
+const char* kAhead =
+    "SELECT COUNT(*) FROM records WHERE class = $1::text AND (rank_value > $2::bigint OR "
+    "(rank_value = $2::bigint AND seq < $3::bigint))";
 const char* kSelectOwner =
     "SELECT owner_installation, owner_user, data::text, seq FROM records WHERE class = $1 AND id = $2 FOR UPDATE";
 // Records stored without the ranked value (before the column existed) get it from their field,
@@ -163,6 +183,11 @@ Param opt(const std::string& s) {
     return s.empty() ? Param{} : Param{s};
 }
 
+std::vector<Param> ownerParams(const Owner* mineOf) {
+    if (!mineOf) return {std::nullopt, std::nullopt};
+    return {Param{mineOf->installationId}, opt(mineOf->userId)};
+}
+
 std::vector<Param> whereParams(const Query& q) {
     std::vector<Param> p{q.className};
     if (q.greaterThan) {
@@ -173,6 +198,23 @@ std::vector<Param> whereParams(const Query& q) {
         p.push_back(std::nullopt);
     }
     return p;
+}
+
+StoredUser userFrom(const PgResult& r) {
+    return StoredUser{
+        r.text(0, 0), r.text(0, 1), r.text(0, 2), r.text(0, 3), std::stoi(r.text(0, 4)), std::stoll(r.text(0, 5))};
+}
+
+// Users stored before name keys existed get theirs, oldest first: of names that differ only by
+// case or normalisation the oldest holds the key, the others keep their exact names only.
+void fillNameKeys(PGconn* c) {
+    PgResult missing(c, "SELECT id, name FROM users WHERE name_key IS NULL ORDER BY created_ms, id", {});
+    for (int i = 0; i < missing.rows(); ++i) {
+        const std::string key = pb::FieldRules::nameKey(missing.text(i, 1));
+        if (key.empty()) continue;
+        run(c, "UPDATE users SET name_key = $1 WHERE id = $2 AND NOT EXISTS (SELECT 1 FROM users WHERE name_key = $1)",
+            {key, missing.text(i, 0)});
+    }
 }
 
 bool ownedBy(const PgResult& r, const Owner& requester) {
@@ -206,6 +248,7 @@ PostgresStore::PostgresStore(const std::string& url, int connections)
         std::string message = ok ? "" : PQresultErrorMessage(r);
         PQclear(r);
         if (!ok) throw StoreError("postgresql: cannot create tables: " + message);
+        fillNameKeys(first->conn);
     } catch (...) {
         PQclear(PQexec(first->conn, "SELECT pg_advisory_unlock(7215001)"));
         throw;
@@ -243,18 +286,41 @@ std::optional<std::string> PostgresStore::installationByToken(const std::string&
 
 bool PostgresStore::addUser(const StoredUser& user) {
     Lease c(*this);
+    // Any unique column: the name, or its key.
     PgResult r(*c,
-               "INSERT INTO users(id, name, password_hash, created_ms) VALUES($1, $2, $3, $4) "
-               "ON CONFLICT (name) DO NOTHING",
-               {user.id, user.name, user.passwordHash, std::to_string(nowMs())});
+               "INSERT INTO users(id, name, password_hash, created_ms, name_key) VALUES($1, $2, $3, $4, $5) "
+               "ON CONFLICT DO NOTHING",
+               {user.id, user.name, user.passwordHash, std::to_string(nowMs()), opt(user.nameKey)});
     return r.affected() == 1;
 }
 
-std::optional<StoredUser> PostgresStore::userByName(const std::string& name) {
+std::optional<StoredUser> PostgresStore::userByName(const std::string& name, const std::string& nameKey) {
     Lease c(*this);
-    PgResult r(*c, "SELECT id, name, password_hash FROM users WHERE name = $1", {name});
+    PgResult r(*c,
+               (std::string("SELECT ") + kUserColumns +
+                " FROM users WHERE name = $1 OR name_key = $2 ORDER BY name = $1 DESC LIMIT 1")
+                   .c_str(),
+               {name, opt(nameKey)});
     if (r.rows() == 0) return std::nullopt;
-    return StoredUser{r.text(0, 0), r.text(0, 1), r.text(0, 2)};
+    return userFrom(r);
+}
+
+int PostgresStore::addLoginFailure(const std::string& userId) {
+    Lease c(*this);
+    PgResult r(*c, "UPDATE users SET failed_logins = failed_logins + 1 WHERE id = $1 RETURNING failed_logins",
+               {userId});
+    return r.rows() ? std::stoi(r.text(0, 0)) : 0;
+}
+
+void PostgresStore::lockLogIn(const std::string& userId, std::int64_t untilMs) {
+    Lease c(*this);
+    run(*c, "UPDATE users SET locked_until_ms = GREATEST(locked_until_ms, $2::bigint) WHERE id = $1",
+        {userId, std::to_string(untilMs)});
+}
+
+void PostgresStore::clearLoginFailures(const std::string& userId) {
+    Lease c(*this);
+    run(*c, "UPDATE users SET failed_logins = 0, locked_until_ms = 0 WHERE id = $1", {userId});
 }
 
 void PostgresStore::addSession(const std::string& tokenHash, const std::string& userId, std::int64_t expiresAtMs) {
@@ -266,17 +332,28 @@ void PostgresStore::addSession(const std::string& tokenHash, const std::string& 
 std::optional<StoredUser> PostgresStore::userBySession(const std::string& tokenHash, std::int64_t now) {
     Lease c(*this);
     PgResult r(*c,
-               "SELECT u.id, u.name, u.password_hash FROM sessions s JOIN users u ON u.id = s.user_id "
-               "WHERE s.token_hash = $1 AND s.expires_ms > $2",
+               "SELECT u.id, u.name, u.password_hash, COALESCE(u.name_key, ''), u.failed_logins, u.locked_until_ms "
+               "FROM sessions s JOIN users u ON u.id = s.user_id WHERE s.token_hash = $1 AND s.expires_ms > $2",
                {tokenHash, std::to_string(now)});
     if (r.rows() == 0) return std::nullopt;
-    return StoredUser{r.text(0, 0), r.text(0, 1), r.text(0, 2)};
+    return userFrom(r);
 }
 
 bool PostgresStore::removeSession(const std::string& tokenHash) {
     Lease c(*this);
     PgResult r(*c, "DELETE FROM sessions WHERE token_hash = $1", {tokenHash});
     return r.affected() > 0;
+}
+
+int PostgresStore::removeSessionsOf(const std::string& userId) {
+    Lease c(*this);
+    PgResult r(*c, "DELETE FROM sessions WHERE user_id = $1", {userId});
+    return r.affected();
+}
+
+void PostgresStore::removeExpiredSessions(std::int64_t now) {
+    Lease c(*this);
+    run(*c, "DELETE FROM sessions WHERE expires_ms <= $1", {std::to_string(now)});
 }
 
 namespace {
@@ -293,18 +370,19 @@ bool belowTheCut(PGconn* c, const Record& record, const KeepBest& keep) {
 
 // `fillRank`: first give the class's records stored without their ranked value that value (and
 // only then look at the cut). `change`, when given, gets what the insert did to a kept-best class.
-bool insertOne(PGconn* c, const Record& record, const Owner& owner, const std::optional<KeepBest>& keep, bool fillRank,
-               RankedChange* change) {
+pb::Created insertOne(PGconn* c, const Record& record, const Owner& owner, const std::optional<KeepBest>& keep,
+                      bool fillRank, RankedChange* change) {
+    const bool ranked = pb::ranks(keep);
     if (change) {
         change->className = record.className;
         change->created = true;
     }
-    if (fillRank) {
+    if (ranked && fillRank) {
         run(c, kFillRank, {record.className, keep->field});
-        if (belowTheCut(c, record, *keep)) return false;
+        if (belowTheCut(c, record, *keep)) return pb::Created{false, std::nullopt};
     }
-    const std::optional<std::int32_t> rank = keep ? record.getInt(keep->field) : std::nullopt;
-    const Param rankParam = rank ? Param{std::to_string(*rank)} : Param{};
+    const auto rankField = ranked ? record.getInt(keep->field) : std::nullopt;
+    const Param rankParam = rankField ? Param{std::to_string(rankField.value_or(0))} : Param{};
     const auto now = std::to_string(nowMs());
     PgResult inserted(
         c,
@@ -312,19 +390,28 @@ bool insertOne(PGconn* c, const Record& record, const Owner& owner, const std::o
         "VALUES($1, $2, $3, $4, $5::jsonb, $6, $6, $7::bigint) RETURNING seq",
         {record.objectId, record.className, owner.installationId, opt(owner.userId), RecordCodec::encode(record.fields),
          now, rankParam});
-    if (!keep) return true;
+    if (!keep) return pb::Created{};
+    if (keep->newest) {
+        run(c, kTrimOldest, {record.className, std::to_string(keep->limit)});
+        return pb::Created{};
+    }
     PgResult trim(c, kTrim, {record.className, std::to_string(keep->limit)});
-    bool kept = true;
+    pb::Created created;
     std::vector<std::string> trimmed;
     for (int i = 0; i < trim.rows(); ++i) {
         trimmed.push_back(trim.text(i, 0));
-        if (trimmed.back() == record.objectId) kept = false;
+        if (trimmed.back() == record.objectId) created.kept = false;
+    }
+    const std::string seq = inserted.text(0, 0);
+    if (created.kept && rankParam) {
+        PgResult ahead(c, kAhead, {record.className, *rankParam, seq});
+        if (ahead.rows()) created.rank = std::stoi(ahead.text(0, 0)) + 1;
     }
     if (change) {
-        if (kept) change->stored = RankedRecord{record, std::stoll(inserted.text(0, 0))};
+        if (created.kept) change->stored = RankedRecord{record, std::stoll(seq)};
         change->removed = std::move(trimmed);
     }
-    return kept;
+    return created;
 }
 
 }  // namespace
@@ -335,7 +422,7 @@ void PostgresStore::runBatch(const std::vector<PendingCreate*>& batch) {
         // wait on each other in a circle.
         std::set<std::string> ranked;
         for (auto* p : batch)
-            if (*p->keep) ranked.insert(p->record->className);
+            if (pb::ranks(*p->keep)) ranked.insert(p->record->className);
         std::unique_lock<std::mutex> inOrder(rankedMutex_, std::defer_lock);
         if (!ranked.empty()) inOrder.lock();
         Lease c(*this);
@@ -344,19 +431,19 @@ void PostgresStore::runBatch(const std::vector<PendingCreate*>& batch) {
         std::vector<RankedChange> changes;
         std::set<std::string> filled;
         for (auto* p : batch) {
-            const bool report = *p->keep && reportsRanked();
-            const bool fill =
-                *p->keep && !rankFilled_.count(p->record->className) && !filled.count(p->record->className);
+            const bool ranks = pb::ranks(*p->keep);
+            const bool report = ranks && reportsRanked();
+            const bool fill = ranks && !rankFilled_.count(p->record->className) && !filled.count(p->record->className);
             // Most creates of a busy ranking do not make the cut: one query, and no savepoint to undo.
-            if (*p->keep && !fill && belowTheCut(*c, *p->record, **p->keep)) {
-                p->kept = false;
+            if (ranks && !fill && belowTheCut(*c, *p->record, **p->keep)) {
+                p->created = pb::Created{false, std::nullopt};
                 if (report) changes.push_back(RankedChange{p->record->className, true, std::nullopt, {}});
                 continue;
             }
             run(*c, "SAVEPOINT one_create", {});
             try {
                 RankedChange change;
-                p->kept = insertOne(*c, *p->record, *p->owner, *p->keep, fill, report ? &change : nullptr);
+                p->created = insertOne(*c, *p->record, *p->owner, *p->keep, fill, report ? &change : nullptr);
                 run(*c, "RELEASE SAVEPOINT one_create", {});
                 if (fill) filled.insert(p->record->className);
                 if (report) changes.push_back(std::move(change));
@@ -376,16 +463,16 @@ void PostgresStore::runBatch(const std::vector<PendingCreate*>& batch) {
     }
 }
 
-bool PostgresStore::createRecord(const Record& record, const Owner& owner, const std::optional<KeepBest>& keep) {
-    PendingCreate me{&record, &owner, &keep, false, false, nullptr};
+pb::Created PostgresStore::createRecord(const Record& record, const Owner& owner, const std::optional<KeepBest>& keep) {
+    PendingCreate me{&record, &owner, &keep, false, {}, nullptr};
     creates_.submit(me, [this](const std::vector<PendingCreate*>& batch) { runBatch(batch); });
     if (me.error) std::rethrow_exception(me.error);
-    return me.kept;
+    return me.created;
 }
 
 Change PostgresStore::updateRecord(const Record& record, const Owner& requester, const std::optional<KeepBest>& keep) {
     std::unique_lock<std::mutex> inOrder(rankedMutex_, std::defer_lock);
-    if (keep) inOrder.lock();
+    if (pb::ranks(keep)) inOrder.lock();
     Lease c(*this);
     PgTransaction tx(*c);
     PgResult r(*c, kSelectOwner, {record.className, record.objectId});
@@ -394,13 +481,13 @@ Change PostgresStore::updateRecord(const Record& record, const Owner& requester,
     auto fields = RecordCodec::decode(r.text(0, 2));
     for (const auto& [k, v] : record.fields) fields[k] = v;
     const Record merged{record.className, record.objectId, fields};
-    auto rank = keep ? merged.getInt(keep->field) : std::nullopt;
+    auto rank = pb::ranks(keep) ? merged.getInt(keep->field) : std::nullopt;
     run(*c,
         "UPDATE records SET data = $1::jsonb, updated_ms = $2, rank_value = $5::bigint WHERE class = $3 AND id = $4",
         {RecordCodec::encode(fields), std::to_string(nowMs()), record.className, record.objectId,
          rank ? Param{std::to_string(*rank)} : Param{}});
     tx.commit();
-    if (keep && reportsRanked())
+    if (pb::ranks(keep) && reportsRanked())
         rankedCommitted({RankedChange{record.className, false, RankedRecord{merged, std::stoll(r.text(0, 3))}, {}}});
     return Change::Done;
 }
@@ -408,7 +495,7 @@ Change PostgresStore::updateRecord(const Record& record, const Owner& requester,
 Change PostgresStore::deleteRecord(const std::string& className, const std::string& objectId, const Owner& requester,
                                    const std::optional<KeepBest>& keep) {
     std::unique_lock<std::mutex> inOrder(rankedMutex_, std::defer_lock);
-    if (keep) inOrder.lock();
+    if (pb::ranks(keep)) inOrder.lock();
     Lease c(*this);
     PgTransaction tx(*c);
     PgResult r(*c, kSelectOwner, {className, objectId});
@@ -416,7 +503,7 @@ Change PostgresStore::deleteRecord(const std::string& className, const std::stri
     if (!ownedBy(r, requester)) return Change::NotOwner;
     run(*c, "DELETE FROM records WHERE class = $1 AND id = $2", {className, objectId});
     tx.commit();
-    if (keep && reportsRanked()) rankedCommitted({RankedChange{className, false, std::nullopt, {objectId}}});
+    if (pb::ranks(keep) && reportsRanked()) rankedCommitted({RankedChange{className, false, std::nullopt, {objectId}}});
     return Change::Done;
 }
 
@@ -427,11 +514,12 @@ std::optional<Record> PostgresStore::getRecord(const std::string& className, con
     return Record{className, objectId, RecordCodec::decode(r.text(0, 0))};
 }
 
-std::vector<Record> PostgresStore::find(const Query& q) {
+std::vector<Record> PostgresStore::find(const Query& q, const Owner* mineOf) {
     Lease c(*this);
     auto params = whereParams(q);
     params.push_back(opt(q.orderField));
     params.push_back(q.limit ? Param{std::to_string(*q.limit)} : Param{});
+    for (auto& p : ownerParams(mineOf)) params.push_back(std::move(p));
     PgResult r(*c, q.descending ? kFindDesc : kFindAsc, params);
     std::vector<Record> out;
     out.reserve(static_cast<std::size_t>(r.rows()));
@@ -440,9 +528,11 @@ std::vector<Record> PostgresStore::find(const Query& q) {
     return out;
 }
 
-std::int64_t PostgresStore::count(const Query& q) {
+std::int64_t PostgresStore::count(const Query& q, const Owner* mineOf) {
     Lease c(*this);
-    PgResult r(*c, kCount, whereParams(q));
+    auto params = whereParams(q);
+    for (auto& p : ownerParams(mineOf)) params.push_back(std::move(p));
+    PgResult r(*c, kCount, params);
     return r.rows() ? std::stoll(r.text(0, 0)) : 0;
 }
 

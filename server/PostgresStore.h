@@ -28,19 +28,24 @@ public:
     void addInstallation(const std::string& id, const std::string& tokenHash) override;
     std::optional<std::string> installationByToken(const std::string& tokenHash) override;
     bool addUser(const pb::StoredUser& user) override;
-    std::optional<pb::StoredUser> userByName(const std::string& name) override;
+    std::optional<pb::StoredUser> userByName(const std::string& name, const std::string& nameKey) override;
+    int addLoginFailure(const std::string& userId) override;
+    void lockLogIn(const std::string& userId, std::int64_t untilMs) override;
+    void clearLoginFailures(const std::string& userId) override;
     void addSession(const std::string& tokenHash, const std::string& userId, std::int64_t expiresAtMs) override;
     std::optional<pb::StoredUser> userBySession(const std::string& tokenHash, std::int64_t nowMs) override;
     bool removeSession(const std::string& tokenHash) override;
-    bool createRecord(const pb::Record& record, const pb::Owner& owner,
-                      const std::optional<pb::KeepBest>& keep) override;
+    int removeSessionsOf(const std::string& userId) override;
+    void removeExpiredSessions(std::int64_t nowMs) override;
+    pb::Created createRecord(const pb::Record& record, const pb::Owner& owner,
+                             const std::optional<pb::KeepBest>& keep) override;
     pb::Change updateRecord(const pb::Record& record, const pb::Owner& requester,
                             const std::optional<pb::KeepBest>& keep) override;
     pb::Change deleteRecord(const std::string& className, const std::string& objectId, const pb::Owner& requester,
                             const std::optional<pb::KeepBest>& keep) override;
     std::optional<pb::Record> getRecord(const std::string& className, const std::string& objectId) override;
-    std::vector<pb::Record> find(const pb::Query& query) override;
-    std::int64_t count(const pb::Query& query) override;
+    std::vector<pb::Record> find(const pb::Query& query, const pb::Owner* mineOf = nullptr) override;
+    std::int64_t count(const pb::Query& query, const pb::Owner* mineOf = nullptr) override;
     std::vector<pb::RankedRecord> best(const std::string& className, const pb::KeepBest& keep, int count) override;
     bool soleWriter() const override { return false; }
 
@@ -53,7 +58,7 @@ private:
         const pb::Owner* owner;
         const std::optional<pb::KeepBest>* keep;
         bool done;
-        bool kept;
+        pb::Created created;
         std::exception_ptr error;
     };
     std::unique_ptr<Connection> openConnection();

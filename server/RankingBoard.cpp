@@ -64,7 +64,8 @@ RankingBoard::RankingBoard(pb::Service& service, std::vector<std::string> classe
     : service_(service), classes_(std::move(classes)), refresh_(refresh) {
     if (classes_.empty() || classes_.size() > kMaxClasses) throw std::invalid_argument("ranking board: 1 to 8 classes");
     for (const auto& c : classes_)
-        if (!service_.keepRule(c)) throw std::invalid_argument("ranking board: " + c + " is not a ranking class");
+        if (!pb::ranks(service_.keepRule(c)))
+            throw std::invalid_argument("ranking board: " + c + " is not a ranking class");
     const auto keep = *service_.keepRule(classes_.front());
     field_ = keep.field;
     limit_ = keep.limit;

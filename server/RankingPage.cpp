@@ -1,5 +1,6 @@
 #include "server/RankingPage.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace server {
@@ -14,12 +15,6 @@ std::vector<std::size_t> codePointStarts(const std::string& s) {
     return starts;
 }
 
-std::string removeAll(std::string text, const std::string& part) {
-    if (part.empty()) return text;
-    for (auto pos = text.find(part); pos != std::string::npos; pos = text.find(part, pos)) text.erase(pos, part.size());
-    return text;
-}
-
 }  // namespace
 
 std::string RankingPage::className(int stage) {
@@ -27,11 +22,14 @@ std::string RankingPage::className(int stage) {
 }
 
 std::pair<std::string, std::string> RankingPage::splitTag(const std::string& name) {
+    // Only a tag that ends the name: "(ID:" or "(id:", six characters, ")". A "(ID:" elsewhere is
+    // part of the name, shown as it is, so that no name can pass a tag of its own off as another's.
     auto starts = codePointStarts(name);
-    if (starts.size() < 11 || (name.find("(ID:") == std::string::npos && name.find("(id:") == std::string::npos))
-        return {name, ""};
-    std::string tag = name.substr(starts[starts.size() - 11]);
-    return {removeAll(name, tag), tag};
+    if (starts.size() < 11) return {name, ""};
+    const std::size_t at = starts[starts.size() - 11];
+    const std::string tag = name.substr(at);
+    if ((tag.rfind("(ID:", 0) != 0 && tag.rfind("(id:", 0) != 0) || tag.back() != ')') return {name, ""};
+    return {name.substr(0, at), tag};
 }
 
 std::string RankingPage::escape(const std::string& text) {
@@ -61,33 +59,62 @@ std::string RankingPage::escape(const std::string& text) {
     return out;
 }
 
-std::string RankingPage::render(int stage, int page, const std::vector<platform::backend::Record>& rows,
-                                const std::string& error) {
+namespace {
+
+const char* const kStageNames[RankingPage::kStages] = {"CITY", "BAYAREA", "DESERT", "ZOMBIE", "FREET", "INVADER"};
+
+// The head of every page, up to and including the site's heading and the stage links.
+std::string head(const std::string& title, int currentStage) {
     std::string h;
     h.reserve(8192);
     h += "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-         "<title>Blast Batter ranking - stage " +
-         std::to_string(stage) +
-         "</title><style>"
-         "body{font-family:sans-serif;margin:1em auto;max-width:40em;background:#102030;color:#f0f0f0}"
-         "a{color:#9cf}nav a{margin-right:.6em}nav a[aria-current]{font-weight:bold;color:#fc6}"
-         "table{border-collapse:collapse;width:100%}td,th{padding:.25em .5em;border-bottom:1px solid "
-         "#345;text-align:left}"
-         "td.tag{color:#9ab;font-family:monospace}td.score{text-align:right}nav#pages{margin-top:1em}"
+         "<link rel=\"icon\" type=\"image/svg+xml\" href=\"/favicon.svg\"><title>";
+    h += RankingPage::escape(title);
+    h += "</title><style>"
+         "*{box-sizing:border-box}"
+         "html{-webkit-text-size-adjust:100%}"
+         "body{font-family:sans-serif;margin:0 auto;padding:.75em;max-width:44em;background:#102030;color:#f0f0f0;"
+         "line-height:1.35}"
+         "h1{font-size:1.5em;margin:.3em 0 .5em}h2{font-size:1.15em;margin:.8em 0 .4em}"
+         "a{color:#9cf}"
+         "nav{display:flex;flex-wrap:wrap;gap:.35em}"
+         "nav a{padding:.3em .6em;border:1px solid #345;border-radius:.4em;text-decoration:none;white-space:nowrap}"
+         "nav a[aria-current]{font-weight:bold;color:#102030;background:#fc6;border-color:#fc6}"
+         "table{border-collapse:collapse;width:100%;table-layout:fixed}"
+         "td,th{padding:.3em .4em;border-bottom:1px solid #345;text-align:left;vertical-align:baseline}"
+         "th.rank,td.rank{width:3.6em}th.tag{width:7.2em}th.score,td.score{width:6.6em;text-align:right}"
+         "td.name{overflow-wrap:anywhere;word-break:break-word}"
+         "td.tag{color:#9ab;font-family:monospace,monospace;font-size:.9em;overflow-wrap:anywhere}"
+         "nav#pages{margin-top:1em}p.problem{font-size:1.1em}"
          "</style></head><body>\n<h1>Blast Batter ranking</h1>\n<nav id=\"stages\">";
-    for (int s = 1; s <= kStages; ++s) {
+    for (int s = 1; s <= RankingPage::kStages; ++s) {
         h += "<a class=\"stage\" href=\"/?stage=" + std::to_string(s) + "&amp;page=1\"";
-        if (s == stage) h += " aria-current=\"page\"";
-        h += ">Stage " + std::to_string(s) + "</a>";
+        if (s == currentStage) h += " aria-current=\"page\"";
+        h += '>';
+        h += kStageNames[s - 1];
+        h += "</a>";
     }
-    h += "</nav>\n<h2 id=\"heading\">Stage " + std::to_string(stage) + ", ranks " +
-         std::to_string((page - 1) * kRowsPerPage + 1) + "-" + std::to_string(page * kRowsPerPage) + "</h2>\n";
+    h += "</nav>\n";
+    return h;
+}
+
+}  // namespace
+
+std::string RankingPage::stageName(int stage) {
+    return stage >= 1 && stage <= kStages ? kStageNames[stage - 1] : "";
+}
+
+std::string RankingPage::render(int stage, int page, const std::vector<platform::backend::Record>& rows,
+                                const std::string& error) {
+    std::string h = head("Blast Batter ranking - " + stageName(stage), stage);
+    h += "<h2 id=\"heading\">" + stageName(stage) + ": ranks " + std::to_string((page - 1) * kRowsPerPage + 1) + "-" +
+         std::to_string(page * kRowsPerPage) + "</h2>\n";
     if (!error.empty()) {
         h += "<p id=\"error\">" + escape(error) + "</p>\n";
     } else {
-        h += "<table "
-             "id=\"ranking\"><thead><tr><th>Rank</th><th>Name</th><th>ID</th><th>Score</th></tr></thead><tbody>\n";
+        h += "<table id=\"ranking\"><thead><tr><th class=\"rank\">Rank</th><th class=\"name\">Name</th>"
+             "<th class=\"tag\">ID</th><th class=\"score\">Score</th></tr></thead><tbody>\n";
         const std::size_t first = static_cast<std::size_t>((page - 1) * kRowsPerPage);
         for (std::size_t i = first; i < rows.size() && i < first + kRowsPerPage; ++i) {
             const auto* name = rows[i].getString("Name");
@@ -100,8 +127,11 @@ std::string RankingPage::render(int stage, int page, const std::vector<platform:
         h += "</tbody></table>\n";
         if (rows.size() <= first) h += "<p id=\"empty\">No scores on this page yet.</p>\n";
     }
+    // Links to the pages that hold scores, and always to the first.
+    const std::size_t shown = std::min<std::size_t>(rows.size(), kPages * kRowsPerPage);
+    const int last = std::max(1, static_cast<int>((shown + kRowsPerPage - 1) / kRowsPerPage));
     h += "<nav id=\"pages\">";
-    for (int p = 1; p <= kPages; ++p) {
+    for (int p = 1; p <= last; ++p) {
         h += "<a class=\"page\" href=\"/?stage=" + std::to_string(stage) + "&amp;page=" + std::to_string(p) + "\"";
         if (p == page) h += " aria-current=\"page\"";
         // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) on "literal" + a temporary.
@@ -113,6 +143,24 @@ std::string RankingPage::render(int stage, int page, const std::vector<platform:
     }
     h += "</nav>\n</body></html>\n";
     return h;
+}
+
+std::string RankingPage::renderProblem(const std::string& heading, const std::string& message) {
+    std::string h = head("Blast Batter ranking - " + heading, 0);
+    h += "<h2 id=\"heading\">" + escape(heading) + "</h2>\n<p class=\"problem\" id=\"problem\">" + escape(message) +
+         "</p>\n<p><a href=\"/\">The ranking of " + stageName(1) + "</a></p>\n</body></html>\n";
+    return h;
+}
+
+const std::string& RankingPage::favicon() {
+    // A ball with its red seams, on a transparent ground.
+    static const std::string svg =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 64 64\">"
+        "<circle cx=\"32\" cy=\"32\" r=\"29\" fill=\"#fafafa\" stroke=\"#c9c9c9\" stroke-width=\"2\"/>"
+        "<path d=\"M14 12c8 7 11 14 11 20s-3 13-11 20M50 12c-8 7-11 14-11 20s3 13 11 20\" fill=\"none\" "
+        "stroke=\"#d22\" stroke-width=\"3\" stroke-dasharray=\"4 3\" stroke-linecap=\"round\"/>"
+        "</svg>\n";
+    return svg;
 }
 
 }  // namespace server

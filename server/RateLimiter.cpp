@@ -7,11 +7,8 @@ namespace server {
 
 RateLimiter::RateLimiter(double rate, double burst) : rate_(rate), burst_(std::max(burst, 1.0)) {}
 
-bool RateLimiter::allow(const std::string& key) {
-    if (rate_ <= 0) return true;
-    const auto now = std::chrono::steady_clock::now();
-    Shard& shard = shards_[std::hash<std::string>{}(key) % kShards];
-    std::lock_guard lock(shard.mutex);
+RateLimiter::Bucket& RateLimiter::refilled(Shard& shard, const std::string& key,
+                                           std::chrono::steady_clock::time_point now) {
     if (shard.buckets.size() >= kMaxKeysPerShard && !shard.buckets.count(key)) {
         // Forget full buckets: they hold no debt, so dropping them changes no decision.
         std::erase_if(shard.buckets, [&](const auto& kv) {
@@ -25,9 +22,28 @@ bool RateLimiter::allow(const std::string& key) {
         b.tokens = std::min(burst_, b.tokens + std::chrono::duration<double>(now - b.last).count() * rate_);
         b.last = now;
     }
+    return b;
+}
+
+bool RateLimiter::allow(const std::string& key) {
+    if (rate_ <= 0) return true;
+    Shard& shard = shards_[std::hash<std::string>{}(key) % kShards];
+    std::lock_guard lock(shard.mutex);
+    Bucket& b = refilled(shard, key, std::chrono::steady_clock::now());
     if (b.tokens < 1.0) return false;
     b.tokens -= 1.0;
     return true;
+}
+
+bool RateLimiter::exhausted(const std::string& key) {
+    if (rate_ <= 0) return false;
+    Shard& shard = shards_[std::hash<std::string>{}(key) % kShards];
+    std::lock_guard lock(shard.mutex);
+    auto it = shard.buckets.find(key);
+    if (it == shard.buckets.end()) return false;
+    const double refill =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - it->second.last).count() * rate_;
+    return it->second.tokens + refill < 1.0;
 }
 
 }  // namespace server

@@ -14,7 +14,10 @@ namespace server {
 class RateLimiter {
 public:
     RateLimiter(double rate, double burst);
+    // Takes one request's token from the key's bucket; false when it has none left.
     bool allow(const std::string& key);
+    // Whether the key's bucket is empty now, taking nothing.
+    bool exhausted(const std::string& key);
     bool enabled() const { return rate_ > 0; }
 
 private:
@@ -28,6 +31,8 @@ private:
     };
     static constexpr std::size_t kShards = 64;
     static constexpr std::size_t kMaxKeysPerShard = 4096;
+
+    Bucket& refilled(Shard& shard, const std::string& key, std::chrono::steady_clock::time_point now);
 
     double rate_;
     double burst_;

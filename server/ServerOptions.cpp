@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "server/TrustedProxies.h"
+
 namespace server {
 
 namespace {
@@ -14,20 +16,31 @@ bool number(const std::string& s, T& out) {
 
 }  // namespace
 
-std::string ServerOptions::versionLine() { return std::string("blast-batter-server ") + BB_VERSION; }
+std::string ServerOptions::versionLine() {
+    return std::string("blast-batter-server ") + BB_VERSION;
+}
 
 std::string ServerOptions::usage() {
     return "usage: blast-batter-server [--port N] [--bind ADDRESS] [--db PATH|postgresql://URL] [--threads N]\n"
-           "                           [--rate-limit N] [--read-rate-limit N] [--cache-ms N] [--trust-forwarded-for]\n"
-           "                           [--help] [--version]\n"
+           "                           [--rate-limit N] [--read-rate-limit N] [--auth-failure-limit N]\n"
+           "                           [--cache-ms N] [--cache-mb N]\n"
+           "                           [--max-connections N] [--max-connections-per-address N]\n"
+           "                           [--trust-forwarded-for PROXIES] [--help] [--version]\n"
            "  --port N             TCP port, 0 for a free one (default 8080)\n"
            "  --bind ADDRESS       address to listen on (default 127.0.0.1, loopback only)\n"
            "  --db LOCATION        SQLite file (default blast-batter.sqlite) or a postgresql:// URL\n"
            "  --threads N          worker threads (default: one per core)\n"
            "  --rate-limit N       writes per second per installation or address, 0 = off (default 20)\n"
            "  --read-rate-limit N  reads per second per address, 0 = off (default 200)\n"
+           "  --auth-failure-limit N  failed authentications (unknown tokens, wrong passwords) per second per\n"
+           "                       address, bursts of 10 N; past it the address waits, 0 = off (default 1)\n"
            "  --cache-ms N         how long a read answer may be reused, 0 = never (default 1000)\n"
-           "  --trust-forwarded-for  behind a load balancer: rate-limit by the last X-Forwarded-For address\n";
+           "  --cache-mb N         memory each worker thread may use for cached answers (default 8)\n"
+           "  --max-connections N  open connections in total, 0 = no cap (default: what the descriptor limit allows)\n"
+           "  --max-connections-per-address N  open connections per client address, 0 = no cap (default 256)\n"
+           "  --trust-forwarded-for PROXIES  behind load balancers: their addresses or ranges, comma-separated\n"
+           "                       (e.g. 10.0.0.5,10.1.0.0/16); requests from them are taken at the client\n"
+           "                       address they name in X-Forwarded-For\n";
 }
 
 std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>& args, std::string& error) {
@@ -42,10 +55,6 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
             o.version = true;
             continue;
         }
-        if (a == "--trust-forwarded-for") {
-            o.trustForwardedFor = true;
-            continue;
-        }
         std::string name = a, value;
         bool inlineValue = false;
         if (auto eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
@@ -54,7 +63,9 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
             inlineValue = true;
         }
         const bool known = name == "--port" || name == "--bind" || name == "--db" || name == "--threads" ||
-                           name == "--rate-limit" || name == "--read-rate-limit" || name == "--cache-ms";
+                           name == "--rate-limit" || name == "--read-rate-limit" || name == "--auth-failure-limit" ||
+                           name == "--cache-ms" || name == "--cache-mb" || name == "--max-connections" ||
+                           name == "--max-connections-per-address" || name == "--trust-forwarded-for";
         if (!known) {
             error = "unknown option: " + a;
             return std::nullopt;
@@ -90,18 +101,37 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
                 error = "--threads must be a number from 1 to 1024, not \"" + value + "\"";
                 return std::nullopt;
             }
-        } else if (name == "--rate-limit" || name == "--read-rate-limit") {
+        } else if (name == "--rate-limit" || name == "--read-rate-limit" || name == "--auth-failure-limit") {
             double r = 0;
             if (!number(value, r) || r < 0) {
                 error = name + " must be a number of requests per second (0 = off), not \"" + value + "\"";
                 return std::nullopt;
             }
-            (name == "--rate-limit" ? o.writeRate : o.readRate) = r;
+            (name == "--rate-limit" ? o.writeRate : name == "--read-rate-limit" ? o.readRate : o.authFailureRate) = r;
         } else if (name == "--cache-ms") {
             if (!number(value, o.cacheMs) || o.cacheMs < 0) {
                 error = "--cache-ms must be a number of milliseconds, not \"" + value + "\"";
                 return std::nullopt;
             }
+        } else if (name == "--cache-mb") {
+            if (!number(value, o.cacheMb) || o.cacheMb < 0 || o.cacheMb > 65536) {
+                error = "--cache-mb must be a number of megabytes from 0 to 65536, not \"" + value + "\"";
+                return std::nullopt;
+            }
+        } else if (name == "--max-connections" || name == "--max-connections-per-address") {
+            long n = 0;
+            if (!number(value, n) || n < 0 || n > 10000000) {
+                error = name + " must be a number of connections (0 = no cap), not \"" + value + "\"";
+                return std::nullopt;
+            }
+            (name == "--max-connections" ? o.maxConnections : o.maxConnectionsPerAddress) = n;
+        } else if (name == "--trust-forwarded-for") {
+            std::string why;
+            if (!TrustedProxies::parse(value, why)) {
+                error = "--trust-forwarded-for needs the load balancers' addresses (e.g. 10.0.0.5,10.1.0.0/16): " + why;
+                return std::nullopt;
+            }
+            o.trustedProxies = value;
         }
     }
     return o;

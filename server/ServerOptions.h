@@ -15,8 +15,14 @@ struct ServerOptions {
     int threads = 0;  // 0: one per core
     double writeRate = 20;
     double readRate = 200;
+    double authFailureRate = 1;  // failed authentications per second per address, bursts of 10x
     int cacheMs = 1000;
-    bool trustForwardedFor = false;
+    int cacheMb = 8;  // per worker thread
+    // Open connections in total (-1: as many as the descriptor limit leaves room for) and per
+    // client address (0: no cap).
+    long maxConnections = -1;
+    long maxConnectionsPerAddress = 256;
+    std::string trustedProxies;  // --trust-forwarded-for: the load balancers' addresses and ranges
     bool help = false;
     bool version = false;
 

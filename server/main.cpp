@@ -61,10 +61,33 @@ int main(int argc, char** argv) {
     limits.writeBurst = options->writeRate * 2;
     limits.readRate = options->readRate;
     limits.readBurst = options->readRate * 2;
+    limits.authFailureRate = options->authFailureRate;
+    limits.authFailureBurst = options->authFailureRate * 10;
     limits.cacheTtl = std::chrono::milliseconds(options->cacheMs);
+    limits.cacheBytes = static_cast<std::size_t>(options->cacheMb) * 1024 * 1024;
     server::ApiHandler handler(service, limits);
     server::HttpLimits httpLimits;
-    httpLimits.trustForwardedFor = options->trustForwardedFor;
+    if (!options->trustedProxies.empty()) {
+        std::string why;
+        httpLimits.trustedProxies = *server::TrustedProxies::parse(options->trustedProxies, why);
+    }
+    // Connections need descriptors: take what the system allows, and keep room below it for the
+    // database, the listening sockets and the log, so that a flood meets the cap, not EMFILE.
+    const auto descriptors = server::ConnectionGate::raiseDescriptorLimit();
+    const std::size_t reserve = 64 + 6 * static_cast<std::size_t>(threads);
+    httpLimits.maxConnections = options->maxConnections >= 0
+                                    ? static_cast<std::size_t>(options->maxConnections)
+                                    : server::ConnectionGate::connectionsFor(descriptors.now, reserve);
+    httpLimits.maxConnectionsPerAddress = static_cast<std::size_t>(options->maxConnectionsPerAddress);
+    if (options->maxConnections > 0 && static_cast<std::uint64_t>(options->maxConnections) + reserve > descriptors.now)
+        logLine("server: warning: --max-connections " + std::to_string(options->maxConnections) +
+                " is more than the descriptor limit (" + std::to_string(descriptors.now) + ") leaves room for");
+    logLine("server: descriptor limit " + std::to_string(descriptors.now) +
+            (descriptors.now != descriptors.before ? " (raised from " + std::to_string(descriptors.before) + ")" : "") +
+            "; at most " + (httpLimits.maxConnections ? std::to_string(httpLimits.maxConnections) : "unlimited") +
+            " connections, " +
+            (httpLimits.maxConnectionsPerAddress ? std::to_string(httpLimits.maxConnectionsPerAddress) : "unlimited") +
+            " per address");
     server::HttpServer http(handler, httpLimits, logLine);
     try {
         http.start(options->bind, options->port, threads);

@@ -41,12 +41,12 @@ trap cleanup EXIT
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()'; }
 
 # --- the server, limits raised so that one benchmark client is not throttled (the limiter
-# still runs on every request) ---
+# still runs on every request); its connections all come from 127.0.0.1, so no cap per address ---
 port=$(free_port)
 db="${BENCH_DB:-$work/bench.sqlite}"
 engine=$([[ "$db" == postgres* ]] && echo PostgreSQL || echo SQLite)
 "$server_bin" --port "$port" --db "$db" --threads "$threads" \
-  --rate-limit 100000000 --read-rate-limit 100000000 2>"$work/server.log" &
+  --rate-limit 100000000 --read-rate-limit 100000000 --max-connections-per-address 0 2>"$work/server.log" &
 server_pid=$!
 for _ in $(seq 100); do
   curl -sf "http://127.0.0.1:$port/api/health" >/dev/null 2>&1 && break
@@ -78,7 +78,7 @@ rows=$(python3 -c 'import json,sys; print(len(json.load(open(sys.argv[1]))["resu
 # in the database, for reference (the targets are for the server as it runs by default).
 uport=$(free_port)
 "$server_bin" --port "$uport" --db "$db" --threads "$threads" --cache-ms 0 \
-  --rate-limit 100000000 --read-rate-limit 100000000 2>"$work/uncached.log" &
+  --rate-limit 100000000 --read-rate-limit 100000000 --max-connections-per-address 0 2>"$work/uncached.log" &
 uncached_pid=$!
 for _ in $(seq 100); do
   curl -sf "http://127.0.0.1:$uport/api/health" >/dev/null 2>&1 && break

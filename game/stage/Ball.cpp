@@ -155,12 +155,7 @@ void Ball::hide(SceneObject* obj) {
 
 void Ball::start() {
     platform::Engine& e = engine();
-    // A missing resource leaves its effect out (and says so once); the ball plays on.
-    auto load = [&](const char* name) {
-        if (e.hasPrefab(name)) return std::string(name);
-        e.log().error("Ball", std::string("resource '") + name + "' is missing");
-        return std::string();
-    };
+    auto load = [this](const char* name) { return loadResource(name); };
     SceneObject& self = sceneObject();
 
     const StageTable::Row& row = stage();
@@ -213,16 +208,26 @@ void Ball::start() {
     if (SceneObject* num = e.find("Canvas/NumTMP")) destroyNumText = num->getComponent<platform::Label>();
     cutinCount = 0;
 
+    makePool();
+}
+
+std::string Ball::loadResource(const char* name) {
+    // A missing resource leaves its effect out (and says so once); the ball plays on.
+    if (engine().hasPrefab(name)) return name;
+    engine().log().error(className(), std::string("resource '") + name + "' is missing");
+    return {};
+}
+
+void Ball::makePool() {
     // The whole debris pool is made now, so a crush costs no object creation.
     poolObjList.clear();
-    if (!cube.empty()) {
-        poolObjList.reserve(kPoolSize);
-        for (int i = 0; i < kPoolSize; ++i) {
-            SceneObject* block = e.instantiate(cube, startPos);
-            if (!block) break;
-            block->setActive(false);
-            poolObjList.emplace_back(block);
-        }
+    if (cube.empty()) return;
+    poolObjList.reserve(kPoolSize);
+    for (int i = 0; i < kPoolSize; ++i) {
+        SceneObject* block = engine().instantiate(cube, startPos);
+        if (!block) break;
+        block->setActive(false);
+        poolObjList.emplace_back(block);
     }
 }
 

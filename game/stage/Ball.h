@@ -46,12 +46,14 @@ public:
     void onTriggerEnter(platform::Collider& other) override;
 
     // --- Operations (deferred-call targets and public entry points) -------------------------
+    // The reduced balls (game/special) are variants of this one: they keep `ResetAll` and
+    // their own sound and camera operations, which the deferred calls by name reach.
     void ResetAll();
     void Homerun();
-    void Sound();
-    void CreateCamera();
+    virtual void Sound();
+    virtual void CreateCamera();
     void MoveFaceCamera();
-    void DestCamera();
+    virtual void DestCamera();
     void Explosion();
     void Fireworks();
     void HappyEnd();
@@ -140,6 +142,10 @@ protected:
     void setBatterBool(const char* param, bool value);
     platform::SceneObject* spawn(const std::string& resource, platform::Vec3 at);
     void hide(platform::SceneObject* obj);
+    // The resource's name when the build has it; empty (and logged) when it is missing.
+    std::string loadResource(const char* name);
+    // Makes the `kPoolSize` inactive debris blocks from `cube` at `startPos`.
+    void makePool();
 
     // Shorthands of the rules.
     void count();

@@ -5,6 +5,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 
 namespace game {
@@ -32,10 +33,15 @@ void Bat::met(const platform::SceneObject& other) {
     if (name.find("Sphere") != std::string::npos) {
         if (auto* c = capsule()) c->setEnabled(false);
     }
-    if (name.find("Zombie") != std::string::npos) {
-        if (StoredSettings(engine()).soundOn() && audioSource && sound1) audioSource->playOneShot(sound1);
-    }
+    metZombie(other);
 }
+
+void Bat::metZombie(const platform::SceneObject& other) {
+    if (other.name().find("Zombie") == std::string::npos) return;
+    if (StoredSettings(engine()).soundOn() && audioSource && sound1) audioSource->playOneShot(sound1);
+}
+
+void Bat::onTriggerEnter(platform::Collider& other) { metZombie(other.sceneObject()); }
 
 void Bat::onContact(const platform::Collision& collision) {
     if (collision.sceneObject) met(*collision.sceneObject);

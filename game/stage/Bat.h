@@ -23,6 +23,10 @@ public:
     void start() override;
     void update() override;
     void onContact(const platform::Collision& collision) override;
+    // The bat is a trigger volume, so a zombie it meets is reported as a trigger entry. Only
+    // the zombie's sound is taken from it: the ball's entry is the ball's to handle, and
+    // switching the capsule off in the middle of that event would take the hit away from it.
+    void onTriggerEnter(platform::Collider& other) override;
 
     // Animation event of the swing.
     void ElaseCollider();
@@ -33,6 +37,7 @@ public:
 
 private:
     void met(const platform::SceneObject& other);
+    void metZombie(const platform::SceneObject& other);
     platform::CapsuleCollider* capsule() const;
 };
 

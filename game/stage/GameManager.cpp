@@ -12,6 +12,7 @@
 #include "game/state/StageChoice.h"
 #include "game/state/StageTable.h"
 #include "game/state/StoredSettings.h"
+#include "game/targets/Robot.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
@@ -74,10 +75,9 @@ int32_t GameManager::TimeOutWeight(int32_t stageNum) { return StageTable::row(st
 bool GameManager::robotStage() const { return StageTable::active(engine()).robot; }
 
 bool GameManager::robotStarted() const {
-    // The robot raises its controller's "Stop" in the frame it stands on the mound, which is
-    // when its own isStop turns false.
-    auto* robotAnim = componentOf<platform::Animator>(robot.get());
-    return robotAnim && robotAnim->getBool("Stop");
+    // The robot's own word: its `isStop` turns false on the mound, or by its `Stop` event.
+    auto* r = componentOf<Robot>(robot.get());
+    return r && !r->isStop;
 }
 
 void GameManager::awake() {

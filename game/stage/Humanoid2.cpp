@@ -3,6 +3,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 
 namespace game {
 
@@ -22,7 +23,13 @@ void Humanoid2::start() {
     robot = e.find("Robot");
     pit = e.find("Humanoid2");
     ballCamera = e.find("Ball Camera");
+    ball = sceneObject().child("Sphere");
     suprise = false;
+}
+
+bool Humanoid2::ballOut() const {
+    auto* mesh = ball ? ball->getComponent<platform::MeshRenderer>() : nullptr;
+    return mesh && mesh->enabled();
 }
 
 void Humanoid2::update() {
@@ -46,7 +53,7 @@ void Humanoid2::update() {
         auto* cam = camObj->getComponent<platform::Camera>();
         following = camObj->activeInHierarchy() && cam && cam->isActiveAndEnabled();
     }
-    if (following) return;
+    if (following || ballOut()) return;
     auto& t = transform();
     t.setPosition(t.position() + t.forward() * (kRunSpeed * engine().deltaTime()));
     if (auto* r = robot.get(); r && t.position().x < r->transform().position().x) sceneObject().setActive(false);

@@ -1,6 +1,7 @@
 #pragma once
 // The pitcher "Humanoid2". In the robot stage it watches the zombies: one that comes within
-// reach surprises it, its animation sets it running, and it leaves the field past the robot.
+// reach surprises it, its animation sets it running, and it leaves the field past the robot;
+// it holds still while the ball camera follows a batted ball, and while its own ball is out.
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ public:
 
     bool suprise = false;
     platform::ObjectRef pit;
+    // Its ball, the child "Sphere": shown from the release until the ball is reset. A pitcher
+    // that ran while it is out would carry it off, pitched or batted, since it is its child.
+    platform::ObjectRef ball;
     platform::ObjectRef ballCamera;
     std::vector<platform::ObjectRef> objs;
 
@@ -39,6 +43,7 @@ public:
 
 private:
     platform::Animator* animator() const;
+    bool ballOut() const;
 };
 
 } // namespace game

@@ -121,8 +121,8 @@ inline constexpr float kPitchClipSeconds = 2.6f;
 // Surprise (robot stage): the pitcher jumps back and starts running 0.8 s later.
 inline constexpr float kSurpriseSeconds = 1.0f;
 inline constexpr float kSurpriseRunAt = 0.8f;
-// The run lasts 12 s at 3 units per second; if the pitcher has not passed the robot by then it
-// leaves anyway (`Escape`), so the stage never waits for it.
-inline constexpr float kRunSeconds = 12.0f;
+// The run, at 3 units per second, goes on until the pitcher has passed the robot, however long
+// the ball camera or its own ball in the air hold it; one stride swings the arms back and forth.
+inline constexpr float kRunStrideSeconds = 0.8f;
 
 }  // namespace game::tuning

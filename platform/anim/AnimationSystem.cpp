@@ -8,7 +8,9 @@
 namespace platform {
 
 void AnimationSystem::add(Animator* a) {
-    if (std::find(live_.begin(), live_.end(), a) == live_.end()) live_.push_back(a);
+    if (std::find(live_.begin(), live_.end(), a) != live_.end()) return;
+    live_.push_back(a);
+    joined_ = true;
 }
 
 void AnimationSystem::remove(Animator* a) {
@@ -75,7 +77,11 @@ void AnimationSystem::animate(Engine& engine, float dt) {
             false);
     }
     if (live_.empty()) return;
-    sortByHierarchy(engine);
+    if (joined_ || engine.hierarchyVersion() != hierarchySeen_) {
+        sortByHierarchy(engine);
+        joined_ = false;
+        hierarchySeen_ = engine.hierarchyVersion();
+    }
 
     // No game code runs while poses are applied, so the list cannot change under us here.
     pending_.clear();

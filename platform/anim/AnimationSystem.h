@@ -5,6 +5,7 @@
 // An event whose animator was destroyed or deactivated by an earlier handler is dropped.
 // The engine set-up adds it (Systems::Animation).
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -35,6 +36,12 @@ private:
     void sortByHierarchy(Engine& engine);
 
     std::vector<Animator*> live_;
+    // The order holds until an animator joins or an object changes parents: objects are only
+    // ever added after their siblings, and one that leaves drops out of the order (its handle
+    // goes empty or it is no longer live), so nothing else can change it. A stage full of
+    // walkers would otherwise pay the sort in every frame.
+    bool joined_ = true;
+    std::uint64_t hierarchySeen_ = 0;
     bool scanned_ = false;
     std::vector<Handle<Animator>> order_;
     std::vector<std::pair<std::vector<std::size_t>, Animator*>> keyed_;

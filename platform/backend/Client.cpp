@@ -23,6 +23,20 @@ bool networkFailure(const Error& e) {
     return e.code == "network" || e.code == "timeout";
 }
 
+// Runs one transport step; whatever it throws (an answer that breaks a parser, memory, a store
+// failure outside the service's guard) becomes the operation's error instead of leaving the
+// worker thread, which would end the game.
+template <typename T, typename F>
+Result<T> safely(F&& step) {
+    try {
+        return step();
+    } catch (const std::exception& e) {
+        return Error{"client_failure", std::string("The ranking operation failed in this game (") + e.what() + ")."};
+    } catch (...) {
+        return Error{"client_failure", "The ranking operation failed in this game."};
+    }
+}
+
 }  // namespace
 
 Client::Client(ClientConfig config) : config_(std::move(config)) {
@@ -37,7 +51,11 @@ Client::Client(ClientConfig config) : config_(std::move(config)) {
     if (!config_.serverUrl.empty()) {
         post([this] {
             if (!ensureTransport()) return;
-            reachable_ = transport_->probe();
+            try {
+                reachable_ = transport_->probe();
+            } catch (...) {
+                reachable_ = false;
+            }
         });
     }
 }
@@ -51,24 +69,70 @@ Client::~Client() {
     worker_.join();
 }
 
-void Client::loadIdentity() {
-    std::ifstream in(identityFile_);
-    if (!in) return;
-    std::stringstream text;
-    text << in.rdbuf();
-    auto j = nlohmann::json::parse(text.str(), nullptr, false);
+namespace {
+
+// The identity file's members, checked: a member of the wrong type or shape makes the file
+// damaged. Nothing when it is; `why` then says what is wrong.
+std::optional<Client::SavedIdentity> parseIdentity(const std::string& text, std::string& why) {
+    auto j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded()) {
+        why = "not JSON";
+        return std::nullopt;
+    }
     if (!j.is_object()) {
-        // A damaged identity file costs only the identity: the device gets a new one.
-        if (config_.log)
-            complete(
-                [log = config_.log] { log("backend: the saved backend identity was unreadable; starting afresh"); });
+        why = "not a JSON object";
+        return std::nullopt;
+    }
+    Client::SavedIdentity out;
+    auto member = [&](const char* name, std::string& into, bool token) {
+        auto it = j.find(name);
+        if (it == j.end()) return true;
+        if (!it->is_string()) {
+            why = std::string("\"") + name + "\" is not text";
+            return false;
+        }
+        into = it->get<std::string>();
+        if (token && !into.empty() && !Secrets::wellFormedToken(into)) {  // empty: none yet
+            why = std::string("\"") + name + "\" is not a token";
+            return false;
+        }
+        return true;
+    };
+    if (!member("installationToken", out.installationToken, true) || !member("sessionToken", out.sessionToken, true) ||
+        !member("userName", out.userName, false))
+        return std::nullopt;
+    if (out.sessionToken.empty()) out.userName.clear();
+    return out;
+}
+
+}  // namespace
+
+void Client::loadIdentity() {
+    std::error_code ec;
+    if (!fs::exists(identityFile_, ec)) return;
+    std::ifstream in(identityFile_, std::ios::binary);
+    std::stringstream text;
+    if (in) text << in.rdbuf();
+    std::string why = "cannot be read";
+    auto saved = in ? parseIdentity(text.str(), why) : std::nullopt;
+    if (saved) {
+        std::lock_guard lock(identityMutex_);
+        identity_ = *saved;
         return;
     }
-    std::lock_guard lock(identityMutex_);
-    identity_.installationToken = j.value("installationToken", "");
-    identity_.sessionToken = j.value("sessionToken", "");
-    identity_.userName = j.value("userName", "");
-    if (identity_.sessionToken.empty()) identity_.userName.clear();
+    // A damaged identity costs only the identity: the file is kept aside for a look, and the
+    // device asks for a new one (its old records stay with the old identity).
+    std::string aside;
+    for (int n = 1;; ++n) {
+        aside = identityFile_ + ".damaged-" + std::to_string(n);
+        if (!fs::exists(aside, ec)) break;
+    }
+    fs::rename(identityFile_, aside, ec);
+    const std::string line =
+        "backend: the saved backend identity " + identityFile_ + " is damaged (" + why + "); " +
+        (ec ? "it could not be moved aside (" + ec.message() + ") and will be replaced" : "kept it as " + aside) +
+        "; starting with a new identity";
+    if (config_.log) complete([log = config_.log, line] { log(line); });
 }
 
 void Client::saveIdentity() {
@@ -91,7 +155,7 @@ void Client::saveIdentity() {
         std::ofstream out(tmp, std::ios::trunc);
         if (!out) return;
         chmod(tmp.c_str(), S_IRUSR | S_IWUSR);
-        out << j.dump();
+        out << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         if (!out.flush()) return;
     }
     fs::rename(tmp, identityFile_, ec);
@@ -123,7 +187,17 @@ void Client::run() {
             work_.pop_front();
             busy_ = true;
         }
-        job();
+        try {
+            job();
+        } catch (...) {
+            // Every operation turns its own failures into its completion (see safely); this only
+            // keeps the worker, and with it the game, alive whatever else goes wrong.
+            if (config_.log) {
+                try {
+                    complete([log = config_.log] { log("backend: an operation failed unexpectedly"); });
+                } catch (...) {}
+            }
+        }
     }
 }
 
@@ -183,6 +257,10 @@ bool Client::ensureInstallation(Error& error) {
         error = inst.error();
         return false;
     }
+    if (!Secrets::wellFormedToken(inst.value().token)) {
+        error = Error{"bad_response", "The ranking server sent an answer this game does not understand."};
+        return false;
+    }
     {
         std::lock_guard lock(identityMutex_);
         identity_.installationToken = inst.value().token;
@@ -196,6 +274,11 @@ bool Client::ensureInstallation(Error& error) {
 // logs the user out locally.
 template <typename T, typename Op>
 Result<T> Client::withIdentity(Op op) {
+    return safely<T>([&] { return withIdentityUnguarded<T>(op); });
+}
+
+template <typename T, typename Op>
+Result<T> Client::withIdentityUnguarded(Op op) {
     if (!ensureTransport()) return *transportError_;
     for (int attempt = 0; attempt < 2; ++attempt) {
         Error error;
@@ -246,7 +329,7 @@ void Client::remove(const std::string& className, const std::string& objectId, S
 template <typename T, typename Op>
 static Result<T> plain(bool ready, const std::optional<Error>& failure, Op op) {
     if (!ready) return *failure;
-    return op();
+    return safely<T>(op);
 }
 
 void Client::get(const std::string& className, const std::string& objectId, Callback<Record> done) {
@@ -261,7 +344,9 @@ void Client::get(const std::string& className, const std::string& objectId, Call
 void Client::find(Query query, Callback<std::vector<Record>> done) {
     post([this, query = std::move(query), done = std::move(done)] {
         auto result =
-            plain<std::vector<Record>>(ensureTransport(), transportError_, [&] { return transport_->find(query); });
+            query.mine ? withIdentity<std::vector<Record>>([&](const Caller& c) { return transport_->find(c, query); })
+                       : plain<std::vector<Record>>(ensureTransport(), transportError_,
+                                                    [&] { return transport_->find(Caller{}, query); });
         noteOutcome(result.ok() ? nullptr : &result.error());
         if (done) complete([done, result] { done(result); });
     });
@@ -269,7 +354,10 @@ void Client::find(Query query, Callback<std::vector<Record>> done) {
 
 void Client::count(Query query, Callback<std::int64_t> done) {
     post([this, query = std::move(query), done = std::move(done)] {
-        auto result = plain<std::int64_t>(ensureTransport(), transportError_, [&] { return transport_->count(query); });
+        auto result = query.mine
+                          ? withIdentity<std::int64_t>([&](const Caller& c) { return transport_->count(c, query); })
+                          : plain<std::int64_t>(ensureTransport(), transportError_,
+                                                [&] { return transport_->count(Caller{}, query); });
         noteOutcome(result.ok() ? nullptr : &result.error());
         if (done) complete([done, result] { done(result); });
     });
@@ -292,7 +380,10 @@ void Client::logIn(const std::string& userName, const std::string& password, Sta
 }
 
 // On the worker: keeps the new session (token and user name, never the password).
-void Client::startSession(const Result<Session>& session, const StatusCallback& done) {
+void Client::startSession(const Result<Session>& answer, const StatusCallback& done) {
+    Result<Session> session = answer;
+    if (session.ok() && !Secrets::wellFormedToken(session.value().token))
+        session = Error{"bad_response", "The ranking server sent an answer this game does not understand."};
     noteOutcome(session.ok() ? nullptr : &session.error());
     Status result = session.ok() ? Status(Done{}) : Status(session.error());
     if (session.ok()) {
@@ -317,6 +408,25 @@ void Client::logOut(StatusCallback done) {
             if (result.ok() || result.errorCode() == "invalid_session") {
                 forgetSession();
                 result = Done{};
+            }
+        }
+        if (done) complete([done, result] { done(result); });
+    });
+}
+
+void Client::logOutEverywhere(StatusCallback done) {
+    post([this, done = std::move(done)] {
+        const std::string token = sessionToken();
+        Status result = Status::failure("not_logged_in", "No user is logged in.");
+        if (!token.empty()) {
+            auto ended =
+                plain<int>(ensureTransport(), transportError_, [&] { return transport_->logOutEverywhere(token); });
+            noteOutcome(ended.ok() ? nullptr : &ended.error());
+            if (ended.ok() || ended.errorCode() == "invalid_session") {
+                forgetSession();
+                result = Done{};
+            } else {
+                result = ended.error();
             }
         }
         if (done) complete([done, result] { done(result); });

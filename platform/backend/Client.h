@@ -50,16 +50,21 @@ public:
     Client(const Client&) = delete;
     Client& operator=(const Client&) = delete;
 
-    // Creates the record when it has no object id yet, else saves its fields.
+    // Creates the record when it has no object id yet, else saves its fields (owner only). The
+    // answer to a create in a ranking class carries Record::ranked and Record::rank.
     void save(Record record, Callback<Record> done);
     void remove(const std::string& className, const std::string& objectId, StatusCallback done);
     void get(const std::string& className, const std::string& objectId, Callback<Record> done);
+    // A query with ownedByMe() finds this device's own records (its installation's or its
+    // logged-in user's), e.g. the player's record in a ranking class.
     void find(Query query, Callback<std::vector<Record>> done);
     void count(Query query, Callback<std::int64_t> done);
 
     void signUp(const std::string& userName, const std::string& password, StatusCallback done);
     void logIn(const std::string& userName, const std::string& password, StatusCallback done);
     void logOut(StatusCallback done);
+    // Ends the user's sessions on every device (this one included).
+    void logOutEverywhere(StatusCallback done);
     // Asks the backend whether the kept session is still good; logs out locally if not.
     void refreshCurrentUser(StatusCallback done);
 
@@ -80,12 +85,15 @@ public:
     // waiting for deliverCompletions). For shutdown paths and tests.
     void waitUntilIdle();
 
-private:
-    struct Identity {
+    // What the identity file in dataDir holds.
+    struct SavedIdentity {
         std::string installationToken;
         std::string sessionToken;
         std::string userName;
     };
+
+private:
+    using Identity = SavedIdentity;
 
     void post(std::function<void()> work);
     void complete(std::function<void()> callback);
@@ -100,6 +108,8 @@ private:
     void forgetSession();
     template <typename T, typename Op>
     Result<T> withIdentity(Op op);
+    template <typename T, typename Op>
+    Result<T> withIdentityUnguarded(Op op);
 
     ClientConfig config_;
     std::string identityFile_;

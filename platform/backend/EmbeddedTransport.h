@@ -31,11 +31,12 @@ public:
     Result<Record> getRecord(const std::string& cls, const std::string& id) override {
         return service_->getRecord(cls, id);
     }
-    Result<std::vector<Record>> find(const Query& q) override { return service_->find(q); }
-    Result<std::int64_t> count(const Query& q) override { return service_->count(q); }
+    Result<std::vector<Record>> find(const Caller& c, const Query& q) override { return service_->find(c, q); }
+    Result<std::int64_t> count(const Caller& c, const Query& q) override { return service_->count(c, q); }
     Result<Session> signUp(const std::string& u, const std::string& p) override { return service_->signUp(u, p); }
     Result<Session> logIn(const std::string& u, const std::string& p) override { return service_->logIn(u, p); }
     Status logOut(const std::string& token) override { return service_->logOut(token); }
+    Result<int> logOutEverywhere(const std::string& token) override { return service_->logOutEverywhere(token); }
     Result<User> currentUser(const std::string& token) override { return service_->currentUser(token); }
 
 private:

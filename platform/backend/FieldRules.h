@@ -26,9 +26,18 @@ public:
     static std::optional<Error> checkCreate(const Record& record);
     static std::optional<Error> checkUpdate(const Record& record);
     static std::optional<Error> checkQuery(const Query& query, int maxLimit);
-    // Well-formed UTF-8 without control characters, 1..maxChars code points.
+    // Well-formed UTF-8 without control or format characters (the Unicode categories Cc and Cf:
+    // C0 and C1 controls, zero-width and bidirectional marks), 1..maxChars code points in NFC.
     static bool validText(const std::string& text, std::size_t maxChars);
     static std::size_t utf8Length(const std::string& text);  // code points; 0 for bad UTF-8
+    // The text in the form the backend keeps (NFC), or nothing for text that is not UTF-8.
+    static std::optional<std::string> normalized(const std::string& text);
+    // Every text field of the record in NFC (fields that are not UTF-8 are left for the checks).
+    static void normalize(Record& record);
+    // What makes user names one: two names with the same key differ only by case or by
+    // normalisation (canonical or compatibility forms, e.g. full-width letters): NFKC_Casefold.
+    // Empty for text that is not UTF-8.
+    static std::string nameKey(const std::string& name);
 };
 
 }  // namespace platform::backend

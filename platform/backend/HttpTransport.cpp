@@ -7,6 +7,8 @@
 #include <curl/curl.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/backend/Secrets.h"
+
 namespace platform::backend {
 
 using nlohmann::json;
@@ -15,8 +17,22 @@ namespace {
 
 std::once_flag curlInit;
 
+// No answer of this API comes near this (a thousand records of the longest names are below a
+// megabyte): a larger one is refused before it takes the game's memory.
+constexpr std::size_t kMaxAnswerBytes = 8 * 1024 * 1024;
+
+struct Collected {
+    std::string body;
+    bool tooLarge = false;
+};
+
 std::size_t collect(char* data, std::size_t size, std::size_t n, void* out) {
-    static_cast<std::string*>(out)->append(data, size * n);
+    auto* c = static_cast<Collected*>(out);
+    if (c->body.size() + size * n > kMaxAnswerBytes) {
+        c->tooLarge = true;
+        return 0;  // ends the transfer
+    }
+    c->body.append(data, size * n);
     return size * n;
 }
 
@@ -50,29 +66,65 @@ Error badAnswer() {
     return Error{"bad_response", "The ranking server sent an answer this game does not understand."};
 }
 
+// The member `name` of an object as text: nothing when it is missing (and not `required`) or of
+// another type. Every read of an answer goes through these, so a wrong type is a bad answer, never
+// an exception.
+bool textMember(const json& j, const char* name, std::string& out, bool required) {
+    auto it = j.find(name);
+    if (it == j.end()) return !required;
+    if (!it->is_string()) return false;
+    out = it->get<std::string>();
+    return true;
+}
+
+std::optional<std::int32_t> int32Of(const json& v) {
+    if (!v.is_number_integer()) return std::nullopt;
+    if (v.is_number_unsigned()) {
+        const auto u = v.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) return std::nullopt;
+        return static_cast<std::int32_t>(u);
+    }
+    const auto i = v.get<std::int64_t>();
+    if (i < std::numeric_limits<std::int32_t>::min() || i > std::numeric_limits<std::int32_t>::max())
+        return std::nullopt;
+    return static_cast<std::int32_t>(i);
+}
+
 Result<Record> recordFrom(const json& j) {
-    if (!j.is_object() || !j.contains("objectId") || !j["objectId"].is_string() || !j.contains("fields") ||
-        !j["fields"].is_object())
-        return badAnswer();
     Record r;
-    r.className = j.value("className", "");
-    r.objectId = j["objectId"].get<std::string>();
-    for (auto it = j["fields"].begin(); it != j["fields"].end(); ++it) {
+    if (!j.is_object() || !textMember(j, "className", r.className, false) ||
+        !textMember(j, "objectId", r.objectId, true) || r.objectId.empty())
+        return badAnswer();
+    auto fields = j.find("fields");
+    if (fields == j.end() || !fields->is_object()) return badAnswer();
+    for (auto it = fields->begin(); it != fields->end(); ++it) {
         if (it->is_string()) {
             r.fields[it.key()] = it->get<std::string>();
-        } else if (it->is_number_integer()) {
-            auto v = it->get<std::int64_t>();
-            if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
-                return badAnswer();
-            r.fields[it.key()] = static_cast<std::int32_t>(v);
+        } else if (auto v = int32Of(*it)) {
+            r.fields[it.key()] = *v;
+        } else {
+            return badAnswer();
         }
+    }
+    // Only in the answer to a create.
+    if (auto ranked = j.find("ranked"); ranked != j.end()) {
+        if (!ranked->is_boolean()) return badAnswer();
+        r.ranked = ranked->get<bool>();
+    }
+    if (auto rank = j.find("rank"); rank != j.end()) {
+        auto v = int32Of(*rank);
+        if (!v || *v < 1) return badAnswer();
+        r.rank = *v;
     }
     return r;
 }
 
 Result<Session> sessionFrom(const json& j) {
-    if (!j.is_object() || !j.contains("sessionToken") || !j["sessionToken"].is_string()) return badAnswer();
-    return Session{User{j.value("userId", ""), j.value("username", "")}, j["sessionToken"].get<std::string>()};
+    Session s;
+    if (!j.is_object() || !textMember(j, "sessionToken", s.token, true) || !textMember(j, "userId", s.user.id, false) ||
+        !textMember(j, "username", s.user.name, true))
+        return badAnswer();
+    return s;
 }
 
 }  // namespace
@@ -86,16 +138,40 @@ struct HttpTransport::Exchange {
 
 namespace {
 
+// What a failed transfer means to the player: the server is away (network), slow (timeout), or
+// there and answering something that is not this API (bad_response).
+Error transferError(CURLcode rc, bool tooLarge) {
+    switch (rc) {
+    case CURLE_OPERATION_TIMEDOUT:
+        return Error{"timeout",
+                     std::string("The ranking server did not answer in time (") + curl_easy_strerror(rc) + ")."};
+    case CURLE_WRITE_ERROR:
+        if (tooLarge) return Error{"bad_response", "The ranking server sent an answer far larger than any it should."};
+        [[fallthrough]];
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_BAD_CONTENT_ENCODING:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+        return Error{"bad_response", std::string("The ranking server sent an answer this game does not understand (") +
+                                         curl_easy_strerror(rc) + ")."};
+    default:
+        return Error{"network", std::string("Cannot reach the ranking server (") + curl_easy_strerror(rc) + ")."};
+    }
+}
+
 HttpTransport::Exchange perform(CURL* curl, const std::string& method, const std::string& url, const std::string* body,
                                 const Caller& caller, long connectMs, long totalMs) {
     HttpTransport::Exchange ex;
-    std::string response;
+    Collected response;
     curl_easy_reset(curl);
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, connectMs);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, totalMs);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxAnswerBytes));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response);
     curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
@@ -108,31 +184,38 @@ HttpTransport::Exchange perform(CURL* curl, const std::string& method, const std
     }
     curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
     headers = curl_slist_append(headers, "Accept: application/json");
-    if (!caller.installationToken.empty())
+    // Tokens come from this game's own identity file or the server's answers; a malformed one is
+    // never put in a header.
+    if (!caller.installationToken.empty() && Secrets::wellFormedToken(caller.installationToken))
         headers = curl_slist_append(headers, ("X-Installation-Token: " + caller.installationToken).c_str());
-    if (!caller.sessionToken.empty())
+    if (!caller.sessionToken.empty() && Secrets::wellFormedToken(caller.sessionToken))
         headers = curl_slist_append(headers, ("X-Session-Token: " + caller.sessionToken).c_str());
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     CURLcode rc = curl_easy_perform(curl);
     curl_slist_free_all(headers);
+    if (rc == CURLE_FILESIZE_EXCEEDED) {
+        response.tooLarge = true;
+        rc = CURLE_WRITE_ERROR;
+    }
     if (rc != CURLE_OK) {
-        const bool timeout = rc == CURLE_OPERATION_TIMEDOUT;
-        ex.error = Error{
-            timeout ? "timeout" : "network",
-            std::string(timeout ? "The ranking server did not answer in time (" : "Cannot reach the ranking server (") +
-                curl_easy_strerror(rc) + ")."};
+        ex.error = transferError(rc, response.tooLarge);
         return ex;
     }
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &ex.status);
-    ex.body = json::parse(response, nullptr, false);
-    if (ex.status >= 400) {
-        if (ex.body.is_object() && ex.body.contains("error") && ex.body["error"].is_object())
-            ex.error = Error{ex.body["error"].value("code", "error"),
-                             ex.body["error"].value("message", "The server refused the request.")};
+    ex.body = json::parse(response.body, nullptr, false);
+    if (ex.status < 200 || ex.status >= 300) {
+        std::string code, message;
+        const json* err = nullptr;
+        if (ex.body.is_object()) {
+            auto it = ex.body.find("error");
+            if (it != ex.body.end() && it->is_object()) err = &*it;
+        }
+        if (err && textMember(*err, "code", code, true) && textMember(*err, "message", message, true) && !code.empty())
+            ex.error = Error{code, message};
         else
             ex.error = Error{"http_" + std::to_string(ex.status),
                              "The ranking server answered HTTP " + std::to_string(ex.status) + "."};
-    } else if (ex.body.is_discarded()) {
+    } else if (!ex.body.is_object()) {
         ex.error = badAnswer();
     }
     return ex;
@@ -163,8 +246,11 @@ bool HttpTransport::probe() {
 Result<Installation> HttpTransport::createInstallation() {
     auto ex = BB_PERFORM("POST", "/api/installations", nullptr, Caller{});
     if (ex.error) return *ex.error;
-    if (!ex.body.contains("installationToken") || !ex.body["installationToken"].is_string()) return badAnswer();
-    return Installation{ex.body.value("installationId", ""), ex.body["installationToken"].get<std::string>()};
+    Installation inst;
+    if (!textMember(ex.body, "installationId", inst.id, false) ||
+        !textMember(ex.body, "installationToken", inst.token, true))
+        return badAnswer();
+    return inst;
 }
 
 Result<Record> HttpTransport::createRecord(const Caller& caller, const Record& record) {
@@ -203,18 +289,20 @@ std::string queryString(const Query& q, bool count) {
     if (q.greaterThan)
         s += "gt." + escapeSegment(q.greaterThan->field) + "=" + std::to_string(q.greaterThan->value) + "&";
     if (count) s += "count=1&";
+    if (q.mine) s += "owner=me&";
     s.pop_back();
     return s;
 }
 
 }  // namespace
 
-Result<std::vector<Record>> HttpTransport::find(const Query& q) {
-    auto ex = BB_PERFORM("GET", queryString(q, false), nullptr, Caller{});
+Result<std::vector<Record>> HttpTransport::find(const Caller& caller, const Query& q) {
+    auto ex = BB_PERFORM("GET", queryString(q, false), nullptr, q.mine ? caller : Caller{});
     if (ex.error) return *ex.error;
-    if (!ex.body.contains("results") || !ex.body["results"].is_array()) return badAnswer();
+    auto results = ex.body.find("results");
+    if (results == ex.body.end() || !results->is_array()) return badAnswer();
     std::vector<Record> out;
-    for (const auto& j : ex.body["results"]) {
+    for (const auto& j : *results) {
         auto r = recordFrom(j);
         if (!r) return r.error();
         out.push_back(std::move(r.value()));
@@ -222,11 +310,15 @@ Result<std::vector<Record>> HttpTransport::find(const Query& q) {
     return out;
 }
 
-Result<std::int64_t> HttpTransport::count(const Query& q) {
-    auto ex = BB_PERFORM("GET", queryString(q, true), nullptr, Caller{});
+Result<std::int64_t> HttpTransport::count(const Caller& caller, const Query& q) {
+    auto ex = BB_PERFORM("GET", queryString(q, true), nullptr, q.mine ? caller : Caller{});
     if (ex.error) return *ex.error;
-    if (!ex.body.contains("count") || !ex.body["count"].is_number_integer()) return badAnswer();
-    return ex.body["count"].get<std::int64_t>();
+    auto n = ex.body.find("count");
+    if (n == ex.body.end() || !n->is_number_integer()) return badAnswer();
+    if (n->is_number_unsigned() && n->get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) return badAnswer();
+    const auto count = n->get<std::int64_t>();
+    if (count < 0) return badAnswer();
+    return count;
 }
 
 Result<Session> HttpTransport::signUp(const std::string& userName, const std::string& password) {
@@ -249,10 +341,24 @@ Status HttpTransport::logOut(const std::string& sessionToken) {
     return Done{};
 }
 
+Result<int> HttpTransport::logOutEverywhere(const std::string& sessionToken) {
+    const std::string body = R"({"all":true})";
+    auto ex = BB_PERFORM("POST", "/api/logout", &body, (Caller{{}, sessionToken}));
+    if (ex.error) return *ex.error;
+    auto n = ex.body.find("sessionsEnded");
+    if (n == ex.body.end()) return 0;  // a server from before the count
+    auto v = int32Of(*n);
+    if (!v || *v < 0) return badAnswer();
+    return *v;
+}
+
 Result<User> HttpTransport::currentUser(const std::string& sessionToken) {
     auto ex = BB_PERFORM("GET", "/api/users/me", nullptr, (Caller{{}, sessionToken}));
     if (ex.error) return *ex.error;
-    return User{ex.body.value("userId", ""), ex.body.value("username", "")};
+    User user;
+    if (!textMember(ex.body, "userId", user.id, false) || !textMember(ex.body, "username", user.name, true))
+        return badAnswer();
+    return user;
 }
 
 #undef BB_PERFORM

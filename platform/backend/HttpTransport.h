@@ -21,11 +21,12 @@ public:
     Result<Record> updateRecord(const Caller& caller, const Record& record) override;
     Status deleteRecord(const Caller& caller, const std::string& className, const std::string& objectId) override;
     Result<Record> getRecord(const std::string& className, const std::string& objectId) override;
-    Result<std::vector<Record>> find(const Query& query) override;
-    Result<std::int64_t> count(const Query& query) override;
+    Result<std::vector<Record>> find(const Caller& caller, const Query& query) override;
+    Result<std::int64_t> count(const Caller& caller, const Query& query) override;
     Result<Session> signUp(const std::string& userName, const std::string& password) override;
     Result<Session> logIn(const std::string& userName, const std::string& password) override;
     Status logOut(const std::string& sessionToken) override;
+    Result<int> logOutEverywhere(const std::string& sessionToken) override;
     Result<User> currentUser(const std::string& sessionToken) override;
 
     struct Exchange;

@@ -22,6 +22,9 @@ struct Query {
     bool descending = false;
     std::optional<int> limit;  // empty: the backend's default page size
     std::optional<GreaterThan> greaterThan;
+    // Only the records the caller may change: those of this device's installation or of the
+    // logged-in user. The answer says no more about any record than a plain query does.
+    bool mine = false;
 
     Query& orderBy(std::string field, bool desc) {
         orderField = std::move(field);
@@ -34,6 +37,10 @@ struct Query {
     }
     Query& whereGreaterThan(std::string field, std::int32_t value) {
         greaterThan = GreaterThan{std::move(field), value};
+        return *this;
+    }
+    Query& ownedByMe() {
+        mine = true;
         return *this;
     }
 };

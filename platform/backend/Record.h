@@ -15,6 +15,11 @@ struct Record {
     std::string className;
     std::string objectId;
     std::map<std::string, FieldValue> fields;
+    // Only on the answer to a create in a ranking class: whether the class kept the record among
+    // its best (false: it did not make them and was trimmed at once; a tie with the last one
+    // leaves the older record there) and, when kept, its rank right after the create (1 = best).
+    std::optional<bool> ranked = std::nullopt;
+    std::optional<int> rank = std::nullopt;
 
     void set(const std::string& field, std::string value) { fields[field] = std::move(value); }
     void set(const std::string& field, const char* value) { fields[field] = std::string(value); }

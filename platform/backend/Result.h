@@ -11,6 +11,7 @@ namespace platform::backend {
 struct Error {
     std::string code;
     std::string message;
+    int retryAfterSeconds = 0;  // when trying again later may succeed: how much later, at least
 };
 
 // Success with a value, or an Error. Every backend operation completes with one of these.

@@ -89,4 +89,14 @@ bool Secrets::verifyPassword(const std::string& encodedHash, const std::string& 
     return argon2id_verify(encodedHash.c_str(), password.data(), password.size()) == ARGON2_OK;
 }
 
+bool Secrets::wellFormedToken(const std::string& token) {
+    if (token.empty() || token.size() > 256) return false;
+    for (char c : token) {
+        const bool ok = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' ||
+                        c == '_' || c == '~' || c == '-';
+        if (!ok) return false;
+    }
+    return true;
+}
+
 }  // namespace platform::backend

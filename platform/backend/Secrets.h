@@ -16,6 +16,9 @@ public:
     // Argon2id encoded hash with a fresh salt.
     static std::string hashPassword(const std::string& password);
     static bool verifyPassword(const std::string& encodedHash, const std::string& password);
+    // Whether text can be a token at all: 1 to 256 characters of [0-9A-Za-z._~-]. Tokens travel in
+    // HTTP headers, so anything else (a line break above all) is refused before it gets there.
+    static bool wellFormedToken(const std::string& token);
 };
 
 }  // namespace platform::backend

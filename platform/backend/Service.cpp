@@ -1,5 +1,6 @@
 #include "platform/backend/Service.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "platform/backend/FieldRules.h"
@@ -19,7 +20,8 @@ Error loginFailed() {
 
 std::optional<Error> checkCredentials(const std::string& userName, const std::string& password) {
     if (!FieldRules::validText(userName, kUserNameMaxChars))
-        return Error{"invalid_user_name", "The user name must be 1 to 32 characters of text."};
+        return Error{"invalid_user_name",
+                     "The user name must be 1 to 32 characters of text, without control or invisible characters."};
     if (password.size() < kPasswordMinBytes)
         return Error{"weak_password", "The password must be at least 8 characters long."};
     if (password.size() > kPasswordMaxBytes)
@@ -33,7 +35,14 @@ Service::Service(Store& store, Limits limits, Logger logger)
     : store_(store),
       limits_(limits),
       logger_(std::move(logger)),
-      dummyHash_(Secrets::hashPassword(Secrets::newToken())) {}
+      dummyHash_(Secrets::hashPassword(Secrets::newToken())) {
+    // Sessions that ran out while no one logged in go now; later ones with each new session.
+    try {
+        store_.removeExpiredSessions(nowMs());
+    } catch (const std::exception& e) {
+        if (logger_) logger_(std::string("backend: storage failure: ") + e.what());
+    }
+}
 
 template <typename T, typename F>
 Result<T> Service::guarded(F&& body) {
@@ -73,22 +82,41 @@ Result<Owner> Service::identify(const Caller& caller) {
 }
 
 Result<Record> Service::createRecord(const Caller& caller, Record record) {
+    FieldRules::normalize(record);
     if (auto err = FieldRules::checkCreate(record)) return *err;
     auto owner = identify(caller);
     if (!owner) return owner.error();
+    return createRecord(owner.value(), std::move(record));
+}
+
+Result<Record> Service::createRecord(const Owner& owner, Record record) {
+    FieldRules::normalize(record);
+    if (auto err = FieldRules::checkCreate(record)) return *err;
     return guarded<Record>([&]() -> Result<Record> {
         record.objectId = Secrets::randomId(10);
-        store_.createRecord(record, owner.value(), keepRule(record.className));
+        const auto keep = keepRule(record.className);
+        const Created created = store_.createRecord(record, owner, keep);
+        if (ranks(keep)) {
+            record.ranked = created.kept;
+            record.rank = created.rank;
+        }
         return record;
     });
 }
 
 Result<Record> Service::updateRecord(const Caller& caller, Record record) {
+    FieldRules::normalize(record);
     if (auto err = FieldRules::checkUpdate(record)) return *err;
     auto owner = identify(caller);
     if (!owner) return owner.error();
+    return updateRecord(owner.value(), std::move(record));
+}
+
+Result<Record> Service::updateRecord(const Owner& owner, Record record) {
+    FieldRules::normalize(record);
+    if (auto err = FieldRules::checkUpdate(record)) return *err;
     return guarded<Record>([&]() -> Result<Record> {
-        switch (store_.updateRecord(record, owner.value(), keepRule(record.className))) {
+        switch (store_.updateRecord(record, owner, keepRule(record.className))) {
         case Change::NotFound:
             return Result<Record>::failure("not_found", "No such record in " + record.className + ".");
         case Change::NotOwner:
@@ -108,8 +136,14 @@ Status Service::deleteRecord(const Caller& caller, const std::string& className,
         return Status::failure("unknown_class", "There is no record class named \"" + className + "\".");
     auto owner = identify(caller);
     if (!owner) return owner.error();
+    return deleteRecord(owner.value(), className, objectId);
+}
+
+Status Service::deleteRecord(const Owner& owner, const std::string& className, const std::string& objectId) {
+    if (!FieldRules::knownClass(className))
+        return Status::failure("unknown_class", "There is no record class named \"" + className + "\".");
     return guarded<Done>([&]() -> Status {
-        switch (store_.deleteRecord(className, objectId, owner.value(), keepRule(className))) {
+        switch (store_.deleteRecord(className, objectId, owner, keepRule(className))) {
         case Change::NotFound:
             return Status::failure("not_found", "No such record in " + className + ".");
         case Change::NotOwner:
@@ -131,20 +165,61 @@ Result<Record> Service::getRecord(const std::string& className, const std::strin
     });
 }
 
+namespace {
+
+Error needsCaller() {
+    return Error{"unauthorized", "Only a device with an installation identity can ask for its own records."};
+}
+
+}  // namespace
+
 Result<std::vector<Record>> Service::find(Query query) {
+    if (query.mine) return needsCaller();
     if (auto err = FieldRules::checkQuery(query, limits_.maxQueryLimit)) return *err;
     if (!query.limit) query.limit = limits_.defaultQueryLimit;
     return guarded<std::vector<Record>>([&]() -> Result<std::vector<Record>> { return store_.find(query); });
 }
 
+Result<std::vector<Record>> Service::find(const Caller& caller, Query query) {
+    if (!query.mine) return find(std::move(query));
+    if (auto err = FieldRules::checkQuery(query, limits_.maxQueryLimit)) return *err;
+    auto owner = identify(caller);
+    if (!owner) return owner.error();
+    return find(owner.value(), std::move(query));
+}
+
+Result<std::vector<Record>> Service::find(const Owner& owner, Query query) {
+    if (!query.mine) return find(std::move(query));
+    if (auto err = FieldRules::checkQuery(query, limits_.maxQueryLimit)) return *err;
+    if (!query.limit) query.limit = limits_.defaultQueryLimit;
+    return guarded<std::vector<Record>>([&]() -> Result<std::vector<Record>> { return store_.find(query, &owner); });
+}
+
+Result<std::int64_t> Service::count(const Caller& caller, Query query) {
+    if (!query.mine) return count(std::move(query));
+    if (auto err = FieldRules::checkQuery(query, limits_.maxQueryLimit)) return *err;
+    auto owner = identify(caller);
+    if (!owner) return owner.error();
+    return count(owner.value(), std::move(query));
+}
+
+Result<std::int64_t> Service::count(const Owner& owner, Query query) {
+    if (!query.mine) return count(std::move(query));
+    if (auto err = FieldRules::checkQuery(query, limits_.maxQueryLimit)) return *err;
+    query.limit.reset();
+    return guarded<std::int64_t>([&]() -> Result<std::int64_t> { return store_.count(query, &owner); });
+}
+
 std::optional<KeepBest> Service::keepRule(const std::string& className) const {
-    if (!FieldRules::rankingClass(className)) return std::nullopt;
-    return KeepBest{FieldRules::kRankField, limits_.rankingKeep};
+    if (FieldRules::rankingClass(className)) return KeepBest{FieldRules::kRankField, limits_.rankingKeep};
+    // Every start of the game writes a probe; nobody reads old ones.
+    if (className == "TestClass") return KeepBest{"", limits_.probeKeep, true};
+    return std::nullopt;
 }
 
 Result<std::vector<RankedRecord>> Service::best(const std::string& className, int extra) {
     auto keep = keepRule(className);
-    if (!keep)
+    if (!ranks(keep))
         return Result<std::vector<RankedRecord>>::failure("unknown_class",
                                                           "\"" + className + "\" is not a ranking class.");
     return guarded<std::vector<RankedRecord>>(
@@ -152,21 +227,26 @@ Result<std::vector<RankedRecord>> Service::best(const std::string& className, in
 }
 
 Result<std::int64_t> Service::count(Query query) {
+    if (query.mine) return needsCaller();
     if (auto err = FieldRules::checkQuery(query, limits_.maxQueryLimit)) return *err;
     query.limit.reset();
     return guarded<std::int64_t>([&]() -> Result<std::int64_t> { return store_.count(query); });
 }
 
 Result<Session> Service::openSession(const StoredUser& user) {
+    const std::int64_t now = nowMs();
+    store_.removeExpiredSessions(now);
     Session s{User{user.id, user.name}, Secrets::newToken()};
-    store_.addSession(Secrets::sha256Hex(s.token), user.id, nowMs() + limits_.sessionLifetimeMs);
+    store_.addSession(Secrets::sha256Hex(s.token), user.id, now + limits_.sessionLifetimeMs);
     return s;
 }
 
 Result<Session> Service::signUp(const std::string& userName, const std::string& password) {
-    if (auto err = checkCredentials(userName, password)) return *err;
+    // Kept in NFC; names that differ only by case or normalisation are one name.
+    const std::string name = FieldRules::normalized(userName).value_or(userName);
+    if (auto err = checkCredentials(name, password)) return *err;
     return guarded<Session>([&]() -> Result<Session> {
-        StoredUser user{Secrets::randomId(10), userName, Secrets::hashPassword(password)};
+        StoredUser user{Secrets::randomId(10), name, Secrets::hashPassword(password), FieldRules::nameKey(name)};
         if (!store_.addUser(user))
             return Result<Session>::failure("user_name_taken", "This user name is already taken.");
         return openSession(user);
@@ -175,13 +255,33 @@ Result<Session> Service::signUp(const std::string& userName, const std::string& 
 
 Result<Session> Service::logIn(const std::string& userName, const std::string& password) {
     if (userName.empty() || password.empty() || password.size() > kPasswordMaxBytes) return loginFailed();
+    const auto name = FieldRules::normalized(userName);
+    if (!name) return loginFailed();
     return guarded<Session>([&]() -> Result<Session> {
-        auto user = store_.userByName(userName);
+        auto user = store_.userByName(*name, FieldRules::nameKey(*name));
         if (!user) {
             Secrets::verifyPassword(dummyHash_, password);
             return loginFailed();
         }
-        if (!Secrets::verifyPassword(user->passwordHash, password)) return loginFailed();
+        const std::int64_t now = nowMs();
+        if (user->lockedUntilMs > now) {
+            // Not even tried: guessing the password of a locked account learns nothing.
+            const int seconds = static_cast<int>((user->lockedUntilMs - now + 999) / 1000);
+            return Error{"login_locked",
+                         "Too many failed log-ins for this user. Please wait " + std::to_string(seconds) +
+                             " seconds and try again.",
+                         seconds};
+        }
+        if (!Secrets::verifyPassword(user->passwordHash, password)) {
+            const int failures = store_.addLoginFailure(user->id);
+            if (limits_.loginFailuresBeforeLock > 0 && failures >= limits_.loginFailuresBeforeLock) {
+                const int doublings = std::min(failures - limits_.loginFailuresBeforeLock, 20);
+                const std::int64_t lock = std::min(limits_.loginLockMaxMs, limits_.loginLockMs << doublings);
+                store_.lockLogIn(user->id, now + lock);
+            }
+            return loginFailed();
+        }
+        if (user->failedLogins > 0 || user->lockedUntilMs > 0) store_.clearLoginFailures(user->id);
         return openSession(*user);
     });
 }
@@ -192,6 +292,15 @@ Status Service::logOut(const std::string& sessionToken) {
         if (!store_.removeSession(Secrets::sha256Hex(sessionToken)))
             return Status::failure("invalid_session", "The session has expired. Please log in again.");
         return Done{};
+    });
+}
+
+Result<int> Service::logOutEverywhere(const std::string& sessionToken) {
+    if (sessionToken.empty()) return Result<int>::failure("not_logged_in", "No user is logged in.");
+    return guarded<int>([&]() -> Result<int> {
+        auto user = store_.userBySession(Secrets::sha256Hex(sessionToken), nowMs());
+        if (!user) return Result<int>::failure("invalid_session", "The session has expired. Please log in again.");
+        return store_.removeSessionsOf(user->id);
     });
 }
 

@@ -44,7 +44,13 @@ public:
         int defaultQueryLimit = 100;
         int maxQueryLimit = 1000;
         int rankingKeep = 100;
+        int probeKeep = 100;  // TestClass, the connectivity probe: its newest records only
         std::int64_t sessionLifetimeMs = 30LL * 24 * 3600 * 1000;
+        // After this many failed log-ins in a row an account refuses log-ins for loginLockMs,
+        // twice as long after each further failure, up to loginLockMaxMs.
+        int loginFailuresBeforeLock = 5;
+        std::int64_t loginLockMs = 30 * 1000;
+        std::int64_t loginLockMaxMs = 15 * 60 * 1000;
     };
     // Gets internal error texts (storage failures) for the operator's log. Never passed secrets.
     using Logger = std::function<void(const std::string&)>;
@@ -56,18 +62,30 @@ public:
     Result<Record> createRecord(const Caller& caller, Record record);
     Result<Record> updateRecord(const Caller& caller, Record record);
     Status deleteRecord(const Caller& caller, const std::string& className, const std::string& objectId);
+    // The same for a caller identified already (see identify).
+    Result<Record> createRecord(const Owner& owner, Record record);
+    Result<Record> updateRecord(const Owner& owner, Record record);
+    Status deleteRecord(const Owner& owner, const std::string& className, const std::string& objectId);
     Result<Record> getRecord(const std::string& className, const std::string& objectId);
     Result<std::vector<Record>> find(Query query);
     Result<std::int64_t> count(Query query);
+    // The same, for a query that may ask for the caller's own records (Query::mine).
+    Result<std::vector<Record>> find(const Caller& caller, Query query);
+    Result<std::int64_t> count(const Caller& caller, Query query);
+    Result<std::vector<Record>> find(const Owner& owner, Query query);
+    Result<std::int64_t> count(const Owner& owner, Query query);
     // A ranking class's kept records, best first, with their creation order; `extra` more than
     // the class keeps, to tell whether it holds more (a database filled before the rule).
     Result<std::vector<RankedRecord>> best(const std::string& className, int extra = 0);
-    // The best-N rule of a class: ranking classes keep their best `rankingKeep` by Score.
+    // The keep rule of a class: ranking classes keep their best `rankingKeep` by Score, the probe
+    // class its newest `probeKeep`.
     std::optional<KeepBest> keepRule(const std::string& className) const;
 
     Result<Session> signUp(const std::string& userName, const std::string& password);
     Result<Session> logIn(const std::string& userName, const std::string& password);
     Status logOut(const std::string& sessionToken);
+    // Ends every session of the session's user, on every device; how many there were.
+    Result<int> logOutEverywhere(const std::string& sessionToken);
     Result<User> currentUser(const std::string& sessionToken);
 
     // Resolves the caller's tokens to an owner; fails when the installation token is missing or

@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include "platform/backend/FieldRules.h"
 #include "platform/backend/RecordCodec.h"
 
 namespace platform::backend {
@@ -24,7 +25,10 @@ CREATE TABLE IF NOT EXISTS users (
   id TEXT PRIMARY KEY,
   name TEXT NOT NULL UNIQUE,
   password_hash TEXT NOT NULL,
-  created_ms INTEGER NOT NULL
+  created_ms INTEGER NOT NULL,
+  name_key TEXT,
+  failed_logins INTEGER NOT NULL DEFAULT 0,
+  locked_until_ms INTEGER NOT NULL DEFAULT 0
 );
 CREATE TABLE IF NOT EXISTS sessions (
   token_hash TEXT PRIMARY KEY,
@@ -45,13 +49,39 @@ CREATE TABLE IF NOT EXISTS records (
 CREATE INDEX IF NOT EXISTS records_by_class ON records(class, seq);
 )";
 
-// The kept field of ranked classes, copied out of the JSON so the trim walks an index.
-const char* kRankIndex = "CREATE INDEX IF NOT EXISTS records_by_rank ON records(class, rank_value DESC, seq)";
+// Columns added since the first layout; a database made before gets them on open.
+struct AddedColumn {
+    const char* table;
+    const char* column;
+    const char* definition;
+};
+const AddedColumn kAddedColumns[] = {
+    {"records", "rank_value", "rank_value INTEGER"},
+    {"users", "name_key", "name_key TEXT"},
+    {"users", "failed_logins", "failed_logins INTEGER NOT NULL DEFAULT 0"},
+    {"users", "locked_until_ms", "locked_until_ms INTEGER NOT NULL DEFAULT 0"},
+};
 
-// Shared WHERE clause of find and count: ?1 class, ?2 filter path (or NULL), ?3 filter value.
-#define BB_WHERE                                                                 \
-    " WHERE class = ?1 AND (?2 IS NULL OR (json_type(data, ?2) = 'integer' AND " \
-    "json_extract(data, ?2) > ?3))"
+// The kept field of ranked classes, copied out of the JSON so the trim walks an index; the user
+// names' keys; the sessions by user (log-out everywhere) and by expiry (the sweep).
+const char* kIndexes = R"(
+CREATE INDEX IF NOT EXISTS records_by_rank ON records(class, rank_value DESC, seq);
+CREATE UNIQUE INDEX IF NOT EXISTS users_by_name_key ON users(name_key);
+CREATE INDEX IF NOT EXISTS sessions_by_user ON sessions(user_id);
+CREATE INDEX IF NOT EXISTS sessions_by_expiry ON sessions(expires_ms);
+)";
+
+// The user of exactly this name (?1), else the one holding its key (?2).
+const char* kUserByName =
+    "SELECT id, name, password_hash, COALESCE(name_key, ''), failed_logins, locked_until_ms FROM users"
+    " WHERE name = ?1 OR (?2 <> '' AND name_key = ?2) ORDER BY name = ?1 DESC LIMIT 1";
+
+// Shared WHERE clause of find and count: ?1 class, ?2 filter path (or NULL), ?3 filter value, ?6
+// and ?7 the owner's installation and user (NULL: any owner).
+#define BB_WHERE                                                                                       \
+    " WHERE class = ?1 AND (?2 IS NULL OR (json_type(data, ?2) = 'integer' AND "                       \
+    "json_extract(data, ?2) > ?3)) AND (?6 IS NULL OR owner_installation = ?6 OR (?7 IS NOT NULL AND " \
+    "owner_user = ?7))"
 
 const char* kFindDesc =
     "SELECT id, data FROM records" BB_WHERE " ORDER BY json_extract(data, ?4) DESC NULLS LAST, seq ASC LIMIT ?5";
@@ -61,6 +91,13 @@ const char* kCount = "SELECT COUNT(*) FROM records" BB_WHERE;
 const char* kTrim =
     "DELETE FROM records WHERE seq IN (SELECT seq FROM records WHERE class = ?1 "
     "ORDER BY rank_value DESC, seq ASC LIMIT -1 OFFSET ?2) RETURNING id";
+// A class kept to its newest records: ?1 class, ?2 how many.
+const char* kTrimOldest =
+    "DELETE FROM records WHERE seq IN (SELECT seq FROM records WHERE class = ?1 "
+    "ORDER BY seq DESC LIMIT -1 OFFSET ?2)";
+// How many records rank ahead of a kept one: ?1 class, ?2 its ranked value, ?3 its seq.
+const char* kAhead =
+    "SELECT COUNT(*) FROM records WHERE class = ?1 AND (rank_value > ?2 OR (rank_value = ?2 AND seq < ?3))";
 // Records stored without the ranked value (before the column existed) get it from their field,
 // or the trim would rank them by age: ?1 class, ?2 field path.
 const char* kFillRank =
@@ -179,7 +216,14 @@ private:
     bool done_ = false;
 };
 
-void bindQueryWhere(Statement& s, const Query& q) {
+void bindQueryWhere(Statement& s, const Query& q, const Owner* mineOf) {
+    if (mineOf) {
+        s.bind(6, mineOf->installationId);
+        s.bindOptional(7, mineOf->userId);
+    } else {
+        s.bindNull(6);
+        s.bindNull(7);
+    }
     s.bind(1, q.className);
     if (q.greaterThan) {
         s.bind(2, RecordCodec::sqlitePath(q.greaterThan->field));
@@ -191,6 +235,10 @@ void bindQueryWhere(Statement& s, const Query& q) {
 }
 
 const char* kSelectOwner = "SELECT owner_installation, owner_user, data, seq FROM records WHERE class = ?1 AND id = ?2";
+
+StoredUser userFrom(const Statement& s) {
+    return StoredUser{s.text(0), s.text(1), s.text(2), s.text(3), static_cast<int>(s.integer(4)), s.integer(5)};
+}
 
 bool ownedBy(const Statement& row, const Owner& requester) {
     if (row.text(0) == requester.installationId) return true;
@@ -219,13 +267,18 @@ SqliteStore::SqliteStore(const std::string& path, int connections)
         std::lock_guard lock(writeMutex_);
         first->exec("PRAGMA journal_mode=WAL");
         first->exec(kSchema);
-        bool hasRank = false;
-        {
-            Statement cols(*first, "SELECT 1 FROM pragma_table_info('records') WHERE name = 'rank_value'");
-            hasRank = cols.step();
+        for (const auto& added : kAddedColumns) {
+            bool has = false;
+            {
+                Statement cols(*first, "SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2");
+                cols.bind(1, std::string(added.table)).bind(2, std::string(added.column));
+                has = cols.step();
+            }
+            if (!has)
+                first->exec(("ALTER TABLE " + std::string(added.table) + " ADD COLUMN " + added.definition).c_str());
         }
-        if (!hasRank) first->exec("ALTER TABLE records ADD COLUMN rank_value INTEGER");
-        first->exec(kRankIndex);
+        first->exec(kIndexes);
+        fillNameKeys(*first);
         // A damaged file shows itself here rather than in the middle of a request.
         Statement check(*first, "PRAGMA quick_check");
         if (!check.step() || check.text(0) != "ok") throw StoreError("sqlite: database file " + path + " is damaged");
@@ -296,31 +349,80 @@ std::optional<std::string> SqliteStore::installationByToken(const std::string& t
     return s.text(0);
 }
 
+// Users stored before name keys existed get theirs, oldest first: of names that differ only by
+// case or normalisation the oldest holds the key, the others keep their exact names only.
+void SqliteStore::fillNameKeys(Connection& c) {
+    std::vector<std::pair<std::string, std::string>> missing;
+    {
+        Statement s(c, "SELECT id, name FROM users WHERE name_key IS NULL ORDER BY created_ms, rowid");
+        while (s.step()) missing.emplace_back(s.text(0), s.text(1));
+    }
+    if (missing.empty()) return;
+    Transaction tx(c);
+    for (const auto& [id, name] : missing) {
+        const std::string key = FieldRules::nameKey(name);
+        if (key.empty()) continue;
+        Statement(
+            c, "UPDATE users SET name_key = ?1 WHERE id = ?2 AND NOT EXISTS (SELECT 1 FROM users WHERE name_key = ?1)")
+            .bind(1, key)
+            .bind(2, id)
+            .run();
+    }
+    tx.commit();
+}
+
 bool SqliteStore::addUser(const StoredUser& user) {
     Lease c(*this);
     std::lock_guard lock(writeMutex_);
     Transaction tx(*c);
     {
-        Statement exists(*c, "SELECT 1 FROM users WHERE name = ?1");
-        exists.bind(1, user.name);
+        Statement exists(*c, "SELECT 1 FROM users WHERE name = ?1 OR (?2 <> '' AND name_key = ?2)");
+        exists.bind(1, user.name).bind(2, user.nameKey);
         if (exists.step()) return false;
     }
-    Statement(*c, "INSERT INTO users(id, name, password_hash, created_ms) VALUES(?1, ?2, ?3, ?4)")
+    Statement(*c,
+              "INSERT INTO users(id, name, password_hash, created_ms, name_key) VALUES(?1, ?2, ?3, ?4, NULLIF(?5, ''))")
         .bind(1, user.id)
         .bind(2, user.name)
         .bind(3, user.passwordHash)
         .bind(4, nowMs())
+        .bind(5, user.nameKey)
         .run();
     tx.commit();
     return true;
 }
 
-std::optional<StoredUser> SqliteStore::userByName(const std::string& name) {
+std::optional<StoredUser> SqliteStore::userByName(const std::string& name, const std::string& nameKey) {
     Lease c(*this);
-    Statement s(*c, "SELECT id, name, password_hash FROM users WHERE name = ?1");
-    s.bind(1, name);
+    Statement s(*c, kUserByName);
+    s.bind(1, name).bind(2, nameKey);
     if (!s.step()) return std::nullopt;
-    return StoredUser{s.text(0), s.text(1), s.text(2)};
+    return userFrom(s);
+}
+
+int SqliteStore::addLoginFailure(const std::string& userId) {
+    Lease c(*this);
+    std::lock_guard lock(writeMutex_);
+    Statement s(*c, "UPDATE users SET failed_logins = failed_logins + 1 WHERE id = ?1 RETURNING failed_logins");
+    s.bind(1, userId);
+    const int count = s.step() ? static_cast<int>(s.integer(0)) : 0;
+    s.run();
+    return count;
+}
+
+void SqliteStore::lockLogIn(const std::string& userId, std::int64_t untilMs) {
+    Lease c(*this);
+    std::lock_guard lock(writeMutex_);
+    Statement(*c, "UPDATE users SET locked_until_ms = MAX(locked_until_ms, ?2) WHERE id = ?1")
+        .bind(1, userId)
+        .bind(2, untilMs)
+        .run();
+}
+
+void SqliteStore::clearLoginFailures(const std::string& userId) {
+    Lease c(*this);
+    std::lock_guard lock(writeMutex_);
+    Statement(*c, "UPDATE users SET failed_logins = 0, locked_until_ms = 0 WHERE id = ?1").bind(1, userId).run();
 }
 
 void SqliteStore::addSession(const std::string& tokenHash, const std::string& userId, std::int64_t expiresAtMs) {
@@ -336,11 +438,12 @@ void SqliteStore::addSession(const std::string& tokenHash, const std::string& us
 std::optional<StoredUser> SqliteStore::userBySession(const std::string& tokenHash, std::int64_t now) {
     Lease c(*this);
     Statement s(*c,
-                "SELECT u.id, u.name, u.password_hash FROM sessions s JOIN users u ON u.id = s.user_id "
+                "SELECT u.id, u.name, u.password_hash, COALESCE(u.name_key, ''), u.failed_logins, "
+                "u.locked_until_ms FROM sessions s JOIN users u ON u.id = s.user_id "
                 "WHERE s.token_hash = ?1 AND s.expires_ms > ?2");
     s.bind(1, tokenHash).bind(2, now);
     if (!s.step()) return std::nullopt;
-    return StoredUser{s.text(0), s.text(1), s.text(2)};
+    return userFrom(s);
 }
 
 bool SqliteStore::removeSession(const std::string& tokenHash) {
@@ -351,18 +454,33 @@ bool SqliteStore::removeSession(const std::string& tokenHash) {
     return s.changes() > 0;
 }
 
-bool SqliteStore::insertOne(Connection& c, const Record& record, const Owner& owner,
-                            const std::optional<KeepBest>& keep, bool fillRank, RankedChange* change) {
+int SqliteStore::removeSessionsOf(const std::string& userId) {
+    Lease c(*this);
+    std::lock_guard lock(writeMutex_);
+    Statement s(*c, "DELETE FROM sessions WHERE user_id = ?1");
+    s.bind(1, userId).run();
+    return s.changes();
+}
+
+void SqliteStore::removeExpiredSessions(std::int64_t now) {
+    Lease c(*this);
+    std::lock_guard lock(writeMutex_);
+    Statement(*c, "DELETE FROM sessions WHERE expires_ms <= ?1").bind(1, now).run();
+}
+
+Created SqliteStore::insertOne(Connection& c, const Record& record, const Owner& owner,
+                               const std::optional<KeepBest>& keep, bool fillRank, RankedChange* change) {
+    const bool ranked = ranks(keep);
     if (change) {
         change->className = record.className;
         change->created = true;
     }
-    if (keep && fillRank)
+    if (ranked && fillRank)
         Statement(c, kFillRank).bind(1, record.className).bind(2, RecordCodec::sqlitePath(keep->field)).run();
     // In a class that holds exactly its limit, a record that does not beat the last one would be
     // trimmed by its own create (among equals the older stays): it is left out at once, which
     // changes nothing that can be seen and writes nothing.
-    if (keep && keep->limit > 0) {
+    if (ranked && keep->limit > 0) {
         if (auto rank = record.getInt(keep->field)) {
             Statement cut(c, kCutLine);
             cut.bind(1, record.className).bind(2, static_cast<std::int64_t>(keep->limit - 1));
@@ -371,10 +489,13 @@ bool SqliteStore::insertOne(Connection& c, const Record& record, const Owner& ow
             while (cut.step()) {
                 if (rows++ == 0 && !cut.isNull(0)) last = cut.integer(0);
             }
-            if (rows == 1 && last && *rank <= *last) return false;
+            if (rows == 1 && last && *rank <= *last) return Created{false, std::nullopt};
         }
     }
     const auto now = nowMs();
+    const auto rankField = ranked ? record.getInt(keep->field) : std::nullopt;
+    const bool hasRank = rankField.has_value();
+    const std::int64_t rankValue = rankField.value_or(0);
     {
         Statement insert(c,
                          "INSERT INTO records(id, class, owner_installation, owner_user, data, created_ms, updated_ms, "
@@ -385,14 +506,17 @@ bool SqliteStore::insertOne(Connection& c, const Record& record, const Owner& ow
             .bindOptional(4, owner.userId)
             .bind(5, RecordCodec::encode(record.fields))
             .bind(6, now);
-        auto rank = keep ? record.getInt(keep->field) : std::nullopt;
-        if (rank)
-            insert.bind(7, static_cast<std::int64_t>(*rank));
+        if (hasRank)
+            insert.bind(7, rankValue);
         else
             insert.bindNull(7);
         insert.run();
     }
-    if (!keep) return true;
+    if (!keep) return Created{};
+    if (keep->newest) {
+        Statement(c, kTrimOldest).bind(1, record.className).bind(2, static_cast<std::int64_t>(keep->limit)).run();
+        return Created{};
+    }
     const std::int64_t seq = sqlite3_last_insert_rowid(c.db);
     // The trim walks the class's index once and reports what it removed (nothing while the class
     // is not full): no separate count, and no look-up of whether the new record stayed.
@@ -402,12 +526,18 @@ bool SqliteStore::insertOne(Connection& c, const Record& record, const Owner& ow
         trim.bind(1, record.className).bind(2, static_cast<std::int64_t>(keep->limit));
         while (trim.step()) trimmed.push_back(trim.text(0));
     }
-    const bool kept = std::find(trimmed.begin(), trimmed.end(), record.objectId) == trimmed.end();
+    Created created{std::find(trimmed.begin(), trimmed.end(), record.objectId) == trimmed.end(), std::nullopt};
+    if (created.kept && hasRank) {
+        // Its place: the records ahead of it, at most the class's limit, on the rank index.
+        Statement ahead(c, kAhead);
+        ahead.bind(1, record.className).bind(2, rankValue).bind(3, seq);
+        if (ahead.step()) created.rank = static_cast<int>(ahead.integer(0)) + 1;
+    }
     if (change) {
-        if (kept) change->stored = RankedRecord{record, seq};
+        if (created.kept) change->stored = RankedRecord{record, seq};
         change->removed = std::move(trimmed);
     }
-    return kept;
+    return created;
 }
 
 void SqliteStore::runBatch(const std::vector<PendingCreate*>& batch) {
@@ -421,10 +551,10 @@ void SqliteStore::runBatch(const std::vector<PendingCreate*>& batch) {
             Statement(*c, "SAVEPOINT one_create").run();
             try {
                 RankedChange change;
-                const bool report = *p->keep && reportsRanked();
+                const bool report = ranks(*p->keep) && reportsRanked();
                 const bool fill =
-                    *p->keep && !rankFilled_.count(p->record->className) && !filled.count(p->record->className);
-                p->kept = insertOne(*c, *p->record, *p->owner, *p->keep, fill, report ? &change : nullptr);
+                    ranks(*p->keep) && !rankFilled_.count(p->record->className) && !filled.count(p->record->className);
+                p->created = insertOne(*c, *p->record, *p->owner, *p->keep, fill, report ? &change : nullptr);
                 Statement(*c, "RELEASE one_create").run();
                 if (fill) filled.insert(p->record->className);
                 if (report) changes.push_back(std::move(change));
@@ -444,11 +574,11 @@ void SqliteStore::runBatch(const std::vector<PendingCreate*>& batch) {
     }
 }
 
-bool SqliteStore::createRecord(const Record& record, const Owner& owner, const std::optional<KeepBest>& keep) {
-    PendingCreate me{&record, &owner, &keep, false, false, nullptr};
+Created SqliteStore::createRecord(const Record& record, const Owner& owner, const std::optional<KeepBest>& keep) {
+    PendingCreate me{&record, &owner, &keep, false, {}, nullptr};
     creates_.submit(me, [this](const std::vector<PendingCreate*>& batch) { runBatch(batch); });
     if (me.error) std::rethrow_exception(me.error);
-    return me.kept;
+    return me.created;
 }
 
 Change SqliteStore::updateRecord(const Record& record, const Owner& requester, const std::optional<KeepBest>& keep) {
@@ -469,14 +599,14 @@ Change SqliteStore::updateRecord(const Record& record, const Owner& requester, c
     Statement update(*c, "UPDATE records SET data = ?1, updated_ms = ?2, rank_value = ?5 WHERE class = ?3 AND id = ?4");
     update.bind(1, RecordCodec::encode(fields)).bind(2, nowMs()).bind(3, record.className).bind(4, record.objectId);
     const Record merged{record.className, record.objectId, fields};
-    auto rank = keep ? merged.getInt(keep->field) : std::nullopt;
+    auto rank = ranks(keep) ? merged.getInt(keep->field) : std::nullopt;
     if (rank)
         update.bind(5, static_cast<std::int64_t>(*rank));
     else
         update.bindNull(5);
     update.run();
     tx.commit();
-    if (keep && reportsRanked())
+    if (ranks(keep) && reportsRanked())
         rankedCommitted({RankedChange{record.className, false, RankedRecord{merged, seq}, {}}});
     return Change::Done;
 }
@@ -494,7 +624,7 @@ Change SqliteStore::deleteRecord(const std::string& className, const std::string
     }
     Statement(*c, "DELETE FROM records WHERE class = ?1 AND id = ?2").bind(1, className).bind(2, objectId).run();
     tx.commit();
-    if (keep && reportsRanked()) rankedCommitted({RankedChange{className, false, std::nullopt, {objectId}}});
+    if (ranks(keep) && reportsRanked()) rankedCommitted({RankedChange{className, false, std::nullopt, {objectId}}});
     return Change::Done;
 }
 
@@ -506,10 +636,10 @@ std::optional<Record> SqliteStore::getRecord(const std::string& className, const
     return Record{className, objectId, RecordCodec::decode(s.text(0))};
 }
 
-std::vector<Record> SqliteStore::find(const Query& q) {
+std::vector<Record> SqliteStore::find(const Query& q, const Owner* mineOf) {
     Lease c(*this);
     Statement s(*c, q.descending ? kFindDesc : kFindAsc);
-    bindQueryWhere(s, q);
+    bindQueryWhere(s, q, mineOf);
     if (q.orderField.empty()) {
         s.bindNull(4);
     } else {
@@ -521,10 +651,10 @@ std::vector<Record> SqliteStore::find(const Query& q) {
     return out;
 }
 
-std::int64_t SqliteStore::count(const Query& q) {
+std::int64_t SqliteStore::count(const Query& q, const Owner* mineOf) {
     Lease c(*this);
     Statement s(*c, kCount);
-    bindQueryWhere(s, q);
+    bindQueryWhere(s, q, mineOf);
     return s.step() ? s.integer(0) : 0;
 }
 

@@ -28,17 +28,22 @@ public:
     void addInstallation(const std::string& id, const std::string& tokenHash) override;
     std::optional<std::string> installationByToken(const std::string& tokenHash) override;
     bool addUser(const StoredUser& user) override;
-    std::optional<StoredUser> userByName(const std::string& name) override;
+    std::optional<StoredUser> userByName(const std::string& name, const std::string& nameKey) override;
+    int addLoginFailure(const std::string& userId) override;
+    void lockLogIn(const std::string& userId, std::int64_t untilMs) override;
+    void clearLoginFailures(const std::string& userId) override;
     void addSession(const std::string& tokenHash, const std::string& userId, std::int64_t expiresAtMs) override;
     std::optional<StoredUser> userBySession(const std::string& tokenHash, std::int64_t nowMs) override;
     bool removeSession(const std::string& tokenHash) override;
-    bool createRecord(const Record& record, const Owner& owner, const std::optional<KeepBest>& keep) override;
+    int removeSessionsOf(const std::string& userId) override;
+    void removeExpiredSessions(std::int64_t nowMs) override;
+    Created createRecord(const Record& record, const Owner& owner, const std::optional<KeepBest>& keep) override;
     Change updateRecord(const Record& record, const Owner& requester, const std::optional<KeepBest>& keep) override;
     Change deleteRecord(const std::string& className, const std::string& objectId, const Owner& requester,
                         const std::optional<KeepBest>& keep) override;
     std::optional<Record> getRecord(const std::string& className, const std::string& objectId) override;
-    std::vector<Record> find(const Query& query) override;
-    std::int64_t count(const Query& query) override;
+    std::vector<Record> find(const Query& query, const Owner* mineOf = nullptr) override;
+    std::int64_t count(const Query& query, const Owner* mineOf = nullptr) override;
     std::vector<RankedRecord> best(const std::string& className, const KeepBest& keep, int count) override;
 
     struct Connection;
@@ -50,14 +55,15 @@ private:
         const Owner* owner;
         const std::optional<KeepBest>* keep;
         bool done;
-        bool kept;
+        Created created;
         std::exception_ptr error;
     };
     std::unique_ptr<Connection> openConnection();
+    void fillNameKeys(Connection& c);
     // `fillRank`: first give the class's records stored without their ranked value that value.
     // `change`, when given, gets what the insert did to a kept-best class.
-    bool insertOne(Connection& c, const Record& record, const Owner& owner, const std::optional<KeepBest>& keep,
-                   bool fillRank, RankedChange* change);
+    Created insertOne(Connection& c, const Record& record, const Owner& owner, const std::optional<KeepBest>& keep,
+                      bool fillRank, RankedChange* change);
     void runBatch(const std::vector<PendingCreate*>& batch);
 
     // Creates that arrive while one is being written go together in the next transaction, each

@@ -26,6 +26,11 @@ struct StoredUser {
     std::string id;
     std::string name;
     std::string passwordHash;  // Argon2id encoded string
+    // FieldRules::nameKey(name): no two users share one. Empty for a user stored before keys
+    // existed whose key another user already held (reached by its exact name only).
+    std::string nameKey;
+    int failedLogins = 0;            // since the last successful log-in
+    std::int64_t lockedUntilMs = 0;  // log-ins refused until then
 };
 
 // Who creates or asks to change a record. userId is empty when no user is logged in.
@@ -35,10 +40,24 @@ struct Owner {
 };
 
 // A class kept to its best `limit` records by the integer field `field` (descending; among equal
-// values the older record stays).
+// values the older record stays). With `newest`, kept to its newest `limit` records instead
+// (`field` unused): a class whose old records nobody needs.
 struct KeepBest {
     std::string field;
     int limit = 100;
+    bool newest = false;
+};
+
+// A rule that ranks (not one that only keeps the newest).
+inline bool ranks(const std::optional<KeepBest>& keep) {
+    return keep && !keep->newest;
+}
+
+// What a create did: whether the record is still stored (a ranking class trims one that does not
+// make its best at once), and there its rank right after the create (1 = best).
+struct Created {
+    bool kept = true;
+    std::optional<int> rank;
 };
 
 enum class Change { Done, NotFound, NotOwner };
@@ -73,25 +92,34 @@ public:
     virtual void addInstallation(const std::string& id, const std::string& tokenHash) = 0;
     virtual std::optional<std::string> installationByToken(const std::string& tokenHash) = 0;
 
-    // False when the name is taken.
+    // False when the name or its key is taken.
     virtual bool addUser(const StoredUser& user) = 0;
-    virtual std::optional<StoredUser> userByName(const std::string& name) = 0;
+    // The user of exactly this name, else the one holding its key.
+    virtual std::optional<StoredUser> userByName(const std::string& name, const std::string& nameKey) = 0;
+    // Counts a failed log-in of the user; the count since the last success.
+    virtual int addLoginFailure(const std::string& userId) = 0;
+    virtual void lockLogIn(const std::string& userId, std::int64_t untilMs) = 0;
+    virtual void clearLoginFailures(const std::string& userId) = 0;
     virtual void addSession(const std::string& tokenHash, const std::string& userId, std::int64_t expiresAtMs) = 0;
     virtual std::optional<StoredUser> userBySession(const std::string& tokenHash, std::int64_t nowMs) = 0;
     virtual bool removeSession(const std::string& tokenHash) = 0;
+    // Ends every session of the user; how many there were.
+    virtual int removeSessionsOf(const std::string& userId) = 0;
+    virtual void removeExpiredSessions(std::int64_t nowMs) = 0;
 
     // Inserts the record (its objectId already chosen). With `keep`, trims the class in the same
-    // transaction. Returns whether the new record is still stored afterwards.
-    virtual bool createRecord(const Record& record, const Owner& owner, const std::optional<KeepBest>& keep) = 0;
+    // transaction.
+    virtual Created createRecord(const Record& record, const Owner& owner, const std::optional<KeepBest>& keep) = 0;
     // Sets the given fields of an existing record, keeping the others; owner only. `keep` is the
     // class's rule, as given to createRecord.
     virtual Change updateRecord(const Record& record, const Owner& requester, const std::optional<KeepBest>& keep) = 0;
     virtual Change deleteRecord(const std::string& className, const std::string& objectId, const Owner& requester,
                                 const std::optional<KeepBest>& keep) = 0;
     virtual std::optional<Record> getRecord(const std::string& className, const std::string& objectId) = 0;
-    // Field names in queries reach the engine only as bound parameters.
-    virtual std::vector<Record> find(const Query& query) = 0;
-    virtual std::int64_t count(const Query& query) = 0;
+    // Field names in queries reach the engine only as bound parameters. With `mineOf`, only the
+    // records that owner may change (its installation's, or its user's).
+    virtual std::vector<Record> find(const Query& query, const Owner* mineOf = nullptr) = 0;
+    virtual std::int64_t count(const Query& query, const Owner* mineOf = nullptr) = 0;
     // The first `count` records of a kept-best class by `keep.field` (descending, then creation
     // order): the order of the trim and of a descending find.
     virtual std::vector<RankedRecord> best(const std::string& className, const KeepBest& keep, int count) = 0;

@@ -25,11 +25,13 @@ public:
     virtual Result<Record> updateRecord(const Caller& caller, const Record& record) = 0;
     virtual Status deleteRecord(const Caller& caller, const std::string& className, const std::string& objectId) = 0;
     virtual Result<Record> getRecord(const std::string& className, const std::string& objectId) = 0;
-    virtual Result<std::vector<Record>> find(const Query& query) = 0;
-    virtual Result<std::int64_t> count(const Query& query) = 0;
+    // `caller` counts only for a query of the caller's own records (Query::mine).
+    virtual Result<std::vector<Record>> find(const Caller& caller, const Query& query) = 0;
+    virtual Result<std::int64_t> count(const Caller& caller, const Query& query) = 0;
     virtual Result<Session> signUp(const std::string& userName, const std::string& password) = 0;
     virtual Result<Session> logIn(const std::string& userName, const std::string& password) = 0;
     virtual Status logOut(const std::string& sessionToken) = 0;
+    virtual Result<int> logOutEverywhere(const std::string& sessionToken) = 0;
     virtual Result<User> currentUser(const std::string& sessionToken) = 0;
 };
 

@@ -103,6 +103,19 @@ bool PostgresTestServer::reset() {
     return run(bin_ + "/psql -q -X \"" + url_ + "\" -c \"" + sql + "\" >/dev/null 2>&1") == 0;
 }
 
+bool PostgresTestServer::sql(const std::string& statements) {
+    if (!ok()) return false;
+    const std::string file = dir_ + "/statements.sql";
+    {
+        std::ofstream out(file, std::ios::trunc);
+        out << statements;
+        if (!out.flush()) return false;
+    }
+    fs::permissions(file,
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    return run(bin_ + "/psql -q -X -v ON_ERROR_STOP=1 \"" + url_ + "\" -f " + file + " >/dev/null 2>&1") == 0;
+}
+
 PostgresTestServer& PostgresTestServer::shared() {
     static PostgresTestServer server;
     return server;

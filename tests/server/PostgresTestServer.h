@@ -20,6 +20,8 @@ public:
     const std::string& url() const { return url_; }
     // Drops every table, for a clean start within one cluster.
     bool reset();
+    // Runs SQL statements in the "postgres" database (psql, stopping at the first error).
+    bool sql(const std::string& statements);
 
     // One cluster per test process, started on first use.
     static PostgresTestServer& shared();

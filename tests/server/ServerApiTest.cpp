@@ -118,6 +118,54 @@ TEST_F(ServerApiTest, RecordsAndQueriesRoundTrip) {
     EXPECT_EQ(probe.status, 201) << probe.body;
 }
 
+TEST_F(ServerApiTest, ACreateSaysWhetherItRankedAndOwnersFindTheirOwnRecords) {
+    auto alice = newInstallation();
+    auto bob = newInstallation();
+    auto made = post("/api/classes/Ranking2", {{"Name", "alice(ID:aaaaaa)"}, {"Score", 70}}, alice);
+    ASSERT_EQ(made.status, 201) << made.body;
+    auto j = json::parse(made.body);
+    EXPECT_EQ(j["ranked"], true);
+    EXPECT_EQ(j["rank"], 1);
+    const std::string aliceId = j["objectId"];
+    auto second = json::parse(post("/api/classes/Ranking2", {{"Name", "bob(ID:bbbbbb)"}, {"Score", 90}}, bob).body);
+    EXPECT_EQ(second["rank"], 1);
+    EXPECT_FALSE(json::parse(post("/api/classes/TestClass", {{"message", "hi"}}, bob).body).contains("ranked"));
+    // A plain read of the record carries neither.
+    auto got = json::parse(httpRequest(port_, "GET", "/api/classes/Ranking2/" + aliceId).body);
+    EXPECT_FALSE(got.contains("ranked"));
+
+    auto mine = [&](const std::string& token, const std::string& query) {
+        return httpRequest(port_, "GET", "/api/classes/Ranking2?owner=me" + query, {},
+                           token.empty() ? std::map<std::string, std::string>{}
+                                         : std::map<std::string, std::string>{{"X-Installation-Token", token}});
+    };
+    // Asked one after the other on the same connections' caches: each sees only their own.
+    for (int round = 0; round < 2; ++round) {
+        auto a = json::parse(mine(alice, "&order=-Score").body);
+        ASSERT_EQ(a["results"].size(), 1u) << a.dump();
+        EXPECT_EQ(a["results"][0]["objectId"], aliceId);
+        auto b = json::parse(mine(bob, "").body);
+        ASSERT_EQ(b["results"].size(), 1u);
+        EXPECT_EQ(b["results"][0]["fields"]["Name"], "bob(ID:bbbbbb)");
+        EXPECT_EQ(json::parse(mine(bob, "&count=1").body)["count"], 1);
+    }
+    // Nothing in an answer names an owner.
+    EXPECT_EQ(mine(alice, "").body.find("owner"), std::string::npos);
+    EXPECT_EQ(mine("", "").status, 401);
+    EXPECT_EQ(errorCode(mine(std::string(64, 'e'), "")), "unauthorized");
+    EXPECT_EQ(errorCode(httpRequest(port_, "GET", "/api/classes/Ranking2?owner=" + bob)), "invalid_query");
+    // An owner changes their record in place; another is refused.
+    auto put = httpRequest(port_, "PUT", "/api/classes/Ranking2/" + aliceId, json{{"Score", 95}}.dump(),
+                           {{"X-Installation-Token", alice}});
+    ASSERT_EQ(put.status, 200) << put.body;
+    EXPECT_EQ(json::parse(put.body)["objectId"], aliceId);
+    EXPECT_EQ(scores("/api/classes/Ranking2?order=-Score"), (std::vector<int>{95, 90}));
+    EXPECT_EQ(httpRequest(port_, "PUT", "/api/classes/Ranking2/" + aliceId, json{{"Score", 1}}.dump(),
+                          {{"X-Installation-Token", bob}})
+                  .status,
+              403);
+}
+
 TEST_F(ServerApiTest, BadRecordsAndQueriesAreRefusedWithJsonErrors) {
     auto token = newInstallation();
     struct Case {
@@ -287,7 +335,8 @@ TEST_F(ServerApiTest, ForwardedForCountsOnlyWhenTrusted) {
     EXPECT_LE(burst("203.0.113."), 6) << "a client escaped the limit by naming other addresses";
     stopServer();
     server::HttpLimits behindProxy;
-    behindProxy.trustForwardedFor = true;
+    std::string why;
+    behindProxy.trustedProxies = *server::TrustedProxies::parse("127.0.0.1", why);
     startServer(server::ApiLimits{2, 4, 10000, 20000, std::chrono::milliseconds(1000)}, behindProxy);
     EXPECT_EQ(burst("198.51.100."), 8) << "clients behind the balancer share one budget";
 }
@@ -448,7 +497,7 @@ TEST_F(ServerApiTest, ConcurrentReadersOfTheHotTop100SeeOnlyWholeLists) {
     for (auto& r : readers) r.join();
     EXPECT_TRUE(faults.empty()) << faults.front();
     EXPECT_EQ(writes.load(), 600);
-    EXPECT_GT(reads.load(), 200);
+    EXPECT_GE(reads.load(), 200);  // the readers stop at 200 once the writers are done
     EXPECT_EQ(httpRequest(port_, "GET", target).body,
               httpRequest(port_, "GET", "/api/classes/Ranking6?order=-Score&limit=100&gt.Score=-1").body);
 }
@@ -476,6 +525,21 @@ TEST_F(ServerApiTest, RankingPageShowsPagesOf20WithEscapedNamesAndTags) {
     EXPECT_NE(page5.body.find("id=\"empty\""), std::string::npos);
     auto other = httpRequest(port_, "GET", "/?stage=6");
     EXPECT_EQ(other.body.find("<tr class=\"row\">"), std::string::npos);
+    EXPECT_NE(other.body.find(">INVADER</a>"), std::string::npos);
+    // Page links reach the last filled page only.
+    EXPECT_NE(page3.body.find(">41-60</a>"), std::string::npos);
+    EXPECT_EQ(page3.body.find(">61-80</a>"), std::string::npos);
+    for (const char* bad : {"/?stage=7", "/?stage=0", "/?stage=x", "/?page=6", "/ranking?stage=-1"}) {
+        auto r = httpRequest(port_, "GET", bad);
+        EXPECT_EQ(r.status, 404) << bad;
+        EXPECT_EQ(r.headers["content-type"], "text/html; charset=utf-8") << bad;
+        EXPECT_NE(r.body.find("id=\"problem\""), std::string::npos) << bad;
+    }
+    EXPECT_EQ(httpRequest(port_, "GET", "/?stage=1&utm=x").status, 400);
+    auto icon = httpRequest(port_, "GET", "/favicon.svg");
+    EXPECT_EQ(icon.status, 200);
+    EXPECT_EQ(icon.headers["content-type"], "image/svg+xml");
+    EXPECT_EQ(icon.body.rfind("<svg", 0), 0u);
 }
 
 TEST_F(ServerApiTest, MethodsAndAddressesFollowTheRouteTable) {
@@ -560,9 +624,12 @@ TEST(RankingPageTest, SplitsTheIdTagLikeTheGame) {
         {"ab(ID:", "ab(ID:", ""},  // holds "(ID:" but shorter than 11
         {"(ID:aaaaaa)", "", "(ID:aaaaaa)"},
         {"NO NAME(id:000000)", "NO NAME", "(id:000000)"},
-        {"x(ID:111111)y(ID:111111)", "xy", "(ID:111111)"},  // every occurrence removed
+        {"x(ID:111111)y(ID:111111)", "x(ID:111111)y", "(ID:111111)"},      // only the tag at the end
+        {"mika(ID:abc123)(ID:zzzzzz)", "mika(ID:abc123)", "(ID:zzzzzz)"},  // a tag in the name stays visible
+        {"(ID:abc123) impostor", "(ID:abc123) impostor", ""},              // a tag that does not end it
         {"名前(ID:abcdef)", "名前", "(ID:abcdef)"},
-        {"(ID:あいうえおかき", "", "(ID:あいうえおかき"},  // 11 characters, not 11 bytes
+        {"名前(ID:あいうえおか)", "名前", "(ID:あいうえおか)"},  // 11 characters, not 11 bytes
+        {"(ID:あいうえおかき", "(ID:あいうえおかき", ""},        // no closing bracket: no tag
     };
     for (const auto& c : cases) {
         auto [shown, tag] = server::RankingPage::splitTag(c.name);

@@ -131,6 +131,11 @@ TEST(ServerProcessTest, BadOptionsAreNamedClearly) {
         {{"--db"}, "option --db needs a value"},
         {{"--verbose"}, "unknown option: --verbose"},
         {{"--rate-limit", "-3"}, "--rate-limit must be a number"},
+        {{"--trust-forwarded-for"}, "option --trust-forwarded-for needs a value"},
+        {{"--trust-forwarded-for", "balancer.local"}, "--trust-forwarded-for needs the load balancers' addresses"},
+        {{"--max-connections", "-1"}, "--max-connections must be a number of connections"},
+        {{"--max-connections-per-address", "many"}, "--max-connections-per-address must be a number"},
+        {{"--cache-mb", "x"}, "--cache-mb must be a number of megabytes"},
     };
     for (const auto& c : cases) {
         ServerProcess p(c.args);
@@ -181,6 +186,7 @@ TEST(ServerProcessTest, StopsGracefullyAndKeepsDataAcrossRestarts) {
         p.signal(SIGTERM);
         EXPECT_EQ(p.waitExit(), 0);
         EXPECT_NE(p.output().find("server: stopped"), std::string::npos) << p.output();
+        EXPECT_NE(p.output().find("connections, 256 per address"), std::string::npos) << p.output();
         // Secrets never reach the log.
         EXPECT_EQ(p.output().find(token), std::string::npos);
         EXPECT_EQ(p.output().find(session), std::string::npos);

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <set>
 #include <thread>
 
 #include <gtest/gtest.h>
 
+#include "platform/backend/FieldRules.h"
 #include "platform/backend/Secrets.h"
 #include "platform/backend/Service.h"
 #include "platform/backend/Store.h"
@@ -160,14 +162,74 @@ TEST_P(StoreTest, RankingClassKeepsItsBest100) {
     EXPECT_TRUE(service_->getRecord("Ranking", newcomer.objectId).ok());
     EXPECT_EQ(service_->count(pb::Query("Ranking")).value(), 100);
 
-    // Other classes are not trimmed.
-    for (int i = 0; i < 120; ++i) {
+    // The probe class is not ranked: it keeps its newest records, whatever they say.
+    for (int i = 0; i < 130; ++i) {
         pb::Record r;
         r.className = "TestClass";
         r.set("message", "hello " + std::to_string(i));
-        create(me, r);
+        auto made = create(me, r);
+        EXPECT_FALSE(made.ranked.has_value());
     }
-    EXPECT_EQ(service_->count(pb::Query{"TestClass"}).value(), 120);
+    EXPECT_EQ(service_->count(pb::Query{"TestClass"}).value(), 100);
+    auto probes = service_->find(pb::Query{"TestClass"}.limitTo(1000));
+    ASSERT_TRUE(probes.ok());
+    EXPECT_EQ(*probes.value().front().getString("message"), "hello 30");
+    EXPECT_EQ(*probes.value().back().getString("message"), "hello 129");
+}
+
+TEST_P(StoreTest, ACreateSaysWhetherItMadeTheBestAndWhere) {
+    auto me = newCaller();
+    auto first = create(me, rankingRecord("Ranking3", "first", 500));
+    EXPECT_EQ(first.ranked, true);
+    EXPECT_EQ(first.rank, 1);
+    for (int i = 0; i < 99; ++i) create(me, rankingRecord("Ranking3", "p" + std::to_string(i), 1000 + i * 10));
+    // Full: the last of the best 100 is the 500.
+    auto top = create(me, rankingRecord("Ranking3", "top", 99999));
+    EXPECT_EQ(top.ranked, true);
+    EXPECT_EQ(top.rank, 1);
+    auto middle = create(me, rankingRecord("Ranking3", "middle", 1500));  // after the older 1500: 100 - 50 + 1
+    EXPECT_EQ(middle.ranked, true);
+    auto rows = service_->find(pb::Query{"Ranking3"}.orderBy("Score", true).limitTo(100));
+    ASSERT_TRUE(rows.ok());
+    int at = 0;
+    for (std::size_t i = 0; i < rows.value().size(); ++i)
+        if (rows.value()[i].objectId == middle.objectId) at = static_cast<int>(i) + 1;
+    EXPECT_EQ(middle.rank, at);
+    const std::int32_t last = rows.value().back().getInt("Score").value();
+    auto tie = create(me, rankingRecord("Ranking3", "tie", last));
+    EXPECT_EQ(tie.ranked, false) << "equal to the last: the older record stays";
+    EXPECT_FALSE(tie.rank.has_value());
+    auto low = create(me, rankingRecord("Ranking3", "low", 1));
+    EXPECT_EQ(low.ranked, false);
+    EXPECT_EQ(service_->getRecord("Ranking3", low.objectId).errorCode(), "not_found");
+}
+
+TEST_P(StoreTest, ACallerFindsItsOwnRecordsOnly) {
+    auto alice = newCaller();
+    auto bob = newCaller();
+    create(alice, rankingRecord("Ranking5", "alice", 10));
+    create(bob, rankingRecord("Ranking5", "bob", 20));
+    create(alice, rankingRecord("Ranking5", "alice again", 30));
+    auto mine = service_->find(alice, pb::Query{"Ranking5"}.orderBy("Score", true).ownedByMe());
+    ASSERT_TRUE(mine.ok()) << mine.errorMessage();
+    ASSERT_EQ(mine.value().size(), 2u);
+    EXPECT_EQ(*mine.value()[0].getString("Name"), "alice again");
+    EXPECT_EQ(*mine.value()[1].getString("Name"), "alice");
+    EXPECT_EQ(service_->count(bob, pb::Query{"Ranking5"}.ownedByMe()).value(), 1);
+    EXPECT_EQ(service_->count(bob, pb::Query{"Ranking5"}).value(), 3) << "a plain query is not narrowed";
+    // A logged-in user's records are theirs on any device.
+    auto session = service_->signUp("mo", "mos-password");
+    ASSERT_TRUE(session.ok());
+    pb::Caller phone{newCaller().installationToken, session.value().token};
+    pb::Caller tablet{newCaller().installationToken, session.value().token};
+    create(phone, rankingRecord("Ranking5", "mo", 40));
+    EXPECT_EQ(service_->count(tablet, pb::Query{"Ranking5"}.ownedByMe()).value(), 1);
+    EXPECT_EQ(service_->count(pb::Caller{tablet.installationToken, {}}, pb::Query{"Ranking5"}.ownedByMe()).value(), 0);
+    // Without an identity there is nothing to be "mine".
+    EXPECT_EQ(service_->find(pb::Query{"Ranking5"}.ownedByMe()).errorCode(), "unauthorized");
+    EXPECT_EQ(service_->find(pb::Caller{}, pb::Query{"Ranking5"}.ownedByMe()).errorCode(), "unauthorized");
+    EXPECT_EQ(service_->find(pb::Caller{"invented", {}}, pb::Query{"Ranking5"}.ownedByMe()).errorCode(),
+              "unauthorized");
 }
 
 TEST_P(StoreTest, OnlyTheOwnerChangesOrDeletes) {
@@ -214,7 +276,7 @@ TEST_P(StoreTest, AccountsHashPasswordsAndTokens) {
     EXPECT_EQ(service_->signUp("eve", "short").errorCode(), "weak_password");
     EXPECT_EQ(service_->signUp("", "long enough").errorCode(), "invalid_user_name");
 
-    auto stored = store_->userByName("dave");
+    auto stored = store_->userByName("dave", pb::FieldRules::nameKey("dave"));
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(stored->passwordHash.rfind("$argon2id$", 0), 0u);
     EXPECT_EQ(stored->passwordHash.find("s3cret-password"), std::string::npos);
@@ -249,6 +311,145 @@ TEST_P(StoreTest, ExpiredSessionsAreRefused) {
             .createRecord(pb::Caller{inst.value().token, session.value().token}, rankingRecord("Ranking", "gus", 1))
             .errorCode(),
         "invalid_session");
+}
+
+TEST_P(StoreTest, UserNamesThatDifferOnlyByCaseOrNormalisationAreOne) {
+    auto mika = service_->signUp("Mika", "first-password");
+    ASSERT_TRUE(mika.ok()) << mika.errorMessage();
+    for (const char* same : {"mika", "MIKA", "\uFF2D\uFF49\uFF4B\uFF41", "Mi\u212Aa"})
+        EXPECT_EQ(service_->signUp(same, "other-password").errorCode(), "user_name_taken") << same;
+    auto in = service_->logIn("MIKA", "first-password");
+    ASSERT_TRUE(in.ok()) << in.errorMessage();
+    EXPECT_EQ(in.value().user.id, mika.value().user.id);
+    EXPECT_EQ(in.value().user.name, "Mika");
+    // Stored in NFC, found from either form.
+    auto zoe = service_->signUp("Zoe\u0308", "zoes-password");
+    ASSERT_TRUE(zoe.ok()) << zoe.errorMessage();
+    EXPECT_EQ(zoe.value().user.name, "Zo\u00EB");
+    EXPECT_TRUE(service_->logIn("Zo\u00EB", "zoes-password").ok());
+    for (const char* bad : {"mi\u200Bka", "\u202Eakim", "a\xC2\x85"})
+        EXPECT_EQ(service_->signUp(bad, "long-enough").errorCode(), "invalid_user_name") << bad;
+    // Ranking names are kept in NFC as well.
+    auto rec = create(newCaller(), rankingRecord("Ranking2", "Zoe\u0308(ID:abc123)", 5));
+    EXPECT_EQ(*service_->getRecord("Ranking2", rec.objectId).value().getString("Name"), "Zo\u00EB(ID:abc123)");
+}
+
+TEST_P(StoreTest, ADatabaseOfTheFirstLayoutOpensAndGetsItsNameKeys) {
+    service_.reset();
+    store_.reset();
+    const bool pg = GetParam() == "postgresql";
+    if (pg) {
+        ASSERT_TRUE(bbtest::PostgresTestServer::shared().reset());
+    } else {
+        for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(location() + suffix);
+    }
+    const std::string integer = pg ? "BIGINT" : "INTEGER";
+    std::string sql = "CREATE TABLE installations (id TEXT PRIMARY KEY, token_hash TEXT NOT NULL UNIQUE, created_ms " +
+                      integer +
+                      " NOT NULL);\n"
+                      "CREATE TABLE users (id TEXT PRIMARY KEY, name TEXT NOT NULL UNIQUE, password_hash TEXT NOT "
+                      "NULL, created_ms " +
+                      integer +
+                      " NOT NULL);\n"
+                      "CREATE TABLE sessions (token_hash TEXT PRIMARY KEY, user_id TEXT NOT NULL REFERENCES users(id) "
+                      "ON DELETE CASCADE, expires_ms " +
+                      integer + " NOT NULL);\n";
+    sql += std::string("CREATE TABLE records (seq ") + (pg ? "BIGSERIAL" : "INTEGER") +
+           " PRIMARY KEY, id TEXT NOT NULL UNIQUE, class TEXT NOT NULL, owner_installation TEXT NOT NULL, owner_user "
+           "TEXT, data " +
+           (pg ? "JSONB" : "TEXT") + " NOT NULL, created_ms " + integer + " NOT NULL, updated_ms " + integer +
+           " NOT NULL);\n";
+    // Two users whose names differ only by case, from before that made them one; the older holds
+    // the name from now on, the newer keeps its exact spelling.
+    const std::string session = pb::Secrets::newToken();
+    sql += "INSERT INTO users VALUES ('olderMika1', 'Mika', '" + pb::Secrets::hashPassword("older-password") +
+           "', 1), ('newerMika2', 'mika', '" + pb::Secrets::hashPassword("newer-password") + "', 2), ('zoeUser003', " +
+           "'Zoe\u0308', '" + pb::Secrets::hashPassword("zoes-password") + "', 3);\n";
+    sql += "INSERT INTO sessions VALUES ('" + pb::Secrets::sha256Hex(session) + "', 'newerMika2', 4102444800000);\n";
+    sql += "INSERT INTO installations VALUES ('legacyinst01', '" + pb::Secrets::sha256Hex("legacy-token") + "', 1);\n";
+    sql +=
+        "INSERT INTO records VALUES (1, 'legacyrec1', 'Ranking', 'legacyinst01', NULL, "
+        "'{\"Name\":\"old\",\"Score\":7}', "
+        "1, 1);\n";
+    if (pg) {
+        ASSERT_TRUE(bbtest::PostgresTestServer::shared().sql(sql));
+    } else {
+        const std::string file = dir_.file("legacy.sql");
+        std::ofstream(file) << sql;
+        ASSERT_EQ(std::system(("sqlite3 " + location() + " < " + file).c_str()), 0);
+    }
+    open();
+    EXPECT_EQ(service_->logIn("Mika", "older-password").value().user.id, "olderMika1");
+    EXPECT_EQ(service_->logIn("mika", "newer-password").value().user.id, "newerMika2");
+    EXPECT_EQ(service_->logIn("MIKA", "older-password").value().user.id, "olderMika1");
+    EXPECT_EQ(service_->logIn("MIKA", "newer-password").errorCode(), "login_failed");
+    EXPECT_EQ(service_->logIn("Zo\u00EB", "zoes-password").value().user.id, "zoeUser003");
+    EXPECT_EQ(service_->signUp("mIKA", "any-password").errorCode(), "user_name_taken");
+    EXPECT_EQ(service_->signUp("ZOË", "any-password").errorCode(), "user_name_taken");
+    EXPECT_EQ(service_->currentUser(session).value().name, "mika");
+    EXPECT_EQ(*service_->getRecord("Ranking", "legacyrec1").value().getString("Name"), "old");
+    EXPECT_TRUE(service_->deleteRecord(pb::Caller{"legacy-token", {}}, "Ranking", "legacyrec1").ok());
+    // Opening again changes nothing.
+    open();
+    EXPECT_EQ(service_->logIn("mika", "newer-password").value().user.id, "newerMika2");
+}
+
+TEST_P(StoreTest, RepeatedWrongPasswordsLockTheAccountForAGrowingWhile) {
+    pb::Service::Limits limits;
+    limits.loginFailuresBeforeLock = 3;
+    limits.loginLockMs = 300;
+    pb::Service guarded(*store_, limits);
+    ASSERT_TRUE(guarded.signUp("ken", "the-right-one").ok());
+    ASSERT_TRUE(guarded.signUp("other", "the-right-one").ok());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(guarded.logIn("ken", "wrong-" + std::to_string(i)).errorCode(), "login_failed");
+    auto locked = guarded.logIn("KEN", "the-right-one");
+    EXPECT_EQ(locked.errorCode(), "login_locked") << "the right password got in during the lock";
+    EXPECT_GE(locked.error().retryAfterSeconds, 1);
+    EXPECT_TRUE(guarded.logIn("other", "the-right-one").ok()) << "another account is not locked";
+    std::this_thread::sleep_for(std::chrono::milliseconds(350));
+    EXPECT_EQ(guarded.logIn("ken", "wrong-again").errorCode(), "login_failed");  // the fourth: locked twice as long
+    std::this_thread::sleep_for(std::chrono::milliseconds(350));
+    EXPECT_EQ(guarded.logIn("ken", "the-right-one").errorCode(), "login_locked");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(guarded.logIn("ken", "the-right-one").ok());
+    // A success starts the count afresh.
+    EXPECT_EQ(guarded.logIn("ken", "wrong").errorCode(), "login_failed");
+    EXPECT_TRUE(guarded.logIn("ken", "the-right-one").ok());
+}
+
+TEST_P(StoreTest, LogOutEverywhereEndsEverySessionOfTheUserOnly) {
+    auto first = service_->signUp("ivy", "ivys-password");
+    ASSERT_TRUE(first.ok());
+    auto second = service_->logIn("ivy", "ivys-password");
+    auto third = service_->logIn("ivy", "ivys-password");
+    auto other = service_->signUp("jay", "jays-password");
+    ASSERT_TRUE(second.ok() && third.ok() && other.ok());
+    auto ended = service_->logOutEverywhere(second.value().token);
+    ASSERT_TRUE(ended.ok()) << ended.errorMessage();
+    EXPECT_EQ(ended.value(), 3);
+    for (const auto* s : {&first, &second, &third})
+        EXPECT_EQ(service_->currentUser(s->value().token).errorCode(), "invalid_session");
+    EXPECT_EQ(service_->currentUser(other.value().token).value().name, "jay");
+    EXPECT_EQ(service_->logOutEverywhere(second.value().token).errorCode(), "invalid_session");
+}
+
+TEST_P(StoreTest, ExpiredSessionsAreDeleted) {
+    pb::Service::Limits limits;
+    limits.sessionLifetimeMs = -1000;  // every session is born expired
+    pb::Service shortLived(*store_, limits);
+    auto first = shortLived.signUp("lou", "expired-already");
+    ASSERT_TRUE(first.ok());
+    const std::string hash = pb::Secrets::sha256Hex(first.value().token);
+    ASSERT_TRUE(store_->userBySession(hash, 0).has_value()) << "the session was never stored";
+    // The next log-in sweeps the expired ones away (asked at time 0, a stored one would still show).
+    ASSERT_TRUE(shortLived.logIn("lou", "expired-already").ok());
+    EXPECT_FALSE(store_->userBySession(hash, 0).has_value()) << "an expired session was kept";
+    // So does a restart of the service.
+    auto second = shortLived.logIn("lou", "expired-already");
+    ASSERT_TRUE(second.ok());
+    pb::Service restarted(*store_);
+    EXPECT_FALSE(store_->userBySession(pb::Secrets::sha256Hex(second.value().token), 0).has_value());
 }
 
 TEST_P(StoreTest, HostileTextIsStoredAsPlainData) {

@@ -1,7 +1,8 @@
 // The ranking web page in Debian's headless Chromium, driven by playwright-core: starts the
 // server on a free loopback port with a temp database, seeds records through the API, then
-// checks rows, name/tag split, escaping, paging and the stage links as a visitor sees them.
-// Usage: node ranking_page_browser_test.mjs <blast-batter-server> [screenshot.png]
+// checks rows, name/tag split, escaping, paging, the stage links, the pages for addresses that
+// name nothing, the icon, and the layout at a phone's width and a desk's, as a visitor sees them.
+// Usage: node ranking_page_browser_test.mjs <blast-batter-server> [screenshot directory]
 import { spawn, execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -10,9 +11,9 @@ import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
 
 const require = createRequire(import.meta.url);
-const [serverBinary, screenshot] = process.argv.slice(2);
+const [serverBinary, screenshots] = process.argv.slice(2);
 if (!serverBinary) {
-  console.error('usage: node ranking_page_browser_test.mjs <blast-batter-server> [screenshot.png]');
+  console.error('usage: node ranking_page_browser_test.mjs <blast-batter-server> [screenshot directory]');
   process.exit(2);
 }
 
@@ -73,11 +74,17 @@ try {
     });
     assert.equal(r.status, 201, await r.text());
   };
-  // Stage 1: 45 players, scores 1000 - i; rank 2 carries markup in its name.
+  // Stage 1: 45 players, scores 1000 - i; rank 2 carries markup in its name, rank 5 the longest
+  // name there is (64 characters with its tag) in one word.
+  const longName = 'Slugger' + 'W'.repeat(46);
   for (let i = 1; i <= 45; i++) {
-    const name = i === 2 ? '<b onmouseover="window.pwned=1">Bold</b>(ID:evil01)' : `Player${String(i).padStart(2, '0')}(ID:a${String(i).padStart(5, '0')})`;
+    const name = i === 2 ? '<b onmouseover="window.pwned=1">Bold</b>(ID:evil01)'
+      : i === 5 ? `${longName}(ID:long05)`
+        : `Player${String(i).padStart(2, '0')}(ID:a${String(i).padStart(5, '0')})`;
     await post('Ranking', { Name: name, Score: 1000 - i });
   }
+  // A name that only looks tagged in the middle keeps that part.
+  await post('Ranking2', { Name: 'Ace(ID:fake00) real(ID:real00)', Score: 5 });
   await post('Ranking3', { Name: 'Desert Fox(ID:dz3333)', Score: 4242 });
   await post('Ranking3', { Name: 'untagged', Score: 10 });
 
@@ -98,8 +105,20 @@ try {
     const r = await rows();
     assert.equal(r.length, 20);
     assert.deepEqual(r[0], { rank: '1', name: 'Player01', tag: '(ID:a00001)', score: '999' });
+    assert.deepEqual(r[4], { rank: '5', name: longName, tag: '(ID:long05)', score: '995' });
     assert.deepEqual(r[19], { rank: '20', name: 'Player20', tag: '(ID:a00020)', score: '980' });
-    assert.equal(await page.textContent('nav#stages a[aria-current]'), 'Stage 1');
+    assert.equal(await page.textContent('nav#stages a[aria-current]'), 'CITY');
+  });
+  await check('the stages carry the names of the game', async () => {
+    assert.deepEqual(await page.$$eval('nav#stages a', (as) => as.map((a) => a.textContent)),
+      ['CITY', 'BAYAREA', 'DESERT', 'ZOMBIE', 'FREET', 'INVADER']);
+    assert.match(await page.textContent('#heading'), /^CITY: ranks 1-20$/);
+    assert.match(await page.title(), /CITY/);
+  });
+  await check('only a tag that ends the name is split off', async () => {
+    await page.goto(base + '/?stage=2');
+    assert.deepEqual((await rows())[0], { rank: '1', name: 'Ace(ID:fake00) real', tag: '(ID:real00)', score: '5' });
+    await page.goto(base + '/');
   });
   await check('markup in a name is shown as text, never run', async () => {
     const r = await rows();
@@ -116,23 +135,87 @@ try {
     assert.equal(r[4].score, '955');
     assert.equal(await page.textContent('nav#pages a[aria-current]'), '41-60');
   });
-  if (screenshot) await page.screenshot({ path: screenshot, fullPage: true });
-  await check('pages 4 and 5 are empty', async () => {
-    for (const label of ['61-80', '81-100']) {
-      await page.click(`nav#pages a:has-text("${label}")`);
+  await check('no page links past the last filled page', async () => {
+    const labels = () => page.$$eval('nav#pages a', (as) => as.map((a) => a.textContent));
+    assert.deepEqual(await labels(), ['1-20', '21-40', '41-60']);
+    // An empty page reached by its address says so, and links only to the filled ones.
+    for (const p of [4, 5]) {
+      const res = await page.goto(`${base}/?stage=1&page=${p}`);
+      assert.equal(res.status(), 200);
       assert.equal((await rows()).length, 0);
       assert.ok(await page.isVisible('#empty'));
+      assert.deepEqual(await labels(), ['1-20', '21-40', '41-60']);
     }
+    await page.goto(base + '/?stage=4');
+    assert.deepEqual(await labels(), ['1-20']);
+    await page.goto(base + '/');
   });
+  await check('addresses that name no stage or page get a clear page of their own', async () => {
+    for (const [query, status, text] of [
+      ['?stage=7', 404, 'There is no stage "7". The stages are 1 (CITY) to 6 (INVADER).'],
+      ['?stage=0', 404, 'There is no stage "0"'],
+      ['?stage=desert', 404, 'There is no stage "desert"'],
+      ['?stage=2&page=6', 404, 'There is no page "6"'],
+      ['?stage=1&sort=name', 400, 'only "stage" and "page"'],
+      ['?stage=1&stage=2', 400, 'more than once'],
+    ]) {
+      const res = await page.goto(base + '/' + query);
+      assert.equal(res.status(), status, query);
+      assert.match(res.headers()['content-type'], /^text\/html/);
+      assert.ok((await page.textContent('#problem')).includes(text), `${query}: ${await page.textContent('#problem')}`);
+      assert.equal(await page.$$eval('nav#stages a', (as) => as.length), 6, query);
+    }
+    await page.goto(base + '/');
+  });
+  await check('the site has an icon of its own that the browser can draw', async () => {
+    assert.equal(await page.getAttribute('link[rel=icon]', 'href'), '/favicon.svg');
+    const res = await fetch(base + '/favicon.svg');
+    assert.equal(res.status, 200);
+    assert.equal(res.headers.get('content-type'), 'image/svg+xml');
+    const width = await page.evaluate(() => new Promise((resolve) => {
+      const img = new Image();
+      img.onload = () => resolve(img.naturalWidth);
+      img.onerror = () => resolve(0);
+      img.src = '/favicon.svg';
+    }));
+    assert.ok(width > 0, 'the icon did not load');
+  });
+  for (const [label, width] of [['phone', 540], ['desktop', 1280]]) {
+    await check(`at ${label} width (${width} px) nothing runs off the side and long names wrap`, async () => {
+      await page.setViewportSize({ width, height: 1100 });
+      await page.goto(base + '/');
+      const layout = await page.evaluate(() => {
+        const name = document.querySelectorAll('#ranking tr.row td.name')[4];
+        const plain = document.querySelectorAll('#ranking tr.row td.name')[0];
+        const box = name.getBoundingClientRect();
+        return {
+          scroll: document.documentElement.scrollWidth,
+          inner: window.innerWidth,
+          tableRight: document.querySelector('#ranking').getBoundingClientRect().right,
+          nameRight: box.right,
+          nameHeight: box.height,
+          plainHeight: plain.getBoundingClientRect().height,
+          navRight: Math.max(...[...document.querySelectorAll('nav a')].map((a) => a.getBoundingClientRect().right)),
+        };
+      });
+      assert.ok(layout.scroll <= layout.inner, `the page is ${layout.scroll} px wide in ${layout.inner}`);
+      assert.ok(layout.tableRight <= layout.inner && layout.nameRight <= layout.inner && layout.navRight <= layout.inner,
+        JSON.stringify(layout));
+      if (width <= 540) assert.ok(layout.nameHeight > 1.5 * layout.plainHeight, `the long name did not wrap: ${JSON.stringify(layout)}`);
+      if (screenshots) await page.screenshot({ path: join(screenshots, `ranking-page-${label}.png`), fullPage: false });
+    });
+  }
+  await page.setViewportSize({ width: 720, height: 1280 });
   await check('the stage links switch to that stage, page 1', async () => {
-    await page.click('nav#stages a:has-text("Stage 3")');
+    await page.goto(base + '/?stage=1&page=2');
+    await page.click('nav#stages a:has-text("DESERT")');
     const r = await rows();
     assert.deepEqual(r, [
       { rank: '1', name: 'Desert Fox', tag: '(ID:dz3333)', score: '4242' },
       { rank: '2', name: 'untagged', tag: '', score: '10' },
     ]);
     assert.equal(await page.textContent('nav#pages a[aria-current]'), '1-20');
-    await page.click('nav#stages a:has-text("Stage 6")');
+    await page.click('nav#stages a:has-text("INVADER")');
     assert.equal((await rows()).length, 0);
   });
   await check('a new record shows up on the next load', async () => {

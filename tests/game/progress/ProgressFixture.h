@@ -2,6 +2,7 @@
 // The real result and stage select scenes on an engine with stored settings in memory and an
 // input source that presses keys on demand. Stand-in scenes are registered for the screens
 // the buttons lead to, so a test can see where a click went.
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -43,10 +44,12 @@ struct PlayRecord {
 struct Game : bbtest::GameFixture {
     // `withScenes`: stand-ins for every scene the buttons can lead to (home and stages 1..8).
     // `more`: systems beyond the stored settings and the input. `leaveOut`: real scenes this
-    // build lacks.
+    // build lacks. `dataDir`: where the stored settings live; empty: in memory.
     explicit Game(bool withScenes = true, platform::Systems more = platform::Systems::None,
-                  const std::vector<std::string>& leaveOut = {})
-        : GameFixture(platform::EngineSetup::headless().with(platform::Systems::Settings | platform::Systems::Input | more)) {
+                  const std::vector<std::string>& leaveOut = {}, const std::filesystem::path& dataDir = {})
+        : GameFixture(platform::EngineSetup::headless()
+                          .with(platform::Systems::Settings | platform::Systems::Input | more)
+                          .dataDir(dataDir)) {
         scenes::registerAllBut(engine, leaveOut);
         if (withScenes) {
             for (const char* s : {"StartingScene", "MainScene", "MainScene2", "MainScene3", "MainScene4", "MainScene5",

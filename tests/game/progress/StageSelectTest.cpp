@@ -143,7 +143,8 @@ TEST(StageSelect, StartButtonLoadsTheSceneOfEveryStageNumber) {
 }
 
 TEST(StageSelect, StartButtonStaysWhenTheStageIsNotInTheBuild) {
-    Game g(false);
+    // A build without stage 4.
+    Game g(false, platform::Systems::None, {"MainScene4"});
     g.load("StageSelectScene");
     game::StageSelectManager::stageNum = 4;
     ASSERT_TRUE(g.click("Canvas/StartButton"));

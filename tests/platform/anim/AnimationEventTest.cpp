@@ -133,6 +133,44 @@ TEST(AnimationEvents, SentAfterEveryPoseOfTheFrameInHierarchyOrder) {
     EXPECT_FLOAT_EQ(handXAtEvent, 2.0f);
 }
 
+// The order is taken again only when it can have changed: when an animator joins, or an object
+// moves to another parent. Animated objects that swap places by a change of parents, and one
+// made afterwards, are each served in their new place in the hierarchy.
+TEST(AnimationEvents, TheHierarchyOrderFollowsChangesOfParentsAndNewAnimators) {
+    Engine engine(frames(0.25));
+    engine.addSystem<AnimationSystem>();
+    std::vector<std::string> journal;
+    // One event in every frame.
+    auto tick = AnimationClip::make("Tick", 0.25f, true);
+    tick->event(0.125f, "Tick");
+    auto animated = [&](const char* name, SceneObject* parent) {
+        SceneObject* o = engine.createObject(name, parent);
+        o->addComponent<Receiver>(std::vector<std::string>{"Tick"}, &journal);
+        o->addComponent<Animator>(single(tick));
+        return o;
+    };
+    SceneObject* a = animated("A", nullptr);
+    SceneObject* b = animated("B", nullptr);
+    engine.runFrames(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"A.Tick", "B.Tick"}));
+
+    journal.clear();
+    a->setParent(b);  // now "B/A": after its new parent
+    engine.runFrames(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"B.Tick", "A.Tick"}));
+
+    journal.clear();
+    SceneObject* holder = engine.createObject("Holder");
+    animated("C", holder);  // a new root's child comes last
+    engine.runFrames(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"B.Tick", "A.Tick", "C.Tick"}));
+
+    journal.clear();
+    b->setParent(holder);  // "Holder/C", then "Holder/B" and its "Holder/B/A"
+    engine.runFrames(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"C.Tick", "B.Tick", "A.Tick"}));
+}
+
 // Destroys or deactivates another animated object from inside an event handler.
 class Saboteur : public Behaviour {
 public:

@@ -167,6 +167,40 @@ TEST_P(ClientTest, RankingOperationsAndOwnership) {
     EXPECT_EQ(settle(*again, bad).errorCode(), "invalid_field");
 }
 
+TEST_P(ClientTest, ASaveSaysWhetherItRankedAndTheDeviceFindsItsOwnRecord) {
+    auto me = device("ranked");
+    auto other = device("rival");
+    std::optional<pb::Result<pb::Record>> rival;
+    other->save(ranking("Ranking5", "rival(ID:rrrrrr)", 800), [&](const auto& x) { rival = x; });
+    ASSERT_TRUE(settle(*other, rival).ok());
+    std::optional<pb::Result<pb::Record>> saved;
+    me->save(ranking("Ranking5", "me(ID:mmmmmm)", 500), [&](const auto& x) { saved = x; });
+    auto created = settle(*me, saved);
+    ASSERT_TRUE(created.ok()) << created.errorMessage();
+    EXPECT_EQ(created.value().ranked, true);
+    EXPECT_EQ(created.value().rank, 2);
+
+    std::optional<pb::Result<std::vector<pb::Record>>> mine;
+    me->find(pb::Query("Ranking5").orderBy("Score", true).ownedByMe(), [&](const auto& x) { mine = x; });
+    auto own = settle(*me, mine);
+    ASSERT_TRUE(own.ok()) << own.errorMessage();
+    ASSERT_EQ(own.value().size(), 1u);
+    EXPECT_EQ(own.value()[0].objectId, created.value().objectId);
+    // A better score replaces the record in place.
+    pb::Record better = own.value()[0];
+    better.fields.erase("Name");
+    better.set("Score", 900);
+    std::optional<pb::Result<pb::Record>> updated;
+    me->save(better, [&](const auto& x) { updated = x; });
+    auto up = settle(*me, updated);
+    ASSERT_TRUE(up.ok()) << up.errorMessage();
+    EXPECT_EQ(up.value().objectId, created.value().objectId);
+    EXPECT_EQ(*up.value().getString("Name"), "me(ID:mmmmmm)");
+    std::optional<pb::Result<std::int64_t>> count;
+    other->count(pb::Query("Ranking5").ownedByMe(), [&](const auto& x) { count = x; });
+    EXPECT_EQ(settle(*other, count).value(), 1);
+}
+
 TEST_P(ClientTest, AccountsKeepTheSessionNotThePassword) {
     auto client = device("acct");
     EXPECT_FALSE(client->loggedIn());
@@ -199,6 +233,21 @@ TEST_P(ClientTest, AccountsKeepTheSessionNotThePassword) {
     std::optional<pb::Status> out;
     restarted->logOut([&](const pb::Status& s) { out = s; });
     EXPECT_TRUE(settle(*restarted, out).ok());
+    EXPECT_FALSE(restarted->loggedIn());
+    // Logged in on two devices, logged out of both from one.
+    auto phone = device("phone");
+    for (auto* d : {restarted.get(), phone.get()}) {
+        std::optional<pb::Status> in;
+        d->logIn("hana", "pitch-and-swing", [&](const pb::Status& s) { in = s; });
+        ASSERT_TRUE(settle(*d, in).ok());
+    }
+    std::optional<pb::Status> everywhere;
+    phone->logOutEverywhere([&](const pb::Status& s) { everywhere = s; });
+    EXPECT_TRUE(settle(*phone, everywhere).ok());
+    EXPECT_FALSE(phone->loggedIn());
+    std::optional<pb::Status> stale;
+    restarted->refreshCurrentUser([&](const pb::Status& s) { stale = s; });
+    EXPECT_EQ(settle(*restarted, stale).errorCode(), "invalid_session");
     EXPECT_FALSE(restarted->loggedIn());
     std::optional<pb::Status> wrong;
     restarted->logIn("hana", "not-the-password", [&](const pb::Status& s) { wrong = s; });

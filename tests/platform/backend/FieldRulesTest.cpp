@@ -36,6 +36,16 @@ TEST(FieldRulesTest, RecordsAreCheckedPerClass) {
         {"bad utf-8", rec("Ranking", {{"Name", "\xC0\xAF"}, {"Score", 1}}), "invalid_field"},
         {"surrogate", rec("Ranking", {{"Name", "\xED\xA0\x80"}, {"Score", 1}}), "invalid_field"},
         {"control", rec("Ranking", {{"Name", "a\nb"}, {"Score", 1}}), "invalid_field"},
+        {"delete", rec("Ranking", {{"Name", "a\x7F"}, {"Score", 1}}), "invalid_field"},
+        {"C1 control", rec("Ranking", {{"Name", "a\xC2\x85"}, {"Score", 1}}), "invalid_field"},
+        {"zero-width space", rec("Ranking", {{"Name", "mi\u200Bka"}, {"Score", 1}}), "invalid_field"},
+        {"zero-width joiner", rec("Ranking", {{"Name", "mi\u200Dka"}, {"Score", 1}}), "invalid_field"},
+        {"right-to-left override", rec("Ranking", {{"Name", "\u202Eakim"}, {"Score", 1}}), "invalid_field"},
+        {"bidi isolate", rec("Ranking", {{"Name", "\u2066mika"}, {"Score", 1}}), "invalid_field"},
+        {"byte order mark", rec("Ranking", {{"Name", "\uFEFFmika"}, {"Score", 1}}), "invalid_field"},
+        {"soft hyphen", rec("Ranking", {{"Name", "mi\u00ADka"}, {"Score", 1}}), "invalid_field"},
+        {"combining accent", rec("Ranking", {{"Name", "Zoe\u0308"}, {"Score", 1}}), ""},
+        {"emoji", rec("Ranking", {{"Name", "\U0001F3CF bat"}, {"Score", 1}}), ""},
         {"score as text", rec("Ranking", {{"Name", "a"}, {"Score", "5"}}), "invalid_field"},
         {"missing score", rec("Ranking", {{"Name", "a"}}), "invalid_field"},
         {"extra field", rec("Ranking", {{"Name", "a"}, {"Score", 1}, {"admin", 1}}), "invalid_field"},
@@ -48,6 +58,26 @@ TEST(FieldRulesTest, RecordsAreCheckedPerClass) {
         auto err = pb::FieldRules::checkCreate(c.record);
         EXPECT_EQ(err ? err->code : std::string(), c.code) << c.what;
     }
+}
+
+TEST(FieldRulesTest, TextIsKeptInNfcAndUserNamesFoldCaseAndForms) {
+    EXPECT_EQ(pb::FieldRules::normalized("Zoe\u0308"), "Zo\u00EB");
+    EXPECT_EQ(pb::FieldRules::normalized("plain"), "plain");
+    EXPECT_FALSE(pb::FieldRules::normalized("\xC0\xAF").has_value());
+    // 64 letters written with combining accents are 128 code points, 64 once composed.
+    std::string accented;
+    for (int i = 0; i < 64; ++i) accented += "e\u0301";
+    EXPECT_TRUE(pb::FieldRules::validText(accented, 64));
+    pb::Record r{"Ranking", "", {{"Name", accented}, {"Score", 1}}};
+    pb::FieldRules::normalize(r);
+    EXPECT_EQ(pb::FieldRules::utf8Length(*r.getString("Name")), 64u);
+
+    const std::string key = pb::FieldRules::nameKey("Mika");
+    for (const char* same : {"mika", "MIKA", "\uFF2D\uFF49\uFF4B\uFF41", "Mi\u212Aa" /* Kelvin sign */})
+        EXPECT_EQ(pb::FieldRules::nameKey(same), key) << same;
+    EXPECT_EQ(pb::FieldRules::nameKey("Zo\u00EB"), pb::FieldRules::nameKey("ZOE\u0308"));
+    EXPECT_NE(pb::FieldRules::nameKey("Mika"), pb::FieldRules::nameKey("Mike"));
+    EXPECT_EQ(pb::FieldRules::nameKey("\xC0\xAF"), "");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "StageFixture.h"
 #include "game/stage/Humanoid2.h"
+#include "game/targets/Robot.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Rigidbody.h"
@@ -24,7 +25,8 @@ struct DriverOptions {
     bool robot = false;  // adds "Robot" with its ball and controller
 };
 
-// Robot pitcher's controller: "Idle" and a throw, with the "Stop" flag it raises on the mound.
+// Robot pitcher's controller: "Idle" and a throw, with the "Stop" flag it raises on the mound
+// (the `Robot` behaviour on it tells the driver when it stands there).
 inline std::shared_ptr<platform::AnimatorController> robotController() {
     auto c = platform::AnimatorController::make("Robot");
     c->addBool("Pit");
@@ -80,6 +82,7 @@ inline void buildDriverStage(platform::Engine& e, DriverOptions options = {}) {
         auto* robot = e.createObject("Robot");
         robot->transform().setPosition({-3, 0, 10});
         robot->addComponent<platform::Animator>(robotController());
+        robot->addComponent<game::Robot>();
         addBall(e, robot)->transform().setLocalPosition({0, 2, 0});
     }
 

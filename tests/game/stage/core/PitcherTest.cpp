@@ -1,6 +1,7 @@
 // The Go button, the pitcher and the robot-stage branches of the driver.
 #include "DriverFixture.h"
 #include "game/stage/ButtonGo.h"
+#include "platform/render/MeshRenderer.h"
 
 namespace {
 
@@ -84,6 +85,22 @@ TEST_F(Pitcher, RunsAlongItsHeadingUnlessTheBallIsFollowedAndLeavesPastTheRobot)
     EXPECT_GT(pitcher->transform().position().x, -3.1f);
 }
 
+// Its ball is its child: a pitcher that ran with its ball in the air would carry the pitch (or
+// the batted ball) off with it.
+TEST_F(Pitcher, AFleeingPitcherWaitsWhileItsBallIsOut) {
+    DriverStage s("MainScene4", {.robot = true});
+    auto* pitcher = s.find("Humanoid2");
+    auto* ballMesh = s.find("Humanoid2/Sphere")->getComponent<platform::MeshRenderer>();
+    ballMesh->setEnabled(true);  // released: out of its hand
+    pitcher->getComponent<platform::Animator>()->setBool("Run", true);
+    const platform::Vec3 start = pitcher->transform().position();
+    s.engine.runFrames(30);
+    EXPECT_EQ(pitcher->transform().position(), start);
+    ballMesh->setEnabled(false);  // reset: back in its hand
+    s.engine.runFrames(30);
+    EXPECT_NEAR(platform::Vec3::distance(pitcher->transform().position(), start), 1.5f, 0.06f) << "3 units per second";
+}
+
 TEST_F(Pitcher, EscapeMakesThePitcherInactive) {
     DriverStage s;
     auto* pitcher = s.find("Humanoid2");
@@ -115,8 +132,10 @@ TEST_F(Pitcher, RobotStageHandsThePitchingToTheRobot) {
     EXPECT_FALSE(s.active("Canvas/Slider"));
     EXPECT_FALSE(gm.escapeFlag);
 
-    // The robot on the mound: every control returns once, and it pitches the waiting request.
+    // The robot on the mound, as its own step puts it there: every control returns once, and
+    // it pitches the waiting request.
     robotAnim->setBool("Stop", true);
+    s.find("Robot")->getComponent<game::Robot>()->isStop = false;
     s.engine.frame();  // the driver sees the robot start; its controller enters "Idle"
     for (const char* c : {"Canvas/SwingButton", "Canvas/GoButton", "Canvas/Slider", "Canvas/RetireButton"})
         EXPECT_TRUE(s.active(c)) << c;

@@ -1,0 +1,176 @@
+#include "game/special/ReducedBall.h"
+
+#include <cstdint>
+
+#include "game/stage/GameManager.h"
+#include "game/state/StoredSettings.h"
+#include "platform/anim/Animator.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/Engine.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/ui/Label.h"
+
+namespace game {
+
+using platform::SceneObject;
+using platform::Vec3;
+
+namespace {
+
+int wrapAdd(int a, int b) {
+    return static_cast<int>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
+void setActive(SceneObject* o, bool on) {
+    if (o) o->setActive(on);
+}
+
+}  // namespace
+
+ReducedBall::ReducedBall(Traits traits) : traits_(traits) {}
+
+bool ReducedBall::contains(std::string_view name, std::string_view part) {
+    return name.find(part) != std::string_view::npos;
+}
+
+bool ReducedBall::isHouse(std::string_view name) {
+    for (std::string_view n : {"005339", "civilian", "church", "building"})
+        if (contains(name, n)) return true;
+    return false;
+}
+
+void ReducedBall::start() {
+    platform::Engine& e = engine();
+    SceneObject& self = sceneObject();
+    mesh = self.getComponent<platform::MeshRenderer>();
+    if (SceneObject* gm = e.find("GameManager")) manager = gm->getComponent<GameManager>();
+    if (SceneObject* humanoid = e.find("Humanoid")) anim = humanoid->getComponent<platform::Animator>();
+    obj1 = loadResource("BigExplosion");
+    obj2 = loadResource("Exploson10");
+    obj3 = loadResource("Effect");
+    if (SceneObject* canvas = e.find("Canvas"))
+        if (SceneObject* label = canvas->child("DistanceTMP")) distanceText = label->getComponent<platform::Label>();
+    countFlag = false;
+    distance = 0;
+    batter = e.find("Humanoid");
+    cube = loadResource("Cube");
+    time = 0;
+    audioSource = self.getComponent<platform::AudioSource>();
+    if (manager) {
+        swingButton = manager->swingButton;
+        powerSlider = manager->powerSlider;
+        goButton = manager->goButton;
+        if (traits_.retire) retireButton = manager->retireButton;
+    }
+    hitFlag = isGround = false;
+    faceCamera = e.find("Camera");
+    if (SceneObject* cam = e.find("Ball Camera")) ballCamera = cam->getComponent<platform::Camera>();
+    startPos = self.transform().position();
+    pitcher = e.find("Humanoid2");
+    destroyNum = 0;
+    if (SceneObject* num = e.find("Canvas/NumTMP")) destroyNumText = num->getComponent<platform::Label>();
+    makePool();
+}
+
+void ReducedBall::update() {
+    platform::Transform& tf = sceneObject().transform();
+    time += engine().deltaTime();
+    // Per frame, not per second: the reduced balls have always turned by the frame.
+    tf.rotate(Vec3::right(), kSpinPerFrame, platform::Space::Self);
+    if (tf.position().z < -3) {
+        if (traits_.countsBalls && manager) manager->ballNum = wrapAdd(manager->ballNum, -1);
+        ResetAll();
+    }
+    if (countFlag) updateDistance();
+    if (destroyNumText) destroyNumText->setText(std::to_string(destroyNum));
+}
+
+void ReducedBall::Sound() {
+    if (!isGround) playOnce(sound4);
+}
+
+void ReducedBall::CreateCamera() {
+    if (ballCamera) ballCamera->setEnabled(true);
+    if (faceCamera) {
+        faceCamera->transform().setPosition(traits_.faceCamera);
+        faceCamera->transform().setEulerAngles({0, -90, 0});
+    }
+    setActive(swingButton.get(), false);
+    setActive(powerSlider.get(), false);
+    if (traits_.retire) setActive(retireButton.get(), false);
+}
+
+void ReducedBall::DestCamera() {
+    if (traits_.countsBalls && manager) manager->ballNum = wrapAdd(manager->ballNum, -1);
+    if (traits_.retire) setActive(retireButton.get(), true);
+    hitFlag = false;
+    if (ballCamera) ballCamera->setEnabled(false);
+    setActive(swingButton.get(), true);
+    setActive(powerSlider.get(), true);
+    setBatterBool("Rest", false);
+    setBatterBool("Joy", false);
+    if (faceCamera) {
+        faceCamera->transform().setPosition({0.685f, 1.034f, -0.01f});
+        faceCamera->transform().setEulerAngles({-23.555f, -90, 0});
+    }
+    ResetAll();
+}
+
+void ReducedBall::halt() {
+    if (mesh) mesh->setEnabled(false);
+    if (auto* rb = body()) rb->setVelocity(Vec3{});
+}
+
+void ReducedBall::hitAkagi(SceneObject& met) {
+    playOnce(sound1);
+    invoke("DestCamera", kAkagiDestDelay);
+    spawn(obj1, sceneObject().transform().position());
+    halt();
+    if (auto* rb = body()) rb->setUseGravity(false);
+    if (auto* ship = met.getComponent<platform::Rigidbody>()) ship->addForce({100, 100, 100});
+}
+
+void ReducedBall::land() {
+    const Vec3 at = sceneObject().transform().position();
+    isGround = true;
+    playOnce(sound1);
+    countFlag = false;
+    if (distanceText) distanceText->setText(std::to_string(static_cast<int>(distance)));
+    invoke("DestCamera", kLandingDestDelay);
+    spawn(obj2, at);
+    halt();
+    if (auto* rb = body()) rb->setKinematic(true);
+    setBatterBool("Joy", true);
+
+    auto* world = engine().system<platform::PhysicsWorld>();
+    auto* own = sphere();
+    if (!world || !own) return;
+    // Handles: a crush hides or removes what later entries point at.
+    std::vector<platform::Handle<platform::Collider>> found;
+    for (platform::Collider* c : world->overlapSphere(at, own->radius() * kAreaFactor)) found.emplace_back(c);
+    for (auto& h : found) {
+        platform::Collider* c = h.get();
+        if (!c) continue;
+        SceneObject& o = c->sceneObject();
+        if (areaTarget(o)) {
+            destroyNum = wrapAdd(destroyNum, 1);
+            engine().log().info(className(), areaLog(o));
+            debris(o, 1.0f);
+            GameManager::crushNum = wrapAdd(GameManager::crushNum, 1);
+            hide(areaHidden(o));
+        } else if (contains(o.name(), "Zobj")) {
+            if (auto* rb = o.getComponent<platform::Rigidbody>()) rb->addForce({0, 200, 0});
+            spawn(obj1, o.transform().position());
+            engine().destroy(&o, 3.0f);
+        } else if (contains(o.name(), "akagi")) {
+            if (auto* rb = o.getComponent<platform::Rigidbody>()) rb->addForce({100, 100, 100});
+        }
+    }
+}
+
+}  // namespace game
