@@ -26,7 +26,7 @@ using platform::Vec2;
 using scenes::kit::control;
 using scenes::kit::label;
 
-constexpr Color kGold{1.0f, 0.85f, 0.3f, 1};
+using scenes::kit::kGold;
 constexpr Color kSoft{0.85f, 0.9f, 1.0f, 1};
 constexpr Color kStatus{1.0f, 0.93f, 0.7f, 1};
 

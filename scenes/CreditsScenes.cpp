@@ -35,7 +35,7 @@ using platform::Engine;
 using platform::SceneObject;
 using platform::Vec2;
 
-constexpr Color kGold{1.0f, 0.85f, 0.3f, 1};
+using scenes::kit::kGold;
 constexpr Color kSoft{0.8f, 0.84f, 1, 1};
 constexpr Color kLicence{0.55f, 0.85f, 1, 1};
 constexpr Color kFaint{0.62f, 0.66f, 0.8f, 1};

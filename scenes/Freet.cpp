@@ -27,6 +27,7 @@
 #include "game/home/StartingCamera.h"
 #include "game/targets/Fighters.h"
 #include "game/targets/ZeroBomb.h"
+#include "platform/engine/Math.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
@@ -62,7 +63,7 @@ constexpr Color kBomb{0.22f, 0.24f, 0.2f, 1};
 constexpr Color kCloud{1.0f, 1.0f, 1.0f, 0.92f};
 constexpr Color kFlak{0.35f, 0.34f, 0.33f, 0.55f};
 
-constexpr float kDegToRad = 3.14159265f / 180.0f;
+constexpr float kDegToRad = platform::kDeg2Rad;
 
 // A pointed bow: a box turned 45 degrees, its corner forward.
 void bow(Engine& e, SceneObject* ship, Color colour, float width, float height, float z, float y) {

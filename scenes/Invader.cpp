@@ -32,6 +32,7 @@
 #include "game/targets/RotateEarth.h"
 #include "game/targets/Spaceships.h"
 #include "game/targets/StageRotate.h"
+#include "platform/engine/Math.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
@@ -73,7 +74,7 @@ constexpr Color kBoss{0.42f, 0.4f, 0.38f, 1};
 constexpr Color kBossDark{0.28f, 0.27f, 0.26f, 1};
 constexpr Color kLaser{1.0f, 0.25f, 0.3f, 0.9f};
 
-constexpr float kPi = 3.14159265f;
+using platform::kPi;
 
 // A target: the object of the given name carries the box collider, in world units; the drawn
 // model is its children.

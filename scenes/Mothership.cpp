@@ -20,6 +20,7 @@
 #include <string>
 
 #include "game/home/StartingCamera.h"
+#include "platform/engine/Math.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
@@ -44,7 +45,7 @@ constexpr Color kRoof{0.35f, 0.22f, 0.22f, 1};
 constexpr Color kWindow{0.98f, 0.78f, 0.38f, 1};
 constexpr Color kSaucer{0.55f, 0.58f, 0.66f, 1};
 constexpr Color kSaucerLight{0.5f, 1.0f, 0.9f, 1};
-constexpr float kDegToRad = 3.14159265f / 180.0f;
+constexpr float kDegToRad = platform::kDeg2Rad;
 constexpr float kAvenueX = 0.8f;
 
 // A house: one scaled unit box, drawn and met as one object.

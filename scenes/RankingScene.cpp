@@ -32,7 +32,7 @@ using platform::Vec2;
 using scenes::kit::control;
 using scenes::kit::label;
 
-constexpr Color kGold{1.0f, 0.85f, 0.3f, 1};
+using scenes::kit::kGold;
 constexpr Color kInk{0.13f, 0.11f, 0.25f, 1};
 constexpr Color kTagInk{0.55f, 0.36f, 0.05f, 1};
 constexpr Color kWarn{1.0f, 0.62f, 0.55f, 1};

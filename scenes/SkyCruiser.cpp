@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/engine/Math.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/MeshRenderer.h"
 #include "scenes/WorldProps.h"
@@ -24,7 +25,7 @@ constexpr Color kLamp{1.0f, 0.82f, 0.4f, 1};
 constexpr Color kEye{1.0f, 0.22f, 0.18f, 1};
 constexpr Color kCore{0.62f, 0.99f, 1.0f, 1};
 constexpr Color kBeam{0.62f, 0.99f, 1.0f, 0.22f};
-constexpr float kPi = 3.14159265f;
+using platform::kPi;
 
 // A drawn part of the ship at `local` of `size`; with `collider`, its box (the part's own unit
 // box, scaled with it) is what a ball meets.

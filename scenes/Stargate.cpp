@@ -17,6 +17,7 @@
 #include <string>
 
 #include "game/home/StartingCamera.h"
+#include "platform/engine/Math.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
@@ -35,7 +36,7 @@ using platform::SceneObject;
 using platform::Vec3;
 using props::pick;
 
-constexpr float kPi = 3.14159265f;
+using platform::kPi;
 constexpr Color kDeck{0.20f, 0.23f, 0.30f, 1};
 constexpr Color kDeckLine{0.33f, 0.40f, 0.52f, 1};
 constexpr Color kMetal{0.45f, 0.50f, 0.60f, 1};
