@@ -21,27 +21,11 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/TempDir.h"
+
 extern char** environ;
 
 namespace bbtest {
-
-// A fresh directory under /tmp, removed with everything in it.
-class TempDir {
-public:
-    explicit TempDir(const char* prefix = "bb-test") {
-        std::string tmpl = std::string("/tmp/") + prefix + "-XXXXXX";
-        std::vector<char> buf(tmpl.begin(), tmpl.end());
-        buf.push_back('\0');
-        path = mkdtemp(buf.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::filesystem::path path;
-};
 
 // `blast-batter-server --port 0 --db <dir>/ranking.sqlite`, stopped (SIGTERM) at the end.
 class RankingServer {
