@@ -17,7 +17,7 @@ using platform::SceneObject;
 void buildAdsPreview(Engine& e) {
     SceneObject* canvas = scenes::kit::canvas(e);
     scenes::kit::fill(e, canvas, "Background")->addComponent<platform::Image>("PrivacyBack")->setRaycastTarget(false);
-    scenes::kit::label(e, canvas, "TitleText", {540, 1640}, {1000, 110}, "HOUSE ADS", 92, {1.0f, 0.85f, 0.3f, 1});
+    scenes::kit::label(e, canvas, "TitleText", {540, 1640}, {1000, 110}, "HOUSE ADS", 92, scenes::kit::kGold);
     scenes::kit::label(e, canvas, "SubtitleText", {540, 1540}, {1000, 70}, "Tap the lock to unlock the uniform", 44,
                        {0.88f, 0.92f, 1.0f, 1});
 
@@ -32,7 +32,7 @@ void buildAdsPreview(Engine& e) {
     scenes::menu::homeButton(e, canvas, {540, 260});
     scenes::unlock::panels(e, canvas);
     scenes::unlock::reward(e);
-    scenes::unlock::banner(e);
+    scenes::menu::banner(e);
 }
 
 const scenes::SceneRegistration reg("AdsPreview", buildAdsPreview);

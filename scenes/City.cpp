@@ -21,6 +21,7 @@
 #include <string>
 
 #include "game/targets/Building.h"
+#include "platform/engine/Math.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/MeshRenderer.h"
 #include "scenes/Facades.h"
@@ -107,7 +108,7 @@ constexpr Color kLeaf{0.25f, 0.55f, 0.3f, 1};
 
 // Street blocks are laid on a 16-unit grid from the ballpark out.
 constexpr float kBlockPitch = 16.0f;
-constexpr float kDegToRad = 3.14159265f / 180.0f;
+constexpr float kDegToRad = platform::kDeg2Rad;
 
 // Whether the block at (x, z) lies on a landing ground (see the top of this file).
 bool onLandingGround(float x, float z) {

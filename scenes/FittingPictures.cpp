@@ -6,6 +6,7 @@
 
 #include "platform/engine/Math.h"
 #include "platform/render/PictureRegistry.h"
+#include "scenes/PictureKit.h"
 
 namespace {
 
@@ -14,22 +15,8 @@ using platform::kPi;
 using platform::PictureCanvas;
 using platform::PictureRegistration;
 using platform::Vec2;
-
-constexpr Color rgb(unsigned hex, float a = 1) {
-    return {static_cast<float>((hex >> 16) & 0xff) / 255.0f, static_cast<float>((hex >> 8) & 0xff) / 255.0f,
-            static_cast<float>(hex & 0xff) / 255.0f, a};
-}
-
-// An arc of a circle as a thick line, from angle a0 to a1 (radians, y down).
-void arc(PictureCanvas& c, float cx, float cy, float r, float a0, float a1, float width, Color colour) {
-    const int steps = 24;
-    for (int i = 0; i < steps; ++i) {
-        const float t0 = a0 + (a1 - a0) * static_cast<float>(i) / steps,
-                    t1 = a0 + (a1 - a0) * static_cast<float>(i + 1) / steps;
-        c.line({cx + std::cos(t0) * r, cy + std::sin(t0) * r}, {cx + std::cos(t1) * r, cy + std::sin(t1) * r}, width,
-               colour);
-    }
-}
+using scenes::pictures::arc;
+using scenes::pictures::rgb;
 
 // A rounded tile with a soft shadow and a light rim: the face of every slot in the room.
 void tile(PictureCanvas& c, Color top, Color bottom) {
@@ -78,7 +65,7 @@ const PictureRegistration kUniform5("UniformIcon5", 200, 200,
 const PictureRegistration kSlotWaiting("SlotWaiting", 200, 200, [](PictureCanvas& c) {
     c.rect(8, 8, 184, 180, rgb(0x1e2233, 0.55f), 24);
     c.ring(100, 96, 70, 4, rgb(0xffffff, 0.25f));
-    arc(c, 100, 78, 22, -kPi * 1.1f, kPi * 0.45f, 11, rgb(0xffffff, 0.55f));
+    arc(c, 100, 78, 22, -kPi * 1.1f, kPi * 0.45f, 11, rgb(0xffffff, 0.55f), 24);
     c.line({106, 99}, {100, 112}, 11, rgb(0xffffff, 0.55f));
     c.disc(100, 134, 8, rgb(0xffffff, 0.55f));
 });

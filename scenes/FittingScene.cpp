@@ -41,6 +41,7 @@
 #include "scenes/SceneKit.h"
 #include "scenes/SceneRegistry.h"
 #include "scenes/UnlockKit.h"
+#include "scenes/WorldProps.h"
 
 namespace {
 
@@ -53,10 +54,11 @@ using platform::SceneObject;
 using platform::Vec2;
 using platform::Vec3;
 using scenes::kit::control;
+using scenes::kit::kGold;
 using scenes::kit::label;
 using scenes::kit::wireClick;
+using scenes::props::part;
 
-constexpr Color kGold{1.0f, 0.85f, 0.3f, 1};
 constexpr Color kCream{1.0f, 0.96f, 0.88f, 1};
 
 // The room, in metres: the inside of the walls, and where she starts, facing the camera.
@@ -139,23 +141,13 @@ std::shared_ptr<AnimatorController> roomController() {
 
 // --- The dressing room ------------------------------------------------------------------------
 
-SceneObject* block(Engine& e, SceneObject* parent, const char* name, Primitive p, Color c, Vec3 at, Vec3 scale,
-                   Vec3 euler = {}) {
-    SceneObject* o = e.createObject(name, parent);
-    o->transform().setLocalPosition(at);
-    o->transform().setLocalScale(scale);
-    o->transform().setLocalEulerAngles(euler);
-    o->addComponent<platform::MeshRenderer>(p, c);
-    return o;
-}
-
 // A wall she bumps into: a static box with FittingWall, drawn or not.
 SceneObject* wall(Engine& e, SceneObject* room, const char* name, Vec3 at, Vec3 size, Color colour, bool drawn) {
     SceneObject* w = e.createObject(name, room);
     w->transform().setLocalPosition(at);
     w->addComponent<platform::BoxCollider>(size);
     w->addComponent<game::FittingWall>();
-    if (drawn) block(e, w, "Surface", Primitive::Box, colour, {}, size);
+    if (drawn) part(e, w, "Surface", Primitive::Box, {}, size, colour);
     return w;
 }
 
@@ -167,10 +159,10 @@ void rail(Engine& e, SceneObject* room, const char* name, float x, float facing)
     r->addComponent<platform::BoxCollider>(Vec3{0.5f, 2.0f, 2.4f})->setCenter({0, 1.0f, 0});
     r->addComponent<game::FittingWall>();
     const Color chrome{0.78f, 0.8f, 0.84f, 1};
-    block(e, r, "Bar", Primitive::Cylinder, chrome, {0, 1.75f, 0}, {0.04f, 1.1f, 0.04f}, {90, 0, 0});
+    part(e, r, "Bar", Primitive::Cylinder, {0, 1.75f, 0}, {0.04f, 1.1f, 0.04f}, chrome, {90, 0, 0});
     for (float z : {-1.1f, 1.1f})
-        block(e, r, "Post", Primitive::Cylinder, chrome, {0, 0.875f, z}, {0.05f, 0.875f, 0.05f});
-    for (float z : {-1.1f, 1.1f}) block(e, r, "Foot", Primitive::Box, chrome, {0, 0.02f, z}, {0.5f, 0.04f, 0.08f});
+        part(e, r, "Post", Primitive::Cylinder, {0, 0.875f, z}, {0.05f, 0.875f, 0.05f}, chrome);
+    for (float z : {-1.1f, 1.1f}) part(e, r, "Foot", Primitive::Box, {0, 0.02f, z}, {0.5f, 0.04f, 0.08f}, chrome);
     const Color shirts[] = {{0.95f, 0.5f, 0.65f, 1},
                             {0.15f, 0.6f, 0.3f, 1},
                             {0.12f, 0.12f, 0.3f, 1},
@@ -179,9 +171,9 @@ void rail(Engine& e, SceneObject* room, const char* name, float x, float facing)
     for (int i = 0; i < 5; ++i) {
         const float z = -0.8f + 0.4f * static_cast<float>(i);
         const Color c = shirts[(i + (facing > 0 ? 0 : 2)) % 5];
-        block(e, r, "Hanger", Primitive::Box, {0.45f, 0.3f, 0.18f, 1}, {0, 1.68f, z}, {0.02f, 0.03f, 0.3f});
-        block(e, r, "Shirt", Primitive::Box, c, {0, 1.38f, z}, {0.06f, 0.56f, 0.34f});
-        block(e, r, "Sleeves", Primitive::Box, c, {0, 1.55f, z}, {0.05f, 0.14f, 0.5f});
+        part(e, r, "Hanger", Primitive::Box, {0, 1.68f, z}, {0.02f, 0.03f, 0.3f}, {0.45f, 0.3f, 0.18f, 1});
+        part(e, r, "Shirt", Primitive::Box, {0, 1.38f, z}, {0.06f, 0.56f, 0.34f}, c);
+        part(e, r, "Sleeves", Primitive::Box, {0, 1.55f, z}, {0.05f, 0.14f, 0.5f}, c);
     }
 }
 
@@ -194,12 +186,12 @@ void buildRoom(Engine& e) {
     const float depth = kBack - kFront + 2;
     for (int i = 0; i < 12; ++i) {
         const float x = -kHalfWidth + (2 * kHalfWidth) * (static_cast<float>(i) + 0.5f) / 12;
-        block(e, room, "Plank", Primitive::Box, i % 2 ? floorA : floorB, {x, -0.05f, (kBack + kFront) / 2 - 1},
-              {2 * kHalfWidth / 12 - 0.01f, 0.1f, depth});
+        part(e, room, "Plank", Primitive::Box, {x, -0.05f, (kBack + kFront) / 2 - 1},
+             {2 * kHalfWidth / 12 - 0.01f, 0.1f, depth}, i % 2 ? floorA : floorB);
     }
     // A round rug in the middle, where she stands.
-    block(e, room, "Rug", Primitive::Cylinder, {0.85f, 0.3f, 0.42f, 1}, {0, 0.005f, 1.2f}, {2.4f, 0.01f, 2.0f});
-    block(e, room, "RugRim", Primitive::Cylinder, {0.98f, 0.8f, 0.45f, 1}, {0, 0.003f, 1.2f}, {2.6f, 0.006f, 2.2f});
+    part(e, room, "Rug", Primitive::Cylinder, {0, 0.005f, 1.2f}, {2.4f, 0.01f, 2.0f}, {0.85f, 0.3f, 0.42f, 1});
+    part(e, room, "RugRim", Primitive::Cylinder, {0, 0.003f, 1.2f}, {2.6f, 0.006f, 2.2f}, {0.98f, 0.8f, 0.45f, 1});
 
     // The walls she bumps into: the mirror wall, the two sides, and the open side behind the
     // camera, which holds her in without hiding her.
@@ -215,41 +207,41 @@ void buildRoom(Engine& e) {
     wall(e, room, "FrontWall", {0, kWallHeight / 2, kFront - t / 2}, {2 * kHalfWidth + 2 * t, kWallHeight, t},
          wallColour, false);
     // Skirting boards and a picture rail, so the walls read as a room's.
-    block(e, room, "BackSkirting", Primitive::Box, trim, {0, 0.08f, kBack - 0.01f}, {2 * kHalfWidth, 0.16f, 0.03f});
-    block(e, room, "BackRail", Primitive::Box, trim, {0, 2.3f, kBack - 0.01f}, {2 * kHalfWidth, 0.05f, 0.03f});
+    part(e, room, "BackSkirting", Primitive::Box, {0, 0.08f, kBack - 0.01f}, {2 * kHalfWidth, 0.16f, 0.03f}, trim);
+    part(e, room, "BackRail", Primitive::Box, {0, 2.3f, kBack - 0.01f}, {2 * kHalfWidth, 0.05f, 0.03f}, trim);
     for (float side : {-1.0f, 1.0f}) {
-        block(e, room, "SideSkirting", Primitive::Box, trim, {side * (kHalfWidth - 0.01f), 0.08f, mid},
-              {0.03f, 0.16f, sideLength});
-        block(e, room, "SideRail", Primitive::Box, trim, {side * (kHalfWidth - 0.01f), 2.3f, mid},
-              {0.03f, 0.05f, sideLength});
+        part(e, room, "SideSkirting", Primitive::Box, {side * (kHalfWidth - 0.01f), 0.08f, mid},
+             {0.03f, 0.16f, sideLength}, trim);
+        part(e, room, "SideRail", Primitive::Box, {side * (kHalfWidth - 0.01f), 2.3f, mid}, {0.03f, 0.05f, sideLength},
+             trim);
     }
 
     // The mirror: a tall glass in a gold frame, with a gleam across it, and lamps beside it.
     SceneObject* mirror = e.createObject("Mirror", room);
     mirror->transform().setLocalPosition({0, 1.25f, kBack - 0.03f});
-    block(e, mirror, "Frame", Primitive::Box, {0.85f, 0.65f, 0.2f, 1}, {}, {1.5f, 2.1f, 0.04f});
-    block(e, mirror, "Glass", Primitive::Box, {0.72f, 0.84f, 0.92f, 1}, {0, 0, -0.022f}, {1.34f, 1.94f, 0.01f});
-    block(e, mirror, "Gleam", Primitive::Box, {0.9f, 0.96f, 1.0f, 1}, {-0.3f, 0.35f, -0.03f}, {0.12f, 1.1f, 0.005f},
-          {0, 0, -25});
-    block(e, mirror, "Gleam2", Primitive::Box, {0.9f, 0.96f, 1.0f, 1}, {-0.12f, 0.45f, -0.03f}, {0.05f, 0.8f, 0.005f},
-          {0, 0, -25});
+    part(e, mirror, "Frame", Primitive::Box, {}, {1.5f, 2.1f, 0.04f}, {0.85f, 0.65f, 0.2f, 1});
+    part(e, mirror, "Glass", Primitive::Box, {0, 0, -0.022f}, {1.34f, 1.94f, 0.01f}, {0.72f, 0.84f, 0.92f, 1});
+    part(e, mirror, "Gleam", Primitive::Box, {-0.3f, 0.35f, -0.03f}, {0.12f, 1.1f, 0.005f}, {0.9f, 0.96f, 1.0f, 1},
+         {0, 0, -25});
+    part(e, mirror, "Gleam2", Primitive::Box, {-0.12f, 0.45f, -0.03f}, {0.05f, 0.8f, 0.005f}, {0.9f, 0.96f, 1.0f, 1},
+         {0, 0, -25});
     for (float side : {-1.0f, 1.0f}) {
         SceneObject* lamp = e.createObject("Lamp", room);
         lamp->transform().setLocalPosition({side * 1.2f, 1.9f, kBack - 0.1f});
-        block(e, lamp, "Arm", Primitive::Box, trim, {0, -0.08f, 0.04f}, {0.04f, 0.16f, 0.08f});
-        block(e, lamp, "Shade", Primitive::Cone, {1.0f, 0.95f, 0.75f, 1}, {0, 0.06f, -0.08f}, {0.2f, 0.18f, 0.2f});
-        block(e, lamp, "Glow", Primitive::Sphere, {1.0f, 0.98f, 0.85f, 1}, {0, 0.0f, -0.08f}, {0.1f, 0.1f, 0.1f});
+        part(e, lamp, "Arm", Primitive::Box, {0, -0.08f, 0.04f}, {0.04f, 0.16f, 0.08f}, trim);
+        part(e, lamp, "Shade", Primitive::Cone, {0, 0.06f, -0.08f}, {0.2f, 0.18f, 0.2f}, {1.0f, 0.95f, 0.75f, 1});
+        part(e, lamp, "Glow", Primitive::Sphere, {0, 0.0f, -0.08f}, {0.1f, 0.1f, 0.1f}, {1.0f, 0.98f, 0.85f, 1});
     }
     // A stool and a little table with a hat box by the mirror.
-    block(e, room, "StoolSeat", Primitive::Cylinder, {0.85f, 0.3f, 0.42f, 1}, {1.6f, 0.45f, 3.0f},
-          {0.45f, 0.06f, 0.45f});
-    block(e, room, "StoolLeg", Primitive::Cylinder, trim, {1.6f, 0.21f, 3.0f}, {0.08f, 0.21f, 0.08f});
-    block(e, room, "Table", Primitive::Box, trim, {-1.6f, 0.7f, 3.15f}, {0.7f, 0.05f, 0.45f});
+    part(e, room, "StoolSeat", Primitive::Cylinder, {1.6f, 0.45f, 3.0f}, {0.45f, 0.06f, 0.45f},
+         {0.85f, 0.3f, 0.42f, 1});
+    part(e, room, "StoolLeg", Primitive::Cylinder, {1.6f, 0.21f, 3.0f}, {0.08f, 0.21f, 0.08f}, trim);
+    part(e, room, "Table", Primitive::Box, {-1.6f, 0.7f, 3.15f}, {0.7f, 0.05f, 0.45f}, trim);
     for (float dx : {-0.3f, 0.3f})
-        block(e, room, "TableLeg", Primitive::Box, trim, {-1.6f + dx, 0.35f, 3.15f}, {0.05f, 0.7f, 0.05f});
-    block(e, room, "HatBox", Primitive::Cylinder, {0.35f, 0.6f, 0.9f, 1}, {-1.6f, 0.86f, 3.15f}, {0.36f, 0.14f, 0.36f});
-    block(e, room, "HatBoxLid", Primitive::Cylinder, {0.95f, 0.95f, 1.0f, 1}, {-1.6f, 1.0f, 3.15f},
-          {0.38f, 0.03f, 0.38f});
+        part(e, room, "TableLeg", Primitive::Box, {-1.6f + dx, 0.35f, 3.15f}, {0.05f, 0.7f, 0.05f}, trim);
+    part(e, room, "HatBox", Primitive::Cylinder, {-1.6f, 0.86f, 3.15f}, {0.36f, 0.14f, 0.36f}, {0.35f, 0.6f, 0.9f, 1});
+    part(e, room, "HatBoxLid", Primitive::Cylinder, {-1.6f, 1.0f, 3.15f}, {0.38f, 0.03f, 0.38f},
+         {0.95f, 0.95f, 1.0f, 1});
 
     // The clothes rails along the side walls, out of her way.
     rail(e, room, "LeftRail", -kHalfWidth + 0.3f, 1);
@@ -344,10 +336,6 @@ platform::Joystick* buildStick(Engine& e, SceneObject* canvas) {
     return stick;
 }
 
-SceneObject* iconButton(Engine& e, SceneObject* parent, const char* name, Vec2 at, Vec2 size, const char* picture) {
-    return scenes::kit::button(e, parent, name, at, size, "", {picture, Color::white(), 40});
-}
-
 // A column's backing card with its caption.
 void column(Engine& e, SceneObject* canvas, const char* name, float x, float width, const char* caption) {
     SceneObject* back = control(e, canvas, name, {x, 1170}, {width, 1080});
@@ -382,7 +370,7 @@ void buildHats(Engine& e, SceneObject* canvas, WornFrames* worn) {
          [](SceneObject* o) -> game::HatButton* { return wireClick<game::ButtonChristmasHat>(o); }},
     };
     for (int i = 0; i < 6; ++i) {
-        SceneObject* b = iconButton(e, canvas, hats[i].name, {130, 1530 - 166.0f * static_cast<float>(i)}, {170, 160},
+        SceneObject* b = scenes::kit::iconButton(e, canvas, hats[i].name, {130, 1530 - 166.0f * static_cast<float>(i)}, {170, 160},
                                     hats[i].picture);
         hats[i].wire(b);
         worn->hats.emplace_back(b);
@@ -428,7 +416,7 @@ void buildUniforms(Engine& e, SceneObject* canvas, WornFrames* worn) {
             waiting->addComponent<platform::Image>("SlotWaiting")->setRaycastTarget(false);
             label(e, waiting, "Text", {90, 34}, {170, 44}, s.stage, 30, kCream)->setRaycastTarget(false);
         }
-        SceneObject* b = iconButton(e, content, s.button, at, {180, 180}, s.picture);
+        SceneObject* b = scenes::kit::iconButton(e, content, s.button, at, {180, 180}, s.picture);
         wireClick<game::ButtonDarkCoat>(b);
         worn->uniforms.emplace_back(b);
         if (s.lock) scenes::unlock::lock(e, content, s.lock, at, {180, 180});

@@ -27,11 +27,13 @@
 #include "game/home/StartingCamera.h"
 #include "game/targets/Fighters.h"
 #include "game/targets/ZeroBomb.h"
+#include "platform/engine/Math.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "scenes/WorldProps.h"
 #include "scenes/ZeroFighter.h"
 
 namespace scenes {
@@ -43,6 +45,8 @@ using platform::Engine;
 using platform::Primitive;
 using platform::SceneObject;
 using platform::Vec3;
+using props::part;
+using props::pick;
 
 constexpr Color kSea{0.06f, 0.37f, 0.61f, 1};
 constexpr Color kFoam{0.92f, 0.96f, 1.0f, 0.5f};
@@ -59,28 +63,12 @@ constexpr Color kBomb{0.22f, 0.24f, 0.2f, 1};
 constexpr Color kCloud{1.0f, 1.0f, 1.0f, 0.92f};
 constexpr Color kFlak{0.35f, 0.34f, 0.33f, 0.55f};
 
-constexpr float kDegToRad = 3.14159265f / 180.0f;
-
-// Deterministic variety without drawing from the run's random numbers.
-float pick(int i, float lo, float hi) {
-    const unsigned h = static_cast<unsigned>(i) * 2654435761u;
-    return lo + (hi - lo) * static_cast<float>(h % 1000u) / 999.0f;
-}
-
-SceneObject* part(Engine& e, SceneObject* parent, const char* name, Primitive shape, Color colour, Vec3 at, Vec3 size,
-                  Vec3 euler = {}) {
-    SceneObject* p = e.createObject(name, parent);
-    p->transform().setLocalPosition(at);
-    p->transform().setLocalEulerAngles(euler);
-    p->transform().setLocalScale(size);
-    p->addComponent<platform::MeshRenderer>(shape, colour);
-    return p;
-}
+constexpr float kDegToRad = platform::kDeg2Rad;
 
 // A pointed bow: a box turned 45 degrees, its corner forward.
 void bow(Engine& e, SceneObject* ship, Color colour, float width, float height, float z, float y) {
     const float side = width / std::sqrt(2.0f);
-    part(e, ship, "Bow", Primitive::Box, colour, {0, y, z}, {side, height, side}, {0, 45, 0});
+    part(e, ship, "Bow", Primitive::Box, {0, y, z}, {side, height, side}, colour, {0, 45, 0});
 }
 
 // A ship target: the root at the waterline carries the box collider of the hull (its own
@@ -93,8 +81,8 @@ SceneObject* shipRoot(Engine& e, SceneObject* fleet, const std::string& name, Ve
     auto* box = ship->addComponent<platform::BoxCollider>(hull);
     box->setCenter({0, hull.y / 2, 0});
     // The wake: a band of foam narrowing behind the stern.
-    part(e, ship, "Wake", Primitive::Box, kFoam, {0, 0.03f, -hull.z * 0.5f - 5}, {hull.x * 0.7f, 0.04f, 10});
-    part(e, ship, "WakeTail", Primitive::Box, kFoam, {0, 0.03f, -hull.z * 0.5f - 15}, {hull.x * 0.35f, 0.04f, 10});
+    part(e, ship, "Wake", Primitive::Box, {0, 0.03f, -hull.z * 0.5f - 5}, {hull.x * 0.7f, 0.04f, 10}, kFoam);
+    part(e, ship, "WakeTail", Primitive::Box, {0, 0.03f, -hull.z * 0.5f - 15}, {hull.x * 0.35f, 0.04f, 10}, kFoam);
     return ship;
 }
 
@@ -106,17 +94,17 @@ void corvette(Engine& e, SceneObject* fleet, const std::string& id, Vec3 at, flo
     const float k = length / 24;
     const float h = 0.55f + 0.45f * k;  // small craft sit lower, but not in proportion
     SceneObject* s = shipRoot(e, fleet, "AlamoCorvette_" + id, at, yaw, {5 * k, 3.2f * h, 24 * k});
-    part(e, s, "Hull", Primitive::Box, kEnemyHull, {0, 1.5f * h, -1.5f * k}, {5 * k, 3 * h, 20 * k});
+    part(e, s, "Hull", Primitive::Box, {0, 1.5f * h, -1.5f * k}, {5 * k, 3 * h, 20 * k}, kEnemyHull);
     bow(e, s, kEnemyHull, 5 * k, 3 * h, 8.5f * k, 1.5f * h);
-    part(e, s, "Deck", Primitive::Box, kEnemyDeck, {0, 3.05f * h, -1 * k}, {4.6f * k, 0.12f, 21 * k});
-    part(e, s, "Bridge", Primitive::Box, kEnemyHull, {0, 4.3f * h, 2 * k}, {3 * k, 2.5f * h, 4 * k});
-    part(e, s, "BridgeWindows", Primitive::Box, kNavy, {0, 5.0f * h, 4.02f * k}, {2.6f * k, 0.5f * h, 0.06f});
-    part(e, s, "Mast", Primitive::Cylinder, kHullDark, {0, 7.2f * h, 2 * k}, {0.25f, 1.9f * h, 0.25f});
-    part(e, s, "Funnel", Primitive::Cylinder, kHullDark, {0, 4.3f * h, -3.5f * k}, {1.4f * k, 1.3f * h, 1.8f * k});
+    part(e, s, "Deck", Primitive::Box, {0, 3.05f * h, -1 * k}, {4.6f * k, 0.12f, 21 * k}, kEnemyDeck);
+    part(e, s, "Bridge", Primitive::Box, {0, 4.3f * h, 2 * k}, {3 * k, 2.5f * h, 4 * k}, kEnemyHull);
+    part(e, s, "BridgeWindows", Primitive::Box, {0, 5.0f * h, 4.02f * k}, {2.6f * k, 0.5f * h, 0.06f}, kNavy);
+    part(e, s, "Mast", Primitive::Cylinder, {0, 7.2f * h, 2 * k}, {0.25f, 1.9f * h, 0.25f}, kHullDark);
+    part(e, s, "Funnel", Primitive::Cylinder, {0, 4.3f * h, -3.5f * k}, {1.4f * k, 1.3f * h, 1.8f * k}, kHullDark);
     for (float z : {6.5f * k, -8.5f * k}) {
-        part(e, s, "Turret", Primitive::Box, kHullDark, {0, 3.55f * h, z}, {1.7f * k, 0.8f * h, 2 * k});
-        part(e, s, "Barrel", Primitive::Cylinder, kHullDark, {0, 3.65f * h, z + (z > 0 ? 1.8f : -1.8f) * k},
-             {0.18f, 1.2f * k, 0.18f}, {90, 0, 0});
+        part(e, s, "Turret", Primitive::Box, {0, 3.55f * h, z}, {1.7f * k, 0.8f * h, 2 * k}, kHullDark);
+        part(e, s, "Barrel", Primitive::Cylinder, {0, 3.65f * h, z + (z > 0 ? 1.8f : -1.8f) * k},
+             {0.18f, 1.2f * k, 0.18f}, kHullDark, {90, 0, 0});
     }
 }
 
@@ -124,18 +112,18 @@ void corvette(Engine& e, SceneObject* fleet, const std::string& id, Vec3 at, flo
 // planes parked on deck.
 void carrier(Engine& e, SceneObject* fleet, const std::string& id, Vec3 at, float yaw) {
     SceneObject* s = shipRoot(e, fleet, "Nimitz_" + id, at, yaw, {14, 5.5f, 64});
-    part(e, s, "Hull", Primitive::Box, kEnemyHull, {0, 2.5f, -2}, {12, 5, 56});
+    part(e, s, "Hull", Primitive::Box, {0, 2.5f, -2}, {12, 5, 56}, kEnemyHull);
     bow(e, s, kEnemyHull, 12, 5, 26, 2.5f);
-    part(e, s, "FlightDeck", Primitive::Box, kDeck, {0, 5.25f, 0}, {14, 0.5f, 64});
-    part(e, s, "DeckLine", Primitive::Box, kWhite, {0, 5.52f, 0}, {0.3f, 0.05f, 58});
-    part(e, s, "Island", Primitive::Box, kEnemyHull, {5.4f, 8.5f, 4}, {2.6f, 6, 10});
-    part(e, s, "IslandWindows", Primitive::Box, kNavy, {5.4f, 10.6f, 9.02f}, {2.2f, 0.8f, 0.06f});
-    part(e, s, "Radar", Primitive::Cylinder, kHullDark, {5.4f, 13.2f, 4}, {0.3f, 1.6f, 0.3f});
-    part(e, s, "RadarDish", Primitive::Box, kHullDark, {5.4f, 14.6f, 4}, {0.2f, 0.8f, 2.4f});
+    part(e, s, "FlightDeck", Primitive::Box, {0, 5.25f, 0}, {14, 0.5f, 64}, kDeck);
+    part(e, s, "DeckLine", Primitive::Box, {0, 5.52f, 0}, {0.3f, 0.05f, 58}, kWhite);
+    part(e, s, "Island", Primitive::Box, {5.4f, 8.5f, 4}, {2.6f, 6, 10}, kEnemyHull);
+    part(e, s, "IslandWindows", Primitive::Box, {5.4f, 10.6f, 9.02f}, {2.2f, 0.8f, 0.06f}, kNavy);
+    part(e, s, "Radar", Primitive::Cylinder, {5.4f, 13.2f, 4}, {0.3f, 1.6f, 0.3f}, kHullDark);
+    part(e, s, "RadarDish", Primitive::Box, {5.4f, 14.6f, 4}, {0.2f, 0.8f, 2.4f}, kHullDark);
     for (int i = 0; i < 4; ++i) {
-        SceneObject* plane = part(e, s, "ParkedPlane", Primitive::Box, kNavy,
-                                  {-4, 5.9f, -22.0f + 7.0f * static_cast<float>(i)}, {1.2f, 0.8f, 4.2f});
-        part(e, plane, "Wings", Primitive::Box, kNavy, {0, 0, 0.1f}, {4.5f, 0.15f, 0.3f});
+        SceneObject* plane = part(e, s, "ParkedPlane", Primitive::Box,
+                                  {-4, 5.9f, -22.0f + 7.0f * static_cast<float>(i)}, {1.2f, 0.8f, 4.2f}, kNavy);
+        part(e, plane, "Wings", Primitive::Box, {0, 0, 0.1f}, {4.5f, 0.15f, 0.3f}, kNavy);
     }
 }
 
@@ -145,32 +133,32 @@ void carrier(Engine& e, SceneObject* fleet, const std::string& id, Vec3 at, floa
 void homeCarrier(Engine& e) {
     SceneObject* home = e.createObject("FlightDeck");
     // The deck ends a little past the pitcher, so the sea and the fleet open up before her.
-    part(e, home, "Deck", Primitive::Box, kDeck, {0, -0.98f, -8}, {26, 2, 64});
+    part(e, home, "Deck", Primitive::Box, {0, -0.98f, -8}, {26, 2, 64}, kDeck);
     bow(e, home, kDeck, 26, 2, 24, -0.98f);
-    part(e, home, "PortEdge", Primitive::Box, kWhite, {-12.6f, 0.03f, -8}, {0.4f, 0.04f, 64});
-    part(e, home, "StarboardEdge", Primitive::Box, kWhite, {12.6f, 0.03f, -8}, {0.4f, 0.04f, 64});
+    part(e, home, "PortEdge", Primitive::Box, {-12.6f, 0.03f, -8}, {0.4f, 0.04f, 64}, kWhite);
+    part(e, home, "StarboardEdge", Primitive::Box, {12.6f, 0.03f, -8}, {0.4f, 0.04f, 64}, kWhite);
     for (int i = 0; i < 7; ++i)
-        part(e, home, "CentreDash", Primitive::Box, kWhite, {0.8f, 0.03f, -36.0f + 7.5f * static_cast<float>(i)},
-             {0.35f, 0.04f, 3.5f});
+        part(e, home, "CentreDash", Primitive::Box, {0.8f, 0.03f, -36.0f + 7.5f * static_cast<float>(i)},
+             {0.35f, 0.04f, 3.5f}, kWhite);
     // The angled landing strip's edges, the lifts, and a big "5" painted on the deck.
     for (float across : {-5.5f, 5.5f})
-        part(e, home, "LandingLine", Primitive::Box, kYellow, {across - 3.5f, 0.03f, -24}, {0.3f, 0.04f, 26},
+        part(e, home, "LandingLine", Primitive::Box, {across - 3.5f, 0.03f, -24}, {0.3f, 0.04f, 26}, kYellow,
              {0, -9, 0});
-    part(e, home, "Lift", Primitive::Box, {0.36f, 0.38f, 0.4f, 1}, {-8, 0.025f, -20}, {7, 0.03f, 7});
-    part(e, home, "Lift", Primitive::Box, {0.36f, 0.38f, 0.4f, 1}, {8.5f, 0.025f, -8}, {6, 0.03f, 7});
+    part(e, home, "Lift", Primitive::Box, {-8, 0.025f, -20}, {7, 0.03f, 7}, {0.36f, 0.38f, 0.4f, 1});
+    part(e, home, "Lift", Primitive::Box, {8.5f, 0.025f, -8}, {6, 0.03f, 7}, {0.36f, 0.38f, 0.4f, 1});
     for (Vec3 stroke : {Vec3{0, 0, 3}, Vec3{-1.5f, 0, 1.5f}, Vec3{0, 0, 0}, Vec3{1.5f, 0, -1.5f}, Vec3{0, 0, -3}}) {
         const bool across = stroke.x == 0;
-        part(e, home, "DeckNumber", Primitive::Box, kWhite, {-6 + stroke.x, 0.03f, -30 + stroke.z},
-             across ? Vec3{3.4f, 0.04f, 0.7f} : Vec3{0.7f, 0.04f, 3.0f});
+        part(e, home, "DeckNumber", Primitive::Box, {-6 + stroke.x, 0.03f, -30 + stroke.z},
+             across ? Vec3{3.4f, 0.04f, 0.7f} : Vec3{0.7f, 0.04f, 3.0f}, kWhite);
     }
-    part(e, home, "BatterCircle", Primitive::Cylinder, kYellow, {0, 0.025f, 0}, {3.2f, 0.03f, 3.2f});
-    part(e, home, "BatterCircleInner", Primitive::Cylinder, kDeck, {0, 0.03f, 0}, {2.8f, 0.03f, 2.8f});
-    part(e, home, "PitchersMark", Primitive::Box, kYellow, {0.8f, 0.03f, 6.6f}, {1.6f, 0.04f, 0.4f});
-    part(e, home, "Island", Primitive::Box, kHull, {14.5f, 4.5f, 2}, {3, 9, 12});
-    part(e, home, "IslandWindows", Primitive::Box, kNavy, {14.5f, 7.6f, 8.02f}, {2.6f, 1, 0.06f});
-    part(e, home, "Mast", Primitive::Cylinder, kHullDark, {14.5f, 11.5f, 2}, {0.35f, 2.5f, 0.35f});
-    part(e, home, "Flag", Primitive::Box, kWhite, {14.5f, 13.4f, 2.9f}, {0.05f, 0.9f, 1.4f});
-    part(e, home, "FlagSun", Primitive::Cylinder, {0.8f, 0.08f, 0.1f, 1}, {14.47f, 13.4f, 2.9f}, {0.55f, 0.02f, 0.55f},
+    part(e, home, "BatterCircle", Primitive::Cylinder, {0, 0.025f, 0}, {3.2f, 0.03f, 3.2f}, kYellow);
+    part(e, home, "BatterCircleInner", Primitive::Cylinder, {0, 0.03f, 0}, {2.8f, 0.03f, 2.8f}, kDeck);
+    part(e, home, "PitchersMark", Primitive::Box, {0.8f, 0.03f, 6.6f}, {1.6f, 0.04f, 0.4f}, kYellow);
+    part(e, home, "Island", Primitive::Box, {14.5f, 4.5f, 2}, {3, 9, 12}, kHull);
+    part(e, home, "IslandWindows", Primitive::Box, {14.5f, 7.6f, 8.02f}, {2.6f, 1, 0.06f}, kNavy);
+    part(e, home, "Mast", Primitive::Cylinder, {14.5f, 11.5f, 2}, {0.35f, 2.5f, 0.35f}, kHullDark);
+    part(e, home, "Flag", Primitive::Box, {14.5f, 13.4f, 2.9f}, {0.05f, 0.9f, 1.4f}, kWhite);
+    part(e, home, "FlagSun", Primitive::Cylinder, {14.47f, 13.4f, 2.9f}, {0.55f, 0.02f, 0.55f}, {0.8f, 0.08f, 0.1f, 1},
          {0, 0, 90});
     for (int i = 0; i < 3; ++i) {
         SceneObject* plane = e.createObject("ParkedZero", home);
@@ -188,14 +176,14 @@ void enemyFighter(Engine& e, SceneObject* squadron, const std::string& id, Vec3 
     plane->addComponent<platform::BoxCollider>(Vec3{7, 1.8f, 9});
     SceneObject* look = e.createObject("Look", plane);
     look->transform().setLocalEulerAngles({0, 90, 0});  // the model's +z is the plane's +x
-    part(e, look, "Fuselage", Primitive::Capsule, kNavy, {0, 0, -0.8f}, {0.9f, 3, 0.9f}, {90, 0, 0});
-    part(e, look, "Wing", Primitive::Box, kNavy, {0, -0.2f, -0.2f}, {9, 0.16f, 1.5f});
-    part(e, look, "StarLeft", Primitive::Cylinder, kWhite, {-3.2f, -0.11f, -0.2f}, {0.9f, 0.02f, 0.9f});
-    part(e, look, "StarRight", Primitive::Cylinder, kWhite, {3.2f, -0.11f, -0.2f}, {0.9f, 0.02f, 0.9f});
-    part(e, look, "Tailplane", Primitive::Box, kNavy, {0, 0.1f, -3.4f}, {3, 0.12f, 0.8f});
-    part(e, look, "Fin", Primitive::Box, kNavy, {0, 0.65f, -3.4f}, {0.14f, 1.2f, 1.0f});
-    part(e, look, "Canopy", Primitive::Sphere, kCanopy, {0, 0.45f, -0.6f}, {0.6f, 0.55f, 1.4f});
-    part(e, look, "Nose", Primitive::Sphere, kNavy, {0, 0, 2.2f}, {0.95f, 0.95f, 0.95f});
+    part(e, look, "Fuselage", Primitive::Capsule, {0, 0, -0.8f}, {0.9f, 3, 0.9f}, kNavy, {90, 0, 0});
+    part(e, look, "Wing", Primitive::Box, {0, -0.2f, -0.2f}, {9, 0.16f, 1.5f}, kNavy);
+    part(e, look, "StarLeft", Primitive::Cylinder, {-3.2f, -0.11f, -0.2f}, {0.9f, 0.02f, 0.9f}, kWhite);
+    part(e, look, "StarRight", Primitive::Cylinder, {3.2f, -0.11f, -0.2f}, {0.9f, 0.02f, 0.9f}, kWhite);
+    part(e, look, "Tailplane", Primitive::Box, {0, 0.1f, -3.4f}, {3, 0.12f, 0.8f}, kNavy);
+    part(e, look, "Fin", Primitive::Box, {0, 0.65f, -3.4f}, {0.14f, 1.2f, 1.0f}, kNavy);
+    part(e, look, "Canopy", Primitive::Sphere, {0, 0.45f, -0.6f}, {0.6f, 0.55f, 1.4f}, kCanopy);
+    part(e, look, "Nose", Primitive::Sphere, {0, 0, 2.2f}, {0.95f, 0.95f, 0.95f}, kNavy);
 }
 
 // A squadron: a formation that crosses the sky along +x and starts over (`Fighters`).
@@ -228,9 +216,9 @@ void bomb(Engine& e, int n, Vec3 at) {
     rb->setMass(2);
     rb->setDrag(kBombDrag);
     rb->setFreezeRotation(true);
-    part(e, b, "Body", Primitive::Capsule, kBomb, {0, 0, 0}, {0.5f, 0.9f, 0.5f}, {90, 0, 0});
-    part(e, b, "FinA", Primitive::Box, kBomb, {0, 0, -0.9f}, {1.0f, 0.06f, 0.5f});
-    part(e, b, "FinB", Primitive::Box, kBomb, {0, 0, -0.9f}, {0.06f, 1.0f, 0.5f});
+    part(e, b, "Body", Primitive::Capsule, {0, 0, 0}, {0.5f, 0.9f, 0.5f}, kBomb, {90, 0, 0});
+    part(e, b, "FinA", Primitive::Box, {0, 0, -0.9f}, {1.0f, 0.06f, 0.5f}, kBomb);
+    part(e, b, "FinB", Primitive::Box, {0, 0, -0.9f}, {0.06f, 1.0f, 0.5f}, kBomb);
     b->addComponent<game::ZeroBomb>();
 }
 
@@ -240,8 +228,9 @@ void cloud(Engine& e, int n, Vec3 at, float size) {
     for (int i = 0; i < 4; ++i) {
         const float dx = (static_cast<float>(i) - 1.5f) * size * 0.55f;
         const float s = size * pick(n * 5 + i, 0.6f, 1.0f);
-        part(e, c, "Puff", Primitive::Sphere, kCloud,
-             {dx, pick(n * 7 + i, -0.1f, 0.15f) * size, pick(n * 3 + i, -0.2f, 0.2f) * size}, {s, s * 0.45f, s * 0.7f});
+        part(e, c, "Puff", Primitive::Sphere,
+             {dx, pick(n * 7 + i, -0.1f, 0.15f) * size, pick(n * 3 + i, -0.2f, 0.2f) * size}, {s, s * 0.45f, s * 0.7f},
+             kCloud);
     }
 }
 
@@ -341,9 +330,9 @@ void buildFreet(Engine& e) {
             {pick(i * 17 + 2, -120, 120), pick(i * 19 + 4, 32, 70), pick(i * 23 + 6, 60, 280)});
         for (int k = 0; k < 3; ++k)
             part(
-                e, flak, "Smoke", Primitive::Sphere, kFlak,
+                e, flak, "Smoke", Primitive::Sphere,
                 {pick(i * 5 + k, -0.5f, 0.5f) * s, pick(i * 9 + k, -0.3f, 0.3f) * s, pick(i * 13 + k, -0.5f, 0.5f) * s},
-                Vec3{s, s, s} * pick(i * 3 + k, 0.6f, 1.0f));
+                Vec3{s, s, s} * pick(i * 3 + k, 0.6f, 1.0f), kFlak);
     }
     for (int i = 0; i < 18; ++i) {
         const bool far = i < 12;
@@ -358,8 +347,8 @@ void buildFreet(Engine& e) {
     for (int i = 0; i < 220; ++i) {
         const float z = pick(i * 43 + 1, 20, 820);
         const float x = pick(i * 47 + 3, -1, 1) * (120 + z * 0.6f);
-        part(e, sea, "Foam", Primitive::Box, kFoam, {x, 0.02f, z},
-             {pick(i * 53, 2, 6), 0.04f, pick(i * 59, 0.3f, 0.7f)}, {0, pick(i * 61, -10, 10), 0});
+        part(e, sea, "Foam", Primitive::Box, {x, 0.02f, z}, {pick(i * 53, 2, 6), 0.04f, pick(i * 59, 0.3f, 0.7f)},
+             kFoam, {0, pick(i * 61, -10, 10), 0});
     }
 }
 

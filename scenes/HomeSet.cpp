@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/stage/Humanoid2.h"
+#include "game/state/Costume.h"
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/Animator.h"
 #include "platform/render/MeshRenderer.h"
@@ -149,12 +150,35 @@ std::shared_ptr<AnimatorController> profilePitcherController() {
     return profileController("ProfilePitcher", idle, walk, run, bow(hips));
 }
 
+std::shared_ptr<AnimatorController> cheerPitcherController() {
+    constexpr float hips = 0.8f;
+    auto c = AnimatorController::make("CheerPitcher");
+    auto cheer = AnimationClip::make("Cheer", 0.8f, true);
+    cheer->eulerKey(kPitcherArm, 0, {-150, 0, -15}).eulerKey(kPitcherArm, 0.4f, {-165, 0, 15});
+    cheer->eulerKey(kPitcherArm, 0.8f, {-150, 0, -15});
+    cheer->positionKey(kHips, 0, {0, hips, 0}).positionKey(kHips, 0.4f, {0, hips + 0.06f, 0});
+    cheer->positionKey(kHips, 0.8f, {0, hips, 0});
+    c->addState("Cheer", cheer);
+    c->setDefaultState("Cheer");
+    return c;
+}
+
 SceneObject* buildStandingHeroine(Engine& e, Vec3 position, float yaw, std::shared_ptr<AnimatorController> controller) {
     SceneObject* h = buildHeroine(e, {.withBat = true, .withBehaviours = false});
     h->transform().setPosition(position);
     h->transform().setEulerAngles({0, yaw, 0});
     if (auto* animator = h->getComponent<platform::Animator>()) animator->setController(std::move(controller));
     return h;
+}
+
+void dressHeroine(SceneObject* heroine, int hat, int cloth) {
+    if (const std::string_view h = game::Costume::HatName(hat); !h.empty())
+        if (SceneObject* head = heroine->child(game::Costume::kHeadPath))
+            if (SceneObject* worn = head->child(h)) worn->setActive(true);
+    const std::string_view u = game::Costume::UniformName(cloth);
+    for (int code = 1; code <= 5; ++code)
+        if (SceneObject* uniform = heroine->child(game::Costume::UniformName(code)))
+            uniform->setActive(game::Costume::UniformName(code) == (u.empty() ? game::Costume::UniformName(1) : u));
 }
 
 SceneObject* buildStandingPitcher(Engine& e, Vec3 position, float yaw, std::shared_ptr<AnimatorController> controller) {

@@ -21,10 +21,18 @@ std::shared_ptr<platform::AnimatorController> homeHeroineController();
 std::shared_ptr<platform::AnimatorController> profileHeroineController();
 std::shared_ptr<platform::AnimatorController> profilePitcherController();
 
+// The pitcher cheering the heroine on: "Cheer", his right arm high and waving, a little bounce.
+std::shared_ptr<platform::AnimatorController> cheerPitcherController();
+
 // "Humanoid" with her bat, no stage behaviours, standing at `position` turned by `yaw`, playing
 // `controller`.
 platform::SceneObject* buildStandingHeroine(platform::Engine& e, platform::Vec3 position, float yaw,
                                             std::shared_ptr<platform::AnimatorController> controller);
+// Dresses a heroine built as above in the hat and uniform of the costume codes (game/state/
+// Costume.h): a hat code outside the table shows no hat, a uniform code outside it the first
+// uniform.
+void dressHeroine(platform::SceneObject* heroine, int hat, int cloth);
+
 // "Humanoid2" without its ball and without the stage's pitcher behaviour, playing `controller`
 // (none: the stage's own, standing idle).
 platform::SceneObject* buildStandingPitcher(platform::Engine& e, platform::Vec3 position, float yaw,

@@ -8,6 +8,7 @@
 
 #include "platform/engine/Math.h"
 #include "platform/render/PictureRegistry.h"
+#include "scenes/PictureKit.h"
 
 namespace {
 
@@ -16,11 +17,7 @@ using platform::kPi;
 using platform::PictureCanvas;
 using platform::PictureRegistration;
 using platform::Vec2;
-
-constexpr Color rgb(unsigned hex, float a = 1) {
-    return {static_cast<float>((hex >> 16) & 0xff) / 255.0f, static_cast<float>((hex >> 8) & 0xff) / 255.0f,
-            static_cast<float>(hex & 0xff) / 255.0f, a};
-}
+using scenes::pictures::rgb;
 
 // The strip behind the banner's picture and text: night blue with a lit edge, a frame on the
 // left for the picture, and faint diagonal speed lines.

@@ -32,10 +32,12 @@
 #include "game/targets/RotateEarth.h"
 #include "game/targets/Spaceships.h"
 #include "game/targets/StageRotate.h"
+#include "platform/engine/Math.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
+#include "scenes/WorldProps.h"
 
 namespace scenes {
 
@@ -47,6 +49,8 @@ using platform::Primitive;
 using platform::Quat;
 using platform::SceneObject;
 using platform::Vec3;
+using props::part;
+using props::pick;
 
 constexpr Color kMoon{0.4f, 0.41f, 0.46f, 1};
 constexpr Color kCrater{0.3f, 0.31f, 0.35f, 1};
@@ -70,23 +74,7 @@ constexpr Color kBoss{0.42f, 0.4f, 0.38f, 1};
 constexpr Color kBossDark{0.28f, 0.27f, 0.26f, 1};
 constexpr Color kLaser{1.0f, 0.25f, 0.3f, 0.9f};
 
-constexpr float kPi = 3.14159265f;
-
-// Deterministic variety without drawing from the run's random numbers.
-float pick(int i, float lo, float hi) {
-    const unsigned h = static_cast<unsigned>(i) * 2654435761u;
-    return lo + (hi - lo) * static_cast<float>(h % 1000u) / 999.0f;
-}
-
-SceneObject* part(Engine& e, SceneObject* parent, const char* name, Primitive shape, Color colour, Vec3 at, Vec3 size,
-                  Vec3 euler = {}) {
-    SceneObject* p = e.createObject(name, parent);
-    p->transform().setLocalPosition(at);
-    p->transform().setLocalEulerAngles(euler);
-    p->transform().setLocalScale(size);
-    p->addComponent<platform::MeshRenderer>(shape, colour);
-    return p;
-}
+using platform::kPi;
 
 // A target: the object of the given name carries the box collider, in world units; the drawn
 // model is its children.
@@ -101,23 +89,23 @@ SceneObject* target(Engine& e, SceneObject* parent, const std::string& name, Vec
 
 void moonBase(Engine& e) {
     SceneObject* base = e.createObject("MoonBase");
-    part(e, base, "Pad", Primitive::Cylinder, kPad, {0, 0.02f, 3}, {26, 0.04f, 26});
-    part(e, base, "PadRim", Primitive::Cylinder, kPadLine, {0, 0.01f, 3}, {27, 0.02f, 27});
-    part(e, base, "BatterCircle", Primitive::Cylinder, kPadLine, {0, 0.045f, 0}, {3.2f, 0.02f, 3.2f});
-    part(e, base, "BatterCircleInner", Primitive::Cylinder, kPad, {0, 0.05f, 0}, {2.8f, 0.02f, 2.8f});
-    part(e, base, "PitchLine", Primitive::Box, kPadLine, {0.8f, 0.045f, 3.3f}, {0.25f, 0.02f, 5.6f});
-    part(e, base, "PitchersMark", Primitive::Box, kPadLine, {0.8f, 0.045f, 6.6f}, {1.6f, 0.02f, 0.3f});
+    part(e, base, "Pad", Primitive::Cylinder, {0, 0.02f, 3}, {26, 0.04f, 26}, kPad);
+    part(e, base, "PadRim", Primitive::Cylinder, {0, 0.01f, 3}, {27, 0.02f, 27}, kPadLine);
+    part(e, base, "BatterCircle", Primitive::Cylinder, {0, 0.045f, 0}, {3.2f, 0.02f, 3.2f}, kPadLine);
+    part(e, base, "BatterCircleInner", Primitive::Cylinder, {0, 0.05f, 0}, {2.8f, 0.02f, 2.8f}, kPad);
+    part(e, base, "PitchLine", Primitive::Box, {0.8f, 0.045f, 3.3f}, {0.25f, 0.02f, 5.6f}, kPadLine);
+    part(e, base, "PitchersMark", Primitive::Box, {0.8f, 0.045f, 6.6f}, {1.6f, 0.02f, 0.3f}, kPadLine);
     // Domes of the base behind the batter, out of the way of the view ahead.
     for (int i = 0; i < 4; ++i) {
         const float x = -30.0f + 20.0f * static_cast<float>(i);
         const float s = 8 + 3 * static_cast<float>(i % 2);
-        part(e, base, "Dome", Primitive::Sphere, kHullLight, {x, 0, -30.0f - 6.0f * static_cast<float>(i % 2)},
-             {s, s * 0.8f, s});
-        part(e, base, "DomeWindow", Primitive::Box, kLamp,
-             {x, s * 0.2f, -30.0f - 6.0f * static_cast<float>(i % 2) + s * 0.48f}, {s * 0.3f, 0.5f, 0.1f});
+        part(e, base, "Dome", Primitive::Sphere, {x, 0, -30.0f - 6.0f * static_cast<float>(i % 2)}, {s, s * 0.8f, s},
+             kHullLight);
+        part(e, base, "DomeWindow", Primitive::Box,
+             {x, s * 0.2f, -30.0f - 6.0f * static_cast<float>(i % 2) + s * 0.48f}, {s * 0.3f, 0.5f, 0.1f}, kLamp);
     }
-    part(e, base, "Antenna", Primitive::Cylinder, kHullDark, {-20, 6, -18}, {0.4f, 6, 0.4f});
-    part(e, base, "AntennaDish", Primitive::Cylinder, kHullLight, {-20, 12, -18}, {4, 0.3f, 4}, {30, 0, 0});
+    part(e, base, "Antenna", Primitive::Cylinder, {-20, 6, -18}, {0.4f, 6, 0.4f}, kHullDark);
+    part(e, base, "AntennaDish", Primitive::Cylinder, {-20, 12, -18}, {4, 0.3f, 4}, kHullLight, {30, 0, 0});
 }
 
 // The stage that turns: a ring of lamps on posts around the batting pad.
@@ -127,8 +115,8 @@ void turningStage(Engine& e) {
     for (int i = 0; i < 16; ++i) {
         const float a = 2 * kPi * static_cast<float>(i) / 16;
         const Vec3 at{14 * std::sin(a), 0, 14 * std::cos(a)};
-        part(e, stage, "Post", Primitive::Cylinder, kHullDark, at + Vec3{0, 0.6f, 0}, {0.3f, 0.6f, 0.3f});
-        part(e, stage, "Lamp", Primitive::Sphere, i % 2 ? kPadLine : kLamp, at + Vec3{0, 1.35f, 0}, {0.5f, 0.5f, 0.5f});
+        part(e, stage, "Post", Primitive::Cylinder, at + Vec3{0, 0.6f, 0}, {0.3f, 0.6f, 0.3f}, kHullDark);
+        part(e, stage, "Lamp", Primitive::Sphere, at + Vec3{0, 1.35f, 0}, {0.5f, 0.5f, 0.5f}, i % 2 ? kPadLine : kLamp);
     }
     stage->addComponent<game::StageRotate>();
 }
@@ -141,14 +129,14 @@ void craters(Engine& e) {
         if (std::fabs(x) < 18 && z < 40) continue;
         const float r = pick(i * 13 + 3, 4, 22);
         // Flat discs, far enough apart in height that a far crater does not flicker into the plain.
-        part(e, plain, "CraterRim", Primitive::Cylinder, kCraterRim, {x, 0.1f, z}, {r * 2.3f, 0.2f, r * 2.3f});
-        part(e, plain, "Crater", Primitive::Cylinder, kCrater, {x, 0.2f, z}, {r * 2, 0.2f, r * 2});
+        part(e, plain, "CraterRim", Primitive::Cylinder, {x, 0.1f, z}, {r * 2.3f, 0.2f, r * 2.3f}, kCraterRim);
+        part(e, plain, "Crater", Primitive::Cylinder, {x, 0.2f, z}, {r * 2, 0.2f, r * 2}, kCrater);
     }
     for (int i = 0; i < 60; ++i) {
         const float z = pick(i * 17 + 5, 20, 700);
         const float x = pick(i * 19 + 6, -1, 1) * (60 + z * 0.7f);
         const float s = pick(i * 23 + 7, 0.6f, 3.5f);
-        part(e, plain, "Rock", Primitive::Box, kCraterRim, {x, s * 0.3f, z}, {s, s * 0.7f, s * 1.2f},
+        part(e, plain, "Rock", Primitive::Box, {x, s * 0.3f, z}, {s, s * 0.7f, s * 1.2f}, kCraterRim,
              {pick(i * 29, -20, 20), pick(i * 31, 0, 90), pick(i * 37, -20, 20)});
     }
 }
@@ -164,7 +152,7 @@ void starfield(Engine& e) {
         const float r = 1650;
         const Vec3 at{r * std::cos(pitch) * std::sin(yaw), r * std::sin(pitch), r * std::cos(pitch) * std::cos(yaw)};
         const float s = pick(i * 7 + 3, 1.5f, 4.0f);
-        part(e, stars, "Star", Primitive::Sphere, kStar, at, {s, s, s});
+        part(e, stars, "Star", Primitive::Sphere, at, {s, s, s}, kStar);
     }
 }
 
@@ -174,12 +162,12 @@ void earth(Engine& e) {
     SceneObject* planet = e.createObject("Earth");
     planet->transform().setPosition({-300, 170, 1950});
     planet->transform().setEulerAngles({-20, 0, 0});  // its axis tilted towards the viewer
-    part(e, planet, "Ocean", Primitive::Sphere, kOcean, {}, Vec3{1, 1, 1} * (2 * kRadius));
+    part(e, planet, "Ocean", Primitive::Sphere, {}, Vec3{1, 1, 1} * (2 * kRadius), kOcean);
     auto patch = [&](const char* name, Color colour, int i, float lat, float lon, float w, float h, float lift) {
         const float la = lat * kPi / 180, lo = lon * kPi / 180;
         const Vec3 dir{std::cos(la) * std::sin(lo), std::sin(la), std::cos(la) * std::cos(lo)};
         SceneObject* p =
-            part(e, planet, name, Primitive::Sphere, colour, dir * (kRadius * lift), {w, h, kRadius * 0.12f});
+            part(e, planet, name, Primitive::Sphere, dir * (kRadius * lift), {w, h, kRadius * 0.12f}, colour);
         p->transform().setLocalRotation(Quat::lookRotation(dir) * Quat::euler(0, 0, pick(i, 0, 180)));
     };
     for (int i = 0; i < 14; ++i)
@@ -188,8 +176,8 @@ void earth(Engine& e) {
     for (int i = 0; i < 12; ++i)
         patch("Cloud", kCloudWhite, i * 5 + 1, pick(i * 59 + 5, -65, 65), pick(i * 61 + 6, 0, 360),
               pick(i * 67 + 7, 60, 150), pick(i * 71 + 8, 15, 30), 0.99f);
-    part(e, planet, "PolarCap", Primitive::Sphere, kCloudWhite, {0, kRadius * 0.93f, 0},
-         {kRadius * 0.9f, kRadius * 0.2f, kRadius * 0.9f});
+    part(e, planet, "PolarCap", Primitive::Sphere, {0, kRadius * 0.93f, 0},
+         {kRadius * 0.9f, kRadius * 0.2f, kRadius * 0.9f}, kCloudWhite);
     planet->addComponent<game::RotateEarth>();
 }
 
@@ -198,12 +186,12 @@ void earth(Engine& e) {
 // A saucer, as on the stage's picture: hull, dome, lamps round the rim.
 void saucer(Engine& e, SceneObject* fleet, const std::string& id, Vec3 local) {
     SceneObject* s = target(e, fleet, "spaceship_" + id, local, {7, 2.6f, 7});
-    part(e, s, "Hull", Primitive::Sphere, kHullLight, {}, {7, 1.5f, 7});
-    part(e, s, "Underside", Primitive::Sphere, kHullDark, {0, -0.35f, 0}, {4.6f, 0.8f, 4.6f});
-    part(e, s, "Dome", Primitive::Sphere, kDome, {0, 0.65f, 0}, {2.8f, 1.9f, 2.8f});
+    part(e, s, "Hull", Primitive::Sphere, {}, {7, 1.5f, 7}, kHullLight);
+    part(e, s, "Underside", Primitive::Sphere, {0, -0.35f, 0}, {4.6f, 0.8f, 4.6f}, kHullDark);
+    part(e, s, "Dome", Primitive::Sphere, {0, 0.65f, 0}, {2.8f, 1.9f, 2.8f}, kDome);
     for (int i = 0; i < 6; ++i) {
         const float a = 2 * kPi * static_cast<float>(i) / 6;
-        part(e, s, "Lamp", Primitive::Sphere, kLamp, {3.1f * std::sin(a), 0, 3.1f * std::cos(a)}, {0.5f, 0.5f, 0.5f});
+        part(e, s, "Lamp", Primitive::Sphere, {3.1f * std::sin(a), 0, 3.1f * std::cos(a)}, {0.5f, 0.5f, 0.5f}, kLamp);
     }
 }
 
@@ -226,11 +214,11 @@ void invader(Engine& e, SceneObject* row, const std::string& id, Vec3 local, Col
     SceneObject* inv = target(e, row, "spaceship_invader_" + id, local, {5, 3.8f, 2});
     const float u = 0.6f;
     auto block = [&](float x, float y, float w, float h) {
-        part(e, inv, "Block", Primitive::Box, colour, {x * u, y * u, 0}, {w * u, h * u, 1.2f});
+        part(e, inv, "Block", Primitive::Box, {x * u, y * u, 0}, {w * u, h * u, 1.2f}, colour);
     };
     auto eye = [&](float x) {
-        part(e, inv, "Eye", Primitive::Box, {0.02f, 0.03f, 0.09f, 1}, {x * u, 2.5f * u, -0.62f},
-             {1.2f * u, 0.8f * u, 0.05f});
+        part(e, inv, "Eye", Primitive::Box, {x * u, 2.5f * u, -0.62f}, {1.2f * u, 0.8f * u, 0.05f},
+             {0.02f, 0.03f, 0.09f, 1});
     };
     block(0, 0.5f, 8, 3);       // body
     block(0, 2.5f, 6, 1);       // head
@@ -259,7 +247,7 @@ void invaderRows(Engine& e, int n, Vec3 at) {
 void laser(Engine& e, SceneObject* ship, Vec3 local) {
     SceneObject* gun = e.createObject("Raser", ship);
     gun->transform().setLocalPosition(local);
-    part(e, gun, "Muzzle", Primitive::Sphere, kLaser, {}, {1.2f, 1.2f, 1.2f});
+    part(e, gun, "Muzzle", Primitive::Sphere, {}, {1.2f, 1.2f, 1.2f}, kLaser);
     auto* line = gun->addComponent<platform::LineRenderer>();
     line->width = 0.07f;
     line->color = kLaser;
@@ -272,7 +260,7 @@ void laser(Engine& e, SceneObject* ship, Vec3 local) {
 
 // A cylinder part whose axis runs along its object's z (the primitive stands along y).
 void ring(Engine& e, SceneObject* o, const char* name, Color colour, Vec3 size) {
-    part(e, o, name, Primitive::Cylinder, colour, {}, size, {90, 0, 0});
+    part(e, o, name, Primitive::Cylinder, {}, size, colour, {90, 0, 0});
 }
 
 // A starship: a long hull pointing its prow at the batter (-z), the bridge on top, and at the
@@ -282,27 +270,27 @@ void starship(Engine& e, const std::string& id, Vec3 at) {
     s->transform().setPosition(at);
     auto* box = s->addComponent<platform::BoxCollider>(Vec3{40, 14, 60});
     box->setCenter({0, 0, 2});
-    part(e, s, "Hull", Primitive::Box, kHull, {0, 0, 4}, {22, 6, 44});
-    part(e, s, "Prow", Primitive::Box, kHull, {0, 0, -20}, {12, 5, 12}, {0, 45, 0});
-    part(e, s, "Wing", Primitive::Box, kHullDark, {0, -1, 8}, {40, 1.5f, 20});
-    part(e, s, "Bridge", Primitive::Box, kHullLight, {0, 5, 12}, {8, 4, 10});
-    part(e, s, "BridgeWindows", Primitive::Box, kEngineGlow, {0, 6, 6.9f}, {6, 0.8f, 0.2f});
-    part(e, s, "Stripe", Primitive::Box, kInvaderPink, {0, 3.05f, -2}, {3, 0.1f, 30});
+    part(e, s, "Hull", Primitive::Box, {0, 0, 4}, {22, 6, 44}, kHull);
+    part(e, s, "Prow", Primitive::Box, {0, 0, -20}, {12, 5, 12}, kHull, {0, 45, 0});
+    part(e, s, "Wing", Primitive::Box, {0, -1, 8}, {40, 1.5f, 20}, kHullDark);
+    part(e, s, "Bridge", Primitive::Box, {0, 5, 12}, {8, 4, 10}, kHullLight);
+    part(e, s, "BridgeWindows", Primitive::Box, {0, 6, 6.9f}, {6, 0.8f, 0.2f}, kEngineGlow);
+    part(e, s, "Stripe", Primitive::Box, {0, 3.05f, -2}, {3, 0.1f, 30}, kInvaderPink);
     SceneObject* core = e.createObject("Core engine", s);
     core->transform().setLocalPosition({0, 0, 28});
     ring(e, core, "Casing", kHullDark, {10, 4, 10});
-    part(e, core, "Fan", Primitive::Box, kHullLight, {0, 0, 0.1f}, {9.5f, 1.2f, 8.4f});
-    part(e, core, "Glow", Primitive::Cylinder, kEngineGlow, {0, 0, 4.2f}, {7, 0.3f, 7}, {90, 0, 0});
+    part(e, core, "Fan", Primitive::Box, {0, 0, 0.1f}, {9.5f, 1.2f, 8.4f}, kHullLight);
+    part(e, core, "Glow", Primitive::Cylinder, {0, 0, 4.2f}, {7, 0.3f, 7}, kEngineGlow, {90, 0, 0});
     core->addComponent<game::Engine>();
     SceneObject* upper = e.createObject("upper engine", s);
     upper->transform().setLocalPosition({0, 6, 24});
     ring(e, upper, "Casing", kHullDark, {5, 3, 5});
-    part(e, upper, "Fan", Primitive::Box, kHullLight, {0, 0, 0.1f}, {4.6f, 0.7f, 6.2f});
+    part(e, upper, "Fan", Primitive::Box, {0, 0, 0.1f}, {4.6f, 0.7f, 6.2f}, kHullLight);
     upper->addComponent<game::Engine>();
     SceneObject* ribs = e.createObject("core engine ribs003", s);
     ribs->transform().setLocalPosition({0, 0, 31});
     for (int i = 0; i < 6; ++i)
-        part(e, ribs, "Rib", Primitive::Box, kHullLight, {}, {12, 0.6f, 0.6f}, {0, 0, 30.0f * static_cast<float>(i)});
+        part(e, ribs, "Rib", Primitive::Box, {}, {12, 0.6f, 0.6f}, kHullLight, {0, 0, 30.0f * static_cast<float>(i)});
     ribs->addComponent<game::Engine>();
     laser(e, s, {0, -1, -26});
 }
@@ -313,11 +301,11 @@ void boss(Engine& e, Vec3 at) {
     SceneObject* b = e.createObject("Lucrehulk");
     b->transform().setPosition(at);
     b->addComponent<platform::BoxCollider>(Vec3{68, 68, 14});
-    part(e, b, "Core", Primitive::Sphere, kBoss, {}, {24, 24, 24});
-    part(e, b, "CoreBand", Primitive::Cylinder, kBossDark, {}, {26, 2.5f, 26});
+    part(e, b, "Core", Primitive::Sphere, {}, {24, 24, 24}, kBoss);
+    part(e, b, "CoreBand", Primitive::Cylinder, {}, {26, 2.5f, 26}, kBossDark);
     for (int i = 0; i < 4; ++i) {
         const float a = kPi / 4 + kPi / 2 * static_cast<float>(i);
-        part(e, b, "Spoke", Primitive::Box, kBossDark, Vec3{std::cos(a), std::sin(a), 0} * 20, {18, 2.5f, 3.5f},
+        part(e, b, "Spoke", Primitive::Box, Vec3{std::cos(a), std::sin(a), 0} * 20, {18, 2.5f, 3.5f}, kBossDark,
              {0, 0, a * 180 / kPi});
     }
     SceneObject* hull = e.createObject("Ring", b);
@@ -326,8 +314,8 @@ void boss(Engine& e, Vec3 at) {
         if (i == 0 || i == 21) continue;
         const float a = 2 * kPi * static_cast<float>(i) / 22;
         const Vec3 at2{30 * std::cos(a), 30 * std::sin(a), 0};
-        part(e, hull, "Segment", Primitive::Box, kBoss, at2, {9.2f, 5, 10}, {0, 0, a * 180 / kPi + 90});
-        part(e, hull, "Hangar", Primitive::Box, kLamp, at2 + Vec3{0, 0, -5.1f}, {4, 1, 0.2f},
+        part(e, hull, "Segment", Primitive::Box, at2, {9.2f, 5, 10}, kBoss, {0, 0, a * 180 / kPi + 90});
+        part(e, hull, "Hangar", Primitive::Box, at2 + Vec3{0, 0, -5.1f}, {4, 1, 0.2f}, kLamp,
              {0, 0, a * 180 / kPi + 90});
     }
     hull->addComponent<game::RotateBoss>();

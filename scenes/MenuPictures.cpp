@@ -4,6 +4,7 @@
 
 #include "platform/engine/Math.h"
 #include "platform/render/PictureRegistry.h"
+#include "scenes/PictureKit.h"
 
 namespace {
 
@@ -12,11 +13,7 @@ using platform::kPi;
 using platform::PictureCanvas;
 using platform::PictureRegistration;
 using platform::Vec2;
-
-constexpr Color rgb(unsigned hex, float a = 1) {
-    return {static_cast<float>((hex >> 16) & 0xff) / 255.0f, static_cast<float>((hex >> 8) & 0xff) / 255.0f,
-            static_cast<float>(hex & 0xff) / 255.0f, a};
-}
+using scenes::pictures::rgb;
 
 // A calm night over the ballpark: deep blue, the stadium lights' glow low down, a field of
 // soft diamonds, so the cards of text on top stay easy to read.

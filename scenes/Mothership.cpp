@@ -20,12 +20,14 @@
 #include <string>
 
 #include "game/home/StartingCamera.h"
+#include "platform/engine/Math.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEmitter.h"
 #include "scenes/SkyCruiser.h"
 #include "scenes/StageBuilder.h"
+#include "scenes/WorldProps.h"
 
 namespace scenes {
 
@@ -35,6 +37,7 @@ using platform::Color;
 using platform::Primitive;
 using platform::SceneObject;
 using platform::Vec3;
+using props::pick;
 
 constexpr Color kWall{0.20f, 0.19f, 0.25f, 1};
 constexpr Color kWall2{0.27f, 0.23f, 0.28f, 1};
@@ -42,13 +45,8 @@ constexpr Color kRoof{0.35f, 0.22f, 0.22f, 1};
 constexpr Color kWindow{0.98f, 0.78f, 0.38f, 1};
 constexpr Color kSaucer{0.55f, 0.58f, 0.66f, 1};
 constexpr Color kSaucerLight{0.5f, 1.0f, 0.9f, 1};
-constexpr float kDegToRad = 3.14159265f / 180.0f;
+constexpr float kDegToRad = platform::kDeg2Rad;
 constexpr float kAvenueX = 0.8f;
-
-float pick(int i, float lo, float hi) {
-    const unsigned h = static_cast<unsigned>(i) * 2654435761u;
-    return lo + (hi - lo) * static_cast<float>(h % 1000u) / 999.0f;
-}
 
 // A house: one scaled unit box, drawn and met as one object.
 SceneObject* house(platform::Engine& e, const std::string& name, Vec3 foot, Vec3 size, Color colour,

@@ -19,7 +19,6 @@ using platform::SceneObject;
 using platform::TextAlignment;
 using platform::Vec2;
 
-constexpr Color kTitle{1.0f, 0.85f, 0.3f, 1};
 constexpr Color kHeading{0.55f, 0.8f, 1.0f, 1};
 constexpr Color kBody{1, 1, 1, 1};
 constexpr Color kBodyJa{0.88f, 0.92f, 1.0f, 1};
@@ -75,8 +74,8 @@ void buildPrivacyScene(Engine& e) {
     scenes::kit::control(e, canvas, "ShieldImage", {150, 1755}, {160, 176})
         ->addComponent<platform::Image>("PrivacyShield")
         ->setRaycastTarget(false);
-    scenes::kit::label(e, canvas, "TitleText", {640, 1800}, {760, 110}, "PRIVACY", 96, kTitle, TextAlignment::Left);
-    scenes::kit::label(e, canvas, "SubtitleText", {640, 1710}, {760, 70}, "プライバシーについて", 52, kTitle,
+    scenes::kit::label(e, canvas, "TitleText", {640, 1800}, {760, 110}, "PRIVACY", 96, scenes::kit::kGold, TextAlignment::Left);
+    scenes::kit::label(e, canvas, "SubtitleText", {640, 1710}, {760, 70}, "プライバシーについて", 52, scenes::kit::kGold,
                        TextAlignment::Left);
 
     float top = kCardsTop;

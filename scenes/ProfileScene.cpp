@@ -38,10 +38,11 @@ using platform::SceneObject;
 using platform::TextAlignment;
 using platform::Vec2;
 using scenes::kit::control;
+using scenes::kit::kGold;
 using scenes::kit::label;
+using scenes::kit::onClick;
 using scenes::kit::wireClick;
 
-constexpr Color kGold{1.0f, 0.85f, 0.3f, 1};
 constexpr Color kInk{0.1f, 0.12f, 0.25f, 1};
 
 struct Line {
@@ -79,14 +80,6 @@ const Page kPitcher{"ProfileBack2",
                     "打ってみな！\nHit it if you can!",
                     "PitcherWord1",
                     false};
-
-template <class T>
-void onClick(SceneObject* button, T* target, void (T::*method)()) {
-    platform::Handle<T> h = target;
-    button->getComponent<platform::Button>()->onClick.addListener([h, method] {
-        if (h) (h.get()->*method)();
-    });
-}
 
 // The character on a little round of grass, and the camera of the photo facing it.
 SceneObject* buildModel(Engine& e, bool heroine) {
@@ -167,16 +160,15 @@ void buildProfile(Engine& e, const Page& page) {
     SceneObject* word = control(e, canvas, "Word", {800, 1660}, {420, 221});
     word->addComponent<platform::Image>(page.wordPicture)->setRaycastTarget(false);
     label(e, word, "Text", {220, 128}, {360, 130}, page.words, 34, kInk);
-    wireClick<game::ButtonScore>(
-        scenes::kit::button(e, canvas, "ScoreButton", {110, 1830}, {130, 130}, "", {"IconEye", Color::white(), 40}));
+    wireClick<game::ButtonScore>(scenes::kit::iconButton(e, canvas, "ScoreButton", {110, 1830}, {130, 130}, "IconEye"));
 
     // To the other page, pulsing.
     if (page.first)
         wireClick<game::ProfileArrowButton>(
-            scenes::kit::button(e, canvas, "RightButton", {1010, 1370}, {110, 190}, "", {"ArrowRight", Color::white(), 40}));
+            scenes::kit::iconButton(e, canvas, "RightButton", {1010, 1370}, {110, 190}, "ArrowRight"));
     else
         wireClick<game::ProfileArrowButton>(
-            scenes::kit::button(e, canvas, "LeftButton", {70, 1370}, {110, 190}, "", {"ArrowLeft", Color::white(), 40}));
+            scenes::kit::iconButton(e, canvas, "LeftButton", {70, 1370}, {110, 190}, "ArrowLeft"));
 
     wireClick<game::ButtonPlayInProfile>(scenes::kit::button(e, canvas, "Button2", {540, 250}, {640, 160},
                                                              "PLAY  はじめる", {"PlayPlate", Color::white(), 60}));

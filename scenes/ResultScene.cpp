@@ -1,6 +1,8 @@
 // "ResultScene": the result of a play of stages 1 to 6. The statistics rows, the grade picture
-// and the background, the new-uniform and ranked-in badges, and the ways on: replay, next
-// stage, home (only home after the very first play).
+// and the background, the new-uniform and ranked-in badges, the ranking client, and the ways
+// on: replay, next stage, home (only home after the very first play). The advertising banner
+// takes the strip at the top, so the title stands below it.
+#include "game/online/QuickRanking.h"
 #include "game/progress/ButtonStage.h"
 #include "game/progress/ResultBackImage.h"
 #include "game/progress/ResultFrontImage.h"
@@ -12,6 +14,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "scenes/MenuKit.h"
 #include "scenes/SceneKit.h"
 #include "scenes/SceneRegistry.h"
 
@@ -22,7 +25,6 @@ using platform::Engine;
 using platform::SceneObject;
 using platform::Vec2;
 
-constexpr Color kCaption{1.0f, 0.85f, 0.3f, 1};
 constexpr Color kValue{1, 1, 1, 1};
 
 using scenes::kit::control;
@@ -50,17 +52,17 @@ void buildResultScene(Engine& e) {
     backImage->image7 = "ResultBack7";
     backImage->image8 = "ResultBack8";
 
-    label(e, canvas, "ResultTitle", {540, 1780}, {900, 160}, "RESULT", 120, kCaption, TextAlignment::Center);
+    label(e, canvas, "ResultTitle", {540, 1665}, {900, 140}, "RESULT", 110, scenes::kit::kGold, TextAlignment::Center);
 
-    SceneObject* grade = control(e, canvas, "FrontImage", {540, 1500}, {440, 300});
+    SceneObject* grade = control(e, canvas, "FrontImage", {540, 1445}, {396, 270});
     grade->addComponent<platform::Image>("ResultGradeLow")->setRaycastTarget(false);
     auto* front = grade->addComponent<game::ResultFrontImage>();
     front->image = "ResultGradeLow";
     front->image2 = "ResultGradeMiddle";
     front->image3 = "ResultGradeHigh";
 
-    control(e, canvas, "NewImage", {900, 1560}, {220, 120})->addComponent<platform::Image>("NewBadge");
-    control(e, canvas, "RankinImage", {180, 1560}, {240, 120})->addComponent<platform::Image>("RankinBadge");
+    control(e, canvas, "NewImage", {900, 1480}, {220, 120})->addComponent<platform::Image>("NewBadge");
+    control(e, canvas, "RankinImage", {180, 1480}, {240, 120})->addComponent<platform::Image>("RankinBadge");
 
     // One row per statistic: caption on the left, value on the right.
     struct Row {
@@ -76,7 +78,7 @@ void buildResultScene(Engine& e) {
                         {"POINTS", "PointsText", "NumTMP", 740},
                         {"HIGH SCORE", "HighScoreText", "HighScoreTMP", 620}};
     for (const Row& r : rows) {
-        label(e, canvas, r.captionName, {300, r.y}, {480, 110}, r.caption, 64, kCaption, TextAlignment::Left);
+        label(e, canvas, r.captionName, {300, r.y}, {480, 110}, r.caption, 64, scenes::kit::kGold, TextAlignment::Left);
         label(e, canvas, r.value, {760, r.y}, {360, 110}, "", 76, kValue, TextAlignment::Right);
     }
     label(e, canvas, "PerTMP", {985, 900}, {90, 110}, "%", 76, kValue, TextAlignment::Left);
@@ -88,10 +90,14 @@ void buildResultScene(Engine& e) {
     wireClick<game::ButtonTitle>(button(e, canvas, "TitleButton2", {540, 280}, "HOME"));
 
     scenes::kit::music(e, "bgmResult");
+    scenes::menu::banner(e);
     // Escape on the desktop goes home once the way home is shown.
     e.createObject("BackKey")->addComponent<game::DesktopBackKey>()->homeButtons = {"Canvas/TitleButton",
                                                                                    "Canvas/TitleButton2"};
 
+    // The ranking client the result hands a new best to; before the result's driver, so it has
+    // registered when the driver starts.
+    e.createObject("QuickRanking")->addComponent<game::QuickRanking>();
     e.createObject("ResultGameManager")->addComponent<game::ResultGameManager>();
 }
 

@@ -58,6 +58,10 @@ SceneObject* button(Engine& e, SceneObject* parent, const char* name, Vec2 cente
     return o;
 }
 
+SceneObject* iconButton(Engine& e, SceneObject* parent, const char* name, Vec2 center, Vec2 size, const char* picture) {
+    return button(e, parent, name, center, size, "", {picture, platform::Color::white(), 40});
+}
+
 void loadOnClick(SceneObject* buttonObject, std::string scene) {
     platform::ObjectRef self = buttonObject;
     buttonObject->getComponent<platform::Button>()->onClick.addListener([self, scene = std::move(scene)] {

@@ -21,6 +21,8 @@ namespace scenes::kit {
 
 // The look of the plain buttons of the menus.
 inline constexpr platform::Color kButtonColour{0.15f, 0.45f, 0.85f, 1};
+// The gold of the menus' titles and captions.
+inline constexpr platform::Color kGold{1.0f, 0.85f, 0.3f, 1};
 
 // A root "Canvas" (or the given name) of the reference size.
 platform::SceneObject* canvas(platform::Engine& e, const char* name = "Canvas");
@@ -44,14 +46,23 @@ platform::SceneObject* button(platform::Engine& e, platform::SceneObject* parent
                               platform::Vec2 center, platform::Vec2 size, const std::string& caption,
                               ButtonLook look = {});
 
+// A button that is only its picture, drawn as it is (an icon, a toggle's face).
+platform::SceneObject* iconButton(platform::Engine& e, platform::SceneObject* parent, const char* name,
+                                  platform::Vec2 center, platform::Vec2 size, const char* picture);
+
+// Sends the button's clicks to `method` of `target` while the target lives.
+template <class T, class Method>
+void onClick(platform::SceneObject* buttonObject, T* target, Method method) {
+    platform::Handle<T> h = target;
+    buttonObject->getComponent<platform::Button>()->onClick.addListener([h, method] {
+        if (h) (h.get()->*method)();
+    });
+}
 // Adds the behaviour T to a button's object and sends the button's clicks to its OnClick.
 template <class T>
 T* wireClick(platform::SceneObject* o) {
     T* b = o->addComponent<T>();
-    platform::Handle<T> target = b;
-    o->getComponent<platform::Button>()->onClick.addListener([target] {
-        if (target) target->OnClick();
-    });
+    onClick(o, b, &T::OnClick);
     return b;
 }
 // Sends the button's clicks to the scene `scene` through the scene gate, as the home and

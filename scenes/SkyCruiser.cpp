@@ -3,8 +3,10 @@
 #include <cmath>
 #include <string>
 
+#include "platform/engine/Math.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/MeshRenderer.h"
+#include "scenes/WorldProps.h"
 
 namespace scenes {
 
@@ -14,6 +16,7 @@ using platform::Color;
 using platform::Primitive;
 using platform::SceneObject;
 using platform::Vec3;
+using props::pick;
 
 constexpr Color kHullDark{0.17f, 0.18f, 0.22f, 1};
 constexpr Color kHull{0.26f, 0.28f, 0.33f, 1};
@@ -22,7 +25,7 @@ constexpr Color kLamp{1.0f, 0.82f, 0.4f, 1};
 constexpr Color kEye{1.0f, 0.22f, 0.18f, 1};
 constexpr Color kCore{0.62f, 0.99f, 1.0f, 1};
 constexpr Color kBeam{0.62f, 0.99f, 1.0f, 0.22f};
-constexpr float kPi = 3.14159265f;
+using platform::kPi;
 
 // A drawn part of the ship at `local` of `size`; with `collider`, its box (the part's own unit
 // box, scaled with it) is what a ball meets.
@@ -34,12 +37,6 @@ SceneObject* part(platform::Engine& e, SceneObject* parent, const std::string& n
     o->addComponent<platform::MeshRenderer>(shape, colour);
     if (collider) o->addComponent<platform::BoxCollider>(Vec3{1, 1, 1});
     return o;
-}
-
-// Deterministic variety without drawing from the run's random numbers.
-float pick(int i, float lo, float hi) {
-    const unsigned h = static_cast<unsigned>(i) * 2654435761u;
-    return lo + (hi - lo) * static_cast<float>(h % 1000u) / 999.0f;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // "StageSelectScene": one stage at a time (picture, number, name), arrows to step between the
-// unlocked stages, and the start button that loads the shown stage.
+// unlocked stages, and the start button that loads the shown stage. The advertising banner
+// takes the strip at the top, so the titles stand below it.
 #include <string>
 
 #include "game/progress/StageSelectManager.h"
@@ -22,7 +23,6 @@ using platform::Engine;
 using platform::SceneObject;
 using platform::Vec2;
 
-constexpr Color kTitle{1.0f, 0.85f, 0.3f, 1};
 constexpr Color kButton = scenes::kit::kButtonColour;
 
 // The eight stage pictures; the manager and both arrows each hold the same set.
@@ -50,8 +50,8 @@ void buildStageSelectScene(Engine& e) {
     SceneObject* back = scenes::kit::fill(e, canvas, "Background");
     back->addComponent<platform::Image>("StageSelectBack")->setRaycastTarget(false);
 
-    label(e, canvas, "TitleText", {540, 1780}, {900, 160}, "STAGE SELECT", 110, kTitle);
-    label(e, canvas, "StageTMP", {540, 1560}, {900, 150}, "STAGE 1", 96, kTitle);
+    label(e, canvas, "TitleText", {540, 1660}, {900, 140}, "STAGE SELECT", 104, scenes::kit::kGold);
+    label(e, canvas, "StageTMP", {540, 1500}, {900, 130}, "STAGE 1", 88, scenes::kit::kGold);
     control(e, canvas, "StageImage", {540, 1100}, {820, 640})
         ->addComponent<platform::Image>(kPictures[0])
         ->setRaycastTarget(false);
@@ -70,6 +70,7 @@ void buildStageSelectScene(Engine& e) {
     scenes::menu::menuMusic(e, "bgmMenu");
     // Escape on the desktop goes home.
     e.createObject("BackKey")->addComponent<game::DesktopBackKey>();
+    scenes::menu::banner(e);
 
     setPictures(e.createObject("StageSelectManager")->addComponent<game::StageSelectManager>());
 }

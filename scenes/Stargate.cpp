@@ -17,12 +17,14 @@
 #include <string>
 
 #include "game/home/StartingCamera.h"
+#include "platform/engine/Math.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Label.h"
 #include "scenes/StageBuilder.h"
+#include "scenes/WorldProps.h"
 
 namespace scenes {
 
@@ -32,8 +34,9 @@ using platform::Color;
 using platform::Primitive;
 using platform::SceneObject;
 using platform::Vec3;
+using props::pick;
 
-constexpr float kPi = 3.14159265f;
+using platform::kPi;
 constexpr Color kDeck{0.20f, 0.23f, 0.30f, 1};
 constexpr Color kDeckLine{0.33f, 0.40f, 0.52f, 1};
 constexpr Color kMetal{0.45f, 0.50f, 0.60f, 1};
@@ -42,11 +45,6 @@ constexpr Color kChevron{0.98f, 0.45f, 0.09f, 1};
 constexpr Color kPortal{0.05f, 0.65f, 0.92f, 0.88f};
 constexpr Color kPortalCore{0.85f, 0.97f, 1.0f, 0.9f};
 constexpr Color kWindow{0.55f, 0.95f, 1.0f, 1};
-
-float pick(int i, float lo, float hi) {
-    const unsigned h = static_cast<unsigned>(i) * 2654435761u;
-    return lo + (hi - lo) * static_cast<float>(h % 1000u) / 999.0f;
-}
 
 SceneObject* shape(platform::Engine& e, const std::string& name, SceneObject* parent, Primitive p, Color c, Vec3 at,
                    Vec3 size, Vec3 euler = {}) {

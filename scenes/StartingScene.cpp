@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "game/home/ButtonFitting.h"
-#include "game/home/ButtonQuit.h"
 #include "game/home/StartHuman.h"
 #include "game/home/StartingGameManager.h"
 #include "game/home/WordBatter.h"
@@ -16,6 +15,7 @@
 #include "game/online/ButtonChangeName.h"
 #include "game/online/ButtonNameDecide.h"
 #include "game/online/ButtonProfile.h"
+#include "game/online/ButtonRanking.h"
 #include "game/online/PlayerName.h"
 #include "game/progress/ButtonStage.h"
 #include "game/settings/ButtonBGM.h"
@@ -42,10 +42,10 @@ using platform::SceneObject;
 using platform::TextAlignment;
 using platform::Vec2;
 using scenes::kit::control;
+using scenes::kit::kGold;
 using scenes::kit::label;
 using scenes::kit::wireClick;
 
-constexpr Color kGold{1.0f, 0.85f, 0.3f, 1};
 constexpr Color kInk{0.12f, 0.12f, 0.2f, 1};
 
 // The phrases of the speech bubbles, word number k at k - 1: Japanese, then English.
@@ -114,24 +114,14 @@ void speech(Engine& e, SceneObject* canvas, const char* name, Vec2 at, const cha
     caption->words = &words;
 }
 
+// A square icon button.
 SceneObject* iconButton(Engine& e, SceneObject* parent, const char* name, Vec2 at, float size, const char* icon) {
-    return scenes::kit::button(e, parent, name, at, {size, size}, "", {icon, Color::white(), 40});
-}
-
-// A dark veil over the whole screen (it takes the touches meant for what lies under it) with
-// a card in the middle.
-SceneObject* overlay(Engine& e, SceneObject* canvas, const char* name, const char* cardName, Vec2 cardSize,
-                     SceneObject** card) {
-    SceneObject* veil = scenes::kit::fill(e, canvas, name);
-    veil->addComponent<platform::Image>()->setColor({0, 0, 0, 0.6f});
-    *card = control(e, veil, cardName, {540, 1000}, cardSize);
-    (*card)->addComponent<platform::Image>("Panel")->setColor({0.55f, 0.6f, 0.85f, 0.97f});
-    return veil;
+    return scenes::kit::iconButton(e, parent, name, at, {size, size}, icon);
 }
 
 void buildNamePanel(Engine& e, SceneObject* canvas) {
     SceneObject* card = nullptr;
-    overlay(e, canvas, "Panel", "Panel", {940, 820}, &card);
+    scenes::menu::overlay(e, canvas, "Panel", "Panel", {940, 820}, &card);
     label(e, card, "TitleText", {470, 700}, {860, 100}, "なまえを入力してね", 64, kGold);
     label(e, card, "TitleEnglish", {470, 620}, {860, 60}, "Enter your player name", 40);
     label(e, card, "HintText", {470, 540}, {860, 60}, "ランキングにのるなまえです / shown in the ranking", 32,
@@ -181,21 +171,7 @@ void buildSettingPanel(Engine& e, SceneObject* canvas, game::StartingGameManager
                                                  {"ButtonBase", scenes::kit::kButtonColour, 50}),
                              std::string(game::Scenes::Loginsignin));
     SceneObject* close = iconButton(e, panel, "CloseButton", {810, 750}, 110, "IconClose");
-    platform::Handle<game::StartingGameManager> h = manager;
-    close->getComponent<platform::Button>()->onClick.addListener([h] {
-        if (h) h->ClosePanel();
-    });
-}
-
-void buildQuitPanel(Engine& e, SceneObject* canvas) {
-    SceneObject* card = nullptr;
-    overlay(e, canvas, "QuitPanel", "Card", {860, 560}, &card);
-    label(e, card, "Text", {430, 420}, {800, 100}, "ゲームを終了しますか？", 60);
-    label(e, card, "TextEnglish", {430, 330}, {800, 70}, "Quit the game?", 44, Color{0.85f, 0.88f, 1, 1});
-    wireClick<game::ButtonQuit>(scenes::kit::button(e, card, "QuitYesButton", {220, 140}, {340, 140}, "はい  YES",
-                                                    {"ButtonBase", Color{0.85f, 0.3f, 0.25f, 1}, 52}));
-    wireClick<game::ButtonQuit>(scenes::kit::button(e, card, "QuitNoButton", {640, 140}, {340, 140}, "いいえ  NO",
-                                                    {"ButtonBase", scenes::kit::kButtonColour, 52}));
+    scenes::kit::onClick(close, manager, &game::StartingGameManager::ClosePanel);
 }
 
 void buildStartingScene(Engine& e) {
@@ -229,8 +205,7 @@ void buildStartingScene(Engine& e) {
                                             {"PlayPlate", Color::white(), 62});
     wireClick<game::ButtonStage>(play);
 
-    // The ways to the other screens, each an icon with its caption under it. The ranking is not
-    // built yet: its button says so in the log and stays.
+    // The ways to the other screens, each an icon with its caption under it.
     struct Way {
         const char* name;
         const char* icon;
@@ -241,7 +216,7 @@ void buildStartingScene(Engine& e) {
         {"FittingButton", "IconCostume", "きせかえ\nCOSTUME", [](SceneObject* b) { wireClick<game::ButtonFitting>(b); }},
         {"ProfileButton", "IconProfile", "プロフィール\nPROFILE", [](SceneObject* b) { wireClick<game::ButtonProfile>(b); }},
         {"RankingButton", "IconRanking", "ランキング\nRANKING",
-         [](SceneObject* b) { scenes::kit::loadOnClick(b, std::string(game::Scenes::Ranking)); }},
+         [](SceneObject* b) { wireClick<game::ButtonRanking>(b); }},
         {"PrivacyButton", "IconPrivacy", "プライバシー\nPRIVACY", [](SceneObject* b) { wireClick<game::PrivacyButton>(b); }}};
     for (int i = 0; i < 4; ++i) {
         const Way& w = ways[i];
@@ -257,7 +232,7 @@ void buildStartingScene(Engine& e) {
 
     buildSettingPanel(e, canvas, manager);
     buildNamePanel(e, canvas);
-    buildQuitPanel(e, canvas);
+    scenes::menu::quitPanel(e, canvas);
 
     // The menus' music, carried on into the stage select.
     scenes::menu::menuMusic(e, "bgmMenu");

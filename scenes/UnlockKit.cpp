@@ -4,11 +4,11 @@
 
 #include "game/home/ButtonGetCostume.h"
 #include "game/home/ButtonLock.h"
-#include "game/home/GoogleAdmobBanner.h"
 #include "game/home/GoogleAdmobReward.h"
 #include "game/home/VideoErrorButton.h"
 #include "platform/render/PictureRegistry.h"
 #include "platform/ui/Image.h"
+#include "scenes/PictureKit.h"
 #include "scenes/SceneKit.h"
 
 namespace scenes::unlock {
@@ -20,11 +20,7 @@ using platform::Engine;
 using platform::PictureCanvas;
 using platform::SceneObject;
 using platform::Vec2;
-
-constexpr Color rgb(unsigned hex, float a = 1) {
-    return {static_cast<float>((hex >> 16) & 0xff) / 255.0f, static_cast<float>((hex >> 8) & 0xff) / 255.0f,
-            static_cast<float>(hex & 0xff) / 255.0f, a};
-}
+using scenes::pictures::rgb;
 
 // A locked slot: the uniform shows dimly through, a padlock on it and a small play mark
 // saying a video opens it.
@@ -97,12 +93,6 @@ void panels(Engine& e, SceneObject* canvas) {
 SceneObject* reward(Engine& e) {
     SceneObject* o = e.createObject("Reward");
     o->addComponent<game::GoogleAdmobReward>();
-    return o;
-}
-
-SceneObject* banner(Engine& e) {
-    SceneObject* o = e.createObject("Banner");
-    o->addComponent<game::GoogleAdmobBanner>();
     return o;
 }
 

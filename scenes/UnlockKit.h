@@ -8,7 +8,6 @@
 //   unlock::panels(e, canvas);                      // "Canvas/LockPanel" (YesButton, NoButton: ButtonGetCostume)
 //                                                   // and "Canvas/ErrorPanel" (Button: VideoErrorButton), inactive
 //   unlock::reward(e);                              // "Reward" with GoogleAdmobReward
-//   unlock::banner(e);                              // "Banner" with GoogleAdmobBanner
 //
 // Build the panels after everything else of the canvas, so they are drawn over it.
 #include "platform/engine/Engine.h"
@@ -26,8 +25,5 @@ void panels(platform::Engine& e, platform::SceneObject* canvas);
 
 // The root "Reward" carrying GoogleAdmobReward.
 platform::SceneObject* reward(platform::Engine& e);
-
-// The root "Banner" carrying GoogleAdmobBanner: the scene shows the process's banner.
-platform::SceneObject* banner(platform::Engine& e);
 
 } // namespace scenes::unlock

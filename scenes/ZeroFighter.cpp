@@ -2,6 +2,7 @@
 
 #include "platform/render/MeshRenderer.h"
 #include "scenes/CompositeLook.h"
+#include "scenes/WorldProps.h"
 
 namespace scenes {
 
@@ -9,6 +10,7 @@ using platform::Color;
 using platform::Primitive;
 using platform::SceneObject;
 using platform::Vec3;
+using props::part;
 
 namespace {
 
@@ -18,16 +20,6 @@ constexpr Color kHinomaru{0.8f, 0.08f, 0.1f, 1};
 constexpr Color kCanopy{0.6f, 0.82f, 0.95f, 0.85f};
 constexpr Color kProp{0.25f, 0.22f, 0.2f, 0.7f};
 
-SceneObject* part(platform::Engine& e, SceneObject* parent, const char* name, Primitive shape, Color colour, Vec3 at,
-                  Vec3 size, Vec3 euler = {}) {
-    SceneObject* p = e.createObject(name, parent);
-    p->transform().setLocalPosition(at);
-    p->transform().setLocalEulerAngles(euler);
-    p->transform().setLocalScale(size);
-    p->addComponent<platform::MeshRenderer>(shape, colour);
-    return p;
-}
-
 }  // namespace
 
 void addZeroFighterParts(platform::Engine& e, SceneObject* plane, bool cowlOnPlane) {
@@ -36,15 +28,15 @@ void addZeroFighterParts(platform::Engine& e, SceneObject* plane, bool cowlOnPla
     if (cowlOnPlane)
         plane->addComponent<platform::MeshRenderer>(Primitive::Sphere, kCowl);
     else
-        part(e, plane, "Cowl", Primitive::Sphere, kCowl, {0, 0, 0}, {1, 1, 1});
-    part(e, plane, "Fuselage", Primitive::Capsule, kBody, {0, 0, -2.3f}, {0.9f, 2.5f, 0.9f}, {90, 0, 0});
-    part(e, plane, "Wing", Primitive::Box, kBody, {0, -0.22f, -1.6f}, {9, 0.16f, 1.5f});
-    part(e, plane, "HinomaruLeft", Primitive::Cylinder, kHinomaru, {-3.1f, -0.13f, -1.6f}, {1.0f, 0.02f, 1.0f});
-    part(e, plane, "HinomaruRight", Primitive::Cylinder, kHinomaru, {3.1f, -0.13f, -1.6f}, {1.0f, 0.02f, 1.0f});
-    part(e, plane, "Tailplane", Primitive::Box, kBody, {0, 0.1f, -4.5f}, {3, 0.12f, 0.8f});
-    part(e, plane, "Fin", Primitive::Box, kBody, {0, 0.65f, -4.5f}, {0.14f, 1.2f, 1.0f});
-    part(e, plane, "Canopy", Primitive::Sphere, kCanopy, {0, 0.45f, -1.9f}, {0.6f, 0.55f, 1.5f});
-    part(e, plane, "Propeller", Primitive::Cylinder, kProp, {0, 0, 0.55f}, {2.0f, 0.03f, 2.0f}, {90, 0, 0});
+        part(e, plane, "Cowl", Primitive::Sphere, {0, 0, 0}, {1, 1, 1}, kCowl);
+    part(e, plane, "Fuselage", Primitive::Capsule, {0, 0, -2.3f}, {0.9f, 2.5f, 0.9f}, kBody, {90, 0, 0});
+    part(e, plane, "Wing", Primitive::Box, {0, -0.22f, -1.6f}, {9, 0.16f, 1.5f}, kBody);
+    part(e, plane, "HinomaruLeft", Primitive::Cylinder, {-3.1f, -0.13f, -1.6f}, {1.0f, 0.02f, 1.0f}, kHinomaru);
+    part(e, plane, "HinomaruRight", Primitive::Cylinder, {3.1f, -0.13f, -1.6f}, {1.0f, 0.02f, 1.0f}, kHinomaru);
+    part(e, plane, "Tailplane", Primitive::Box, {0, 0.1f, -4.5f}, {3, 0.12f, 0.8f}, kBody);
+    part(e, plane, "Fin", Primitive::Box, {0, 0.65f, -4.5f}, {0.14f, 1.2f, 1.0f}, kBody);
+    part(e, plane, "Canopy", Primitive::Sphere, {0, 0.45f, -1.9f}, {0.6f, 0.55f, 1.5f}, kCanopy);
+    part(e, plane, "Propeller", Primitive::Cylinder, {0, 0, 0.55f}, {2.0f, 0.03f, 2.0f}, kProp, {90, 0, 0});
 }
 
 SceneObject* attachZeroLook(platform::Engine& e, SceneObject* ball) {

@@ -29,6 +29,7 @@
 #include "game/stage/Bat.h"
 #include "game/stage/StageTuning.h"
 #include "platform/anim/Animator.h"
+#include "platform/engine/Math.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEmitter.h"
@@ -48,7 +49,7 @@ using platform::Primitive;
 using platform::SceneObject;
 using platform::Vec3;
 
-constexpr float kDegToRad = 3.14159265f / 180.0f;
+constexpr float kDegToRad = platform::kDeg2Rad;
 
 // The town's fan.
 constexpr float kColumnDegrees = 7.5f;

@@ -31,6 +31,9 @@ void setLabel(platform::Engine& e, const char* path, const std::string& text) {
 } // namespace
 
 void StartingGameManager::CreateMissingKeys(const StoredSettings& settings) {
+    // A first launch lays out every key in one transaction (one sync instead of two dozen), and
+    // a kill meanwhile leaves none of them: the next launch starts the same way again.
+    const StoredSettings::Batch keysOfANewPlayer(settings);
     if (!settings.has(StoredSettings::firstplay.name)) settings.set(StoredSettings::firstplay, 1);
     std::vector<StoredSettings::IntKey> keys;
     for (int n = 1; n <= 8; ++n) keys.push_back(StoredSettings::stage(n));

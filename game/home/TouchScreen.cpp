@@ -1,6 +1,7 @@
 #include "game/home/TouchScreen.h"
 
 #include "game/state/BackKey.h"
+#include "game/state/DesktopBackKey.h"
 #include "game/state/Music.h"
 #include "game/state/SceneGate.h"
 #include "game/state/Scenes.h"
@@ -13,11 +14,22 @@ namespace game {
 
 TouchScreen::TouchScreen() { BB_EXPOSE(ChangeScene); }
 
+void TouchScreen::awake() {
+    if (platform::SceneObject* canvas = engine().find("Canvas")) quitPanel = canvas->child("QuitPanel");
+}
+
 void TouchScreen::start() {
     auto& e = engine();
     Music::ApplySwitch(e);
     flag = true;
     audioSource = sceneObject().getComponent<platform::AudioSource>();
+    if (platform::SceneObject* p = quitPanel.get()) p->setActive(false);
+    questionWasShown_ = false;
+}
+
+bool TouchScreen::questionShown() const {
+    const platform::SceneObject* p = quitPanel.get();
+    return p && p->activeInHierarchy();
 }
 
 void TouchScreen::update() {
@@ -26,8 +38,13 @@ void TouchScreen::update() {
         e.app().quit();
         return;
     }
+    const bool wasShown = questionWasShown_;
+    if (BackKey::DesktopPressed(e) && quitPanel) {
+        if (!DesktopBackKey::CloseOpenPanel({quitPanel})) quitPanel->setActive(true);
+    }
+    questionWasShown_ = questionShown();
     auto* input = e.system<platform::InputSystem>();
-    if (!input || !input->pointerPressed(0) || !flag) return;
+    if (!input || !input->pointerPressed(0) || !flag || wasShown || questionWasShown_) return;
     flag = false;
     if (StoredSettings(e).soundOn() && audioSource && sound1) audioSource->playOneShot(sound1);
     invoke("ChangeScene", kChangeDelay);

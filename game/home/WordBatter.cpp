@@ -19,6 +19,8 @@ void WordBatter::start() {
         ShowWord(sceneObject(), images, settings.get(StoredSettings::batterword));
         return;
     }
+    // The count starts again only with the new pair: both or neither.
+    const StoredSettings::Batch newPair(settings);
     settings.set(StoredSettings::watch, 0);
     const int b = e.random().range(1, kWords + 1);
     const int p = e.random().range(1, kWords + 1);

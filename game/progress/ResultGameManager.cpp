@@ -153,6 +153,9 @@ void ResultGameManager::SetPoints() {
     }
 
     const int k = StageSelectManager::stageNum;
+    // The play's count, its flags and its new best are one outcome: stored in one transaction,
+    // so a kill never keeps the count and loses the best.
+    const StoredSettings::Batch outcome(settings);
     if (firstPlay) {
         // Counters only grow: the first play counts as one, never as fewer than stored.
         settings.set(StoredSettings::stage(1), std::max(1, settings.get(StoredSettings::stage(1))));

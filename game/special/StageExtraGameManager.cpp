@@ -1,21 +1,16 @@
 #include "game/special/StageExtraGameManager.h"
 
-#include <cmath>
-#include <cstdio>
-
 #include "game/special/BallExtra.h"
+#include "game/stage/DriverKit.h"
 #include "game/stage/StageTuning.h"
 #include "game/state/BackKey.h"
-#include "game/state/Costume.h"
 #include "game/state/Music.h"
 #include "game/state/Scenes.h"
 #include "game/state/StoredSettings.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
-#include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
-#include "platform/render/MeshRenderer.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Slider.h"
 
@@ -39,14 +34,6 @@ void setActive(const platform::ObjectRef& o, bool on) {
 template <class T>
 T* componentOf(SceneObject* o) {
     return o ? o->getComponent<T>() : nullptr;
-}
-
-// "F0": rounded to the nearest whole number, halves away from zero.
-std::string wholeText(float v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.0f", static_cast<double>(std::round(v)));
-    std::string s(buf);
-    return s == "-0" ? "0" : s;
 }
 
 }  // namespace
@@ -115,8 +102,7 @@ void StageExtraGameManager::start() {
     startingCamera = componentOf<platform::Camera>(e.find("StartingCamera"));
 
     SearchHead(e.find("Humanoid"));
-    if (const std::string_view h = Costume::HatName(hat); myHead && !h.empty()) setActive(myHead->child(h), true);
-    if (const std::string_view c = Costume::UniformName(cloth); player && !c.empty()) setActive(player->child(c), true);
+    driver::dress(player.get(), myHead.get(), hat, cloth);
 }
 
 void StageExtraGameManager::hideControls() {
@@ -148,7 +134,7 @@ void StageExtraGameManager::update() {
             saveFlag = false;
         }
     } else if (timeText) {
-        timeText->setText(wholeText(limitTime - playTime));
+        timeText->setText(driver::wholeText(limitTime - playTime));
     }
 
     if (throwFlag && playTime < limitTime) {
@@ -170,28 +156,13 @@ void StageExtraGameManager::MoveScene() {
 }
 
 void StageExtraGameManager::PitStart() {
-    SceneObject* b = ball.get();
-    if (!b) return;
-    if (auto* mesh = b->getComponent<platform::MeshRenderer>()) mesh->setEnabled(true);
-    b->transform().setPosition(tuning::kReleasePoint);
-    if (auto* behaviour = b->getComponent<PitchedBall>()) behaviour->time = 0;
-    if (auto* body = b->getComponent<platform::Rigidbody>())
-        body->addForce(transform().forward() * -tuning::kThrowForce, platform::ForceMode::Force);
-    if (StoredSettings(engine()).soundOn() && audioSource && sound1) audioSource->playOneShot(sound1);
+    driver::releasePitch<PitchedBall>(engine(), ball.get(), transform().forward(), audioSource.get(), sound1);
 }
 
 void StageExtraGameManager::PitEnd() {
     if (anim) anim->setBool("Pit", false);
 }
 
-void StageExtraGameManager::SearchHead(SceneObject* obj) {
-    if (!obj || obj->children().empty()) return;
-    if (obj->name() == "J_Bip_C_Head") {
-        myHead = obj;
-        return;
-    }
-    auto kids = obj->children();
-    for (SceneObject* c : kids) SearchHead(c);
-}
+void StageExtraGameManager::SearchHead(SceneObject* obj) { driver::searchHead(obj, myHead); }
 
 }  // namespace game

@@ -1,13 +1,10 @@
 #include "game/stage/GameManager.h"
 
-#include <cmath>
-#include <cstdio>
-
 #include "game/stage/Ball.h"
+#include "game/stage/DriverKit.h"
 #include "game/stage/Humanoid2.h"
 #include "game/stage/StageTuning.h"
 #include "game/state/BackKey.h"
-#include "game/state/Costume.h"
 #include "game/state/Music.h"
 #include "game/state/StageChoice.h"
 #include "game/state/StageTable.h"
@@ -17,9 +14,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
-#include "platform/render/MeshRenderer.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Slider.h"
 
@@ -40,14 +35,6 @@ void setActive(const ObjectRef& o, bool on) {
 template <class T>
 T* componentOf(SceneObject* o) {
     return o ? o->getComponent<T>() : nullptr;
-}
-
-// "F0": rounded to the nearest whole number, halves away from zero.
-std::string wholeText(float v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.0f", static_cast<double>(std::round(v)));
-    std::string s(buf);
-    return s == "-0" ? "0" : s;
 }
 
 } // namespace
@@ -143,8 +130,7 @@ void GameManager::start() {
     startingCamera = componentOf<platform::Camera>(e.find("StartingCamera"));
 
     SearchHead(e.find("Humanoid"));
-    if (const std::string_view h = Costume::HatName(hat); myHead && !h.empty()) setActive(myHead->child(h), true);
-    if (const std::string_view c = Costume::UniformName(cloth); player && !c.empty()) setActive(player->child(c), true);
+    driver::dress(player.get(), myHead.get(), hat, cloth);
 }
 
 void GameManager::hideControls() {
@@ -193,7 +179,7 @@ void GameManager::update() {
         if (timeText) timeText->setText("0");
         endPlay(TimeOutWeight(StageChoice::stageNum));
     } else if (timeText) {
-        timeText->setText(wholeText(limitTime - playTime));
+        timeText->setText(driver::wholeText(limitTime - playTime));
     }
 
     // Runs after the time test and overrides its point when both end the play in one frame.
@@ -244,14 +230,7 @@ void GameManager::Finish() { MoveScene(); }
 void GameManager::MoveScene() { engine().loadScene(StageTable::active(engine()).afterPlay); }
 
 void GameManager::release(const platform::ObjectRef& which, const std::shared_ptr<platform::AudioClip>& clip) {
-    SceneObject* b = which.get();
-    if (!b) return;
-    if (auto* mesh = b->getComponent<platform::MeshRenderer>()) mesh->setEnabled(true);
-    b->transform().setPosition(tuning::kReleasePoint);
-    if (auto* behaviour = b->getComponent<Ball>()) behaviour->time = 0;
-    if (auto* body = b->getComponent<platform::Rigidbody>())
-        body->addForce(transform().forward() * -tuning::kThrowForce, platform::ForceMode::Force);
-    if (StoredSettings(engine()).soundOn() && audioSource && clip) audioSource->playOneShot(clip);
+    driver::releasePitch<Ball>(engine(), which.get(), transform().forward(), audioSource.get(), clip);
 }
 
 void GameManager::PitStart() { release(ball, sound1); }
@@ -265,15 +244,6 @@ void GameManager::PitEnd2() {
     if (auto* robotAnim = componentOf<platform::Animator>(robot.get())) robotAnim->setBool("Pit", false);
 }
 
-void GameManager::SearchHead(SceneObject* obj) {
-    if (!obj || obj->children().empty()) return;
-    if (obj->name() == "J_Bip_C_Head") {
-        myHead = obj;
-        return;
-    }
-    // Copy: the walk must not be upset by a child list that changes under it.
-    auto kids = obj->children();
-    for (SceneObject* c : kids) SearchHead(c);
-}
+void GameManager::SearchHead(SceneObject* obj) { driver::searchHead(obj, myHead); }
 
 } // namespace game

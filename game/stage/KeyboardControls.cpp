@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/stage/PowerSlider.h"
+#include "game/state/BackKey.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/InputSystem.h"
 #include "platform/ui/Button.h"
@@ -35,6 +36,13 @@ void KeyboardControls::update() {
     if (input->keyPressed(Key::Return)) click(kGoButton);
     if (input->keyPressed(Key::Up)) moveSlider(true);
     if (input->keyPressed(Key::Down)) moveSlider(false);
+    if (BackKey::DesktopPressed(engine())) back();
+}
+
+void KeyboardControls::back() {
+    // The question open: NO closes it. Otherwise RETIRE opens it, when it is shown.
+    if (engine().find(kRetirePanel)) click(kRetireNoButton);
+    else click(kRetireButton);
 }
 
 bool KeyboardControls::click(const char* path) {

@@ -33,6 +33,10 @@ StoredSettings::IntKey StoredSettings::stageFirstPlay(int n) { return {pick(kFir
 StoredSettings::IntKey StoredSettings::stageFirstClear(int n) { return {pick(kFirstClear, n, 3), 0}; }
 StoredSettings::IntKey StoredSettings::watchN(int n) { return {pick(kWatch, n, 2), 0}; }
 
+StoredSettings::Batch::Batch(const StoredSettings& settings) {
+    if (settings.store_) batch_.emplace(*settings.store_);
+}
+
 StoredSettings::StoredSettings(const platform::Engine& engine)
     : store_(engine.system<platform::SettingsStore>()) {}
 

@@ -1,12 +1,15 @@
 #pragma once
 // The stored settings' keys with their defaults, and typed reads and writes that fall back to
 // the defaults when the engine has no settings store (small test scenes run without one).
+// Writes that belong together are made inside one `Batch`, so a kill never keeps half of them.
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/settings/SettingsStore.h"
+
 namespace platform {
 class Engine;
-class SettingsStore;
 } // namespace platform
 
 namespace game {
@@ -46,6 +49,16 @@ public:
     static IntKey stageFirstClear(int n);
     // "watch2".."watch5".
     static IntKey watchN(int n);
+
+    // The writes made while it lives reach the file together when it ends, in one transaction
+    // (platform::SettingsStore::Batch); reads meanwhile see them. Nothing to do without a store.
+    class Batch {
+    public:
+        explicit Batch(const StoredSettings& settings);
+
+    private:
+        std::optional<platform::SettingsStore::Batch> batch_;
+    };
 
     explicit StoredSettings(const platform::Engine& engine);
     explicit StoredSettings(platform::SettingsStore* store) : store_(store) {}

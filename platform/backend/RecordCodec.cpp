@@ -28,6 +28,9 @@ std::map<std::string, FieldValue> RecordCodec::decode(const std::string& text) {
         if (it->is_string()) {
             fields[it.key()] = it->get<std::string>();
         } else if (it->is_number_integer()) {
+            // Read as signed, a number above the 64-bit signed range would wrap into one.
+            if (it->is_number_unsigned() && it->get<std::uint64_t>() > std::numeric_limits<std::int32_t>::max())
+                throw StoreError("stored record data is damaged");
             auto v = it->get<std::int64_t>();
             if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
                 throw StoreError("stored record data is damaged");

@@ -11,6 +11,8 @@
 //   Input         2     samples the input source: pointer, keys, axes, typed text
 //   Ui            2     sends the pointer the Input slot sampled to the controls
 //   Recorder      2     writes what Input and Ui made of the frame as a script step
+//   Settle        3     headless runs: waits until the backend has done what it was asked, so
+//                       its completions land in the same frame on every run
 //   Backend       3     delivers backend completions on the main thread
 //   Ads           3     the ad network's frame (house ads' timers and views), then its events
 //   Physics       4     fixed steps; contacts and triggers after each
@@ -33,6 +35,7 @@ enum class SystemSlot : int {
     Input,
     Ui,
     Recorder,
+    Settle,
     Backend,
     Ads,
     Physics,

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <tuple>
@@ -57,6 +58,14 @@ std::optional<double> number(std::string_view w) {
     return v;
 }
 
+// A value a step keeps as a float (slider, tap, joystick): one beyond a float's range would
+// become an infinity there.
+std::optional<float> floatNumber(std::string_view w) {
+    auto v = number(w);
+    if (!v || std::fabs(*v) > std::numeric_limits<float>::max()) return std::nullopt;
+    return static_cast<float>(*v);
+}
+
 std::optional<int> integer(std::string_view w) {
     int v = 0;
     auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
@@ -82,10 +91,10 @@ std::pair<float, float> twoNumbers(std::string_view rest, const char* verb) {
     auto a = takeWord(rest), b = takeWord(rest);
     if (!a || !b) throw LineError{std::string("'") + verb + "' needs two numbers"};
     if (!trim(rest).empty()) throw LineError{std::string("too many arguments for '") + verb + "'"};
-    auto x = number(*a), y = number(*b);
+    auto x = floatNumber(*a), y = floatNumber(*b);
     if (!x) throw LineError{"bad number '" + *a + "'"};
     if (!y) throw LineError{"bad number '" + *b + "'"};
-    return {static_cast<float>(*x), static_cast<float>(*y)};
+    return {*x, *y};
 }
 
 ScriptStep parseStep(std::string_view line) {
@@ -106,10 +115,10 @@ ScriptStep parseStep(std::string_view line) {
     } else if (v == "slider") {
         step.verb = ScriptVerb::Slider;
         auto [path, value] = pathAndLast(rest, "slider");
-        auto x = number(value);
+        auto x = floatNumber(value);
         if (!x) throw LineError{"bad number '" + value + "'"};
         step.target = path;
-        step.x = static_cast<float>(*x);
+        step.x = *x;
     } else if (v == "dropdown") {
         step.verb = ScriptVerb::Dropdown;
         auto [path, value] = pathAndLast(rest, "dropdown");

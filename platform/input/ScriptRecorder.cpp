@@ -61,6 +61,15 @@ void ScriptRecorder::write(double time, const std::string& step) {
     }
 }
 
+void ScriptRecorder::comment(double time, const std::string& text) {
+    std::string line = "# " + seconds(time) + " " + text;
+    lines_.push_back(line);
+    if (ok_ && out_.is_open()) {
+        out_ << line << '\n';
+        out_.flush();
+    }
+}
+
 void ScriptRecorder::sampleInput(Engine& engine) {
     if (!ok_ && !reported_) {
         reported_ = true;
@@ -96,9 +105,15 @@ void ScriptRecorder::sampleInput(Engine& engine) {
                 write(t, "key " + std::string(keyName(e.key)));
     if (!ui) return;
 
-    // An edit ends: focus moved away from the field (a tap elsewhere, Return).
-    if (InputField* f = focused_.get(); f && ui->focusedField() != f)
-        write(t, "type " + quoted(f->sceneObject().path()) + " " + f->text());
+    // An edit ends: focus moved away from the field (a tap elsewhere, Return). What goes into a
+    // password field stays out of the file: a comment says where it was typed, and a replay
+    // leaves that field as it finds it.
+    if (InputField* f = focused_.get(); f && ui->focusedField() != f) {
+        if (f->password())
+            comment(t, "password typed into " + quoted(f->sceneObject().path()) + "; not recorded");
+        else
+            write(t, "type " + quoted(f->sceneObject().path()) + " " + f->text());
+    }
     focused_ = ui->focusedField();
 
     // Drags: the value in every frame it changed (and once when grabbed).

@@ -7,10 +7,12 @@
 // slid off its button clicks nothing and writes nothing); a slider drag as "slider PATH V"
 // when grabbed and in every frame its value changes; an on-screen joystick drag likewise as
 // "joystick H V", and "joystick 0 0" at the release; an input field's edit as "type PATH TEXT"
-// when the edit ends; every key press as "key NAME". A drag that scrolled a view is not
-// written. While a joystick the keys steer is shown (JoystickKeys), its value is written as
-// "joystick H V" in every frame the keys change it, and the steering keys (the arrows and
-// W A S D) are not written as key presses: a held key is no tap. Times are rounded down to 0.1 ms, so each step replays in the frame it was made.
+// when the edit ends, except in a password field, whose text is never written (a comment line
+// "# <seconds> password typed into PATH; not recorded" stands in its place); every key press
+// as "key NAME". A drag that scrolled a view is not written. While a joystick the keys steer is
+// shown (JoystickKeys), its value is written as "joystick H V" in every frame the keys change
+// it, and the steering keys (the arrows and W A S D) are not written as key presses: a held key
+// is no tap. Times are rounded down to 0.1 ms, so each step replays in the frame it was made.
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -39,6 +41,7 @@ public:
 
 private:
     void write(double time, const std::string& step);
+    void comment(double time, const std::string& text);
 
     std::ofstream out_;
     bool ok_ = true;

@@ -81,6 +81,9 @@ void* TextRenderer::font(int pixelSize) {
         ready_ = false;
         return nullptr;
     }
+    // Light hinting: full hinting snaps the font's underscore onto the row just below the line
+    // SDL_ttf draws into, so "SDL2_ttf" or a player's "Aoi_2" lost its '_' at most sizes.
+    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
     fonts_[pixelSize] = f;
     return f;
 }

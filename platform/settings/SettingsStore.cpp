@@ -1,9 +1,14 @@
 #include "platform/settings/SettingsStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <limits>
 #include <system_error>
 
@@ -33,6 +38,50 @@ std::string inQuotes(std::string_view s) {
     out.append(s);
     out += '"';
     return out;
+}
+
+// "\"a\"", "\"a\", \"b\"", ... and "and N more" past a handful, for a failed group's message.
+std::string keyList(const std::vector<const SettingsStore::Entry*>& group) {
+    constexpr std::size_t kNamed = 4;
+    std::string out;
+    for (std::size_t i = 0; i < group.size() && i < kNamed; ++i) {
+        if (i > 0) out += ", ";
+        out += inQuotes(group[i]->key);
+    }
+    if (group.size() > kNamed) out += " and " + std::to_string(group.size() - kNamed) + " more";
+    return out;
+}
+
+bool isRegularFile(const std::filesystem::path& p) {
+    std::error_code ec;
+    return std::filesystem::symlink_status(p, ec).type() == std::filesystem::file_type::regular;
+}
+
+// The marker's text, empty when there is none. Only a plain file counts, so a link put in
+// its place is never read through.
+std::string readNotice(const std::filesystem::path& marker) {
+    if (!isRegularFile(marker)) return {};
+    std::ifstream in(marker, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Written without following a link in its place (O_NOFOLLOW), so it never lands elsewhere.
+void writeNotice(const std::filesystem::path& marker, const std::string& text) {
+    const int fd = ::open(marker.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return;  // then the next run says it again, which is harmless
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+}
+
+void forgetNotice(const std::filesystem::path& marker) {
+    std::error_code ec;
+    if (isRegularFile(marker)) std::filesystem::remove(marker, ec);
 }
 
 } // namespace
@@ -93,7 +142,42 @@ SettingsStore::SettingsStore(std::filesystem::path directory)
 
 SettingsStore::SettingsStore(InMemory) : System(SystemSlot::Settings), inMemory_(true) { open(); }
 
-SettingsStore::~SettingsStore() = default;
+SettingsStore::~SettingsStore() {
+    // A batch still open here ends with its store.
+    if (!pending_.empty()) {
+        batchDepth_ = 1;
+        endBatch();
+    }
+}
+
+SettingsStore::Batch::Batch(SettingsStore& store) : store_(store) {
+    ++store_.batchDepth_;
+}
+
+SettingsStore::Batch::~Batch() {
+    store_.endBatch();
+}
+
+void SettingsStore::endBatch() {
+    if (batchDepth_ > 0 && --batchDepth_ > 0) return;
+    if (pending_.empty()) return;
+    const auto group = std::move(pending_);
+    pending_.clear();
+    std::vector<const Entry*> entries;
+    entries.reserve(group.size());
+    for (const auto& [key, e] : group) entries.push_back(&e);
+    commit(entries);
+}
+
+void SettingsStore::setStatementHook(std::function<void(int)> hook) {
+    statementHook_ = std::move(hook);
+    statements_ = 0;
+}
+
+void SettingsStore::statementDone() {
+    ++statements_;
+    if (statementHook_) statementHook_(statements_);
+}
 
 bool SettingsStore::persistent() const { return db_ && !inMemory_; }
 
@@ -104,6 +188,8 @@ void SettingsStore::report(std::string message) {
 
 void SettingsStore::endFrame(Engine& engine) {
     for (; messagesLogged_ < messages_.size(); ++messagesLogged_) engine.log().error("settings", messages_[messagesLogged_]);
+    for (const std::string& note : quietNotes_) engine.log().warning("settings", note);
+    quietNotes_.clear();
 }
 
 void SettingsStore::open() {
@@ -115,6 +201,7 @@ void SettingsStore::open() {
                    "); settings are kept for this run only");
             return;
         }
+        if (danglingLink()) return;
     }
     std::string why;
     if (openFile(why) && checkFile(why) && loadAll(why)) return;
@@ -144,17 +231,69 @@ void SettingsStore::open() {
     report("cannot create a new settings file " + file_.string() + " (" + again + "); settings are kept for this run only");
 }
 
+// A link is the player's own choice of where the file lives, when it leads to a file: it is
+// followed. One that leads nowhere must not make SQLite create its target (somewhere the
+// player never meant the game to write), nor be taken for a damaged file and renamed: the run
+// keeps its settings in memory, and says so once for this link.
+bool SettingsStore::danglingLink() {
+    namespace fs = std::filesystem;
+    fs::path marker = file_;
+    marker += kLinkNoticeSuffix;
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(file_, ec))) {
+        forgetNotice(marker);
+        return false;
+    }
+    std::error_code targetEc;
+    const fs::file_status target = fs::status(file_, targetEc);
+    if (!targetEc && fs::exists(target)) {
+        followsLink_ = true;
+        forgetNotice(marker);
+        return false;
+    }
+    danglingLink_ = fs::read_symlink(file_, ec);
+    const std::string to = ec ? std::string("an unreadable target") : inQuotes(danglingLink_.string());
+    std::string leads;
+    if (targetEc == std::errc::too_many_symbolic_link_levels)
+        leads = "which leads round a loop of links";
+    else if (targetEc == std::errc::no_such_file_or_directory || targetEc == std::errc::not_a_directory ||
+             target.type() == fs::file_type::not_found)
+        leads = "which does not exist";
+    else
+        leads = "which cannot be reached (" + targetEc.message() + ")";
+    if (danglingLink_.empty()) danglingLink_ = "?";
+    const std::string said = danglingLink_.string() + "\n";
+    if (readNotice(marker) == said) {
+        quietNotes_.push_back("the settings file " + file_.string() + " is still a symbolic link to " + to + ", " +
+                              leads + "; settings are kept for this run only (said on an earlier run)");
+        return true;
+    }
+    report("the settings file " + file_.string() + " is a symbolic link to " + to + ", " + leads +
+           "; nothing is written through it and it is left as it is, so settings are kept for this run only "
+           "(point the link to an existing settings file, or remove it to start a new one)");
+    writeNotice(marker, said);
+    return true;
+}
+
 bool SettingsStore::openFile(std::string& why) {
     db_ = std::make_unique<Db>();
     lastOpenBusy_ = false;
     newerLayout_ = false;
     const std::string name = inMemory_ ? std::string(":memory:") : file_.string();
-    int rc = sqlite3_open_v2(name.c_str(), &db_->handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // Through a link, only the file it leads to is opened: should it vanish meanwhile, nothing
+    // is created in its place.
+    const int flags = SQLITE_OPEN_READWRITE | (followsLink_ ? 0 : SQLITE_OPEN_CREATE);
+    int rc = sqlite3_open_v2(name.c_str(), &db_->handle, flags, nullptr);
     if (rc != SQLITE_OK) {
         why = db_->error();
         return false;
     }
     sqlite3_extended_result_codes(db_->handle, 1);
+    // A hostile file may bring triggers (or views that call functions) of its own: none of
+    // them runs here, so a write stores its value and nothing else.
+    sqlite3_db_config(db_->handle, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(db_->handle, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db_->handle, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     // A second copy of the game holding the file briefly should not fail our write.
     sqlite3_busy_timeout(db_->handle, 2000);
     return true;
@@ -283,6 +422,8 @@ void SettingsStore::setAside(const std::string& why) {
         if (ec) std::filesystem::remove(side, ec);
     }
     setAside_ = aside;
+    // A link that was moved aside leaves its place to a new, plain file.
+    followsLink_ = false;
     report("the settings file " + file_.string() + " is damaged (" + why + "); it was moved to " + aside.string() +
            " and the game starts with default settings");
 }
@@ -311,8 +452,7 @@ void SettingsStore::setInt(std::string_view key, int value) {
     e.key = std::string(key);
     e.type = Type::Int;
     e.intValue = value;
-    write(e);
-    values_.insert_or_assign(e.key, std::move(e));
+    write(std::move(e));
 }
 
 void SettingsStore::setString(std::string_view key, std::string_view value) {
@@ -320,17 +460,30 @@ void SettingsStore::setString(std::string_view key, std::string_view value) {
     e.key = std::string(key);
     e.type = Type::String;
     e.stringValue = std::string(value);
-    write(e);
-    values_.insert_or_assign(e.key, std::move(e));
+    write(std::move(e));
 }
 
-void SettingsStore::write(const Entry& e) {
-    if (!db_) return;  // no file this run; already reported at open
+void SettingsStore::write(Entry e) {
+    // No file this run (already reported at open): memory only.
+    if (db_) {
+        if (batchDepth_ > 0)
+            pending_.insert_or_assign(e.key, e);
+        else
+            commit({&e});
+    }
+    std::string key = e.key;
+    values_.insert_or_assign(std::move(key), std::move(e));
+}
+
+void SettingsStore::commit(const std::vector<const Entry*>& group) {
+    if (!db_ || group.empty()) return;
     Db& db = *db_;
     std::string why;
     bool ok = db.exec("BEGIN IMMEDIATE", why);
-    if (ok) {
-        sqlite3_stmt* st = db.upsert;
+    if (ok) statementDone();
+    sqlite3_stmt* st = db.upsert;
+    for (std::size_t i = 0; ok && i < group.size(); ++i) {
+        const Entry& e = *group[i];
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);
         sqlite3_bind_text(st, 1, e.key.data(), static_cast<int>(e.key.size()), SQLITE_TRANSIENT);
@@ -342,19 +495,24 @@ void SettingsStore::write(const Entry& e) {
             sqlite3_bind_null(st, 3);
             sqlite3_bind_text(st, 4, e.stringValue.data(), static_cast<int>(e.stringValue.size()), SQLITE_TRANSIENT);
         }
-        int rc = sqlite3_step(st);
-        if (rc != SQLITE_DONE) {
+        if (sqlite3_step(st) != SQLITE_DONE) {
             ok = false;
             why = db.error();
         }
         sqlite3_reset(st);
-        if (ok) ok = db.exec("COMMIT", why);
+        if (ok) statementDone();
     }
-    if (ok) return;
+    if (ok) ok = db.exec("COMMIT", why);
+    if (ok) {
+        statementDone();
+        return;
+    }
+    // All or nothing: what of the group got in is taken back out.
     std::string ignored;
     if (!sqlite3_get_autocommit(db.handle)) db.exec("ROLLBACK", ignored);
-    ++failedWrites_;
-    report("cannot store " + inQuotes(e.key) + " (" + why + "); the value is kept for this run only");
+    failedWrites_ += static_cast<int>(group.size());
+    report("cannot store " + keyList(group) + " (" + why + "); " +
+           (group.size() == 1 ? "the value is" : "the values are") + " kept for this run only");
 }
 
 } // namespace platform

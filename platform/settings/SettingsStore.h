@@ -6,7 +6,10 @@
 // Values live in an SQLite file, "settings.db", in the data directory. Every write is its own
 // committed transaction with full sync, so a value that `setInt`/`setString` returned from
 // survives a crash or a kill at any later moment, and a kill during the write leaves the old
-// value. Reads come from a copy in memory loaded at open.
+// value. Writes that belong together (a play's count and its new best) are made inside one
+// `Batch`: they reach the file in one transaction when the batch ends, so a kill leaves all of
+// them or none. Reads come from a copy in memory loaded at open, which every write (in a batch
+// too) updates at once.
 //
 // One key holds one value with its type: writing an int over a string (or the reverse)
 // replaces it, and reading a key as the other type returns the caller's default. `hasKey` is
@@ -17,10 +20,17 @@
 // written by a newer version of the game (a higher layout version) is refused and left as it
 // is, and the run keeps its settings in memory only, from the defaults; a write
 // that fails at run time (disk full, read-only) is reported and the value is kept in memory
-// for the rest of the run. Messages go to standard error at once and to the engine's log
-// under "settings".
+// for the rest of the run. Triggers a file brings along never run, so a hostile file cannot
+// make a write wipe the other values. A symbolic link in place of the file is followed only to an
+// existing file (the player may keep settings elsewhere on purpose); one that leads nowhere is
+// never written through, renamed or removed: the run keeps its settings in memory, and says
+// where the link points on the first run that finds it so (a marker file beside it,
+// "settings.db.link-notice", keeps later runs from repeating it on standard error while the
+// link stays the same). Messages go to standard error at once and to the engine's log under
+// "settings".
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -44,6 +54,25 @@ public:
     struct InMemory {};
 
     static constexpr const char* kFileName = "settings.db";
+    // Beside a dangling link in place of the file: the link's target that was already reported.
+    static constexpr const char* kLinkNoticeSuffix = ".link-notice";
+
+    // A group of writes stored as one transaction. While a batch lives, `setInt`/`setString`
+    // change the values in memory at once (reads see them) and the file when the outermost
+    // batch ends: one commit, synced before the destructor returns. A kill before that commit
+    // leaves none of the group in the file, after it all of it. Batches nest; the store must
+    // outlive its batches. A group that cannot be stored is reported once, like a single write,
+    // and kept in memory for the run.
+    class Batch {
+    public:
+        explicit Batch(SettingsStore& store);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        SettingsStore& store_;
+    };
 
     // `$XDG_DATA_HOME/blast-batter`, else `$HOME/.local/share/blast-batter`, else
     // "./blast-batter-data" when neither variable is set.
@@ -73,13 +102,21 @@ public:
     const std::filesystem::path& setAsidePath() const { return setAside_; }
     // The file was written by a newer version of the game and is left alone this run.
     bool refusedNewerFile() const { return refusedNewer_; }
-    // Writes that did not reach the file since open.
+    // Values whose write did not reach the file since open.
     int failedWrites() const { return failedWrites_; }
+    // The target of a symbolic link that stands in place of the file and leads nowhere; empty
+    // when there is none. Settings are then kept for this run only.
+    const std::filesystem::path& danglingLinkTarget() const { return danglingLink_; }
     // Every problem reported since open, oldest first.
     const std::vector<std::string>& messages() const { return messages_; }
 
     // Copies new messages into the engine's diagnostic log.
     void endFrame(Engine& engine) override;
+
+    // For tests that kill the process in the middle of a write: called after each statement of
+    // a write transaction (its begin, each value, its commit) that succeeded, with the number of
+    // such statements since the hook was set.
+    void setStatementHook(std::function<void(int)> hook);
 
 private:
     struct Db;
@@ -88,8 +125,12 @@ private:
     bool openFile(std::string& why);
     bool checkFile(std::string& why);
     bool loadAll(std::string& why);
+    bool danglingLink();
     void setAside(const std::string& why);
-    void write(const Entry& e);
+    void write(Entry e);
+    void commit(const std::vector<const Entry*>& group);
+    void statementDone();
+    void endBatch();
     void report(std::string message);
 
     std::filesystem::path directory_;
@@ -98,8 +139,16 @@ private:
     bool inMemory_ = false;
     std::unique_ptr<Db> db_;
     std::map<std::string, Entry, std::less<>> values_;
+    std::filesystem::path danglingLink_;
+    std::map<std::string, Entry, std::less<>> pending_;  // the open batch's writes
+    int batchDepth_ = 0;
+    std::function<void(int)> statementHook_;
+    int statements_ = 0;
     std::vector<std::string> messages_;
     std::size_t messagesLogged_ = 0;
+    // Said before and not repeated on standard error: only for the log.
+    std::vector<std::string> quietNotes_;
+    bool followsLink_ = false;
     int failedWrites_ = 0;
     bool lastOpenBusy_ = false;
     bool newerLayout_ = false;

@@ -19,6 +19,23 @@
 
 namespace platform {
 
+namespace {
+
+// Headless frames run as fast as they can, far faster than a backend answers: before the
+// frame's delivery the backend finishes what it was asked, so a run with a given seed and
+// input delivers every completion in the same frame, and a headless play is reproducible
+// with the ranking as without. (A window paces its frames and never waits here.)
+class BackendSettle : public System {
+public:
+    explicit BackendSettle(backend::Client& client) : System(SystemSlot::Settle), client_(client) {}
+    void deliver(Engine&) override { client_.waitUntilIdle(); }
+
+private:
+    backend::Client& client_;
+};
+
+} // namespace
+
 EngineSetup EngineSetup::headless() { return EngineSetup(); }
 
 EngineSetup& EngineSetup::with(Systems systems) {
@@ -110,7 +127,10 @@ std::unique_ptr<Engine> EngineSetup::build(std::vector<std::string>* notices) co
     }
     if (has(Systems::Ui)) e.addSystem<UiSystem>(e);
     if (!recordPath_.empty()) e.addSystem<ScriptRecorder>(recordPath_);
-    if (has(Systems::Backend)) e.addSystem<BackendSystem>(e, backendUrl_, dataDir_.string());
+    if (has(Systems::Backend)) {
+        auto& backend = e.addSystem<BackendSystem>(e, backendUrl_, dataDir_.string());
+        if (!windowed) e.addSystem<BackendSettle>(backend.client());
+    }
     if (has(Systems::Ads)) {
         std::unique_ptr<ads::AdNetwork> network = adNetwork_ ? adNetwork_(e, adsConfig_) : nullptr;
         e.addSystem<ads::AdsSystem>(e, adsConfig_, std::move(network));

@@ -15,7 +15,9 @@
 //   Input      InputSystem: no source | the live devices, unless a script or a source is given
 //   Ui         UiSystem: the pointer goes to the controls
 //   Settings   SettingsStore: in memory, or "settings.db" in dataDir
-//   Backend    BackendSystem: embedded (in memory, or in dataDir), or a server by URL
+//   Backend    BackendSystem: embedded (in memory, or in dataDir), or a server by URL; headless,
+//              each frame's delivery first waits for the backend to finish what it was asked
+//              (so completions land in the same frame on every run) | never waits
 //   Ads        ads::AdsSystem: the house ads (fill on unless adFill(false)), or the network
 //              given to adNetwork
 //   Physics    PhysicsWorld

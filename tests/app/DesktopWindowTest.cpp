@@ -38,6 +38,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
 #include "scenes/SceneRegistry.h"
+#include "tests/app/WindowFixture.h"
 #include "tests/support/XvfbServer.h"
 
 // Last: Xlib's macros (None, Bool, ...) would break the headers above.
@@ -50,16 +51,14 @@ namespace fs = std::filesystem;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Acts on the devices at the start of every frame, before the input system reads them.
-class Hand : public platform::System {
-public:
-    Hand() : System(platform::SystemSlot::Driver) {}
-    std::function<void(platform::Engine&)> act;
-    void sampleInput(platform::Engine& e) override {
-        if (act) act(e);
-    }
-};
+using windowtest::expectReplayAlike;
+using windowtest::firstSwingTime;
+using windowtest::Game;
+using windowtest::live;
+using windowtest::readAll;
+using windowtest::stageBall;
+using windowtest::tempDir;
+using windowtest::windowPixel;
 
 // An output that keeps what the window's loop told it about pauses.
 class PauseLog : public platform::AudioOutput {
@@ -72,28 +71,6 @@ private:
     std::shared_ptr<std::vector<bool>> log_;
 };
 
-struct Game {
-    Game(const fs::path& dataDir, platform::EngineSetup setup)
-        : owned((platform::StaticFields::resetAll(), setup.dataDir(dataDir).add<Hand>().build())),
-          engine(*owned),
-          hand(engine.system<Hand>()) {
-        scenes::registerAll(engine);
-    }
-    std::unique_ptr<platform::Engine> owned;
-    platform::Engine& engine;
-    Hand* hand = nullptr;
-};
-
-bool live(platform::Engine& e, const char* path) {
-    platform::SceneObject* o = e.find(path);
-    return o && o->activeInHierarchy();
-}
-
-game::Ball* stageBall(platform::Engine& e) {
-    platform::SceneObject* o = e.find("Humanoid2/Sphere");
-    return o ? o->getComponent<game::Ball>() : nullptr;
-}
-
 void pushKey(SDL_Keycode k) {
     for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
         SDL_Event ev{};
@@ -101,13 +78,6 @@ void pushKey(SDL_Keycode k) {
         ev.key.keysym.sym = k;
         SDL_PushEvent(&ev);
     }
-}
-
-// Window pixel of a canvas point.
-std::array<int, 2> windowPixel(platform::RenderSystem& render, platform::Vec2 canvas) {
-    const platform::Rect v = render.canvasRect();
-    return {static_cast<int>(v.x + canvas.x / 1080.0f * v.width),
-            static_cast<int>(static_cast<float>(platform::Screen::height()) - (v.y + canvas.y / 1920.0f * v.height))};
 }
 
 void pushClick(std::array<int, 2> at) {
@@ -124,20 +94,6 @@ void pushClick(std::array<int, 2> at) {
         ev.button.y = at[1];
         SDL_PushEvent(&ev);
     }
-}
-
-fs::path tempDir(const std::string& name) {
-    fs::path d = fs::temp_directory_path() / ("bb_desktop_" + std::to_string(::getpid()) + "_" + name);
-    fs::remove_all(d);
-    fs::create_directories(d);
-    return d;
-}
-
-std::string readAll(const fs::path& p) {
-    std::ifstream f(p);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
 }
 
 int count(const std::string& text, const std::string& what) {
@@ -172,14 +128,7 @@ TEST_F(DesktopWindow, AKeyboardPlayWithAPauseReplaysHeadlessToTheSameReport) {
     const fs::path dir = tempDir("keys");
     // When the bot swings at the first pitch (ball time): the keyboard swings then too.
     float swingAt = 0;
-    {
-        Game probe(dir / "probe", platform::EngineSetup::headless());
-        probe.engine.loadScene("MainScene");
-        game::AutoPlayer* bot = game::AutoPlayer::attach(probe.engine, {});
-        for (int i = 0; i < 60 * 60 && bot->swings == 0; ++i) probe.engine.frame();
-        ASSERT_EQ(bot->swings, 1);
-        swingAt = stageBall(probe.engine)->time;
-    }
+    ASSERT_NO_FATAL_FAILURE(firstSwingTime(dir, swingAt));
 
     app::Options options;
     options.record = (dir / "play.txt").string();
@@ -275,21 +224,7 @@ TEST_F(DesktopWindow, AKeyboardPlayWithAPauseReplaysHeadlessToTheSameReport) {
     EXPECT_EQ(count(script, " tap "), 0) << script;
     EXPECT_EQ(liveReport["statics"]["GameManager"]["homerunNum"], 1) << "the keyboard's swing missed:\n" << script;
 
-    const fs::path report = dir / "replay.json";
-    const std::string cmd = std::string(BB_GAME_EXE) + " --headless --scene MainScene --frames " +
-                            std::to_string(frames) + " --script " + (dir / "play.txt").string() + " --data-dir " +
-                            (dir / "replay").string() + " --report " + report.string() + " --print-play >" +
-                            (dir / "printed.txt").string() + " 2>/dev/null";
-    const int status = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
-    const nlohmann::json replay = nlohmann::json::parse(readAll(report), nullptr, false);
-    ASSERT_TRUE(replay.is_object());
-    EXPECT_TRUE(replay["scriptErrors"].empty()) << replay["scriptErrors"];
-    for (const char* key : {"scene", "frames", "statics", "settings", "labels", "controls"})
-        EXPECT_EQ(replay[key], liveReport[key]) << key;
-    std::string livePrinted;
-    for (const std::string& line : printed) livePrinted += line + "\n";
-    EXPECT_EQ(readAll(dir / "printed.txt"), livePrinted);
+    ASSERT_NO_FATAL_FAILURE(expectReplayAlike(dir, frames, liveReport, printed));
     fs::remove_all(dir);
 }
 

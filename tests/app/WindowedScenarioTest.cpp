@@ -36,47 +36,21 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "scenes/SceneRegistry.h"
+#include "tests/app/WindowFixture.h"
 #include "tests/support/XvfbServer.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Runs before the input system in every frame, so what it pushes into SDL's queue is read in
-// that same frame, as if a hand had done it just before.
-class Hand : public platform::System {
-public:
-    Hand() : System(platform::SystemSlot::Driver) {}
-    std::function<void(platform::Engine&)> act;
-    void sampleInput(platform::Engine& e) override {
-        if (act) act(e);
-    }
-};
-
-// The game's engine as the executable sets it up (headless or windowed), on a fresh data
-// directory, with a hand on the devices.
-struct Game {
-    Game(const fs::path& dataDir, platform::EngineSetup setup)
-        : owned((platform::StaticFields::resetAll(),  // as in a fresh process
-                 setup.dataDir(dataDir).add<Hand>().build())),
-          engine(*owned),
-          hand(engine.system<Hand>()) {
-        scenes::registerAll(engine);
-    }
-    std::unique_ptr<platform::Engine> owned;
-    platform::Engine& engine;
-    Hand* hand = nullptr;
-};
-
-platform::SceneObject* live(platform::Engine& e, const char* path) {
-    platform::SceneObject* o = e.find(path);
-    return o && o->activeInHierarchy() ? o : nullptr;
-}
-
-game::Ball* stageBall(platform::Engine& e) {
-    platform::SceneObject* o = e.find("Humanoid2/Sphere");
-    return o ? o->getComponent<game::Ball>() : nullptr;
-}
+using windowtest::expectReplayAlike;
+using windowtest::firstSwingTime;
+using windowtest::Game;
+using windowtest::live;
+using windowtest::readAll;
+using windowtest::stageBall;
+using windowtest::tempDir;
+using windowtest::windowPixel;
 
 bool ballCameraOn(platform::Engine& e) {
     platform::SceneObject* o = e.find("Ball Camera");
@@ -98,13 +72,6 @@ PixelBox pixelsOf(platform::RenderSystem& render, platform::Engine& e, const cha
     const float h = static_cast<float>(platform::Screen::height());
     return {static_cast<int>(v.x + c.x * sx), static_cast<int>(h - (v.y + c.yMax() * sy)),
             static_cast<int>(v.x + c.xMax() * sx), static_cast<int>(h - (v.y + c.y * sy))};
-}
-
-// Window pixel of a canvas point, for the mouse.
-std::array<int, 2> windowPixel(platform::RenderSystem& render, platform::Vec2 canvas) {
-    const platform::Rect v = render.canvasRect();
-    return {static_cast<int>(v.x + canvas.x / 1080.0f * v.width),
-            static_cast<int>(static_cast<float>(platform::Screen::height()) - (v.y + canvas.y / 1920.0f * v.height))};
 }
 
 void pushMouse(Uint32 type, std::array<int, 2> at) {
@@ -152,13 +119,6 @@ double histogramDistance(const RegionStats& a, const RegionStats& b) {
 double meanDistance(const RegionStats& a, const RegionStats& b) {
     double d = 0;
     for (int c = 0; c < 3; ++c) d += std::abs(a.mean[c] - b.mean[c]);
-    return d;
-}
-
-fs::path tempDir(const std::string& name) {
-    fs::path d = fs::temp_directory_path() / ("bb_scenario_" + std::to_string(::getpid()) + "_" + name);
-    fs::remove_all(d);
-    fs::create_directories(d);
     return d;
 }
 
@@ -267,13 +227,6 @@ TEST_F(StageOnePictures, TheBallCameraShowsAnotherViewThanTheBatter) {
 
 // --- A recorded mouse play -------------------------------------------------------------------
 
-std::string readAll(const fs::path& p) {
-    std::ifstream f(p);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
 TEST(RecordedPlay, AMousePlayReplaysHeadlessToTheSameReport) {
     bbtest::XvfbServer xvfb(1280, 1280);
     ASSERT_TRUE(xvfb.ok()) << xvfb.error();
@@ -281,14 +234,7 @@ TEST(RecordedPlay, AMousePlayReplaysHeadlessToTheSameReport) {
 
     // When the bot swings at the first pitch (ball time), so the hand below can hit it too.
     float swingAt = 0;
-    {
-        Game probe(dir / "probe", platform::EngineSetup::headless());
-        probe.engine.loadScene("MainScene");
-        game::AutoPlayer* bot = game::AutoPlayer::attach(probe.engine, {});
-        for (int i = 0; i < 60 * 60 && bot->swings == 0; ++i) probe.engine.frame();
-        ASSERT_EQ(bot->swings, 1);
-        swingAt = stageBall(probe.engine)->time;
-    }
+    ASSERT_NO_FATAL_FAILURE(firstSwingTime(dir, swingAt));
 
     // The play by mouse: the power slider dragged to the top, Go clicked, the swing clicked
     // when the bot would, and the window closed a second after the ball is counted off.
@@ -353,23 +299,11 @@ TEST(RecordedPlay, AMousePlayReplaysHeadlessToTheSameReport) {
     EXPECT_GE(std::count(script.begin(), script.end(), '\n'), 4) << script;
     EXPECT_GT(liveReport["statics"]["GameManager"]["highDistance"].get<int>(), 100) << "the swing missed:\n" << script;
 
-    const fs::path report = dir / "replay.json";
-    const std::string cmd = std::string(BB_GAME_EXE) + " --headless --scene MainScene --frames " +
-                            std::to_string(frames) + " --script " + (dir / "play.txt").string() + " --data-dir " +
-                            (dir / "replay").string() + " --report " + report.string() + " --print-play >" +
-                            (dir / "printed.txt").string() + " 2>/dev/null";
-    const int status = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
-    const nlohmann::json replay = nlohmann::json::parse(readAll(report), nullptr, false);
-    ASSERT_TRUE(replay.is_object());
-    EXPECT_TRUE(replay["scriptErrors"].empty()) << replay["scriptErrors"];
-    for (const char* key : {"scene", "frames", "statics", "settings", "labels", "controls"})
-        EXPECT_EQ(replay[key], liveReport[key]) << key;
+    ASSERT_NO_FATAL_FAILURE(expectReplayAlike(dir, frames, liveReport, printed));
 
     // The first ball, as both runs print it: a hit (or home run) with the play's crushes.
     std::string livePrinted;
     for (const std::string& line : printed) livePrinted += line + "\n";
-    EXPECT_EQ(readAll(dir / "printed.txt"), livePrinted);
     ASSERT_EQ(printed.size(), 3u) << livePrinted;
     const int crushes = liveReport["statics"]["GameManager"]["crushNum"];
     EXPECT_TRUE(printed[1].starts_with("ball 1: hit, ") || printed[1].starts_with("ball 1: home run, ")) << printed[1];

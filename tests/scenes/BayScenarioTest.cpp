@@ -33,55 +33,28 @@
 #include "platform/ui/Slider.h"
 #include "scenes/SceneRegistry.h"
 #include "scenes/StageLayers.h"
+#include "tests/support/StageScene.h"
 
 using platform::SceneObject;
 using platform::Vec3;
 
 namespace {
 
-bool has(const std::string& name, const char* part) {
-    return name.find(part) != std::string::npos;
-}
+using bbtest::has;
 
-struct Bay {
+struct Bay : bbtest::StageScene {
     explicit Bay(unsigned seed = 1)
-        : owned(platform::EngineSetup::headless()
-                    .with(~(platform::Systems::Backend | platform::Systems::Render))
-                    .seed(seed)
-                    .build()),
-          engine(*owned) {
-        platform::StaticFields::resetAll();
-        scenes::registerAll(engine);
-        engine.loadScene("MainScene2");
-        engine.frame();
-        ball = engine.findComponent<game::Ball>("Humanoid2/Sphere");
-        manager = engine.findComponent<game::GameManager>("GameManager");
+        : StageScene("MainScene2", ~(platform::Systems::Backend | platform::Systems::Render), seed) {
         manager->limitTime = 1e9f;  // these plays last as long as the test needs
     }
-    ~Bay() { platform::StaticFields::resetAll(); }
 
     // Every object whose name contains `part`, hidden ones too.
-    std::vector<SceneObject*> named(const char* part) const {
-        std::vector<SceneObject*> found;
-        engine.forEachObject([&](SceneObject* o) {
-            if (has(o->name(), part)) found.push_back(o);
-        });
-        return found;
-    }
+    std::vector<SceneObject*> named(const char* part) const { return objectsNamed(part, false); }
     SceneObject* first(const char* part) const {
         auto all = named(part);
         return all.empty() ? nullptr : all.front();
     }
 
-    // A batted home run, as the bat sends it; the caller may then steer it.
-    void homeRun() {
-        SceneObject* bat = engine.find("Humanoid")->findDescendant("Bat");
-        manager->hitSlider->setValueWithoutNotify(1);
-        ball->sceneObject().transform().setPosition({0.8f, 0.6f, 0.8f});
-        ball->time = 2.6f;
-        ball->onTriggerEnter(*bat->getComponent<platform::CapsuleCollider>());
-        engine.frame();
-    }
     // The ball, batted, flying at `at` with `velocity`.
     void fly(Vec3 at, Vec3 velocity) {
         auto* body = ball->sceneObject().getComponent<platform::Rigidbody>();
@@ -93,11 +66,6 @@ struct Bay {
         for (const auto& b : ball->poolObjList) n += b && b->activeSelf();
         return n;
     }
-
-    std::unique_ptr<platform::Engine> owned;
-    platform::Engine& engine;
-    game::Ball* ball = nullptr;
-    game::GameManager* manager = nullptr;
 };
 
 }  // namespace

@@ -24,36 +24,23 @@
 #include "platform/ui/Slider.h"
 #include "scenes/SceneRegistry.h"
 #include "scenes/StageLayers.h"
+#include "tests/support/StageScene.h"
 
 using platform::SceneObject;
 using platform::Vec3;
 
 namespace {
 
-bool has(const std::string& name, const char* part) {
-    return name.find(part) != std::string::npos;
-}
+using bbtest::has;
 
 // What the landing's area crush takes (game/stage/Ball.cpp), less the ships the desert has none of.
 const char* const kLandingKinds[] = {"005339",      "civilian",    "church",   "building", "Box",
                                      "Food_market", "Gas_station", "Hospital", "Motel",    "Stadium",
                                      "School",      "castle",      "crusader", "sentinel"};
 
-struct Desert {
+struct Desert : bbtest::StageScene {
     explicit Desert(unsigned seed = 1)
-        : owned(platform::EngineSetup::headless()
-                    .with(~(platform::Systems::Backend | platform::Systems::Render))
-                    .seed(seed)
-                    .build()),
-          engine(*owned) {
-        platform::StaticFields::resetAll();
-        scenes::registerAll(engine);
-        engine.loadScene("MainScene3");
-        engine.frame();
-        ball = engine.findComponent<game::Ball>("Humanoid2/Sphere");
-        manager = engine.findComponent<game::GameManager>("GameManager");
-    }
-    ~Desert() { platform::StaticFields::resetAll(); }
+        : StageScene("MainScene3", ~(platform::Systems::Backend | platform::Systems::Render), seed) {}
 
     SceneObject* first(const char* part) const {
         SceneObject* found = nullptr;
@@ -73,19 +60,6 @@ struct Desert {
                 }
         return n;
     }
-    void homeRun() {
-        SceneObject* bat = engine.find("Humanoid")->findDescendant("Bat");
-        manager->hitSlider->setValueWithoutNotify(1);
-        ball->sceneObject().transform().setPosition({0.8f, 0.6f, 0.8f});
-        ball->time = 2.6f;
-        ball->onTriggerEnter(*bat->getComponent<platform::CapsuleCollider>());
-        engine.frame();
-    }
-
-    std::unique_ptr<platform::Engine> owned;
-    platform::Engine& engine;
-    game::Ball* ball = nullptr;
-    game::GameManager* manager = nullptr;
 };
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "platform/ui/Slider.h"
 #include "scenes/CompositeLook.h"
 #include "scenes/SceneRegistry.h"
+#include "tests/support/StageScene.h"
 
 using platform::SceneObject;
 using platform::Vec3;
@@ -36,37 +37,17 @@ namespace {
 
 constexpr const char* kScene = "MainScene5";
 
-bool has(const std::string& name, const char* part) {
-    return name.find(part) != std::string::npos;
-}
+using bbtest::has;
 
-struct Freet {
+struct Freet : bbtest::StageScene {
     explicit Freet(unsigned seed = 1)
-        : owned(platform::EngineSetup::headless()
-                    .with(platform::Systems::Input | platform::Systems::Ui | platform::Systems::Settings |
-                          platform::Systems::Physics | platform::Systems::Animation)
-                    .seed(seed)
-                    .build()),
-          engine(*owned) {
-        platform::StaticFields::resetAll();
-        scenes::registerAll(engine);
-        engine.loadScene(kScene);
-        engine.frame();
-        ball = engine.findComponent<game::Ball>("Humanoid2/Sphere");
-        manager = engine.findComponent<game::GameManager>("GameManager");
-    }
-    ~Freet() { platform::StaticFields::resetAll(); }
+        : StageScene(kScene,
+                     platform::Systems::Input | platform::Systems::Ui | platform::Systems::Settings |
+                         platform::Systems::Physics | platform::Systems::Animation,
+                     seed) {}
     int count(const char* part, bool activeOnly = true) const {
-        int n = 0;
-        engine.forEachObject(
-            [&](SceneObject* o) { n += has(o->name(), part) && (!activeOnly || o->activeInHierarchy()); });
-        return n;
+        return static_cast<int>(objectsNamed(part, activeOnly).size());
     }
-
-    std::unique_ptr<platform::Engine> owned;
-    platform::Engine& engine;
-    game::Ball* ball = nullptr;
-    game::GameManager* manager = nullptr;
 };
 
 }  // namespace

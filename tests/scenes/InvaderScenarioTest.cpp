@@ -29,6 +29,7 @@
 #include "platform/setup/EngineSetup.h"
 #include "platform/ui/Slider.h"
 #include "scenes/SceneRegistry.h"
+#include "tests/support/StageScene.h"
 
 using platform::SceneObject;
 using platform::Vec3;
@@ -37,32 +38,16 @@ namespace {
 
 constexpr const char* kScene = "MainScene6";
 
-bool has(const std::string& name, const char* part) {
-    return name.find(part) != std::string::npos;
-}
+using bbtest::has;
 
-struct Invader {
+struct Invader : bbtest::StageScene {
     explicit Invader(unsigned seed = 1)
-        : owned(platform::EngineSetup::headless()
-                    .with(platform::Systems::Input | platform::Systems::Ui | platform::Systems::Settings |
-                          platform::Systems::Physics | platform::Systems::Animation)
-                    .seed(seed)
-                    .build()),
-          engine(*owned) {
-        platform::StaticFields::resetAll();
-        scenes::registerAll(engine);
-        engine.loadScene(kScene);
-        engine.frame();
-        ball = engine.findComponent<game::Ball>("Humanoid2/Sphere");
-        manager = engine.findComponent<game::GameManager>("GameManager");
-    }
-    ~Invader() { platform::StaticFields::resetAll(); }
+        : StageScene(kScene,
+                     platform::Systems::Input | platform::Systems::Ui | platform::Systems::Settings |
+                         platform::Systems::Physics | platform::Systems::Animation,
+                     seed) {}
     std::vector<SceneObject*> named(const char* part, bool activeOnly = true) const {
-        std::vector<SceneObject*> out;
-        engine.forEachObject([&](SceneObject* o) {
-            if (has(o->name(), part) && (!activeOnly || o->activeInHierarchy())) out.push_back(o);
-        });
-        return out;
+        return objectsNamed(part, activeOnly);
     }
     // Bats the ball from the plate as if the bat met it `t` s after the release.
     void bat(float t, float slider) {
@@ -73,11 +58,6 @@ struct Invader {
         ball->onTriggerEnter(
             *engine.find("Humanoid")->findDescendant("Bat")->getComponent<platform::CapsuleCollider>());
     }
-
-    std::unique_ptr<platform::Engine> owned;
-    platform::Engine& engine;
-    game::Ball* ball = nullptr;
-    game::GameManager* manager = nullptr;
 };
 
 }  // namespace

@@ -4,9 +4,10 @@
 //   1. stage 7, won by a good hit: the mothership's end, the announcement of the extra stage,
 //      and the stage select on the extra stage, with "stage7" at 1;
 //   2. stage 7 won again: straight back to the stage select, no announcement;
-//   3. stage 7 played until it runs out: the fade, the short credits (once they are in the
-//      build) and home, with "stage7" as it was;
-//   4. the extra stage, the bot aiming at its goal: the ending 1.8 s after the goal.
+//   3. stage 7 played until it runs out: the fade, the short credits and home by themselves,
+//      with "stage7" as it was;
+//   4. the extra stage, the bot aiming at its goal: the ending 1.8 s after the goal, its second
+//      scene, the full credits, and the return button home, with "stage8" at 1.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -141,29 +142,23 @@ TEST_F(LastStageWalk, FromStageSevenToTheExtraStageAndTheEnding) {
         GameRun run(dir_, kToStage7, {.window = "miss"});
         ASSERT_TRUE(run.until("MainSceneLast3", 60)) << "five missed balls end the play";
         EXPECT_TRUE(run.engine.find("Canvas/FadeImage") != nullptr);
-        if (run.engine.hasScene("EndRoll")) {
-            ASSERT_TRUE(run.until("EndRoll", 10.5));
-            ASSERT_TRUE(run.until("StartingScene", 120)) << "the short credits return home";
-        } else {
-            // Until the short credits are in the build, the fade asks for them at 10 s and says
-            // that they are missing.
-            run.until("", 10.5);
-            EXPECT_EQ(run.scene(), "MainSceneLast3");
-            EXPECT_TRUE(run.engine.log().contains("\"EndRoll\" is not in this build", "BlackInOut"));
-        }
+        ASSERT_TRUE(run.until("EndRoll", 10.5));
+        ASSERT_TRUE(run.until("StartingScene", 120)) << "the short credits return home by themselves";
         EXPECT_EQ(run.stored(StoredSettings::stage(7)), 2) << "a play that ran out is not counted";
     }
 
-    // 4. The extra stage, now open: START on it, and the bot aims at the goal.
+    // 4. The extra stage, now open: START on it, and the bot aims at the goal. The ending plays
+    //    by itself into the full credits, which the player leaves by the return button at 150 s
+    //    (the ending is over by then, and the credits' last picture not yet shown).
     {
         GameRun run(dir_,
                     "# stage select -> extra stage\n"
                     "0.5 click Canvas/Button (1)\n0.7 click Canvas/Button (1)\n0.9 click Canvas/Button (1)\n"
                     "1.1 click Canvas/Button (1)\n1.3 click Canvas/Button (1)\n1.5 click Canvas/Button (1)\n"
-                    "1.7 click Canvas/Button (1)\n2.0 click Canvas/StartButton\n",
+                    "1.7 click Canvas/Button (1)\n2.0 click Canvas/StartButton\n"
+                    "# the full credits -> home\n"
+                    "150 click Canvas/ReturnButton\n",
                     {.window = "goal"});
-        if (!run.engine.hasScene("MainSceneEnd"))
-            run.engine.registerScene("MainSceneEnd", [](platform::Engine& e) { e.createObject("EndingStandIn"); });
         ASSERT_TRUE(run.until("MainSceneExtra", 3));
         platform::Handle<game::BallExtra> ball = run.engine.findComponent<game::BallExtra>("Humanoid2/Sphere");
         ASSERT_TRUE(ball);
@@ -176,6 +171,15 @@ TEST_F(LastStageWalk, FromStageSevenToTheExtraStageAndTheEnding) {
         ASSERT_GT(goalAt, 0);
         EXPECT_NEAR(run.engine.time().time - goalAt, game::BallExtra::kGoalDelay, 2.5 / 60);
         for (int k = 1; k <= 6; ++k) EXPECT_EQ(run.stored(StoredSettings::stage(k)), 1) << k;
+        EXPECT_EQ(run.stored(StoredSettings::stage(8)), 1) << "the ending is counted as it starts";
+
+        run.path.clear();
+        ASSERT_TRUE(run.until("EndRoll2", 60));
+        EXPECT_LT(run.engine.time().time, 150) << "the click would come too early";
+        ASSERT_TRUE(run.until("StartingScene", 151 - run.engine.time().time));
+        EXPECT_EQ(run.path, (std::vector<std::string>{"MainSceneEnd", "MainSceneEnd2", "EndRoll2", "StartingScene"}));
+        EXPECT_EQ(run.stored(StoredSettings::stage(8)), 1);
+        EXPECT_TRUE(run.scriptErrors().empty()) << run.scriptErrors().front();
     }
 }
 

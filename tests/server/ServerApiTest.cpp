@@ -497,7 +497,7 @@ TEST_F(ServerApiTest, ConcurrentReadersOfTheHotTop100SeeOnlyWholeLists) {
     for (auto& r : readers) r.join();
     EXPECT_TRUE(faults.empty()) << faults.front();
     EXPECT_EQ(writes.load(), 600);
-    EXPECT_GT(reads.load(), 200);
+    EXPECT_GE(reads.load(), 200);  // the readers stop at 200 once the writers are done
     EXPECT_EQ(httpRequest(port_, "GET", target).body,
               httpRequest(port_, "GET", "/api/classes/Ranking6?order=-Score&limit=100&gt.Score=-1").body);
 }

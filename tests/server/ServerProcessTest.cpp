@@ -16,6 +16,7 @@
 
 #include "tests/server/PostgresTestServer.h"
 #include "tests/server/TestHttp.h"
+#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -109,16 +110,6 @@ private:
     std::string output_;
 };
 
-class TempDir {
-public:
-    TempDir() {
-        char tmpl[] = "/tmp/bb-proc-XXXXXX";
-        path = mkdtemp(tmpl);
-    }
-    ~TempDir() { fs::remove_all(path); }
-    std::string path;
-};
-
 TEST(ServerProcessTest, BadOptionsAreNamedClearly) {
     struct Case {
         std::vector<std::string> args;
@@ -156,8 +147,8 @@ TEST(ServerProcessTest, VersionPrintsTheProjectsVersion) {
 }
 
 TEST(ServerProcessTest, DamagedDatabaseFileIsRefusedAndLeftAlone) {
-    TempDir dir;
-    const auto db = dir.path + "/db.sqlite";
+    bbtest::TempDir dir{"bb-proc"};
+    const auto db = dir.file("db.sqlite");
     std::ofstream(db) << "this is not a database, but somebody's file";
     ServerProcess p({"--port", "0", "--db", db});
     EXPECT_EQ(p.waitExit(), 1);
@@ -168,8 +159,8 @@ TEST(ServerProcessTest, DamagedDatabaseFileIsRefusedAndLeftAlone) {
 }
 
 TEST(ServerProcessTest, StopsGracefullyAndKeepsDataAcrossRestarts) {
-    TempDir dir;
-    const auto db = dir.path + "/db.sqlite";
+    bbtest::TempDir dir{"bb-proc"};
+    const auto db = dir.file("db.sqlite");
     std::string token, id, session;
     {
         ServerProcess p({"--port", "0", "--db", db, "--threads", "2"});

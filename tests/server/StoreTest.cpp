@@ -18,24 +18,12 @@
 #include "server/RecordJson.h"
 #include "server/StoreFactory.h"
 #include "tests/server/PostgresTestServer.h"
+#include "tests/support/TempDir.h"
 
 namespace pb = platform::backend;
 namespace fs = std::filesystem;
 
 namespace {
-
-class TempDir {
-public:
-    TempDir() {
-        char tmpl[] = "/tmp/bb-store-XXXXXX";
-        path_ = mkdtemp(tmpl);
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
 
 pb::Record rankingRecord(const std::string& cls, const std::string& name, std::int32_t score) {
     pb::Record r;
@@ -86,7 +74,7 @@ protected:
         return res.ok() ? res.value() : pb::Record{};
     }
 
-    TempDir dir_;
+    bbtest::TempDir dir_{"bb-store"};
     std::unique_ptr<pb::Store> store_;
     std::unique_ptr<pb::Service> service_;
 };

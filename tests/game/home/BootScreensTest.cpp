@@ -1,7 +1,8 @@
-// The screens before home: the logo's fade and its hand-over to the title, and the title's
-// one tap.
+// The screens before home: the logo's fade and its hand-over to the title, the title's one
+// tap, and its quit question on Escape.
 #include <gtest/gtest.h>
 
+#include "platform/ui/RectTransform.h"
 #include "tests/game/home/HomeFixture.h"
 
 namespace {
@@ -66,6 +67,46 @@ TEST(TitleScreen, FollowsTheSwitchesAndQuitsOnAndroidsBackKey) {
     EXPECT_TRUE(android.shown("BGM"));
     android.key(platform::Key::Back);
     EXPECT_TRUE(android.engine.app().quitRequested());
+}
+
+// Where a player taps to press the control at `path`.
+platform::Vec2 centreOf(const Game& g, const char* path) {
+    return g.engine.find(path)->getComponent<platform::RectTransform>()->worldRect().center();
+}
+
+TEST(TitleScreen, EscapeAsksBeforeQuittingAndTheQuestionTakesTheTaps) {
+    constexpr const char* kNo = "Canvas/QuitPanel/Card/QuitNoButton";
+    constexpr const char* kYes = "Canvas/QuitPanel/Card/QuitYesButton";
+    Game g;
+    g.load("TitleScene");
+    EXPECT_FALSE(g.shown("Canvas/QuitPanel"));
+    g.key(platform::Key::Back);
+    ASSERT_TRUE(g.shown("Canvas/QuitPanel"));
+    EXPECT_FALSE(g.engine.app().quitRequested());
+
+    // Taps on the veil and on NO answer the question: none of them leads home.
+    g.tap({540, 1600});
+    EXPECT_TRUE(g.shown("Canvas/QuitPanel"));
+    g.tap(centreOf(g, kNo));
+    EXPECT_FALSE(g.shown("Canvas/QuitPanel"));
+    g.runUntil(g.engine.time().time + 2);
+    EXPECT_EQ(g.engine.activeSceneName(), "TitleScene");
+    EXPECT_EQ(g.heard("tap"), 0);
+    EXPECT_FALSE(g.engine.app().quitRequested());
+
+    // Escape twice is no; then the screen takes its tap again.
+    g.key(platform::Key::Back);
+    g.key(platform::Key::Back);
+    EXPECT_FALSE(g.shown("Canvas/QuitPanel"));
+    g.tap({540, 900});
+    EXPECT_TRUE(g.runUntilScene("StartingScene", 2));
+    EXPECT_FALSE(g.engine.app().quitRequested());
+
+    Game quits;
+    quits.load("TitleScene");
+    quits.key(platform::Key::Back);
+    quits.tap(centreOf(quits, kYes));
+    EXPECT_TRUE(quits.engine.app().quitRequested());
 }
 
 } // namespace

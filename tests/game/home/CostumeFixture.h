@@ -2,9 +2,6 @@
 // Small costume rooms: an engine with stored settings in memory, physics, animation and an
 // input source the test feeds; a heroine with her head bone, hats and uniforms; the uniform
 // slots and their locks under the canvas's scroll content.
-#include <gtest/gtest.h>
-
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,31 +9,11 @@
 #include "game/home/FittingGameManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/StaticFields.h"
-#include "platform/input/InputSource.h"
-#include "platform/input/InputSystem.h"
-#include "platform/settings/SettingsStore.h"
-#include "platform/setup/EngineSetup.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "tests/support/GameFixture.h"
 
 namespace costumetest {
-
-// Events for the next frame's input step.
-class NextFrameInput : public platform::InputSource {
-public:
-    void add(platform::InputEvent e) { next_.push_back(std::move(e)); }
-    void poll(platform::Engine&, std::vector<platform::InputEvent>& out) override {
-        out.insert(out.end(), next_.begin(), next_.end());
-        next_.clear();
-    }
-
-private:
-    std::vector<platform::InputEvent> next_;
-};
 
 inline constexpr const char* kHats[] = {"SombreroHat", "TopHat", "WizardsHat", "BaseballHat", "ChristmasHat"};
 inline constexpr const char* kUniforms[] = {"uniform", "uniform2", "uniform3", "uniform4", "uniform5"};
@@ -51,19 +28,11 @@ inline std::shared_ptr<platform::AnimatorController> roomController() {
     return c;
 }
 
-struct Room {
+struct Room : bbtest::GameFixture {
     explicit Room(platform::Systems more = platform::Systems::None)
-        : owned(platform::EngineSetup::headless()
-                    .with(platform::Systems::Input | platform::Systems::Ui | platform::Systems::Settings |
-                          platform::Systems::Animation | more)
-                    .inputSource(std::make_unique<NextFrameInput>())
-                    .build()),
-          engine(*owned) {
-        platform::StaticFields::resetAll();
-        settings = engine.system<platform::SettingsStore>();
-        input = static_cast<NextFrameInput*>(engine.system<platform::InputSystem>()->source());
-    }
-    ~Room() { platform::StaticFields::resetAll(); }
+        : GameFixture(platform::EngineSetup::headless().with(platform::Systems::Input | platform::Systems::Ui |
+                                                              platform::Systems::Settings | platform::Systems::Animation |
+                                                              more)) {}
 
     // "Humanoid" with the bone path to her head, the five hats under it and the five uniforms
     // under her, all hidden, and her animator.
@@ -109,20 +78,8 @@ struct Room {
     // A behaviour on a button, its clicks sent to OnClick.
     template <class T>
     T* wired(platform::SceneObject* o) {
-        T* b = o->addComponent<T>();
-        platform::Handle<T> h = b;
-        o->getComponent<platform::Button>()->onClick.addListener([h] {
-            if (h) h->OnClick();
-        });
-        return b;
+        return bbtest::wire<T>(o);
     }
-
-    bool shown(const std::string& path) const { return engine.find(path) != nullptr; }
-
-    std::unique_ptr<platform::Engine> owned;
-    platform::Engine& engine;
-    platform::SettingsStore* settings = nullptr;
-    NextFrameInput* input = nullptr;
 };
 
 }  // namespace costumetest

@@ -322,7 +322,10 @@ TEST(CostumeRoom, TheWayInClearsTheNewUniformNoticesAndOpensTheRoom) {
     r.settings->setInt("stage4firstplay", 2);
     r.settings->setInt("stage5firstplay", 1);
     auto* b = r.wired<game::ButtonFitting>(r.button(r.canvas(), "FittingButton"));
+    int statements = 0;
+    r.settings->setStatementHook([&statements](int n) { statements = n; });
     b->OnClick();
+    EXPECT_EQ(statements, 4) << "the two notices are cleared in one transaction";
     EXPECT_EQ(r.settings->getInt("stage3firstplay", 0), 2);
     EXPECT_EQ(r.settings->getInt("stage4firstplay", 0), 2);
     EXPECT_EQ(r.settings->getInt("stage5firstplay", 0), 2);

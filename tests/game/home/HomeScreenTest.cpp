@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/home/StartingGameManager.h"
+#include "game/state/StoredSettings.h"
 #include "platform/anim/Animator.h"
 #include "tests/game/home/HomeFixture.h"
 
@@ -19,7 +20,12 @@ bool worn(const Game& g, const std::string& path) { return g.engine.find(path) !
 
 TEST(HomeScreen, FirstLaunchCreatesTheKeysAndOpensTheNamePanel) {
     Game g;
+    int statements = 0;
+    g.settings->setStatementHook([&statements](int n) { statements = n; });
     g.load("StartingScene");
+    // The new player's keys go in as one transaction (begin, 24 values, commit), so a kill
+    // leaves them all or none.
+    EXPECT_EQ(statements, 26);
     EXPECT_EQ(g.stored("firstplay"), 1);
     for (const char* key : {"stage1", "stage2", "stage3", "stage4", "stage5", "stage6", "stage7", "stage8", "watch",
                             "watch2", "watch3", "watch4", "watch5", "highscore", "highscore2", "highscore3",
@@ -108,7 +114,12 @@ TEST(HomeScreen, SpeechBubblesKeepTheirPairUntilAFourthProfileVisit) {
         g.settings->setInt("watch", c.watch);
         g.settings->setInt("batterword", 7);
         g.settings->setInt("pitcherword", 12);
+        StartingGameManager::CreateMissingKeys(game::StoredSettings(g.settings));  // not a first launch
+        int statements = 0;
+        g.settings->setStatementHook([&statements](int n) { statements = n; });
         g.load("StartingScene");
+        // The count starts again together with the new pair: one transaction of three values.
+        EXPECT_EQ(statements, c.drawn ? 5 : 0);
         const int b = g.stored("batterword"), p = g.stored("pitcherword");
         if (c.drawn) {
             EXPECT_EQ(g.stored("watch"), 0);
@@ -229,8 +240,8 @@ TEST(HomeScreen, ButtonsLeadOnOrSayTheSceneIsMissing) {
                  {"Canvas/ProfileButton", "ProfileScene", false},
                  {"Canvas/PrivacyButton", "PrivacyScene", false},
                  {"Canvas/FittingButton", "FittingScene", false},
-                 {"Canvas/RankingButton", "StartingScene", false},
-                 {"Canvas/SettingPanel/AccountButton", "StartingScene", true}};
+                 {"Canvas/RankingButton", "RankingScene", false},
+                 {"Canvas/SettingPanel/AccountButton", "Loginsignin", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
         Game g;

@@ -42,50 +42,32 @@ void buildRoom(Engine& e) {
         const std::string k = std::to_string(n);
         settings_test::button(e, content, ("Button" + k).c_str());
         e.createObject("LockImage" + k, content)->addComponent<platform::Image>("Lock");
-        settings_test::wire<game::ButtonLock>(settings_test::button(e, content, ("LockButton" + k).c_str()));
+        bbtest::wire<game::ButtonLock>(settings_test::button(e, content, ("LockButton" + k).c_str()));
     }
     SceneObject* lockPanel = e.createObject("LockPanel", canvas);
-    settings_test::wire<game::ButtonGetCostume>(settings_test::button(e, lockPanel, "YesButton"));
-    settings_test::wire<game::ButtonGetCostume>(settings_test::button(e, lockPanel, "NoButton"));
+    bbtest::wire<game::ButtonGetCostume>(settings_test::button(e, lockPanel, "YesButton"));
+    bbtest::wire<game::ButtonGetCostume>(settings_test::button(e, lockPanel, "NoButton"));
     SceneObject* errorPanel = e.createObject("ErrorPanel", canvas);
-    settings_test::wire<game::VideoErrorButton>(settings_test::button(e, errorPanel, "Button"));
+    bbtest::wire<game::VideoErrorButton>(settings_test::button(e, errorPanel, "Button"));
     lockPanel->setActive(false);
     errorPanel->setActive(false);
     e.createObject("Reward")->addComponent<game::GoogleAdmobReward>();
     e.createObject("Banner")->addComponent<game::GoogleAdmobBanner>();
 }
 
-struct Room {
+struct Room : bbtest::GameFixture {
     explicit Room(bool fill = true, Systems systems = Systems::Input | Systems::Ui | Systems::Settings | Systems::Ads)
-        : owned(EngineSetup::headless()
-                    .with(systems)
-                    .adFill(fill)
-                    .inputSource(std::make_unique<settings_test::NextFrameInput>())
-                    .build()),
-          engine(*owned) {
-        platform::StaticFields::resetAll();
-        input = static_cast<settings_test::NextFrameInput*>(engine.system<platform::InputSystem>()->source());
-        settings = engine.system<platform::SettingsStore>();
+        : GameFixture(EngineSetup::headless().with(systems).adFill(fill)) {
         engine.registerScene("FittingScene", buildRoom);
         // Stage 3, 4 and 6 played once: the three slots are there, locked.
         for (int s : {3, 4, 6}) settings->setInt("stage" + std::to_string(s), 1);
         load();
     }
-    ~Room() { platform::StaticFields::resetAll(); }
 
     void load() {
         engine.loadScene("FittingScene");
         engine.frame();
     }
-    bool click(const std::string& path) {
-        platform::Handle<platform::Button> b = engine.findComponent<platform::Button>(path);
-        if (!b) return false;
-        bool pressed = false;
-        input->during([b, &pressed] { pressed = b && b->press(); });
-        engine.frame();
-        return pressed;
-    }
-    bool shown(const std::string& path) const { return engine.find(path) != nullptr; }
     bool lockShown(int n) const {
         const std::string k = std::to_string(n);
         const bool image = shown(kContent + ("LockImage" + k)), button = shown(kContent + ("LockButton" + k));
@@ -106,11 +88,6 @@ struct Room {
         return done();
     }
     bool videoReady() { return runUntil([&] { return reward().rewardedAd && reward().rewardedAd->isLoaded(); }); }
-
-    std::unique_ptr<Engine> owned;
-    Engine& engine;
-    settings_test::NextFrameInput* input = nullptr;
-    platform::SettingsStore* settings = nullptr;
 };
 
 TEST(RewardedUnlock, AVideoWatchedToItsEndOpensTheSlotForGoodAndTheNextVideoLoads) {

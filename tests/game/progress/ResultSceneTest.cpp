@@ -1,6 +1,12 @@
 // The real "ResultScene" after a prepared play: what appears when, what is counted and stored,
 // what is submitted to the ranking, and where its buttons lead.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 
 #include "game/home/StartingGameManager.h"
@@ -103,6 +109,66 @@ TEST(ResultScene, CountsThePlayAndFlagsFirstResultsPerStage) {
         EXPECT_TRUE(g.shown("Canvas/TitleButton"));
         EXPECT_FALSE(g.shown("Canvas/TitleButton2"));
     }
+}
+
+// The play's count, its first-result flag and its new best are one outcome. A child plays the
+// result screen on a settings file and is killed (SIGKILL) after each statement of the store's
+// writes in turn: the file then holds the whole outcome or none of it, never a counted play
+// without its best.
+TEST(ResultScene, AKillWhileStoringTheOutcomeKeepsTheCountAndTheBestTogether) {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "bb-result-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    const std::filesystem::path dir = tmpl;
+    auto seed = [&dir] {
+        platform::SettingsStore s(dir);
+        s.setInt("firstplay", 2);  // rewritten to 0: four values in the outcome
+        s.setInt("stage3", 2);
+        s.setInt("stage3firstplay", 0);
+        s.setInt("highscore3", 500);
+    };
+    seed();
+    bool ranThrough = false;
+    int whole = 0;
+    for (int killAt = 1; killAt < 40 && !ranThrough; ++killAt) {
+        SCOPED_TRACE("kill after statement " + std::to_string(killAt));
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            Game g(true, platform::Systems::None, {}, dir);
+            if (!g.settings->persistent()) _exit(3);
+            g.settings->setStatementHook([killAt](int n) {
+                if (n == killAt) raise(SIGKILL);
+            });
+            PlayRecord{200, 1, 5, 10, 9000, 3}.apply();
+            if (!g.engine.loadScene("ResultScene")) _exit(4);
+            while (g.engine.time().frameCount < 400) g.engine.frame();
+            _exit(g.engine.activeSceneName() == "ResultScene" ? 0 : 5);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (WIFEXITED(status)) {
+            ASSERT_EQ(WEXITSTATUS(status), 0);
+            ranThrough = true;
+        } else {
+            ASSERT_TRUE(WIFSIGNALED(status));
+        }
+        platform::SettingsStore s(dir);
+        const int plays = s.getInt("stage3", -1), flag = s.getInt("stage3firstplay", -1),
+                  best = s.getInt("highscore3", -1), first = s.getInt("firstplay", -1);
+        const bool all = plays == 3 && flag == 1 && best == 9000 && first == 0;
+        const bool none = plays == 2 && flag == 0 && best == 500 && first == 2;
+        EXPECT_TRUE(all || none) << "plays " << plays << ", first-result flag " << flag << ", best " << best
+                                 << ", firstplay " << first;
+        if (all) {
+            ++whole;
+            seed();
+        }
+    }
+    EXPECT_TRUE(ranThrough);
+    // Once at the commit's statement, and once by the run that went through.
+    EXPECT_EQ(whole, 2);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
 }
 
 TEST(ResultScene, FirstPlayOffersOnlyHomeAndUnlocksStageTwo) {
@@ -294,7 +360,7 @@ TEST(ResultScene, BackKeyOnAndroidStoresTheHatAndQuits) {
         PlayRecord{10, 0, 1, 2, 700, 1}.apply();
         g.load("ResultScene");
         runUntil(g, 1.0);
-        g.keys->tap(platform::Key::Back);
+        g.input->key(platform::Key::Back);
         g.engine.frame();
         EXPECT_EQ(g.engine.app().quitRequested(), android);
         EXPECT_EQ(g.stored("hat"), android ? 4 : -999);

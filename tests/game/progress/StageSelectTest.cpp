@@ -196,7 +196,7 @@ TEST(StageSelect, MusicSwitchAndBackKey) {
         EXPECT_FALSE(g.shown("BGM"));
         g.engine.runFrames(3);
         EXPECT_FALSE(g.engine.app().quitRequested());
-        g.keys->tap(platform::Key::Back);
+        g.input->key(platform::Key::Back);
         g.engine.frame();
         EXPECT_EQ(g.engine.app().quitRequested(), android);
         EXPECT_FALSE(g.settings->hasKey("hat"));

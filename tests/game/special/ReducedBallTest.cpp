@@ -286,7 +286,7 @@ TEST_F(ReducedBall, TheLandingAndItsAreaTwentyRadiiInEveryStage) {
     }
 }
 
-// The safe forms: what the spec left unsafe.
+// Bounded by design: a ball never costs twice, nothing grows without end.
 TEST_F(ReducedBall, Ball2EnteringTheGroundTwiceCostsOneBall) {
     Stage s(Kind::Ball2);
     s.hitAt(2.6f, 0.666f);

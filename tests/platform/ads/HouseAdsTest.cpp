@@ -177,8 +177,14 @@ public:
         auto* ads = engine().system<AdsSystem>();
         banner = ads->createBanner(ads->config().bannerUnitId, platform::ads::AdSize::Banner,
                                    platform::ads::AdPosition::Top);
-        auto b = banner;
-        banner->onAdLoaded.addListener([b] { b->show(); }, this);
+        // Weak: the banner keeps its listeners for the whole run, and a listener holding the
+        // banner would keep it from ever being freed.
+        std::weak_ptr<platform::ads::BannerView> b = banner;
+        banner->onAdLoaded.addListener(
+            [b] {
+                if (auto shown = b.lock()) shown->show();
+            },
+            this);
         banner->loadAd();
     }
     std::shared_ptr<platform::ads::BannerView> banner;

@@ -17,21 +17,11 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/backend/Client.h"
+#include "tests/support/TempDir.h"
 
 namespace pb = platform::backend;
-namespace fs = std::filesystem;
 
 namespace {
-
-class TempDir {
-public:
-    TempDir() {
-        char tmpl[] = "/tmp/bb-safety-XXXXXX";
-        path = mkdtemp(tmpl);
-    }
-    ~TempDir() { fs::remove_all(path); }
-    std::string path;
-};
 
 bool sendAll(int fd, const std::string& bytes) {
     std::size_t sent = 0;
@@ -261,8 +251,8 @@ TEST(ClientSafetyTest, ADamagedIdentityFileIsSetAsideAndTheClientStartsAfresh) {
         std::string("\x00\xff\x13garbage", 10),
     };
     for (const auto& content : damaged) {
-        TempDir dir;
-        const std::string file = dir.path + "/backend-identity-embedded.json";
+        bbtest::TempDir dir{"bb-safety"};
+        const std::string file = dir.file("backend-identity-embedded.json");
         std::ofstream(file, std::ios::binary) << content;
         std::vector<std::string> logs;
         pb::ClientConfig config;
@@ -297,7 +287,7 @@ TEST(ClientSafetyTest, ADamagedIdentityFileIsSetAsideAndTheClientStartsAfresh) {
 }
 
 TEST(ClientSafetyTest, ADamagedRecordInTheEmbeddedDatabaseIsAnErrorCompletion) {
-    TempDir dir;
+    bbtest::TempDir dir{"bb-safety"};
     pb::ClientConfig config;
     config.dataDir = dir.path;
     pb::Client client(config);
@@ -308,7 +298,7 @@ TEST(ClientSafetyTest, ADamagedRecordInTheEmbeddedDatabaseIsAnErrorCompletion) {
     std::optional<pb::Result<pb::Record>> saved;
     client.save(rec, [&](const auto& x) { saved = x; });
     ASSERT_TRUE(settle(client, saved).ok());
-    ASSERT_EQ(std::system(("sqlite3 " + dir.path + "/backend.sqlite \"UPDATE records SET data = '{'\"").c_str()), 0);
+    ASSERT_EQ(std::system(("sqlite3 " + dir.file("backend.sqlite") + " \"UPDATE records SET data = '{'\"").c_str()), 0);
     std::optional<pb::Result<std::vector<pb::Record>>> rows;
     client.find(pb::Query("Ranking3").orderBy("Score", true), [&](const auto& x) { rows = x; });
     auto r = settle(client, rows);

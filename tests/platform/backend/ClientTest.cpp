@@ -18,22 +18,12 @@
 #include "platform/backend/Store.h"
 #include "server/ApiHandler.h"
 #include "server/HttpServer.h"
+#include "tests/support/TempDir.h"
 
 namespace pb = platform::backend;
 namespace fs = std::filesystem;
 
 namespace {
-
-class TempDir {
-public:
-    TempDir() {
-        char tmpl[] = "/tmp/bb-client-XXXXXX";
-        path = mkdtemp(tmpl);
-    }
-    ~TempDir() { fs::remove_all(path); }
-    std::string sub(const std::string& name) const { return path + "/" + name; }
-    std::string path;
-};
 
 // A real server for the HTTP cases.
 struct TestServer {
@@ -70,14 +60,14 @@ pb::Record ranking(const std::string& cls, const std::string& name, std::int32_t
 class ClientTest : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
-        if (GetParam() == "http") server_ = std::make_unique<TestServer>(dir_.sub("server.sqlite"));
+        if (GetParam() == "http") server_ = std::make_unique<TestServer>(dir_.file("server.sqlite"));
     }
     // A client as one device: its own data directory.
     std::unique_ptr<pb::Client> device(const std::string& name) {
         pb::ClientConfig config;
         // Embedded devices share one database file to see each other's records, as two players on
         // one machine would.
-        config.dataDir = dir_.sub(name);
+        config.dataDir = dir_.file(name);
         if (server_)
             config.serverUrl = "http://127.0.0.1:" + std::to_string(server_->http.port());
         else
@@ -87,12 +77,12 @@ protected:
     void embeddedShared(pb::ClientConfig& config) {
         // Identity files are per data dir; the database is shared through a symlink.
         fs::create_directories(config.dataDir);
-        if (!fs::exists(dir_.sub("shared.sqlite"))) std::ofstream(dir_.sub("shared.sqlite")).close();
+        if (!fs::exists(dir_.file("shared.sqlite"))) std::ofstream(dir_.file("shared.sqlite")).close();
         if (!fs::exists(config.dataDir + "/backend.sqlite"))
-            fs::create_symlink(dir_.sub("shared.sqlite"), config.dataDir + "/backend.sqlite");
+            fs::create_symlink(dir_.file("shared.sqlite"), config.dataDir + "/backend.sqlite");
     }
 
-    TempDir dir_;
+    bbtest::TempDir dir_{"bb-client"};
     std::unique_ptr<TestServer> server_;
 };
 
@@ -220,7 +210,7 @@ TEST_P(ClientTest, AccountsKeepTheSessionNotThePassword) {
     restarted->refreshCurrentUser([&](const pb::Status& s) { check = s; });
     EXPECT_TRUE(settle(*restarted, check).ok());
 
-    for (const auto& entry : fs::directory_iterator(dir_.sub("acct"))) {
+    for (const auto& entry : fs::directory_iterator(dir_.file("acct"))) {
         if (entry.path().filename().string().rfind("backend-identity-", 0) != 0) continue;
         std::ifstream in(entry.path());
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -276,7 +266,7 @@ int freeClosedPort() {
 }
 
 TEST(HttpClientTest, UnreachableServerGivesAClearErrorAndNoReachability) {
-    TempDir dir;
+    bbtest::TempDir dir{"bb-client"};
     pb::ClientConfig config;
     config.dataDir = dir.path;
     config.serverUrl = "http://127.0.0.1:" + std::to_string(freeClosedPort());
@@ -315,8 +305,8 @@ TEST(HttpClientTest, ASilentServerRunsIntoTheTimeout) {
 }
 
 TEST(EmbeddedClientTest, DamagedDatabaseIsSetAsideAndTheRankingStillWorks) {
-    TempDir dir;
-    std::ofstream(dir.sub("backend.sqlite")) << "not a database at all";
+    bbtest::TempDir dir{"bb-client"};
+    std::ofstream(dir.file("backend.sqlite")) << "not a database at all";
     std::vector<std::string> logs;
     pb::ClientConfig config;
     config.dataDir = dir.path;
@@ -327,7 +317,7 @@ TEST(EmbeddedClientTest, DamagedDatabaseIsSetAsideAndTheRankingStillWorks) {
     EXPECT_TRUE(settle(client, saved).ok()) << saved->errorMessage();
     ASSERT_EQ(logs.size(), 1u);
     EXPECT_NE(logs[0].find("damaged"), std::string::npos);
-    std::ifstream aside(dir.sub("backend.sqlite.damaged"));
+    std::ifstream aside(dir.file("backend.sqlite.damaged"));
     std::string kept((std::istreambuf_iterator<char>(aside)), std::istreambuf_iterator<char>());
     EXPECT_EQ(kept, "not a database at all");
 }

@@ -7,27 +7,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/backend/SqliteStore.h"
+#include "tests/support/TempDir.h"
 
 namespace pb = platform::backend;
-namespace fs = std::filesystem;
 
 namespace {
 
-class TempDir {
-public:
-    TempDir() {
-        char tmpl[] = "/tmp/bb-sqlite-XXXXXX";
-        path_ = mkdtemp(tmpl);
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
-
 TEST(SqliteStoreTest, DamagedFileIsRefusedAndKept) {
-    TempDir dir;
+    bbtest::TempDir dir{"bb-sqlite"};
     const auto path = dir.file("damaged.sqlite");
     const std::string junk(4096, '\x5a');
     std::ofstream(path, std::ios::binary) << junk;

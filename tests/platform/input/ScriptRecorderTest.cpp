@@ -137,13 +137,66 @@ TEST(ScriptRecorderRoundTrip, DropdownRowsReplayAndAPressFromTheOldSceneWritesNo
         {},
         {E::pointerUp({100, 100})},
     };
+    int chosen = -1;
     for (std::size_t i = 0; i < frames.size(); ++i) {
         m.next = frames[i];
-        if (i == 3) f.engine.loadScene("Next");  // loads at the start of the next frame
+        if (i == 3) {
+            chosen = d->value();         // read now: the load destroys the drop-down with its scene
+            f.engine.loadScene("Next");  // loads at the start of the next frame
+        }
         f.engine.frame();
     }
-    EXPECT_EQ(d->value(), 1);
+    EXPECT_EQ(chosen, 1);
     EXPECT_EQ(rec.lines(), (std::vector<std::string>{"0.0166 tap 540 1500", "0.0333 tap 540 1300"}));
+}
+
+TEST(ScriptRecorderRoundTrip, APasswordIsNeverWrittenAndItsReplayLeavesTheFieldAlone) {
+    std::vector<std::string> lines;
+    const std::string path = ::testing::TempDir() + "recorder_password_play.txt";
+    {
+        InputFixture f;
+        auto* name = f.control<InputField>("UserName", {540, 900});
+        auto* pass = f.control<InputField>("PassWord", {540, 600});
+        pass->setPassword(true);
+        auto& rec = f.engine.addSystem<ScriptRecorder>(path);
+        auto& m = f.manual();
+        using E = InputEvent;
+        const std::vector<std::vector<E>> frames = {
+            {E::pointerDown({540, 900}), E::pointerUp({540, 900})},
+            {E::typed("mika")},
+            {E::pointerDown({540, 600}), E::pointerUp({540, 600})},  // the user name's edit ends here
+            {E::typed("secret-pass")},
+            {E::keyDown(Key::Return), E::keyUp(Key::Return)},
+            {},
+        };
+        for (const auto& events : frames) {
+            m.next = events;
+            f.engine.frame();
+        }
+        ASSERT_EQ(name->text(), "mika");
+        ASSERT_EQ(pass->text(), "secret-pass");
+        lines = rec.lines();
+    }
+    std::ifstream in(path);
+    std::stringstream file;
+    file << in.rdbuf();
+    std::remove(path.c_str());
+    EXPECT_EQ(file.str().find("secret-pass"), std::string::npos) << file.str();
+    EXPECT_NE(file.str().find("# 0.0833 password typed into Canvas/PassWord; not recorded\n"), std::string::npos)
+        << file.str();
+    EXPECT_NE(file.str().find("0.05 type Canvas/UserName mika\n"), std::string::npos) << file.str();
+
+    std::string script;
+    for (auto& l : lines) script += l + "\n";
+    InputFixture f;
+    auto* name = f.control<InputField>("UserName", {540, 900});
+    auto* pass = f.control<InputField>("PassWord", {540, 600});
+    pass->setPassword(true);
+    auto& player = f.script(script);
+    f.engine.runFrames(6);
+    EXPECT_TRUE(player.errors().empty()) << player.errors().front();
+    EXPECT_EQ(name->text(), "mika");
+    EXPECT_EQ(pass->text(), "");
 }
 
 // Keys held to walk a stick are written as the stick's values, not as taps, so the walk

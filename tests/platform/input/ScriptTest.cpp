@@ -69,11 +69,13 @@ TEST(ScriptParse, MalformedLinesBecomeNumberedErrorsAndTheRestStillParses) {
         "5\n"                             // 17 missing verb
         "6 load\n"                        // 18 missing scene
         "   # indented comment\r\n"       // 19
-        "7 key back";                     // 20, no final newline
+        "5 tap 1e39 0\n"                  // 20 beyond a float: no infinity
+        "5 slider Canvas/Slider -1e300\n" // 21 likewise
+        "7 key back";                     // 22, no final newline
     Script s = Script::parse(text);
     ASSERT_EQ(s.steps.size(), 2u);
     EXPECT_EQ(s.steps[0].line, 3);
-    EXPECT_EQ(s.steps[1].line, 20);
+    EXPECT_EQ(s.steps[1].line, 22);
     const std::vector<std::string> expected = {
         "line 4: unknown verb 'jump'",
         "line 5: bad time 'abc'",
@@ -90,6 +92,8 @@ TEST(ScriptParse, MalformedLinesBecomeNumberedErrorsAndTheRestStillParses) {
         "line 16: bad number 'nan'",
         "line 17: missing verb",
         "line 18: 'load' needs a scene name",
+        "line 20: bad number '1e39'",
+        "line 21: bad number '-1e300'",
     };
     EXPECT_EQ(s.errors, expected);
 }

@@ -95,6 +95,10 @@ const Expected kScenePictures[] = {
     {"IconGear", true},       {"IconPencil", true},     {"IconCostume", true},      {"IconProfile", true},
     {"IconRanking", true},    {"IconPrivacy", true},    {"IconClose", true},        {"IconEye", true},
     {"PlayPlate", false},     {"FieldBase", false},
+    // The ranking and account screens.
+    {"RankingBack", true},    {"RankGold", true},       {"RankSilver", true},       {"RankBronze", true},
+    {"RankPlain", false},     {"RankRow", false},       {"SectionOn", false},       {"SectionOff", false},
+    {"AccountBack", true},
     // The costume room (the stick's base is see-through by design, and not listed).
     {"UniformIcon1", true},   {"UniformIcon2", true},   {"UniformIcon3", true},     {"UniformIcon4", true},
     {"UniformIcon5", true},   {"HatIconNone", true},    {"HatIconSombrero", true},  {"HatIconTop", true},

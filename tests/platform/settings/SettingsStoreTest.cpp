@@ -1,11 +1,13 @@
 // Stored settings on real files in a temporary directory: the five operations and their
-// defaults, restarts, kills in the middle of writes, damaged files and failing writes.
+// defaults, restarts, groups of writes, kills in the middle of writes, damaged files, links in
+// place of the file and failing writes.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -215,6 +217,127 @@ TEST_F(SettingsStoreTest, KillDuringWritesLeavesOnlyWholeCommittedValues) {
     }
 }
 
+// A group of writes is one transaction: a kill after any statement of it leaves the file with
+// all of the group or none, and only the commit makes it all. The child kills itself with
+// SIGKILL from the store's statement hook, so every point between the statements is hit.
+TEST_F(SettingsStoreTest, AKillAtAnyStatementOfABatchLeavesAllOrNothing) {
+    {
+        auto s = open();
+        s->setInt("stage1", 4);
+        s->setString("name", "old");
+        s->setInt("highscore", 100);
+    }
+    bool sawAll = false, ranThrough = false;
+    for (int killAt = 1; killAt < 20 && !ranThrough; ++killAt) {
+        SCOPED_TRACE("kill after statement " + std::to_string(killAt));
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            SettingsStore s(dir);
+            if (!s.persistent()) _exit(3);
+            s.setStatementHook([killAt](int n) {
+                if (n == killAt) raise(SIGKILL);
+            });
+            {
+                SettingsStore::Batch outer(s);
+                s.setInt("stage1", s.getInt("stage1", 0) + 1);
+                {
+                    SettingsStore::Batch inner(s);  // nested: still the outer's one transaction
+                    s.setString("name", "new");
+                }
+                // Reads inside the group see its writes.
+                if (s.getInt("stage1", 0) != 5 || s.getString("name", "") != "new") _exit(4);
+                s.setInt("highscore", 200);
+            }
+            _exit(s.failedWrites() == 0 ? 0 : 5);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (WIFEXITED(status)) {
+            ASSERT_EQ(WEXITSTATUS(status), 0);
+            ranThrough = true;  // the hook's count never reached killAt: every point was tried
+        } else {
+            ASSERT_TRUE(WIFSIGNALED(status));
+        }
+        auto s = open();
+        EXPECT_TRUE(s->messages().empty());
+        const bool all =
+            s->getInt("stage1", 0) == 5 && s->getString("name", "") == "new" && s->getInt("highscore", 0) == 200;
+        const bool none =
+            s->getInt("stage1", 0) == 4 && s->getString("name", "") == "old" && s->getInt("highscore", 0) == 100;
+        EXPECT_TRUE(all || none) << "stage1 " << s->getInt("stage1", 0) << ", name " << s->getString("name", "")
+                                 << ", highscore " << s->getInt("highscore", 0);
+        if (all && !ranThrough) {
+            // Only the commit, the last of begin + three values + commit, makes the group whole.
+            EXPECT_EQ(killAt, 5);
+            sawAll = true;
+        }
+        if (all) {
+            // Back to the old values for the next point.
+            s->setInt("stage1", 4);
+            s->setString("name", "old");
+            s->setInt("highscore", 100);
+        }
+    }
+    EXPECT_TRUE(ranThrough);
+    EXPECT_TRUE(sawAll);
+}
+
+// The same with kills at moments the child does not choose: acknowledged groups are durable,
+// and no group is ever found in part.
+TEST_F(SettingsStoreTest, KillDuringBatchesNeverLeavesAPartOfAGroup) {
+    auto textFor = [](int i) {
+        return "value-" + std::to_string(i) + "-" + std::string(static_cast<std::size_t>(i % 700), 'x');
+    };
+    int lastSeen = -1;
+    for (int round = 0; round < 5; ++round) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(fds[0]);
+            SettingsStore s(dir);
+            if (!s.persistent() || !s.messages().empty()) _exit(3);
+            for (int i = s.getInt("counter", -1) + 1;; ++i) {
+                {
+                    SettingsStore::Batch group(s);
+                    s.setString("text", textFor(i));
+                    s.setInt("counter", i);
+                    s.setInt("mirror", i);
+                }
+                if (s.failedWrites() != 0) _exit(4);
+                if (write(fds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(5);
+            }
+        }
+        close(fds[1]);
+        const int wanted = 15 + round * 23;
+        int got = 0, value = -1;
+        while (got < wanted && read(fds[0], &value, sizeof value) == static_cast<ssize_t>(sizeof value)) {
+            ++got;
+            lastSeen = value;
+        }
+        // Right after an acknowledgement the child is at the start of its next group: wait a
+        // little, a different while each round, to land anywhere inside it.
+        usleep(static_cast<useconds_t>(round * 450));
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        close(fds[0]);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "child ended on its own with status " << WEXITSTATUS(status);
+        ASSERT_EQ(got, wanted);
+
+        auto s = open();
+        SCOPED_TRACE("round " + std::to_string(round));
+        EXPECT_TRUE(s->messages().empty());
+        const int counter = s->getInt("counter", -1);
+        EXPECT_GE(counter, lastSeen);  // acknowledged groups are durable (the wait lets more through)
+        EXPECT_EQ(s->getInt("mirror", -1), counter);
+        EXPECT_EQ(s->getString("text", ""), textFor(counter));
+        lastSeen = counter;
+    }
+}
+
 struct Damage {
     const char* what;
     // Turns a valid settings file into a damaged one.
@@ -313,6 +436,32 @@ TEST_F(SettingsStoreTest, FileOfANewerLayoutIsRefusedAndLeftUntouched) {
     EXPECT_FALSE(fs::exists(file().string() + ".damaged-1"));
 }
 
+// A file may carry triggers of its own (made by hand, or by another program): they never
+// run, so a write neither wipes the other values nor fails.
+TEST_F(SettingsStoreTest, AFilesOwnTriggersNeverRun) {
+    {
+        auto s = open();
+        s->setInt("stage1", 5);
+        s->setString("name", "Aoi(ID:a1b2c3)");
+    }
+    std::string cmd =
+        "sqlite3 '" + file().string() +
+        "' 'CREATE TRIGGER wipe AFTER INSERT ON settings BEGIN DELETE FROM settings WHERE key <> NEW.key; "
+        "END; CREATE TRIGGER refuse BEFORE UPDATE ON settings BEGIN SELECT RAISE(ABORT, \x27no\x27); END;'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    {
+        auto s = open();
+        EXPECT_TRUE(s->messages().empty());
+        s->setInt("highscore", 900);
+        s->setInt("stage1", 6);
+        EXPECT_EQ(s->failedWrites(), 0);
+    }
+    auto s = open();
+    EXPECT_EQ(s->getInt("stage1", 0), 6);
+    EXPECT_EQ(s->getInt("highscore", 0), 900);
+    EXPECT_EQ(s->getString("name", ""), "Aoi(ID:a1b2c3)");
+}
+
 TEST_F(SettingsStoreTest, SecondDamagedFileGetsTheNextFreeName) {
     writeAll(file(), "junk one");
     open();
@@ -356,6 +505,130 @@ TEST_F(SettingsStoreTest, FailingWriteIsReportedAndTheValueKeptForTheRun) {
     // Once the disk has room again, writes land.
     s->setInt("bgm", 0);
     EXPECT_EQ(s->failedWrites(), 1);
+    EXPECT_EQ(open()->getInt("bgm", 1), 0);
+}
+
+// A group that cannot be stored is taken back out whole and said once; its values stay for
+// the run.
+TEST_F(SettingsStoreTest, AFailingBatchStoresNoneOfItsValues) {
+    auto s = open();
+    s->setInt("stage1", 1);
+    s->setString("name", "old");
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tight = saved;
+    tight.rlim_cur = static_cast<rlim_t>(fs::file_size(file()));
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+
+    testing::internal::CaptureStderr();
+    {
+        SettingsStore::Batch group(*s);
+        s->setInt("stage1", 2);                          // small: would fit on its own
+        s->setString("name", std::string(200000, 'n'));  // cannot
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_EQ(s->failedWrites(), 2);
+    EXPECT_NE(err.find("cannot store \"name\", \"stage1\""), std::string::npos) << err;
+    EXPECT_NE(err.find("the values are kept for this run only"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(s->getInt("stage1", 0), 2);
+    auto reopened = open();
+    EXPECT_EQ(reopened->getInt("stage1", 0), 1);
+    EXPECT_EQ(reopened->getString("name", ""), "old");
+}
+
+// A link in place of the file that leads nowhere: nothing is created where it points, the
+// link stays as it is, the run keeps its settings in memory, and standard error says where it
+// points once for as long as it stays the same.
+TEST_F(SettingsStoreTest, ADanglingLinkIsSaidOnceAndNeverWrittenThrough) {
+    fs::create_directories(dir / "elsewhere");
+    struct Case {
+        const char* what;
+        fs::path target;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"a missing file in a directory that exists", dir / "elsewhere" / "settings.db", "which does not exist"},
+        {"a missing directory", dir / "unmounted" / "drive" / "settings.db", "which does not exist"},
+        {"a relative target", fs::path("gone") / "settings.db", "which does not exist"},
+        {"a loop", file(), "which leads round a loop of links"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(file());
+        fs::create_symlink(c.target, file());
+        for (int run = 0; run < 3; ++run) {
+            SCOPED_TRACE("run " + std::to_string(run));
+            testing::internal::CaptureStderr();
+            platform::Engine engine;
+            auto& s = engine.addSystem<SettingsStore>(dir);
+            const std::string err = testing::internal::GetCapturedStderr();
+            if (run == 0) {
+                EXPECT_NE(err.find("is a symbolic link to \"" + c.target.string() + "\", " + c.says), std::string::npos)
+                    << err;
+                EXPECT_NE(err.find("settings are kept for this run only"), std::string::npos) << err;
+                EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+            } else {
+                EXPECT_EQ(err, "") << "said again on a later run";
+            }
+            EXPECT_EQ(s.danglingLinkTarget(), c.target);
+            EXPECT_FALSE(s.persistent());
+            EXPECT_TRUE(s.setAsidePath().empty());
+            s.setInt("bgm", 0);
+            EXPECT_EQ(s.getInt("bgm", 1), 0);
+            EXPECT_EQ(s.failedWrites(), 0);
+            engine.frame();
+            EXPECT_TRUE(engine.log().contains("symbolic link to \"" + c.target.string() + "\"", "settings"));
+        }
+        // The link is as it was, and nothing was created through it.
+        ASSERT_TRUE(fs::is_symlink(fs::symlink_status(file())));
+        EXPECT_EQ(fs::read_symlink(file()), c.target);
+        EXPECT_FALSE(fs::exists(dir / "elsewhere" / "settings.db"));
+        EXPECT_FALSE(fs::exists(dir / "unmounted"));
+        EXPECT_FALSE(fs::exists(dir / "gone"));
+        EXPECT_FALSE(fs::exists(file().string() + ".damaged-1"));
+    }
+
+    // Pointed elsewhere, it is said again; brought back to a file, it is followed and the
+    // notice is forgotten, so a later breakage is said too.
+    fs::remove(file());
+    fs::create_symlink(dir / "elsewhere" / "other.db", file());
+    testing::internal::CaptureStderr();
+    open();
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("other.db"), std::string::npos);
+    SettingsStore(dir / "elsewhere").setInt("stage1", 3);  // now there is a settings file there
+    fs::rename(dir / "elsewhere" / SettingsStore::kFileName, dir / "elsewhere" / "other.db");
+    {
+        auto s = open();
+        EXPECT_TRUE(s->messages().empty());
+        EXPECT_TRUE(s->persistent());
+        EXPECT_TRUE(s->danglingLinkTarget().empty());
+        EXPECT_EQ(s->getInt("stage1", 0), 3);
+        s->setInt("stage1", 4);  // lands in the file the link leads to
+    }
+    EXPECT_EQ(SettingsStore(dir / "elsewhere" / "..").getInt("stage1", 0), 4);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(file())));
+    EXPECT_FALSE(fs::exists(file().string() + SettingsStore::kLinkNoticeSuffix));
+}
+
+// A link to a damaged file: the link is what is moved aside; what it leads to is kept as it is.
+TEST_F(SettingsStoreTest, ALinkToADamagedFileIsSetAsideWithoutTouchingItsTarget) {
+    fs::create_directories(dir / "elsewhere");
+    writeAll(dir / "elsewhere" / "mine.db", "not a database, but the player's own file");
+    fs::create_symlink(dir / "elsewhere" / "mine.db", file());
+    testing::internal::CaptureStderr();
+    auto s = open();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("damaged"), std::string::npos) << err;
+    EXPECT_TRUE(s->persistent());
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(s->setAsidePath())));
+    EXPECT_EQ(readAll(dir / "elsewhere" / "mine.db"), "not a database, but the player's own file");
+    s->setInt("bgm", 0);
+    EXPECT_FALSE(fs::is_symlink(fs::symlink_status(file())));
     EXPECT_EQ(open()->getInt("bgm", 1), 0);
 }
 

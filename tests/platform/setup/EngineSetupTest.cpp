@@ -126,4 +126,23 @@ TEST(EngineSetup, SeedStorageInputAndRecorderAreThoseAskedFor) {
     EXPECT_FALSE(recording->system<platform::ScriptRecorder>()->ok());
 }
 
+TEST(EngineSetup, AHeadlessFrameDeliversWhatTheBackendWasAskedBeforeIt) {
+    // The embedded backend's first request opens its database and hashes its dummy password:
+    // far longer than a headless frame. The answer still comes in the very next frame, on
+    // every run.
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        auto engine = EngineSetup::headless().with(Systems::Backend).build();
+        auto& client = engine->system<platform::BackendSystem>()->client();
+        std::int64_t answered = -1;
+        platform::backend::Query q("Ranking");
+        client.count(q, [&](const platform::backend::Result<std::int64_t>& r) {
+            ASSERT_TRUE(r.ok()) << r.errorMessage();
+            answered = engine->time().frameCount;
+        });
+        engine->frame();
+        EXPECT_EQ(answered, 1);
+    }
+}
+
 } // namespace

@@ -1,11 +1,13 @@
 // The keys on the batting controls in stage 1, headless: Space swings, Return asks for the
-// pitch, Up and Down step the power slider, each only when its control takes the pointer.
+// pitch, Up and Down step the power slider, Escape opens and closes the retire question, each
+// only when its control takes the pointer.
 #include <memory>
 #include <vector>
 
 #include "StageFixture.h"
 #include "game/stage/KeyboardControls.h"
 #include "platform/input/InputSource.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 
 namespace {
@@ -30,7 +32,8 @@ struct KeyStage {
     Keys* keys = nullptr;
     std::unique_ptr<platform::Engine> owned;
 
-    KeyStage() {
+    // `playedBefore`: not the player's very first play, so RETIRE comes up with the controls.
+    explicit KeyStage(const char* scene = "MainScene", bool playedBefore = false) {
         auto k = std::make_unique<Keys>();
         keys = k.get();
         owned = platform::EngineSetup::headless()
@@ -39,7 +42,8 @@ struct KeyStage {
                     .inputSource(std::move(k))
                     .build();
         scenes::registerAll(*owned);
-        owned->loadScene("MainScene");
+        if (playedBefore) owned->system<platform::SettingsStore>()->setInt("firstplay", 0);
+        owned->loadScene(scene);
         owned->frame();
     }
     platform::Engine& engine() { return *owned; }
@@ -58,6 +62,10 @@ struct KeyStage {
     bool controlsUp() {
         for (int i = 0; i < 60 * 30 && !active(KeyboardControls::kGoButton); ++i) engine().frame();
         return active(KeyboardControls::kGoButton);
+    }
+    bool click(const char* path) {
+        auto* b = engine().findComponent<platform::Button>(path);
+        return b && b->press();
     }
 };
 
@@ -113,6 +121,61 @@ TEST_F(KeyboardControlsTest, KeysActOnTheControlsOnlyWhenTheyAreUp) {
     for (int i = 0; i < 10; ++i) s.press(Key::Space);
     for (int i = 0; i < 30; ++i) s.engine().frame();
     EXPECT_FALSE(s.batter().getBool("Swing"));
+}
+
+TEST_F(KeyboardControlsTest, EscapeOpensTheRetireQuestionAsRetireDoesAndClosesItAsNoDoes) {
+    for (const char* scene : {"MainScene", "MainSceneExtra"}) {
+        SCOPED_TRACE(scene);
+        platform::StaticFields::resetAll();
+        KeyStage s(scene, true);
+        // Hidden RETIRE (the intro) takes no key either.
+        if (!s.active(KeyboardControls::kRetireButton)) {
+            s.press(Key::Back);
+            EXPECT_FALSE(s.active(KeyboardControls::kRetirePanel));
+        }
+        ASSERT_TRUE(s.controlsUp());
+        ASSERT_TRUE(s.active(KeyboardControls::kRetireButton));
+
+        s.press(Key::Back);
+        ASSERT_TRUE(s.active(KeyboardControls::kRetirePanel));
+        EXPECT_EQ(s.engine().activeSceneName(), scene);
+        s.press(Key::Back);
+        EXPECT_FALSE(s.active(KeyboardControls::kRetirePanel)) << "Escape again is NO";
+
+        // The same question RETIRE's click asks, and Escape answers it as NO's click does.
+        ASSERT_TRUE(s.click(KeyboardControls::kRetireButton));
+        ASSERT_TRUE(s.active(KeyboardControls::kRetirePanel));
+        s.press(Key::Back);
+        EXPECT_FALSE(s.active(KeyboardControls::kRetirePanel));
+
+        // Leaving still takes the question's YES.
+        s.press(Key::Back);
+        ASSERT_TRUE(s.click("Canvas/RetirePanel/RetireYesButton"));
+        s.engine().frame();
+        EXPECT_EQ(s.engine().activeSceneName(), "StageSelectScene");
+        EXPECT_FALSE(s.engine().app().quitRequested());
+    }
+}
+
+TEST_F(KeyboardControlsTest, EscapeDoesNothingInTheVeryFirstPlayWhichShowsNoRetire) {
+    KeyStage s;
+    ASSERT_TRUE(s.controlsUp());
+    ASSERT_FALSE(s.active(KeyboardControls::kRetireButton));
+    s.press(Key::Back);
+    s.engine().frame();
+    EXPECT_FALSE(s.active(KeyboardControls::kRetirePanel));
+    EXPECT_EQ(s.engine().activeSceneName(), "MainScene");
+    EXPECT_FALSE(s.engine().app().quitRequested());
+}
+
+TEST_F(KeyboardControlsTest, OnAndroidEscapeInAStageIsTheBackKeyThatQuitsStoringTheHat) {
+    KeyStage s("MainScene", true);
+    s.engine().app().setPlatformName("Android");
+    ASSERT_TRUE(s.controlsUp());
+    s.press(Key::Back);
+    EXPECT_TRUE(s.engine().app().quitRequested());
+    EXPECT_FALSE(s.active(KeyboardControls::kRetirePanel));
+    EXPECT_TRUE(s.engine().system<platform::SettingsStore>()->hasKey("hat"));
 }
 
 }  // namespace
