@@ -38,7 +38,9 @@ void fire(SceneObject& o, int count, float speed, float size, float seconds) {
     p->drag = 3;
     p->size = size;
     p->endSize = size * 0.2f;
-    p->color = {1.0f, 0.72f, 0.28f, 0.9f};
+    // Glow adds up: kept below full strength, a few overlapping balls read as orange fire
+    // over a bright ground (sand, the moon) instead of saturating to a white blob.
+    p->color = {1.0f, 0.6f, 0.2f, 0.55f};
     p->endColor = Color{0.9f, 0.2f, 0.05f, 0};
 }
 
