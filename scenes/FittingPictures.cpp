@@ -16,6 +16,7 @@ using platform::PictureCanvas;
 using platform::PictureRegistration;
 using platform::Vec2;
 using scenes::pictures::arc;
+using scenes::pictures::dome;
 using scenes::pictures::rgb;
 
 // A rounded tile with a soft shadow and a light rim: the face of every slot in the room.
@@ -132,12 +133,7 @@ const PictureRegistration kHatWizard("HatIconWizard", 200, 200, [](PictureCanvas
 
 const PictureRegistration kHatBaseball("HatIconBaseball", 200, 200, [](PictureCanvas& c) {
     hatTile(c);
-    std::vector<Vec2> dome;
-    for (int i = 0; i <= 24; ++i) {
-        const float a = kPi + kPi * static_cast<float>(i) / 24;
-        dome.push_back({90 + std::cos(a) * 52, 124 + std::sin(a) * 58});
-    }
-    c.polygon(dome, rgb(0x1a4dd9));
+    c.polygon(dome(90, 124, 52, 58), rgb(0x1a4dd9));
     c.ellipse(76, 96, 12, 20, rgb(0xffffff, 0.18f));
     c.line({90, 68}, {90, 122}, 3, rgb(0x0c2a80, 0.6f));
     c.disc(90, 66, 7, rgb(0xf8f8f8));

@@ -44,6 +44,17 @@ inline void arc(platform::PictureCanvas& c, float cx, float cy, float r, float f
     }
 }
 
+// The upper half of an ellipse round (cx, cy) as a polygon (a cap's crown, a dome), from the
+// left end over the top to the right end, in `steps` pieces.
+inline std::vector<platform::Vec2> dome(float cx, float cy, float rx, float ry, int steps = 24) {
+    std::vector<platform::Vec2> p;
+    for (int i = 0; i <= steps; ++i) {
+        const float a = platform::kPi + platform::kPi * static_cast<float>(i) / static_cast<float>(steps);
+        p.push_back({cx + std::cos(a) * rx, cy + std::sin(a) * ry});
+    }
+    return p;
+}
+
 // A scatter of small stars over the top `maxY` pixels.
 inline void starField(platform::PictureCanvas& c, int count, float maxY, int seed) {
     const float w = static_cast<float>(c.width());

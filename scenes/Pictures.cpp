@@ -10,6 +10,7 @@
 #include "game/stage/PlayCallouts.h"
 #include "platform/engine/Math.h"
 #include "platform/render/PictureRegistry.h"
+#include "scenes/PictureKit.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ using platform::kPi;
 using platform::PictureCanvas;
 using platform::PictureRegistration;
 using platform::Vec2;
+using scenes::pictures::dome;
 
 constexpr Color rgb(unsigned hex, float a = 1) {
     return {static_cast<float>((hex >> 16) & 0xff) / 255.0f, static_cast<float>((hex >> 8) & 0xff) / 255.0f,
@@ -516,12 +518,7 @@ void drawHat(PictureCanvas& c, int hat) {
         c.polygon(star(150, 70, 16, 7, 5), rgb(0xffe633));
         break;
     case 4: {  // baseball cap: blue, a white button, the peak to the front
-        std::vector<Vec2> crown;
-        for (int i = 0; i <= 24; ++i) {
-            const float a = kPi + kPi * static_cast<float>(i) / 24;
-            crown.push_back({150 + std::cos(a) * 66, 114 + std::sin(a) * 56});
-        }
-        c.polygon(crown, rgb(0x1a4dd9));
+        c.polygon(dome(150, 114, 66, 56), rgb(0x1a4dd9));
         c.ellipse(150, 84, 36, 20, rgb(0x3b82f6, 0.5f));
         c.disc(150, 58, 6, rgb(0xf7f7f7));
         c.ellipse(150, 116, 76, 11, rgb(0x0d2680));
