@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "game/special/StageExtraGameManager.h"
-#include "game/stage/Humanoid2.h"
 #include "game/state/SceneGate.h"
 #include "game/state/Scenes.h"
 #include "game/state/StageTable.h"
@@ -173,26 +172,6 @@ void BallExtra::update() {
     if (destroyNumText) destroyNumText->setText(std::to_string(destroyNum));
 }
 
-void BallExtra::ResetAll() {
-    platform::Transform& tf = sceneObject().transform();
-    tf.setPosition(startPos);
-    platform::Rigidbody* rb = body();
-    if (rb) rb->setVelocity(Vec3{});
-    countFlag = false;
-    distance = 0;
-    time = 0;
-    hitFlag = isGround = false;
-    if (mesh) mesh->setEnabled(false);
-    if (rb) {
-        rb->setKinematic(false);
-        rb->setUseGravity(false);
-    }
-    bool keepGoHidden = false;
-    if (StageTable::active(engine()).robot && pitcher && pitcher->activeInHierarchy())
-        if (auto* p = pitcher->getComponent<Humanoid2>()) keepGoHidden = p->suprise;
-    if (goButton && !keepGoHidden) goButton->setActive(true);
-}
-
 // --- Impacts ------------------------------------------------------------------------------------
 
 char BallExtra::matchRow(const SceneObject& met) const {
@@ -337,13 +316,6 @@ void BallExtra::Sound() {
     if (!isGround) playOnce(sound4);
 }
 
-void BallExtra::Explosion() {
-    playOnce(sound1);
-    const float r1 = engine().random().range(-10.0f, 10.0f);
-    const float r2 = engine().random().range(-10.0f, 10.0f);
-    spawn(superExplosion, sceneObject().transform().position() + Vec3{r1, 0, r2});
-}
-
 void BallExtra::MoveScene() {
     SceneGate::Load(engine(), Scenes::End, className());
 }
@@ -352,12 +324,6 @@ void BallExtra::CreateCamera() {
     if (ballCamera) ballCamera->setEnabled(true);
     invoke("MoveFaceCamera", 0.8f);
     showControls(false);
-}
-
-void BallExtra::MoveFaceCamera() {
-    if (!faceCamera) return;
-    faceCamera->transform().setPosition({0.6f, 1.5f, -0.01f});
-    faceCamera->transform().setEulerAngles({0, -90, 0});
 }
 
 void BallExtra::DestCamera() {

@@ -37,13 +37,10 @@ public:
     void update() override;
     void onTriggerEnter(platform::Collider& other) override;
 
-    // --- Operations (deferred-call targets) ----------------------------------------------------
-    void ResetAll();
+    // --- Operations (deferred-call targets, with those of `BallBase`) -----------------------
     void CreateCamera();
-    void MoveFaceCamera();
     void DestCamera();
     void Sound();
-    void Explosion();
     void MoveScene();
 
     // The sideways push of a hit at `t` seconds after the release (x only; 0: none).

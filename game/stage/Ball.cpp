@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "game/stage/GameManager.h"
-#include "game/stage/Humanoid2.h"
 #include "game/state/Scenes.h"
 #include "game/state/StoredSettings.h"
 #include "platform/anim/Animator.h"
@@ -238,27 +237,7 @@ void Ball::showCrushCount() {
     destroyNumText->setText(std::to_string(shown));
 }
 
-// --- Reset and the alternative hit -----------------------------------------------------------------
-
-void Ball::ResetAll() {
-    platform::Transform& tf = sceneObject().transform();
-    tf.setPosition(startPos);
-    platform::Rigidbody* rb = body();
-    if (rb) rb->setVelocity(Vec3{});
-    countFlag = false;
-    distance = 0;
-    time = 0;
-    hitFlag = isGround = false;
-    if (mesh) mesh->setEnabled(false);
-    if (rb) {
-        rb->setKinematic(false);
-        rb->setUseGravity(false);
-    }
-    bool keepGoHidden = false;
-    if (stage().robot && pitcher && pitcher->activeInHierarchy())
-        if (auto* p = pitcher->getComponent<Humanoid2>()) keepGoHidden = p->suprise;
-    if (goButton && !keepGoHidden) goButton->setActive(true);
-}
+// --- The alternative hit ------------------------------------------------------------------------
 
 void Ball::Homerun() {
     if (anim) anim->setFloat("Speed", 1.0f);
@@ -583,13 +562,6 @@ void Ball::fighterChange() {
 
 void Ball::HappyEnd() { engine().loadScene(Scenes::Last2); }
 
-void Ball::Explosion() {
-    playOnce(sound1);
-    const float r1 = engine().random().range(-10.0f, 10.0f);
-    const float r2 = engine().random().range(-10.0f, 10.0f);
-    spawn(superExplosion, sceneObject().transform().position() + Vec3{r1, 0, r2});
-}
-
 void Ball::Fireworks() {
     playOnce(fireworksSound);
     if (!ballCamera) return;
@@ -605,12 +577,6 @@ void Ball::CreateCamera() {
     invoke("MoveFaceCamera", 0.8f);
     for (auto* o : {swingButton.get(), powerSlider.get(), retireButton.get()})
         if (o) o->setActive(false);
-}
-
-void Ball::MoveFaceCamera() {
-    if (!faceCamera) return;
-    faceCamera->transform().setPosition({0.6f, 1.5f, -0.01f});
-    faceCamera->transform().setEulerAngles({0, -90, 0});
 }
 
 void Ball::DestCamera() {

@@ -38,16 +38,13 @@ public:
     void update() override;
     void onTriggerEnter(platform::Collider& other) override;
 
-    // --- Operations (deferred-call targets and public entry points) -------------------------
+    // --- Operations (deferred-call targets, with those of `BallBase`) -----------------------
     // The reduced balls (game/special) are variants of this one: they keep `ResetAll` and
     // their own sound and camera operations, which the deferred calls by name reach.
-    void ResetAll();
     void Homerun();
     virtual void Sound();
     virtual void CreateCamera();
-    void MoveFaceCamera();
     virtual void DestCamera();
-    void Explosion();
     void Fireworks();
     void HappyEnd();
 

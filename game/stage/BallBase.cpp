@@ -1,5 +1,7 @@
 #include "game/stage/BallBase.h"
 
+#include "game/stage/Humanoid2.h"
+#include "game/state/StageTable.h"
 #include "game/state/StoredSettings.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
@@ -42,6 +44,44 @@ void BallBase::loadEffects() {
     obj3 = loadResource("Effect");
     cube = loadResource("Cube");
 }
+
+// --- Operations ---------------------------------------------------------------------------------
+
+void BallBase::ResetAll() {
+    platform::Transform& tf = sceneObject().transform();
+    tf.setPosition(startPos);
+    platform::Rigidbody* rb = body();
+    if (rb) rb->setVelocity(Vec3{});
+    countFlag = false;
+    distance = 0;
+    time = 0;
+    hitFlag = isGround = false;
+    if (mesh) mesh->setEnabled(false);
+    if (rb) {
+        rb->setKinematic(false);
+        rb->setUseGravity(false);
+    }
+    // On the robot's stage the Go button stays hidden while the pitcher is fleeing.
+    bool keepGoHidden = false;
+    if (StageTable::active(engine()).robot && pitcher && pitcher->activeInHierarchy())
+        if (auto* p = pitcher->getComponent<Humanoid2>()) keepGoHidden = p->suprise;
+    if (goButton && !keepGoHidden) goButton->setActive(true);
+}
+
+void BallBase::Explosion() {
+    playOnce(sound1);
+    const float r1 = engine().random().range(-10.0f, 10.0f);
+    const float r2 = engine().random().range(-10.0f, 10.0f);
+    spawn(superExplosion, sceneObject().transform().position() + Vec3{r1, 0, r2});
+}
+
+void BallBase::MoveFaceCamera() {
+    if (!faceCamera) return;
+    faceCamera->transform().setPosition({0.6f, 1.5f, -0.01f});
+    faceCamera->transform().setEulerAngles({0, -90, 0});
+}
+
+// --- Small helpers ------------------------------------------------------------------------------
 
 bool BallBase::seOn() const { return StoredSettings(engine()).soundOn(); }
 

@@ -26,6 +26,14 @@ namespace game {
 
 class BallBase : public PitchedBall {
 public:
+    // --- Operations (deferred-call targets; each ball exposes them by name) -------------------
+    // Back to the start, at rest, out of sight, not hit; the Go button shows again.
+    void ResetAll();
+    // A big blast at a random spot within 10 units around the ball, with the large crash's sound.
+    void Explosion();
+    // The face camera moves to film the batter from the side while the ball flies.
+    void MoveFaceCamera();
+
     // --- Fields ------------------------------------------------------------------------------
     // `time` and `hitFlag` come from `PitchedBall`, where the driver and the bot reach them.
     bool isGround = false;
