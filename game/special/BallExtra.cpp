@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "game/special/StageExtraGameManager.h"
-#include "game/stage/Humanoid2.h"
 #include "game/state/SceneGate.h"
 #include "game/state/Scenes.h"
 #include "game/state/StageTable.h"
@@ -102,35 +101,9 @@ bool BallExtra::IsDebrisBlock(const SceneObject& o) {
 
 // --- Small helpers ----------------------------------------------------------------------------
 
-bool BallExtra::seOn() const {
-    return StoredSettings(engine()).soundOn();
-}
-
-void BallExtra::playOnce(const std::shared_ptr<platform::AudioClip>& clip) {
-    if (!clip || !audioSource || !seOn()) return;
-    audioSource->playOneShot(clip);
-}
-
-platform::Rigidbody* BallExtra::body() const {
-    return sceneObject().getComponent<platform::Rigidbody>();
-}
-
-platform::SphereCollider* BallExtra::sphere() const {
-    return sceneObject().getComponent<platform::SphereCollider>();
-}
-
 float BallExtra::sliderValue() const {
     if (!manager || !manager->hitSlider) return 0;
     return manager->hitSlider->value();
-}
-
-void BallExtra::setBatterBool(const char* param, bool value) {
-    if (anim) anim->setBool(param, value);
-}
-
-SceneObject* BallExtra::spawn(const std::string& resource, Vec3 at) {
-    if (resource.empty()) return nullptr;
-    return engine().instantiate(resource, at);
 }
 
 void BallExtra::count() {
@@ -164,41 +137,12 @@ void BallExtra::showControls(bool on) {
 
 void BallExtra::start() {
     platform::Engine& e = engine();
-    auto load = [&](const char* name) {
-        if (e.hasPrefab(name)) return std::string(name);
-        e.log().error("BallExtra", std::string("resource '") + name + "' is missing");
-        return std::string();
-    };
-    SceneObject& self = sceneObject();
-    mesh = self.getComponent<platform::MeshRenderer>();
+    findSceneParts();
+    loadEffects();
+    superExplosion = loadResource("SuperExplosion");
     if (SceneObject* gm = e.find("GameManager")) manager = gm->getComponent<StageExtraGameManager>();
-    if (SceneObject* humanoid = e.find("Humanoid")) anim = humanoid->getComponent<platform::Animator>();
     power = StageTable::active(e).power;
-    obj1 = load("BigExplosion");
-    obj2 = load("Exploson10");
-    obj3 = load("Effect");
-    superExplosion = load("SuperExplosion");
-    cube = load("Cube");
-    if (SceneObject* canvas = e.find("Canvas"))
-        if (SceneObject* label = canvas->child("DistanceTMP")) distanceText = label->getComponent<platform::Label>();
-    countFlag = false;
-    distance = 0;
-    batter = e.find("Humanoid");
-    time = 0;
-    audioSource = self.getComponent<platform::AudioSource>();
-    if (manager) {
-        swingButton = manager->swingButton;
-        powerSlider = manager->powerSlider;
-        retireButton = manager->retireButton;
-        goButton = manager->goButton;
-    }
-    hitFlag = isGround = false;
-    faceCamera = e.find("Camera");
-    if (SceneObject* cam = e.find("Ball Camera")) ballCamera = cam->getComponent<platform::Camera>();
-    startPos = self.transform().position();
-    pitcher = e.find("Humanoid2");
-    destroyNum = 0;
-    if (SceneObject* num = e.find("Canvas/NumTMP")) destroyNumText = num->getComponent<platform::Label>();
+    if (manager) takeControls(*manager);
 }
 
 // --- Per frame ----------------------------------------------------------------------------------
@@ -226,26 +170,6 @@ void BallExtra::update() {
         if (distanceText) distanceText->setText(std::to_string(static_cast<int>(distance)));
     }
     if (destroyNumText) destroyNumText->setText(std::to_string(destroyNum));
-}
-
-void BallExtra::ResetAll() {
-    platform::Transform& tf = sceneObject().transform();
-    tf.setPosition(startPos);
-    platform::Rigidbody* rb = body();
-    if (rb) rb->setVelocity(Vec3{});
-    countFlag = false;
-    distance = 0;
-    time = 0;
-    hitFlag = isGround = false;
-    if (mesh) mesh->setEnabled(false);
-    if (rb) {
-        rb->setKinematic(false);
-        rb->setUseGravity(false);
-    }
-    bool keepGoHidden = false;
-    if (StageTable::active(engine()).robot && pitcher && pitcher->activeInHierarchy())
-        if (auto* p = pitcher->getComponent<Humanoid2>()) keepGoHidden = p->suprise;
-    if (goButton && !keepGoHidden) goButton->setActive(true);
 }
 
 // --- Impacts ------------------------------------------------------------------------------------
@@ -392,13 +316,6 @@ void BallExtra::Sound() {
     if (!isGround) playOnce(sound4);
 }
 
-void BallExtra::Explosion() {
-    playOnce(sound1);
-    const float r1 = engine().random().range(-10.0f, 10.0f);
-    const float r2 = engine().random().range(-10.0f, 10.0f);
-    spawn(superExplosion, sceneObject().transform().position() + Vec3{r1, 0, r2});
-}
-
 void BallExtra::MoveScene() {
     SceneGate::Load(engine(), Scenes::End, className());
 }
@@ -407,12 +324,6 @@ void BallExtra::CreateCamera() {
     if (ballCamera) ballCamera->setEnabled(true);
     invoke("MoveFaceCamera", 0.8f);
     showControls(false);
-}
-
-void BallExtra::MoveFaceCamera() {
-    if (!faceCamera) return;
-    faceCamera->transform().setPosition({0.6f, 1.5f, -0.01f});
-    faceCamera->transform().setEulerAngles({0, -90, 0});
 }
 
 void BallExtra::DestCamera() {

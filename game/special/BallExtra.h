@@ -6,33 +6,24 @@
 // numbered stages; it feeds the extra stage's own record, and a ball that enters the goal,
 // any object whose name contains "Cube", leads to the ending "MainSceneEnd" 1.8 s later.
 // A pitch is never counted: balls are unlimited.
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "game/stage/PitchedBall.h"
+#include "game/stage/BallBase.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/SceneObject.h"
 
 namespace platform {
-class Animator;
-class AudioClip;
-class AudioSource;
-class Camera;
 class Collider;
-class Label;
-class MeshRenderer;
-class Rigidbody;
-class SphereCollider;
 }  // namespace platform
 
 namespace game {
 
 class StageExtraGameManager;
 
-class BallExtra : public PitchedBall {
+class BallExtra : public BallBase {
 public:
     static constexpr float kSpinSpeed = 500.0f;       // degrees per second about its own x axis
     static constexpr float kGoalDelay = 1.8f;         // the goal to the ending
@@ -46,13 +37,10 @@ public:
     void update() override;
     void onTriggerEnter(platform::Collider& other) override;
 
-    // --- Operations (deferred-call targets) ----------------------------------------------------
-    void ResetAll();
+    // --- Operations (deferred-call targets, with those of `BallBase`) -----------------------
     void CreateCamera();
-    void MoveFaceCamera();
     void DestCamera();
     void Sound();
-    void Explosion();
     void MoveScene();
 
     // The sideways push of a hit at `t` seconds after the release (x only; 0: none).
@@ -60,38 +48,8 @@ public:
     // The extra ball's hit is the same every time: forward, upward and sideways together.
     std::optional<platform::Vec3> steadyHitForce(float t, float slider) const override;
 
-    // --- Fields ------------------------------------------------------------------------------
-    // `time` and `hitFlag` come from `PitchedBall`.
-    bool isGround = false;
-    bool countFlag = false;
-    float distance = 0;
-    platform::Handle<platform::Label> distanceText;
-    int destroyNum = 0;
-    platform::Handle<platform::Label> destroyNumText;
-    float power = 1;
-    platform::Vec3 startPos;
-    platform::ObjectRef batter;
-    platform::Handle<platform::Animator> anim;  // the batter's
-    platform::ObjectRef pitcher;
-    platform::ObjectRef faceCamera;
-    platform::Handle<platform::Camera> ballCamera;
+    // --- Fields (with those of `BallBase`) ------------------------------------------------------
     platform::Handle<StageExtraGameManager> manager;
-    platform::ObjectRef swingButton, powerSlider, retireButton, goButton;
-    platform::Handle<platform::AudioSource> audioSource;
-    platform::Handle<platform::MeshRenderer> mesh;
-
-    // Scene data: the clips.
-    std::shared_ptr<platform::AudioClip> sound1;  // landing and large contact
-    std::shared_ptr<platform::AudioClip> sound2;  // building crush
-    std::shared_ptr<platform::AudioClip> sound3;  // bat hit
-    std::shared_ptr<platform::AudioClip> sound4;  // ball camera start
-
-    // Resources, loaded by name when the scene starts (empty: not available).
-    std::string obj1;            // "BigExplosion"
-    std::string obj2;            // "Exploson10"
-    std::string obj3;            // "Effect"
-    std::string superExplosion;  // "SuperExplosion"
-    std::string cube;            // "Cube"
 
     // One rule of what the ball does with a volume it entered, by the name of the volume's
     // object; `onTriggerEnter` runs the first that matches and nothing more.
@@ -111,13 +69,7 @@ public:
     static bool IsDebrisBlock(const platform::SceneObject& o);
 
 private:
-    bool seOn() const;
-    void playOnce(const std::shared_ptr<platform::AudioClip>& clip);
-    platform::Rigidbody* body() const;
-    platform::SphereCollider* sphere() const;
     float sliderValue() const;
-    void setBatterBool(const char* param, bool value);
-    platform::SceneObject* spawn(const std::string& resource, platform::Vec3 at);
     void count();
     void freeze();
     void bigShow();

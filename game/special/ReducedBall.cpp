@@ -46,34 +46,13 @@ bool ReducedBall::isHouse(std::string_view name) {
 
 void ReducedBall::start() {
     platform::Engine& e = engine();
-    SceneObject& self = sceneObject();
-    mesh = self.getComponent<platform::MeshRenderer>();
+    findSceneParts();
+    loadEffects();
     if (SceneObject* gm = e.find("GameManager")) manager = gm->getComponent<GameManager>();
-    if (SceneObject* humanoid = e.find("Humanoid")) anim = humanoid->getComponent<platform::Animator>();
-    obj1 = loadResource("BigExplosion");
-    obj2 = loadResource("Exploson10");
-    obj3 = loadResource("Effect");
-    if (SceneObject* canvas = e.find("Canvas"))
-        if (SceneObject* label = canvas->child("DistanceTMP")) distanceText = label->getComponent<platform::Label>();
-    countFlag = false;
-    distance = 0;
-    batter = e.find("Humanoid");
-    cube = loadResource("Cube");
-    time = 0;
-    audioSource = self.getComponent<platform::AudioSource>();
     if (manager) {
-        swingButton = manager->swingButton;
-        powerSlider = manager->powerSlider;
-        goButton = manager->goButton;
-        if (traits_.retire) retireButton = manager->retireButton;
+        takeControls(*manager);
+        if (!traits_.retire) retireButton = {};
     }
-    hitFlag = isGround = false;
-    faceCamera = e.find("Camera");
-    if (SceneObject* cam = e.find("Ball Camera")) ballCamera = cam->getComponent<platform::Camera>();
-    startPos = self.transform().position();
-    pitcher = e.find("Humanoid2");
-    destroyNum = 0;
-    if (SceneObject* num = e.find("Canvas/NumTMP")) destroyNumText = num->getComponent<platform::Label>();
     makePool();
 }
 

@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "game/stage/GameManager.h"
-#include "game/stage/Humanoid2.h"
 #include "game/state/Scenes.h"
 #include "game/state/StoredSettings.h"
 #include "platform/anim/Animator.h"
@@ -134,29 +133,9 @@ Ball::Ball() {
 
 const StageTable::Row& Ball::stage() const { return StageTable::active(engine()); }
 
-bool Ball::seOn() const { return StoredSettings(engine()).soundOn(); }
-
-void Ball::playOnce(const std::shared_ptr<platform::AudioClip>& clip) {
-    if (!clip || !audioSource || !seOn()) return;
-    audioSource->playOneShot(clip);
-}
-
-platform::Rigidbody* Ball::body() const { return sceneObject().getComponent<platform::Rigidbody>(); }
-
-platform::SphereCollider* Ball::sphere() const { return sceneObject().getComponent<platform::SphereCollider>(); }
-
 float Ball::sliderValue() const {
     if (!manager || !manager->hitSlider) return 0;
     return manager->hitSlider->value();
-}
-
-void Ball::setBatterBool(const char* param, bool value) {
-    if (anim) anim->setBool(param, value);
-}
-
-SceneObject* Ball::spawn(const std::string& resource, Vec3 at) {
-    if (resource.empty()) return nullptr;
-    return engine().instantiate(resource, at);
 }
 
 void Ball::hide(SceneObject* obj) {
@@ -171,13 +150,14 @@ void Ball::start() {
     SceneObject& self = sceneObject();
 
     const StageTable::Row& row = stage();
+    findSceneParts();
+    loadEffects();
+    superExplosion = load("SuperExplosion");
     if (row.fighter)
         if (SceneObject* zero = self.child("zero")) zeroMesh = zero->getComponent<platform::MeshRenderer>();
-    mesh = self.getComponent<platform::MeshRenderer>();
     if (SceneObject* gm = e.find("GameManager")) manager = gm->getComponent<GameManager>();
     homerunFlag = false;
     happyFlag = true;
-    if (SceneObject* humanoid = e.find("Humanoid")) anim = humanoid->getComponent<platform::Animator>();
     if (row.cutin != StageTable::Cutin::None) {
         cutin = e.find("Canvas/ImageCutin");
         cutinChar = e.find("Canvas/ImageCutinChar");
@@ -192,42 +172,11 @@ void Ball::start() {
     startAngle = self.transform().rotation();
     tankerFlag = false;
     power = row.power;
-    obj1 = load("BigExplosion");
-    obj2 = load("Exploson10");
-    obj3 = load("Effect");
-    superExplosion = load("SuperExplosion");
     zerosen = load("zero");
-    if (SceneObject* canvas = e.find("Canvas"))
-        if (SceneObject* label = canvas->child("DistanceTMP")) distanceText = label->getComponent<platform::Label>();
-    countFlag = false;
-    distance = 0;
-    batter = e.find("Humanoid");
-    cube = load("Cube");
-    time = 0;
-    audioSource = self.getComponent<platform::AudioSource>();
-    if (manager) {
-        swingButton = manager->swingButton;
-        powerSlider = manager->powerSlider;
-        retireButton = manager->retireButton;
-        goButton = manager->goButton;
-    }
-    hitFlag = isGround = false;
-    faceCamera = e.find("Camera");
-    if (SceneObject* cam = e.find("Ball Camera")) ballCamera = cam->getComponent<platform::Camera>();
-    startPos = self.transform().position();
-    pitcher = e.find("Humanoid2");
-    destroyNum = 0;
-    if (SceneObject* num = e.find("Canvas/NumTMP")) destroyNumText = num->getComponent<platform::Label>();
+    if (manager) takeControls(*manager);
     cutinCount = 0;
 
     makePool();
-}
-
-std::string Ball::loadResource(const char* name) {
-    // A missing resource leaves its effect out (and says so once); the ball plays on.
-    if (engine().hasPrefab(name)) return name;
-    engine().log().error(className(), std::string("resource '") + name + "' is missing");
-    return {};
 }
 
 void Ball::makePool() {
@@ -301,27 +250,7 @@ void Ball::showCrushCount() {
     destroyNumText->setText(std::to_string(shown));
 }
 
-// --- Reset and the alternative hit -----------------------------------------------------------------
-
-void Ball::ResetAll() {
-    platform::Transform& tf = sceneObject().transform();
-    tf.setPosition(startPos);
-    platform::Rigidbody* rb = body();
-    if (rb) rb->setVelocity(Vec3{});
-    countFlag = false;
-    distance = 0;
-    time = 0;
-    hitFlag = isGround = false;
-    if (mesh) mesh->setEnabled(false);
-    if (rb) {
-        rb->setKinematic(false);
-        rb->setUseGravity(false);
-    }
-    bool keepGoHidden = false;
-    if (stage().robot && pitcher && pitcher->activeInHierarchy())
-        if (auto* p = pitcher->getComponent<Humanoid2>()) keepGoHidden = p->suprise;
-    if (goButton && !keepGoHidden) goButton->setActive(true);
-}
+// --- The alternative hit ------------------------------------------------------------------------
 
 void Ball::Homerun() {
     if (anim) anim->setFloat("Speed", 1.0f);
@@ -674,13 +603,6 @@ void Ball::fighterChange() {
 
 void Ball::HappyEnd() { engine().loadScene(Scenes::Last2); }
 
-void Ball::Explosion() {
-    playOnce(sound1);
-    const float r1 = engine().random().range(-10.0f, 10.0f);
-    const float r2 = engine().random().range(-10.0f, 10.0f);
-    spawn(superExplosion, sceneObject().transform().position() + Vec3{r1, 0, r2});
-}
-
 void Ball::Fireworks() {
     playOnce(fireworksSound);
     if (!ballCamera) return;
@@ -696,12 +618,6 @@ void Ball::CreateCamera() {
     invoke("MoveFaceCamera", 0.8f);
     for (auto* o : {swingButton.get(), powerSlider.get(), retireButton.get()})
         if (o) o->setActive(false);
-}
-
-void Ball::MoveFaceCamera() {
-    if (!faceCamera) return;
-    faceCamera->transform().setPosition({0.6f, 1.5f, -0.01f});
-    faceCamera->transform().setEulerAngles({0, -90, 0});
 }
 
 void Ball::DestCamera() {

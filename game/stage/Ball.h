@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/stage/PitchedBall.h"
+#include "game/stage/BallBase.h"
 #include "game/state/StageTable.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Math.h"
@@ -16,24 +16,17 @@
 #include "platform/ui/Vec2.h"
 
 namespace platform {
-class Animator;
 class AudioClip;
-class AudioSource;
-class BoxCollider;
-class Camera;
 class Collider;
-class Label;
 class MeshRenderer;
-class Rigidbody;
 class SceneObject;
-class SphereCollider;
 } // namespace platform
 
 namespace game {
 
 class GameManager;
 
-class Ball : public PitchedBall {
+class Ball : public BallBase {
 public:
     // Debris blocks made when the scene starts; a crush never creates objects.
     static constexpr int kPoolSize = 200;
@@ -46,64 +39,36 @@ public:
     void update() override;
     void onTriggerEnter(platform::Collider& other) override;
 
-    // --- Operations (deferred-call targets and public entry points) -------------------------
+    // --- Operations (deferred-call targets, with those of `BallBase`) -----------------------
     // The reduced balls (game/special) are variants of this one: they keep `ResetAll` and
     // their own sound and camera operations, which the deferred calls by name reach.
-    void ResetAll();
     void Homerun();
     virtual void Sound();
     virtual void CreateCamera();
-    void MoveFaceCamera();
     virtual void DestCamera();
-    void Explosion();
     void Fireworks();
     void HappyEnd();
 
-    // --- Fields ------------------------------------------------------------------------------
-    // `time` and `hitFlag` come from `PitchedBall`, where the driver and the bot reach them.
+    // --- Fields (with those of `BallBase`) ------------------------------------------------------
     float hitTime = 0;
     bool hitTimeFlag = true;
-    bool isGround = false;
-    bool countFlag = false;
-    float distance = 0;
-    platform::Handle<platform::Label> distanceText;
-    int destroyNum = 0;
-    platform::Handle<platform::Label> destroyNumText;
-    float power = 1;
     bool homerunFlag = false;
     bool tankerFlag = false;
     bool happyFlag = true;
-    platform::Vec3 startPos;
     platform::Quat startAngle;
-    platform::ObjectRef batter;
-    platform::Handle<platform::Animator> anim;
-    platform::ObjectRef pitcher;
-    platform::ObjectRef faceCamera;
-    platform::Handle<platform::Camera> ballCamera;
     platform::Handle<GameManager> manager;
-    platform::ObjectRef swingButton, powerSlider, retireButton, goButton;
-    platform::Handle<platform::AudioSource> audioSource;
 
-    // Scene data: the clips.
-    std::shared_ptr<platform::AudioClip> sound1;  // landing and large crash
-    std::shared_ptr<platform::AudioClip> sound2;  // building crush
-    std::shared_ptr<platform::AudioClip> sound3;  // bat hit
-    std::shared_ptr<platform::AudioClip> sound4;  // ball camera start
+    // Scene data: the clips beyond the shared ones.
     std::shared_ptr<platform::AudioClip> sound6;  // extra hit sound of `Homerun`
     std::shared_ptr<platform::AudioClip> fireworksSound;
 
-    // Resources, loaded by name when the scene starts (empty: not available).
-    std::string obj1;            // "BigExplosion"
-    std::string obj2;            // "Exploson10"
-    std::string obj3;            // "Effect"
-    std::string superExplosion;  // "SuperExplosion"
-    std::string zerosen;         // "zero"
-    std::string kaku;            // "Kaku"
-    std::string fireworks;       // "Effect_07"
-    std::string cube;            // "Cube"
+    // Resources beyond the shared ones, loaded by name when the scene starts (empty: not
+    // available).
+    std::string zerosen;    // "zero"
+    std::string kaku;       // "Kaku"
+    std::string fireworks;  // "Effect_07"
 
     std::vector<platform::ObjectRef> poolObjList;
-    platform::Handle<platform::MeshRenderer> mesh;
     platform::Handle<platform::MeshRenderer> zeroMesh;
 
     // Home-run cut-in.
@@ -149,16 +114,8 @@ public:
 protected:
     // The stage table's row of the active scene: every stage-specific rule reads it.
     const StageTable::Row& stage() const;
-    bool seOn() const;
-    void playOnce(const std::shared_ptr<platform::AudioClip>& clip);
-    platform::Rigidbody* body() const;
-    platform::SphereCollider* sphere() const;
     float sliderValue() const;
-    void setBatterBool(const char* param, bool value);
-    platform::SceneObject* spawn(const std::string& resource, platform::Vec3 at);
     void hide(platform::SceneObject* obj);
-    // The resource's name when the build has it; empty (and logged) when it is missing.
-    std::string loadResource(const char* name);
     // Makes the `kPoolSize` inactive debris blocks from `cube` at `startPos`.
     void makePool();
 

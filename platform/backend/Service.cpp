@@ -31,14 +31,15 @@ std::optional<Error> checkCredentials(const std::string& userName, const std::st
 
 }  // namespace
 
-Service::Service(Store& store, Limits limits, Logger logger)
+Service::Service(Store& store, Limits limits, Logger logger, Clock clock)
     : store_(store),
       limits_(limits),
       logger_(std::move(logger)),
+      clock_(std::move(clock)),
       dummyHash_(Secrets::hashPassword(Secrets::newToken())) {
     // Sessions that ran out while no one logged in go now; later ones with each new session.
     try {
-        store_.removeExpiredSessions(nowMs());
+        store_.removeExpiredSessions(clock_());
     } catch (const std::exception& e) {
         if (logger_) logger_(std::string("backend: storage failure: ") + e.what());
     }
@@ -72,7 +73,7 @@ Result<Owner> Service::identify(const Caller& caller) {
             return Result<Owner>::failure("unauthorized", "The installation identity is not known to this server.");
         Owner owner{*inst, {}};
         if (!caller.sessionToken.empty()) {
-            auto user = store_.userBySession(Secrets::sha256Hex(caller.sessionToken), nowMs());
+            auto user = store_.userBySession(Secrets::sha256Hex(caller.sessionToken), clock_());
             if (!user)
                 return Result<Owner>::failure("invalid_session", "The session has expired. Please log in again.");
             owner.userId = user->id;
@@ -234,7 +235,7 @@ Result<std::int64_t> Service::count(Query query) {
 }
 
 Result<Session> Service::openSession(const StoredUser& user) {
-    const std::int64_t now = nowMs();
+    const std::int64_t now = clock_();
     store_.removeExpiredSessions(now);
     Session s{User{user.id, user.name}, Secrets::newToken()};
     store_.addSession(Secrets::sha256Hex(s.token), user.id, now + limits_.sessionLifetimeMs);
@@ -263,7 +264,7 @@ Result<Session> Service::logIn(const std::string& userName, const std::string& p
             Secrets::verifyPassword(dummyHash_, password);
             return loginFailed();
         }
-        const std::int64_t now = nowMs();
+        const std::int64_t now = clock_();
         if (user->lockedUntilMs > now) {
             // Not even tried: guessing the password of a locked account learns nothing.
             const int seconds = static_cast<int>((user->lockedUntilMs - now + 999) / 1000);
@@ -277,7 +278,8 @@ Result<Session> Service::logIn(const std::string& userName, const std::string& p
             if (limits_.loginFailuresBeforeLock > 0 && failures >= limits_.loginFailuresBeforeLock) {
                 const int doublings = std::min(failures - limits_.loginFailuresBeforeLock, 20);
                 const std::int64_t lock = std::min(limits_.loginLockMaxMs, limits_.loginLockMs << doublings);
-                store_.lockLogIn(user->id, now + lock);
+                // From the moment the failure is known, not from before the (slow) hash check.
+                store_.lockLogIn(user->id, clock_() + lock);
             }
             return loginFailed();
         }
@@ -298,7 +300,7 @@ Status Service::logOut(const std::string& sessionToken) {
 Result<int> Service::logOutEverywhere(const std::string& sessionToken) {
     if (sessionToken.empty()) return Result<int>::failure("not_logged_in", "No user is logged in.");
     return guarded<int>([&]() -> Result<int> {
-        auto user = store_.userBySession(Secrets::sha256Hex(sessionToken), nowMs());
+        auto user = store_.userBySession(Secrets::sha256Hex(sessionToken), clock_());
         if (!user) return Result<int>::failure("invalid_session", "The session has expired. Please log in again.");
         return store_.removeSessionsOf(user->id);
     });
@@ -307,7 +309,7 @@ Result<int> Service::logOutEverywhere(const std::string& sessionToken) {
 Result<User> Service::currentUser(const std::string& sessionToken) {
     if (sessionToken.empty()) return Result<User>::failure("not_logged_in", "No user is logged in.");
     return guarded<User>([&]() -> Result<User> {
-        auto user = store_.userBySession(Secrets::sha256Hex(sessionToken), nowMs());
+        auto user = store_.userBySession(Secrets::sha256Hex(sessionToken), clock_());
         if (!user) return Result<User>::failure("invalid_session", "The session has expired. Please log in again.");
         return User{user->id, user->name};
     });

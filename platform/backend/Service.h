@@ -54,8 +54,10 @@ public:
     };
     // Gets internal error texts (storage failures) for the operator's log. Never passed secrets.
     using Logger = std::function<void(const std::string&)>;
+    // Milliseconds since the epoch: session lifetimes and log-in locks are measured by it.
+    using Clock = std::function<std::int64_t()>;
 
-    explicit Service(Store& store, Limits limits, Logger logger = {});
+    explicit Service(Store& store, Limits limits, Logger logger = {}, Clock clock = nowMs);
     explicit Service(Store& store) : Service(store, Limits{}) {}
 
     Result<Installation> createInstallation();
@@ -103,6 +105,7 @@ private:
     Store& store_;
     Limits limits_;
     Logger logger_;
+    Clock clock_;
     std::string dummyHash_;  // verified against for unknown names, so timing does not tell them apart
 };
 

@@ -386,7 +386,9 @@ TEST_P(StoreTest, RepeatedWrongPasswordsLockTheAccountForAGrowingWhile) {
     pb::Service::Limits limits;
     limits.loginFailuresBeforeLock = 3;
     limits.loginLockMs = 300;
-    pb::Service guarded(*store_, limits);
+    // The service's own clock, moved by hand: the slow password hash takes no part in the lock.
+    std::int64_t now = pb::nowMs();
+    pb::Service guarded(*store_, limits, {}, [&now] { return now; });
     ASSERT_TRUE(guarded.signUp("ken", "the-right-one").ok());
     ASSERT_TRUE(guarded.signUp("other", "the-right-one").ok());
     for (int i = 0; i < 3; ++i)
@@ -395,11 +397,13 @@ TEST_P(StoreTest, RepeatedWrongPasswordsLockTheAccountForAGrowingWhile) {
     EXPECT_EQ(locked.errorCode(), "login_locked") << "the right password got in during the lock";
     EXPECT_GE(locked.error().retryAfterSeconds, 1);
     EXPECT_TRUE(guarded.logIn("other", "the-right-one").ok()) << "another account is not locked";
-    std::this_thread::sleep_for(std::chrono::milliseconds(350));
+    now += 299;
+    EXPECT_EQ(guarded.logIn("ken", "the-right-one").errorCode(), "login_locked") << "the lock ended early";
+    now += 1;
     EXPECT_EQ(guarded.logIn("ken", "wrong-again").errorCode(), "login_failed");  // the fourth: locked twice as long
-    std::this_thread::sleep_for(std::chrono::milliseconds(350));
+    now += 599;
     EXPECT_EQ(guarded.logIn("ken", "the-right-one").errorCode(), "login_locked");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    now += 1;
     EXPECT_TRUE(guarded.logIn("ken", "the-right-one").ok());
     // A success starts the count afresh.
     EXPECT_EQ(guarded.logIn("ken", "wrong").errorCode(), "login_failed");
