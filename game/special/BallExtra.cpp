@@ -95,6 +95,13 @@ float BallExtra::SidewaysForce(float t) {
     return kSideTable[std::size(kSideTable) - 1].force;
 }
 
+BallBase::Timing BallExtra::timingAt(float t) {
+    const float side = SidewaysForce(t);
+    if (side == 0) return Timing::Perfect;
+    if (std::abs(side) <= 80) return Timing::Good;
+    return side < 0 ? Timing::Early : Timing::Late;
+}
+
 bool BallExtra::IsDebrisBlock(const SceneObject& o) {
     return o.getComponent<Collapse>() != nullptr;
 }
@@ -106,9 +113,10 @@ float BallExtra::sliderValue() const {
     return manager->hitSlider->value();
 }
 
-void BallExtra::count() {
+void BallExtra::count(const SceneObject& where) {
     destroyNum = wrapAdd(destroyNum, 1);
     StageExtraGameManager::crushNum = wrapAdd(StageExtraGameManager::crushNum, 1);
+    crushedAt(where.transform().position());
 }
 
 void BallExtra::freeze() {
@@ -155,7 +163,10 @@ void BallExtra::update() {
     if (!hitFlag && tf.position() != startPos) tf.rotate(Vec3::right(), kSpinSpeed * dt, platform::Space::Self);
 
     // A missed ball comes back; it costs nothing.
-    if (tf.position().z < -3) ResetAll();
+    if (tf.position().z < -3) {
+        if (onPassed) onPassed();
+        ResetAll();
+    }
 
     if (StageTable::active(engine()).finale && tf.position().y < kLastStageFloor) {
         if (manager) manager->ballNum = wrapAdd(manager->ballNum, -1);
@@ -219,6 +230,7 @@ void BallExtra::hit(SceneObject& bat) {
     invoke("CreateCamera", 1.0f);
     countFlag = true;
     setBatterBool("Rest", true);
+    if (onHitTiming) onHitTiming(timingAt(time), false);
 }
 
 void BallExtra::landing(SceneObject&) {
@@ -252,10 +264,9 @@ void BallExtra::areaCrush() {
         SceneObject& o = c->sceneObject();
         const std::string name = o.name();
         if (containsAny(name, kAreaCrushNames)) {
-            destroyNum = wrapAdd(destroyNum, 1);
             engine().log().info("BallExtra", name);
             debris(o);
-            StageExtraGameManager::crushNum = wrapAdd(StageExtraGameManager::crushNum, 1);
+            count(o);
             const bool byParent = contains(name, "building") || contains(name, "Box");
             SceneObject* gone = byParent && o.parent() ? o.parent() : &o;
             gone->setActive(false);
@@ -281,7 +292,7 @@ void BallExtra::debris(SceneObject& target) {
 }
 
 void BallExtra::crushBuilding(SceneObject& met) {
-    count();
+    count(met);
     playOnce(sound2);
     if (contains(met.name(), "building") && met.parent()) met.parent()->setActive(false);
     met.setActive(false);

@@ -45,6 +45,9 @@ public:
 
     // The sideways push of a hit at `t` seconds after the release (x only; 0: none).
     static float SidewaysForce(float t);
+    // A hit's timing grade by that push: none is Perfect (straight on, at the goal), 80 or less
+    // to a side Good, the rest Early (pulled to -x) or Late (pushed to +x).
+    static Timing timingAt(float secondsSinceRelease);
     // The extra ball's hit is the same every time: forward, upward and sideways together.
     std::optional<platform::Vec3> steadyHitForce(float t, float slider) const override;
 
@@ -70,7 +73,8 @@ public:
 
 private:
     float sliderValue() const;
-    void count();
+    // Counts a crush of `where`.
+    void count(const platform::SceneObject& where);
     void freeze();
     void bigShow();
     void debris(platform::SceneObject& target);

@@ -319,25 +319,11 @@ void Ball::count(const SceneObject* where) {
     crushedAt(where ? where->transform().position() : sceneObject().transform().position());
 }
 
-void Ball::crushedAt(Vec3 at) {
-    if (onCrushed) onCrushed(at);
-}
-
 Ball::Timing Ball::timingAt(float t) {
     const SideRow& row = sideRowFor(t);
     if (row.sweet) return Timing::Perfect;
     if (!row.push || std::abs(row.offset) <= 80) return Timing::Good;
     return row.offset < 0 ? Timing::Early : Timing::Late;
-}
-
-const char* Ball::timingText(Timing t) {
-    switch (t) {
-    case Timing::Perfect: return "PERFECT!";
-    case Timing::Good: return "GOOD";
-    case Timing::Early: return "EARLY";
-    case Timing::Late: return "LATE";
-    }
-    return "";
 }
 
 void Ball::stop() {

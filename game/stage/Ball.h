@@ -2,7 +2,6 @@
 // The pitched ball of a batting stage: rest, pitch spin, the hit by the bat, the measured
 // distance, what it crushes when it enters a volume (a table of rules by the met object's
 // name), the landing with its area crush, the ball camera hand-over and the home-run cut-in.
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -94,19 +93,10 @@ public:
     };
     static const std::vector<ImpactRule>& impactRules();
 
-    // --- What the player is told (game/stage/PlayCallouts); nothing of the game reads it ----
-    // A hit's timing in words: the rows of the sideways table grouped into grades. The sweet
+    // A hit's timing grade (see `BallBase`): the rows of the sideways table grouped. The sweet
     // spots are Perfect, the rows that push the ball 80 or less to a side Good, the rest Early
     // (pulled to -x) or Late (pushed to +x).
-    enum class Timing { Perfect, Good, Early, Late };
     static Timing timingAt(float secondsSinceRelease);
-    static const char* timingText(Timing t);
-    // Raised after the hit's rules have run, with its timing and whether it is a home run.
-    std::function<void(Timing, bool homerun)> onHitTiming;
-    // Raised when a pitched ball that nothing hit goes past the batter, before it is reset.
-    std::function<void()> onPassed;
-    // Raised for every target the ball crushes, where it was.
-    std::function<void(platform::Vec3)> onCrushed;
     // The row letter of the rule that a name meets in the active scene ('\0' when none):
     // what `onTriggerEnter` would do, without doing it.
     char matchRow(std::string_view name) const;
@@ -121,7 +111,6 @@ protected:
 
     // Shorthands of the rules. `count` counts a crush (of `where`, or where the ball is).
     void count(const platform::SceneObject* where = nullptr);
-    void crushedAt(platform::Vec3 at);
     void stop();
     void bigShow(float destDelay);
     // Schedules `DestCamera`, unless the ball already has it coming.

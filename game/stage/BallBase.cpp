@@ -45,6 +45,16 @@ void BallBase::loadEffects() {
     cube = loadResource("Cube");
 }
 
+const char* BallBase::timingText(Timing t) {
+    switch (t) {
+    case Timing::Perfect: return "PERFECT!";
+    case Timing::Good: return "GOOD";
+    case Timing::Early: return "EARLY";
+    case Timing::Late: return "LATE";
+    }
+    return "";
+}
+
 // --- Operations ---------------------------------------------------------------------------------
 
 void BallBase::ResetAll() {
@@ -82,6 +92,10 @@ void BallBase::MoveFaceCamera() {
 }
 
 // --- Small helpers ------------------------------------------------------------------------------
+
+void BallBase::crushedAt(Vec3 at) {
+    if (onCrushed) onCrushed(at);
+}
 
 bool BallBase::seOn() const { return StoredSettings(engine()).soundOn(); }
 

@@ -4,6 +4,7 @@
 // finds when the scene starts (the HUD's distance and count, the batter, the pitcher, the face
 // and ball cameras, the effects and the debris block by name), its clips, and the small helpers
 // of their rules. Each ball keeps its own rules, its driver and what only it has.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,17 @@ public:
     void Explosion();
     // The face camera moves to film the batter from the side while the ball flies.
     void MoveFaceCamera();
+
+    // --- What the player is told (game/stage/PlayCallouts); nothing of the game reads it ----
+    // A hit's timing in words; each ball grades the rows of its own sideways table.
+    enum class Timing { Perfect, Good, Early, Late };
+    static const char* timingText(Timing t);
+    // Raised after the hit's rules have run, with its timing and whether it is a home run.
+    std::function<void(Timing, bool homerun)> onHitTiming;
+    // Raised when a pitched ball that nothing hit goes past the batter, before it is reset.
+    std::function<void()> onPassed;
+    // Raised for every target the ball crushes, where it was.
+    std::function<void(platform::Vec3)> onCrushed;
 
     // --- Fields ------------------------------------------------------------------------------
     // `time` and `hitFlag` come from `PitchedBall`, where the driver and the bot reach them.
@@ -82,6 +94,8 @@ protected:
         goButton = driver.goButton;
     }
 
+    // Tells the callouts of a crush at `at`.
+    void crushedAt(platform::Vec3 at);
     bool seOn() const;
     void playOnce(const std::shared_ptr<platform::AudioClip>& clip);
     platform::Rigidbody* body() const;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/stage/Ball.h"
+#include "game/stage/BallBase.h"
 #include "game/stage/GameManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/engine/Engine.h"
@@ -62,17 +62,17 @@ void PlayCallouts::start() {
     // The pitcher's ball and, where there is one, the robot's.
     for (const char* path : {"Humanoid2/Sphere", "Robot/Sphere"})
         if (SceneObject* o = e.find(path))
-            if (auto* ball = o->getComponent<Ball>()) listen(*ball);
+            if (auto* ball = o->getComponent<BallBase>()) listen(*ball);
 }
 
-void PlayCallouts::listen(Ball& ball) {
+void PlayCallouts::listen(BallBase& ball) {
     platform::Handle<PlayCallouts> self(this);
-    ball.onHitTiming = [self](Ball::Timing t, bool homerun) {
+    ball.onHitTiming = [self](BallBase::Timing t, bool homerun) {
         if (!self) return;
         self->swung_ = false;
-        const Color c = t == Ball::Timing::Perfect ? kPerfect : t == Ball::Timing::Good ? kGood : kOff;
+        const Color c = t == BallBase::Timing::Perfect ? kPerfect : t == BallBase::Timing::Good ? kGood : kOff;
         (void)homerun;  // the cut-in says it, over the landing
-        self->callout(Ball::timingText(t), c);
+        self->callout(BallBase::timingText(t), c);
     };
     ball.onPassed = [self] {
         if (!self) return;

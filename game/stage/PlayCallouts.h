@@ -4,7 +4,7 @@
 // "MISS" for a swing that did not meet it, "HOME RUN!" over the home run's cut-in, and a
 // "+1" that rises from each place a crush happens, seen through the camera that shows it.
 //
-// Presentation only: it listens to the balls (Ball::onHitTiming, onPassed, onCrushed) and
+// Presentation only: it listens to the balls (BallBase::onHitTiming, onPassed, onCrushed) and
 // shows labels of its own, which no rule, timer or counter reads. A callout's label is
 // disabled while it shows nothing, so it is in the run report only while it is on screen.
 //
@@ -30,7 +30,7 @@ class Label;
 
 namespace game {
 
-class Ball;
+class BallBase;
 
 class PlayCallouts : public platform::Behaviour {
 public:
@@ -59,7 +59,7 @@ public:
     std::optional<platform::Vec2> onCanvas(platform::Vec3 world) const;
 
 private:
-    void listen(Ball& ball);
+    void listen(BallBase& ball);
     void noteSwing();
     const platform::Camera* viewCamera() const;
 

@@ -25,6 +25,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Slider.h"
 
 namespace {
@@ -480,6 +481,35 @@ TEST(ExtraStage, TheBotAimingAtTheGoalReachesTheEnding) {
     EXPECT_EQ(bot->pitchesRequested, 1);
     ASSERT_GT(goalAt, 0);
     EXPECT_NEAR(g.engine.time().time - goalAt, BallExtra::kGoalDelay, 2.5 / 60);
+}
+
+// What the player reads of the extra play: the grade of each hit by its own sideways table,
+// and a "+1" where a crush happens.
+TEST(ExtraStage, ItsHitsAreGradedAndItsCrushesPopUp) {
+    using Timing = game::BallBase::Timing;
+    struct Case {
+        float t;
+        Timing grade;
+    };
+    for (const Case& c : std::vector<Case>{{2.7f, Timing::Perfect}, {2.5f, Timing::Good}, {3.1f, Timing::Good},
+                                           {1.0f, Timing::Early}, {4.0f, Timing::Late}})
+        EXPECT_EQ(BallExtra::timingAt(c.t), c.grade) << c.t;
+
+    Extra g;
+    ASSERT_NO_FATAL_FAILURE(g.start());
+    auto shown = [&](const std::string& path) {
+        auto* l = g.engine.findComponent<platform::Label>(path);
+        return l && l->enabled();
+    };
+    g.hit(2.7f, 1.0f);
+    g.engine.frame();
+    ASSERT_TRUE(shown("Canvas/Callouts/TimingText"));
+    EXPECT_EQ(g.text("Canvas/Callouts/TimingText"), "PERFECT!");
+    EXPECT_FALSE(shown("Canvas/Callouts/PlusOne0"));
+    SceneObject* building = g.target("building_t", g.ball->sceneObject().transform().position() + Vec3{0, 0, 4});
+    g.meet(building);
+    g.engine.frame();
+    EXPECT_TRUE(shown("Canvas/Callouts/PlusOne0")) << "a +1 where the building was";
 }
 
 }  // namespace
