@@ -1,5 +1,7 @@
 #include "game/targets/Raser.h"
 
+#include <string>
+
 #include "platform/engine/Engine.h"
 #include "platform/render/LineRenderer.h"
 
@@ -12,9 +14,13 @@ Raser::Raser() {
 void Raser::start() {
     platform::Engine& e = engine();
     line = sceneObject().getComponent<platform::LineRenderer>();
-    if (!line)
-        e.log().error("Raser", "'" + sceneObject().path() + "' has no line renderer to draw its beam with");
-    else if (line->positionCount() < 2)
+    if (!line) {
+        // Built up piece by piece: GCC 12's release build warns (-Wrestrict) on "'" + a temporary.
+        std::string message = "'";
+        message += sceneObject().path();
+        message += "' has no line renderer to draw its beam with";
+        e.log().error("Raser", message);
+    } else if (line->positionCount() < 2)
         line->setPositionCount(2);
     player = e.find("Humanoid");
     time = 0;
