@@ -19,6 +19,7 @@
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/MeshRenderer.h"
 #include "scenes/StageLayers.h"
+#include "scenes/WorldProps.h"
 
 namespace scenes {
 
@@ -45,21 +46,14 @@ public:
     }
 };
 
-SceneObject* bone(Engine& e, SceneObject* parent, const char* name, Vec3 local) {
-    SceneObject* o = e.createObject(name, parent);
-    o->transform().setLocalPosition(local);
-    return o;
-}
 
-// A visible part: a child carrying the mesh, so scaling it never scales the bone's children.
+using props::bone;
+
+// A visible part: a child carrying the mesh, so scaling it never scales the bone's children
+// (the world props' part, with the colour before the place).
 SceneObject* part(Engine& e, SceneObject* parent, const char* name, Primitive p, Color c, Vec3 local, Vec3 scale,
                   Vec3 euler = {}) {
-    SceneObject* o = e.createObject(name, parent);
-    o->transform().setLocalPosition(local);
-    o->transform().setLocalScale(scale);
-    o->transform().setLocalEulerAngles(euler);
-    o->addComponent<platform::MeshRenderer>(p, c);
-    return o;
+    return props::part(e, parent, name, p, local, scale, c, euler);
 }
 
 // A limb from `a` to `b` in `parent`'s frame: a capsule of `width` reaching exactly between them.

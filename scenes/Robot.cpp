@@ -11,6 +11,7 @@
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/MeshRenderer.h"
 #include "scenes/StageBall.h"
+#include "scenes/WorldProps.h"
 
 namespace scenes {
 
@@ -38,20 +39,14 @@ constexpr Color kJoint{0.16f, 0.16f, 0.2f, 1};
 constexpr Color kRed{1.0f, 0.2f, 0.15f, 1};
 constexpr Color kGlow{0.55f, 0.85f, 1.0f, 1};
 
-SceneObject* bone(Engine& e, SceneObject* parent, const char* name, Vec3 local) {
-    SceneObject* o = e.createObject(name, parent);
-    o->transform().setLocalPosition(local);
-    return o;
-}
 
+using props::bone;
+
+// A visible part: a child carrying the mesh, so scaling it never scales the bone's children
+// (the world props' part, with the colour before the place).
 SceneObject* part(Engine& e, SceneObject* parent, const char* name, Primitive p, Color c, Vec3 local, Vec3 scale,
                   Vec3 euler = {}) {
-    SceneObject* o = e.createObject(name, parent);
-    o->transform().setLocalPosition(local);
-    o->transform().setLocalScale(scale);
-    o->transform().setLocalEulerAngles(euler);
-    o->addComponent<platform::MeshRenderer>(p, c);
-    return o;
+    return props::part(e, parent, name, p, local, scale, c, euler);
 }
 
 // Body yaw in the robot's own frame: 0 while it walks along its heading; on the mound its

@@ -7,6 +7,13 @@ namespace scenes::props {
 using platform::SceneObject;
 using platform::Vec3;
 
+SceneObject* bone(platform::Engine& e, SceneObject* parent, const std::string& name, Vec3 local, Vec3 euler) {
+    SceneObject* o = e.createObject(name, parent);
+    o->transform().setLocalPosition(local);
+    o->transform().setLocalEulerAngles(euler);
+    return o;
+}
+
 SceneObject* part(platform::Engine& e, SceneObject* parent, const std::string& name, platform::Primitive shape,
                   Vec3 local, Vec3 scale, platform::Color colour, Vec3 euler) {
     SceneObject* o = e.createObject(name, parent);

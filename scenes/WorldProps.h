@@ -12,6 +12,11 @@
 
 namespace scenes::props {
 
+// A bone of a figure: an empty object at `local` in `parent`'s frame that its parts and the
+// bones below it hang from.
+platform::SceneObject* bone(platform::Engine& e, platform::SceneObject* parent, const std::string& name,
+                            platform::Vec3 local, platform::Vec3 euler = {});
+
 // A drawn part of `parent` (or a root when null): no collider, never a target.
 platform::SceneObject* part(platform::Engine& e, platform::SceneObject* parent, const std::string& name,
                             platform::Primitive shape, platform::Vec3 local, platform::Vec3 scale,

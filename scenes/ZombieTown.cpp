@@ -20,6 +20,7 @@
 // held up by a wall on its way; nothing of the near field stands in their lines either. The
 // robot's walk from its waiting place to the mound, and the pitcher's flight, cross an open
 // strip the builder keeps free.
+#include "scenes/WorldProps.h"
 #include "scenes/ZombieTown.h"
 
 #include <cmath>
@@ -93,15 +94,11 @@ constexpr Color kDirt{0.23f, 0.2f, 0.18f, 1};
 constexpr Color kDeadWood{0.16f, 0.13f, 0.12f, 1};
 constexpr Color kIron{0.12f, 0.12f, 0.14f, 1};
 
-// A drawn part under `parent`, in the parent's own units.
+// A visible part: a child carrying the mesh, so scaling it never scales the bone's children
+// (the world props' part, with the colour before the place).
 SceneObject* part(Engine& e, SceneObject* parent, const char* name, Primitive p, Color c, Vec3 local, Vec3 scale,
                   Vec3 euler = {}) {
-    SceneObject* o = e.createObject(name, parent);
-    o->transform().setLocalPosition(local);
-    o->transform().setLocalScale(scale);
-    o->transform().setLocalEulerAngles(euler);
-    o->addComponent<platform::MeshRenderer>(p, c);
-    return o;
+    return props::part(e, parent, name, p, local, scale, c, euler);
 }
 
 // A holder at `foot` turned by `yaw`, nothing drawn: the parts and colliders go under it.

@@ -1,3 +1,4 @@
+#include "scenes/WorldProps.h"
 #include "scenes/Zombies.h"
 
 #include <cmath>
@@ -27,20 +28,12 @@ namespace {
 constexpr Vec3 kBodySize{0.6f, 1.7f, 0.5f};
 constexpr float kBodyLift = 0.3f;
 
-SceneObject* bone(Engine& e, SceneObject* parent, const char* name, Vec3 local, Vec3 euler = {}) {
-    SceneObject* o = e.createObject(name, parent);
-    o->transform().setLocalPosition(local);
-    o->transform().setLocalEulerAngles(euler);
-    return o;
-}
+using props::bone;
 
+// The world props' part, with the colour before the place.
 void part(Engine& e, SceneObject* parent, const char* name, Primitive p, Color c, Vec3 local, Vec3 scale,
           Vec3 euler = {}) {
-    SceneObject* o = e.createObject(name, parent);
-    o->transform().setLocalPosition(local);
-    o->transform().setLocalScale(scale);
-    o->transform().setLocalEulerAngles(euler);
-    o->addComponent<platform::MeshRenderer>(p, c);
+    props::part(e, parent, name, p, local, scale, c, euler);
 }
 
 struct Look {
