@@ -19,9 +19,11 @@ bool parseNumber(const std::string& s, T& out) {
 constexpr double kMaxSeconds = 24 * 60 * 60;
 constexpr std::int64_t kMaxFrames = static_cast<std::int64_t>(kMaxSeconds) * 60;
 
-} // namespace
+}  // namespace
 
-std::string versionLine() { return std::string("blast-batter ") + BB_VERSION; }
+std::string versionLine() {
+    return std::string("blast-batter ") + BB_VERSION;
+}
 
 std::string usage() {
     return "usage: blast-batter [--headless] [--scene NAME] [--seconds S | --frames N] [--seed N]\n"
@@ -104,7 +106,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             o.frames = n;
         } else if (a == "--seed") {
             std::uint32_t n = 0;
-            if (!value(v) || !parseNumber(v, n)) return fail("--seed needs a whole number from 0 to 4294967295, got '" + v + "'");
+            if (!value(v) || !parseNumber(v, n))
+                return fail("--seed needs a whole number from 0 to 4294967295, got '" + v + "'");
             o.seed = n;
         } else if (a == "--data-dir") {
             if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a directory");
@@ -113,14 +116,16 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             if (o.backend != "embedded" && o.backend.rfind("http://", 0) != 0 && o.backend.rfind("https://", 0) != 0)
                 return fail("--backend must be 'embedded' or an http:// or https:// URL, got '" + o.backend + "'");
         } else if (a == "--ads") {
-            if (!value(v) || (v != "fill" && v != "nofill")) return fail("--ads needs 'fill' or 'nofill', got '" + v + "'");
+            if (!value(v) || (v != "fill" && v != "nofill"))
+                return fail("--ads needs 'fill' or 'nofill', got '" + v + "'");
             o.adFill = v == "fill";
         } else if (a == "--script") {
             if (!value(o.script) || o.script.empty()) return fail("--script needs a file");
         } else if (a == "--record") {
             if (!value(o.record) || o.record.empty()) return fail("--record needs a file");
         } else if (a == "--autoplay-window") {
-            if (!value(o.autoplayWindow) || o.autoplayWindow.empty()) return fail("--autoplay-window needs a window name");
+            if (!value(o.autoplayWindow) || o.autoplayWindow.empty())
+                return fail("--autoplay-window needs a window name");
             o.autoplay = true;
         } else if (a == "--report") {
             if (!value(o.report) || o.report.empty()) return fail("--report needs a file");
@@ -136,4 +141,4 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
     return r;
 }
 
-} // namespace app
+}  // namespace app

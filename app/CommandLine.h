@@ -9,21 +9,21 @@ namespace app {
 
 struct Options {
     bool headless = false;
-    std::string scene;            // empty: the game's first scene
+    std::string scene;  // empty: the game's first scene
     std::optional<double> seconds;
     std::optional<std::int64_t> frames;
     std::uint32_t seed = 1;
-    std::string dataDir;          // empty: $XDG_DATA_HOME/blast-batter
+    std::string dataDir;  // empty: $XDG_DATA_HOME/blast-batter
     std::string backend = "embedded";
-    bool adFill = true;           // --ads fill|nofill: whether the house ads fill their requests
+    bool adFill = true;  // --ads fill|nofill: whether the house ads fill their requests
     std::string script;
     std::string record;
     bool autoplay = false;
-    bool printPlay = false;       // print each ball's outcome and the result as the play goes
-    std::string autoplayWindow;   // bot option: which timing window to aim at
+    bool printPlay = false;      // print each ball's outcome and the result as the play goes
+    std::string autoplayWindow;  // bot option: which timing window to aim at
     std::string report;
     std::string screenshot;
-    std::string platform;         // pretend to run on this platform ("Android")
+    std::string platform;  // pretend to run on this platform ("Android")
     bool verbose = false;
     bool help = false;
     bool version = false;
@@ -40,4 +40,4 @@ std::string usage();
 // "blast-batter 0.1.0": the name and the project's version.
 std::string versionLine();
 
-} // namespace app
+}  // namespace app

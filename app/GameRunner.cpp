@@ -37,7 +37,7 @@ bool readFile(const std::string& path, std::string& out) {
     return static_cast<bool>(f) || f.eof();
 }
 
-} // namespace
+}  // namespace
 
 int runGame(const Options& options) {
     // The scenes are looked up in an engine with no systems, so that nothing is opened or
@@ -82,7 +82,8 @@ int runGame(const Options& options) {
 
     // Every system of the game; a window brings the renderer, the live devices (unless a
     // script plays) and the sound card.
-    platform::EngineSetup setup = options.headless ? platform::EngineSetup::headless() : platform::EngineSetup::windowed();
+    platform::EngineSetup setup =
+        options.headless ? platform::EngineSetup::headless() : platform::EngineSetup::windowed();
     setup.seed(options.seed)
         .printLog(options.verbose)
         .dataDir(options.dataDir.empty() ? platform::SettingsStore::defaultDirectory()
@@ -134,4 +135,4 @@ int runGame(const Options& options) {
     return code;
 }
 
-} // namespace app
+}  // namespace app

@@ -15,7 +15,7 @@ std::string plural(int n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-} // namespace
+}  // namespace
 
 PlayPrinter::PlayPrinter(Sink sink) : System(platform::SystemSlot::Observer), sink_(std::move(sink)) {}
 
@@ -35,7 +35,9 @@ void PlayPrinter::startBall() {
     crushesAtStart_ = game::GameManager::crushNum;
 }
 
-void PlayPrinter::sceneUnloaded(platform::Engine&) { inStage_ = false; }
+void PlayPrinter::sceneUnloaded(platform::Engine&) {
+    inStage_ = false;
+}
 
 void PlayPrinter::endFrame(platform::Engine& engine) {
     auto* manager = engine.findComponent<game::GameManager>("GameManager");
@@ -97,4 +99,4 @@ void PlayPrinter::finish(platform::Engine& engine) {
     print(line);
 }
 
-} // namespace app
+}  // namespace app

@@ -45,4 +45,4 @@ private:
     int crushesAtStart_ = 0;
 };
 
-} // namespace app
+}  // namespace app

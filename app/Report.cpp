@@ -37,7 +37,7 @@ json logLines(const platform::Log& log) {
     return out;
 }
 
-} // namespace
+}  // namespace
 
 std::string buildReport(platform::Engine& engine, const ReportInputs& inputs) {
     json r;
@@ -88,4 +88,4 @@ bool writeReport(const std::string& path, const std::string& text) {
     return true;
 }
 
-} // namespace app
+}  // namespace app

@@ -16,4 +16,4 @@ std::string buildReport(platform::Engine& engine, const ReportInputs& inputs);
 // Writes it; false with a message on standard error when the file cannot be written.
 bool writeReport(const std::string& path, const std::string& text);
 
-} // namespace app
+}  // namespace app

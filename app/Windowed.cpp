@@ -88,8 +88,10 @@ private:
     void toggleFullscreen() {
         platform::Window& w = render_.window();
         const bool on = !w.fullscreen();
-        if (!w.setFullscreen(on)) engine_.log().warning("app", "the window could not change to or from fullscreen");
-        else engine_.log().info("app", on ? "fullscreen" : "windowed");
+        if (!w.setFullscreen(on))
+            engine_.log().warning("app", "the window could not change to or from fullscreen");
+        else
+            engine_.log().info("app", on ? "fullscreen" : "windowed");
     }
 
     void setSoundPaused(bool on) {
@@ -103,7 +105,7 @@ private:
     bool paused_ = false;
 };
 
-} // namespace
+}  // namespace
 
 void explainNoDisplay(const std::string& why) {
     std::fprintf(stderr,
@@ -131,8 +133,10 @@ int runWindowed(platform::Engine& engine, const Options& options, std::int64_t f
     platform::Window::Options window;
     window.icon = &icon;
     if (!render.open(window, error)) {
-        if (error.rfind("no display", 0) == 0) explainNoDisplay(error);
-        else std::fprintf(stderr, "blast-batter: cannot open the game window: %s\n", error.c_str());
+        if (error.rfind("no display", 0) == 0)
+            explainNoDisplay(error);
+        else
+            std::fprintf(stderr, "blast-batter: cannot open the game window: %s\n", error.c_str());
         return 2;
     }
     engine.log().info("render", "window open (" + render.window().videoDriver() + "): " + render.window().glVersion());
@@ -190,4 +194,4 @@ int runWindowed(platform::Engine& engine, const Options& options, std::int64_t f
     return rc;
 }
 
-} // namespace app
+}  // namespace app

@@ -37,4 +37,4 @@ int runWindowed(platform::Engine& engine, const Options& options, std::int64_t f
 // open, and how to play headless instead.
 void explainNoDisplay(const std::string& why);
 
-} // namespace app
+}  // namespace app

@@ -39,8 +39,8 @@ SceneObject* screen(Engine& e, const char* title) {
     SceneObject* canvas = scenes::kit::canvas(e);
     scenes::kit::fill(e, canvas, "Background")->addComponent<platform::Image>("AccountBack")->setRaycastTarget(false);
     label(e, canvas, "TitleText", {540, 1800}, {1000, 110}, title, 80, kGold);
-    label(e, canvas, "SubtitleText", {540, 1715}, {1000, 60}, "ランキング名とは別のアカウント / separate from the ranking name", 28,
-          kSoft);
+    label(e, canvas, "SubtitleText", {540, 1715}, {1000, 60},
+          "ランキング名とは別のアカウント / separate from the ranking name", 28, kSoft);
     return canvas;
 }
 
@@ -106,7 +106,9 @@ void buildLogOut(Engine& e) {
     // A card with who is logged in.
     SceneObject* card = control(e, canvas, "UserCard", {540, 1360}, {900, 440});
     card->addComponent<platform::Image>("Panel")->setColor({0.55f, 0.62f, 0.9f, 0.95f});
-    control(e, canvas, "UserIcon", {540, 1480}, {150, 150})->addComponent<platform::Image>("IconProfile")->setRaycastTarget(false);
+    control(e, canvas, "UserIcon", {540, 1480}, {150, 150})
+        ->addComponent<platform::Image>("IconProfile")
+        ->setRaycastTarget(false);
     currentUser(e, canvas, 1340);
     label(e, canvas, "HintText", {540, 1220}, {860, 110},
           "ログアウトすると、この端末のログインが終わります\nLogging out ends this device's log-in", 32, kSoft);
@@ -124,4 +126,4 @@ void buildLogOut(Engine& e) {
 scenes::SceneRegistration loginsignin("Loginsignin", buildLoginsignin);
 scenes::SceneRegistration logOut("LogOut", buildLogOut);
 
-} // namespace
+}  // namespace

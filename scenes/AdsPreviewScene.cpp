@@ -22,10 +22,12 @@ void buildAdsPreview(Engine& e) {
                        {0.88f, 0.92f, 1.0f, 1});
 
     SceneObject* content = scenes::kit::control(
-        e, scenes::kit::control(e, scenes::kit::control(e, canvas, "Scroll View", {540, 1000}, {1000, 700}), "Viewport",
-                                {500, 350}, {1000, 700}),
+        e,
+        scenes::kit::control(e, scenes::kit::control(e, canvas, "Scroll View", {540, 1000}, {1000, 700}), "Viewport",
+                             {500, 350}, {1000, 700}),
         "Content", {500, 350}, {1000, 700});
-    SceneObject* slot = scenes::kit::button(e, content, "Button8", {500, 350}, {400, 500}, "", {"Panel", {1, 1, 1, 1}, 0});
+    SceneObject* slot =
+        scenes::kit::button(e, content, "Button8", {500, 350}, {400, 500}, "", {"Panel", {1, 1, 1, 1}, 0});
     scenes::kit::label(e, slot, "NameText", {200, 60}, {380, 70}, "UNIFORM 2", 48, {1, 1, 1, 1});
     scenes::unlock::lock(e, content, 8, {500, 350}, {400, 500});
 
@@ -37,4 +39,4 @@ void buildAdsPreview(Engine& e) {
 
 const scenes::SceneRegistration reg("AdsPreview", buildAdsPreview);
 
-} // namespace
+}  // namespace

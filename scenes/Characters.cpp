@@ -46,7 +46,6 @@ public:
     }
 };
 
-
 using props::bone;
 
 // A visible part: a child carrying the mesh, so scaling it never scales the bone's children
@@ -62,7 +61,9 @@ SceneObject* limb(Engine& e, SceneObject* parent, const char* name, Vec3 a, Vec3
     SceneObject* o = e.createObject(name, parent);
     o->transform().setLocalPosition((a + b) * 0.5f);
     // The capsule's length runs along its own y: turn y onto the limb.
-    o->transform().setLocalRotation(platform::Quat::lookRotation(d.normalized(), std::fabs(d.normalized().y) > 0.99f ? Vec3::forward() : Vec3::up()) *
+    o->transform().setLocalRotation(platform::Quat::lookRotation(d.normalized(), std::fabs(d.normalized().y) > 0.99f
+                                                                                     ? Vec3::forward()
+                                                                                     : Vec3::up()) *
                                     platform::Quat::euler(90, 0, 0));
     o->transform().setLocalScale({width, d.magnitude() / 2, width});
     o->addComponent<platform::MeshRenderer>(Primitive::Capsule, c);
@@ -71,17 +72,21 @@ SceneObject* limb(Engine& e, SceneObject* parent, const char* name, Vec3 a, Vec3
 
 // The drawn bat's tilt in a clip, on its own pivot: the collider keeps the swing's plane.
 const char* const kBatLookPath =
-    "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_R_Shoulder/J_Bip_R_UpperArm/J_Bip_R_LowerArm/J_Bip_R_Hand/Bat/BatLook";
+    "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_R_Shoulder/J_Bip_R_UpperArm/"
+    "J_Bip_R_LowerArm/J_Bip_R_Hand/Bat/BatLook";
 
 // Swing-bone yaw that points the bat along a world heading (the heroine faces +x).
-constexpr float swingYaw(float heading) { return heading - t::kBatterYaw; }
+constexpr float swingYaw(float heading) {
+    return heading - t::kBatterYaw;
+}
 
 // Tilts of the drawn bat (degrees up from the swing's plane): on her shoulder before the
 // greeting, cocked up behind her in the stance, carried up after the follow-through, raised
 // high in joy.
 constexpr float kBatOnShoulder = -72, kBatCocked = -58, kBatCarried = -40, kBatRaised = -85;
 
-std::shared_ptr<AnimationClip> holdBat(std::string name, float length, bool loop, float heading, float tilt = kBatCocked) {
+std::shared_ptr<AnimationClip> holdBat(std::string name, float length, bool loop, float heading,
+                                       float tilt = kBatCocked) {
     auto c = AnimationClip::make(std::move(name), length, loop);
     c->eulerKey(kSwingBonePath, 0, {0, swingYaw(heading), 0});
     c->eulerKey(kBatLookPath, 0, {tilt, 0, 0});
@@ -105,11 +110,11 @@ std::vector<platform::ExpressionClip> heroineExpressions() {
     auto size = [](const char* part, Vec3 scale, Vec3 p = {}) { return ExpressionBinding{part, p, {}, scale}; };
     // The mouth opened to a shape: the lips and the inside stretch, the corners follow.
     auto mouth = [&](const char* name, float wide, float open, float corners) {
-        return platform::ExpressionClip{
-            name,
-            {size("Mouth", {wide, open, 0}, {0, -0.006f * open / 2, 0}),
-             size("MouthInside", {wide * 0.9f, open * 9, 0}, {0, -0.006f * open / 2, 0}),
-             pos("MouthLeft", {0.03f * corners, -0.006f * open / 2, 0}), pos("MouthRight", {-0.03f * corners, -0.006f * open / 2, 0})}};
+        return platform::ExpressionClip{name,
+                                        {size("Mouth", {wide, open, 0}, {0, -0.006f * open / 2, 0}),
+                                         size("MouthInside", {wide * 0.9f, open * 9, 0}, {0, -0.006f * open / 2, 0}),
+                                         pos("MouthLeft", {0.03f * corners, -0.006f * open / 2, 0}),
+                                         pos("MouthRight", {-0.03f * corners, -0.006f * open / 2, 0})}};
     };
     return {
         // A beaming smile: the eyes close into arcs, the mouth widens and opens, the cheeks glow.
@@ -121,9 +126,9 @@ std::vector<platform::ExpressionClip> heroineExpressions() {
           size("LeftCheek", {0.4f, 0.4f, 0}), size("RightCheek", {0.4f, 0.4f, 0})}},
         // Brows pulled down to the middle, narrowed eyes, the mouth tight and turned down.
         {"Angry",
-         {turn("LeftBrow", {0, 0, 30}, {-0.004f, -0.008f, 0.003f}), turn("RightBrow", {0, 0, -30}, {0.004f, -0.008f, 0.003f}),
-          size("LeftEye", {0, -0.35f, 0}), size("RightEye", {0, -0.35f, 0}),
-          size("Mouth", {-0.3f, -0.2f, 0}), pos("MouthLeft", {-0.008f, -0.016f, 0}),
+         {turn("LeftBrow", {0, 0, 30}, {-0.004f, -0.008f, 0.003f}),
+          turn("RightBrow", {0, 0, -30}, {0.004f, -0.008f, 0.003f}), size("LeftEye", {0, -0.35f, 0}),
+          size("RightEye", {0, -0.35f, 0}), size("Mouth", {-0.3f, -0.2f, 0}), pos("MouthLeft", {-0.008f, -0.016f, 0}),
           pos("MouthRight", {0.008f, -0.016f, 0})}},
         // Brows raised in the middle, the eyes lowered, the corners of the mouth down.
         {"Sorrow",
@@ -138,10 +143,10 @@ std::vector<platform::ExpressionClip> heroineExpressions() {
           size("LeftCheek", {0.6f, 0.6f, 0}), size("RightCheek", {0.6f, 0.6f, 0})}},
         // Eyes wide, brows high, the mouth a round "oh".
         {"Surprised",
-         {size("LeftEye", {0.35f, 0.3f, 0}), size("RightEye", {0.35f, 0.3f, 0}),
-          pos("LeftBrow", {0, 0.018f, 0.01f}), pos("RightBrow", {0, 0.018f, 0.01f}),
-          size("Mouth", {-0.45f, 1.8f, 0}, {0, -0.006f, 0}), size("MouthInside", {-0.5f, 12, 0}, {0, -0.006f, 0}),
-          size("MouthLeft", {-1, -1, -1}, {-0.02f, -0.01f, 0}), size("MouthRight", {-1, -1, -1}, {0.02f, -0.01f, 0})}},
+         {size("LeftEye", {0.35f, 0.3f, 0}), size("RightEye", {0.35f, 0.3f, 0}), pos("LeftBrow", {0, 0.018f, 0.01f}),
+          pos("RightBrow", {0, 0.018f, 0.01f}), size("Mouth", {-0.45f, 1.8f, 0}, {0, -0.006f, 0}),
+          size("MouthInside", {-0.5f, 12, 0}, {0, -0.006f, 0}), size("MouthLeft", {-1, -1, -1}, {-0.02f, -0.01f, 0}),
+          size("MouthRight", {-1, -1, -1}, {0.02f, -0.01f, 0})}},
         {"Blink", {size("LeftEye", {0, -0.9f, 0}), size("RightEye", {0, -0.9f, 0})}},
         // The lip shapes, in the lip sync's order: how wide, how open, the corners in or out.
         mouth("A", 0.1f, 2.2f, 0.1f),
@@ -182,20 +187,26 @@ std::shared_ptr<AnimatorController> heroineController() {
         .eulerKey(head, 0.5f, {20, -30, 0})
         .eulerKey(head, 1.0f, {0, -30, 0})
         .eulerKey(head, 1.6f, {0, 0, 0});
-    ok->floatKey("", "Joy", 0, 0).floatKey("", "Joy", 0.3f, 100).floatKey("", "Joy", 1.5f, 100).floatKey("", "Joy", t::kIntroSeconds, 0);
+    ok->floatKey("", "Joy", 0, 0)
+        .floatKey("", "Joy", 0.3f, 100)
+        .floatKey("", "Joy", 1.5f, 100)
+        .floatKey("", "Joy", t::kIntroSeconds, 0);
     ok->event(t::kIntroShoutAt, "Shout");
     ok->event(t::kIntroStartingAt, "Starting");
 
     // Batting stance, breathing.
     auto idle = holdBat("Idle", 2.0f, true, rest);
-    idle->positionKey(hips, 0, {0, 0.75f, 0}).positionKey(hips, 1.0f, {0, 0.73f, 0}).positionKey(hips, 2.0f, {0, 0.75f, 0});
+    idle->positionKey(hips, 0, {0, 0.75f, 0})
+        .positionKey(hips, 1.0f, {0, 0.73f, 0})
+        .positionKey(hips, 2.0f, {0, 0.75f, 0});
     blinks(*idle);
 
     // The swing: the upper body turns the bat from behind her, across the pitch line, to the
     // front in 0.3 s (a middle key keeps the turn on the short way), then follows through.
     auto swing = AnimationClip::make("Swing", t::kSwingSeconds, false);
     swing->eulerKey(kSwingBonePath, 0, {0, swingYaw(t::swingHeading(0)), 0})
-        .eulerKey(kSwingBonePath, t::kSwingSweepSeconds / 2, {0, swingYaw(t::swingHeading(t::kSwingSweepSeconds / 2)), 0})
+        .eulerKey(kSwingBonePath, t::kSwingSweepSeconds / 2,
+                  {0, swingYaw(t::swingHeading(t::kSwingSweepSeconds / 2)), 0})
         .eulerKey(kSwingBonePath, t::kSwingSweepSeconds, {0, swingYaw(t::swingHeading(t::kSwingSweepSeconds)), 0})
         .eulerKey(kSwingBonePath, t::kSwingSeconds, {0, swingYaw(follow), 0});
     // The drawn bat comes down into the swing's plane in its first frames, behind her, well
@@ -212,14 +223,20 @@ std::shared_ptr<AnimatorController> heroineController() {
     auto joy = holdBat("Joy", 0.6f, true, 90, kBatRaised);
     joy->floatKey("", "Joy", 0, 100);
     // Small hops, so her face stays in the face view's flight framing.
-    joy->positionKey(hips, 0, {0, 0.75f, 0}).positionKey(hips, 0.3f, {0, 0.85f, 0}).positionKey(hips, 0.6f, {0, 0.75f, 0});
+    joy->positionKey(hips, 0, {0, 0.75f, 0})
+        .positionKey(hips, 0.3f, {0, 0.85f, 0})
+        .positionKey(hips, 0.6f, {0, 0.75f, 0});
     auto jump = holdBat("Jump", 0.6f, false, rest);
-    jump->positionKey(hips, 0, {0, 0.75f, 0}).positionKey(hips, 0.3f, {0, 1.05f, 0}).positionKey(hips, 0.6f, {0, 0.75f, 0});
+    jump->positionKey(hips, 0, {0, 0.75f, 0})
+        .positionKey(hips, 0.3f, {0, 1.05f, 0})
+        .positionKey(hips, 0.6f, {0, 0.75f, 0});
     auto pose = holdBat("Pose", 0.8f, false, 60);
     pose->eulerKey(head, 0, {0, 0, 15}).eulerKey(head, 0.8f, {0, 0, 15});
     pose->floatKey("", "Fun", 0, 100);
     auto pitching = holdBat("Pitching", 0.8f, false, rest);
-    pitching->eulerKey("J_Bip_L_UpperArm", 0, {0, 0, 0}).eulerKey("J_Bip_L_UpperArm", 0.4f, {-160, 0, 0}).eulerKey("J_Bip_L_UpperArm", 0.8f, {0, 0, 0});
+    pitching->eulerKey("J_Bip_L_UpperArm", 0, {0, 0, 0})
+        .eulerKey("J_Bip_L_UpperArm", 0.4f, {-160, 0, 0})
+        .eulerKey("J_Bip_L_UpperArm", 0.8f, {0, 0, 0});
 
     c->addState("Ready", ready);
     c->addState("Ok", ok);
@@ -311,7 +328,9 @@ std::shared_ptr<AnimatorController> pitcherController(bool turnFigureOnly) {
         run->eulerKey("Root", 0, {0, 0, 0});
     else
         run->eulerKey("", 0, {0, 270, 0});
-    run->eulerKey(arm, 0, {-50, 0, 0}).eulerKey(arm, t::kRunStrideSeconds / 2, {50, 0, 0}).eulerKey(arm, t::kRunStrideSeconds, {-50, 0, 0});
+    run->eulerKey(arm, 0, {-50, 0, 0})
+        .eulerKey(arm, t::kRunStrideSeconds / 2, {50, 0, 0})
+        .eulerKey(arm, t::kRunStrideSeconds, {-50, 0, 0});
 
     c->addState("Idle", idle);
     c->addState("Pit", pit);
@@ -332,7 +351,8 @@ void addFace(Engine& e, SceneObject* heroine, platform::AudioSource* voice) {
     // at the channels of the lip shapes ("A" .. "O", in the expression list's order).
     auto* lips = e.createObject("LipSync", heroine)->addComponent<platform::LipSyncMorphTarget>();
     lips->setSource(voice);
-    for (std::size_t v = 0; v < platform::kVisemes.size(); ++v) lips->visemeToBlendTargets[v] = proxy->clipIndex(platform::kVisemes[v]);
+    for (std::size_t v = 0; v < platform::kVisemes.size(); ++v)
+        lips->visemeToBlendTargets[v] = proxy->clipIndex(platform::kVisemes[v]);
     lips->setEnabled(false);
     heroine->addComponent<game::BlendShapeAnimationController>()->lipSyncTarget = true;
 }
@@ -366,8 +386,10 @@ SceneObject* buildHeroine(Engine& e, HeroineOptions options) {
     part(e, head, "HairTie", Primitive::Sphere, {0.95f, 0.3f, 0.45f, 1}, {0, 0.17f, -0.15f}, {0.07f, 0.07f, 0.07f});
     part(e, head, "LeftEye", Primitive::Sphere, eyes, {0.045f, 0.145f, 0.115f}, {0.035f, 0.055f, 0.03f});
     part(e, head, "RightEye", Primitive::Sphere, eyes, {-0.045f, 0.145f, 0.115f}, {0.035f, 0.055f, 0.03f});
-    part(e, head, "LeftCheek", Primitive::Sphere, {1.0f, 0.6f, 0.65f, 1}, {0.07f, 0.09f, 0.102f}, {0.04f, 0.025f, 0.02f});
-    part(e, head, "RightCheek", Primitive::Sphere, {1.0f, 0.6f, 0.65f, 1}, {-0.07f, 0.09f, 0.102f}, {0.04f, 0.025f, 0.02f});
+    part(e, head, "LeftCheek", Primitive::Sphere, {1.0f, 0.6f, 0.65f, 1}, {0.07f, 0.09f, 0.102f},
+         {0.04f, 0.025f, 0.02f});
+    part(e, head, "RightCheek", Primitive::Sphere, {1.0f, 0.6f, 0.65f, 1}, {-0.07f, 0.09f, 0.102f},
+         {0.04f, 0.025f, 0.02f});
     const Color lips{0.8f, 0.12f, 0.18f, 1};
     part(e, head, "Mouth", Primitive::Sphere, lips, {0, 0.066f, 0.115f}, {0.05f, 0.018f, 0.02f});
     part(e, head, "MouthLeft", Primitive::Sphere, lips, {0.03f, 0.075f, 0.114f}, {0.022f, 0.016f, 0.02f});
@@ -377,8 +399,10 @@ SceneObject* buildHeroine(Engine& e, HeroineOptions options) {
     part(e, head, "LeftBrow", Primitive::Sphere, hair, {0.05f, 0.19f, 0.106f}, {0.05f, 0.012f, 0.014f}, {0, 0, -6});
     part(e, head, "RightBrow", Primitive::Sphere, hair, {-0.05f, 0.19f, 0.106f}, {0.05f, 0.012f, 0.014f}, {0, 0, 6});
     for (const char* eye : {"LeftEye", "RightEye"})
-        part(e, head->child(eye), "Glint", Primitive::Sphere, Color::white(), {0.18f, 0.2f, 0.45f}, {0.32f, 0.28f, 0.2f});
-    part(e, head, "MouthInside", Primitive::Sphere, {0.35f, 0.05f, 0.08f, 1}, {0, 0.066f, 0.121f}, {0.04f, 0.003f, 0.012f});
+        part(e, head->child(eye), "Glint", Primitive::Sphere, Color::white(), {0.18f, 0.2f, 0.45f},
+             {0.32f, 0.28f, 0.2f});
+    part(e, head, "MouthInside", Primitive::Sphere, {0.35f, 0.05f, 0.08f, 1}, {0, 0.066f, 0.121f},
+         {0.04f, 0.003f, 0.012f});
 
     // The five hats sit on the top of her head, hidden until the driver puts on the worn one.
     // Each is an unscaled holder with its parts, so a brim, a band or a peak keeps its shape.
@@ -436,7 +460,8 @@ SceneObject* buildHeroine(Engine& e, HeroineOptions options) {
         const Vec3 elbow = grip * 0.5f + Vec3{0, -0.06f, 0.2f};
         limb(e, lShoulder, "LeftArm", {0, -0.02f, 0}, elbow, 0.08f, skin);
         limb(e, lShoulder, "LeftForearm", elbow, grip + Vec3{0.05f, 0, 0.02f}, 0.07f, skin);
-        part(e, lShoulder, "LeftHand", Primitive::Sphere, skin, grip + Vec3{0.04f, 0.01f, 0.03f}, {0.08f, 0.08f, 0.08f});
+        part(e, lShoulder, "LeftHand", Primitive::Sphere, skin, grip + Vec3{0.04f, 0.01f, 0.03f},
+             {0.08f, 0.08f, 0.08f});
     }
     part(e, rUpper, "RightArm", Primitive::Capsule, skin, {-0.12f, -0.08f, 0.03f}, {0.08f, 0.18f, 0.08f}, {0, 0, -60});
     part(e, rLower, "RightForearm", Primitive::Capsule, skin, {-0.1f, -0.08f, 0}, {0.07f, 0.15f, 0.07f}, {0, 0, -55});
@@ -462,7 +487,8 @@ SceneObject* buildHeroine(Engine& e, HeroineOptions options) {
                                 {{1.0f, 0.8f, 0.1f, 1}, {0.1f, 0.1f, 0.1f, 1}}};
     for (int i = 0; i < 5; ++i) {
         std::string name = i == 0 ? "uniform" : "uniform" + std::to_string(i + 1);
-        SceneObject* u = part(e, h, name.c_str(), Primitive::Box, uniforms[i].body, {0, 1.05f, 0}, {0.32f, 0.36f, 0.2f});
+        SceneObject* u =
+            part(e, h, name.c_str(), Primitive::Box, uniforms[i].body, {0, 1.05f, 0}, {0.32f, 0.36f, 0.2f});
         part(e, u, "Collar", Primitive::Box, uniforms[i].trim, {0, 0.45f, 0}, {1.04f, 0.1f, 1.04f});
         part(e, u, "Belt", Primitive::Box, uniforms[i].trim, {0, -0.44f, 0}, {1.04f, 0.12f, 1.04f});
         part(e, u, "Badge", Primitive::Box, uniforms[i].trim, {0.22f, 0.18f, 0.5f}, {0.25f, 0.2f, 0.06f});
@@ -533,7 +559,8 @@ SceneObject* buildPitcher(Engine& e) {
     part(e, chest, "Body", Primitive::Box, uniform, {0, 0, 0}, {0.4f, 0.5f, 0.22f});
     part(e, head, "Face", Primitive::Sphere, skin, {0, 0.05f, 0}, {0.28f, 0.3f, 0.28f});
     part(e, head, "LeftEye", Primitive::Sphere, {0.1f, 0.1f, 0.1f, 1}, {0.05f, 0.07f, 0.125f}, {0.035f, 0.045f, 0.03f});
-    part(e, head, "RightEye", Primitive::Sphere, {0.1f, 0.1f, 0.1f, 1}, {-0.05f, 0.07f, 0.125f}, {0.035f, 0.045f, 0.03f});
+    part(e, head, "RightEye", Primitive::Sphere, {0.1f, 0.1f, 0.1f, 1}, {-0.05f, 0.07f, 0.125f},
+         {0.035f, 0.045f, 0.03f});
     // A red cap with its peak to the front (the pitcher's own +z faces the batter).
     const Color capColour{0.85f, 0.15f, 0.12f, 1};
     part(e, head, "Cap", Primitive::Sphere, capColour, {0, 0.12f, 0.0f}, {0.3f, 0.18f, 0.31f});
@@ -544,7 +571,8 @@ SceneObject* buildPitcher(Engine& e) {
     part(e, arm, "Hand", Primitive::Sphere, skin, {0, -0.52f, 0}, {0.09f, 0.09f, 0.09f});
     // The glove on the other hand: a big brown mitt, held up in front of the chest at rest.
     part(e, gloveArm, "GloveArm", Primitive::Capsule, uniform, {0, -0.12f, 0.1f}, {0.1f, 0.18f, 0.1f}, {50, 0, 0});
-    part(e, gloveArm, "Glove", Primitive::Sphere, {0.55f, 0.3f, 0.12f, 1}, {0.02f, -0.08f, 0.24f}, {0.2f, 0.22f, 0.12f});
+    part(e, gloveArm, "Glove", Primitive::Sphere, {0.55f, 0.3f, 0.12f, 1}, {0.02f, -0.08f, 0.24f},
+         {0.2f, 0.22f, 0.12f});
 
     // The ball rests in the pitcher's hand, hidden until the release.
     SceneObject* ball = e.createObject("Sphere", p);

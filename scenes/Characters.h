@@ -19,10 +19,12 @@ class AudioSource;
 namespace scenes {
 
 // Bone path from the heroine to her head, as the home screen and the stages expect it.
-inline constexpr const char* kHeadPath = "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_C_Neck/J_Bip_C_Head";
+inline constexpr const char* kHeadPath =
+    "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_C_Neck/J_Bip_C_Head";
 // The bone the swing turns: the bat turns with her hands about the vertical through them.
 inline constexpr const char* kSwingBonePath =
-    "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_R_Shoulder/J_Bip_R_UpperArm/J_Bip_R_LowerArm/J_Bip_R_Hand";
+    "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_R_Shoulder/J_Bip_R_UpperArm/"
+    "J_Bip_R_LowerArm/J_Bip_R_Hand";
 
 // The heroine's controller: "Ready" (before the intro) -> "Ok" (the greeting, raising `Shout`
 // and `Starting`) -> "Idle"; "Swing" (0.4 s, raising `ElaseCollider`), "Rest", "Joy", "Jump",

@@ -54,7 +54,7 @@ SceneObject* box(platform::Engine& e, const std::string& name, Vec3 foot, Vec3 s
 // three blocks rather than lines through it, so a landing among them does not spend the whole
 // debris pool at once.
 SceneObject* unitBox(platform::Engine& e, const std::string& name, Vec3 foot, Vec3 size, Color colour,
-                   SceneObject* parent) {
+                     SceneObject* parent) {
     SceneObject* o = e.createObject(name, parent);
     o->transform().setPosition({foot.x, foot.y + size.y / 2, foot.z});
     o->transform().setLocalScale(size);
@@ -79,7 +79,8 @@ void office(platform::Engine& e, const std::string& id, Vec3 foot, Vec3 size, Co
     SceneObject* block = e.createObject("CityBlock_" + id, parent);
     block->transform().setPosition({foot.x, foot.y + size.y / 2, foot.z});
     block->transform().setLocalScale(size);
-    facades::office(*block->addComponent<platform::MeshRenderer>(platform::Primitive::Box, colour), n % 2 ? 2.2f : 2.8f);
+    facades::office(*block->addComponent<platform::MeshRenderer>(platform::Primitive::Box, colour),
+                    n % 2 ? 2.2f : 2.8f);
     // Every other tower has a machine room on its roof, the odd one a water tank.
     if (n % 2 == 0) facades::rooftop(e, block, size, {3.5f, 2, 3}, {1, -1}, {0.55f, 0.56f, 0.6f, 1});
     if (n % 5 == 0) facades::rooftop(e, block, size, {1.6f, 2.6f, 1.6f}, {-2.2f, 2}, {0.45f, 0.3f, 0.22f, 1});
@@ -119,7 +120,7 @@ bool onLandingGround(float x, float z) {
     return angle >= 22 && angle <= 37 && r >= 140 && r <= 290;
 }
 
-} // namespace
+}  // namespace
 
 void buildCity(platform::Engine& e) {
     SceneObject* city = e.createObject("City");
@@ -189,7 +190,8 @@ void buildCity(platform::Engine& e) {
     for (int i = 0; i < 4; ++i) {
         const float x = i % 2 ? 24.0f : -24.0f;
         const float z = i < 2 ? 140.0f : 262.0f;
-        SceneObject* tower = box(e, "sentinel_tower_" + std::to_string(i + 1), {x, 0, z}, {4, 36, 4}, kDark, city, &walls);
+        SceneObject* tower =
+            box(e, "sentinel_tower_" + std::to_string(i + 1), {x, 0, z}, {4, 36, 4}, kDark, city, &walls);
         facades::stone(*walls);
         facades::spire(e, tower, {4, 36, 4}, 5, facades::kRoofSlate);
     }
@@ -198,8 +200,9 @@ void buildCity(platform::Engine& e) {
                 {2, 7, 2}, kBronze, city);
 
     // Scenery: seen and met, never a target.
-    unitBox(e, "Avenue", {0, -0.05f, 160}, {10, 0.1f, 320}, kAsphalt, city)->getComponent<platform::MeshRenderer>()->outline =
-        false;
+    unitBox(e, "Avenue", {0, -0.05f, 160}, {10, 0.1f, 320}, kAsphalt, city)
+        ->getComponent<platform::MeshRenderer>()
+        ->outline = false;
     for (int i = 0; i < 12; ++i) {
         const float side = i % 2 ? 7.0f : -7.0f;
         unitBox(e, "Streetlamp_" + std::to_string(i + 1), {side, 0, 20.0f + 16.0f * static_cast<float>(i / 2)},
@@ -217,8 +220,8 @@ void buildCity(platform::Engine& e) {
 
     // Two old towers on the edge of town fall apart by themselves early in the play.
     for (int i = 0; i < 2; ++i) {
-        SceneObject* ruin = box(e, "OldTower_" + std::to_string(i + 1), {i ? 40.0f : -40.0f, 0, 300.0f},
-                                {3, 12, 3}, kStone, city, &walls);
+        SceneObject* ruin = box(e, "OldTower_" + std::to_string(i + 1), {i ? 40.0f : -40.0f, 0, 300.0f}, {3, 12, 3},
+                                kStone, city, &walls);
         facades::stone(*walls);
         ruin->addComponent<game::Building>();
     }
@@ -235,4 +238,4 @@ StageWorld city() {
 
 static StageRegistration reg("MainScene", city);
 
-} // namespace scenes
+}  // namespace scenes

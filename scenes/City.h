@@ -12,4 +12,4 @@ StageWorld city();
 // Builds the city's objects into the scene being built (its last root is the city).
 void buildCity(platform::Engine& engine);
 
-} // namespace scenes
+}  // namespace scenes

@@ -22,4 +22,4 @@ void mushroom(platform::SceneObject& o);
 // camera (the effect is made 3 units in front of it; its bursts are far beyond).
 void fireworks(platform::SceneObject& o);
 
-} // namespace scenes::looks
+}  // namespace scenes::looks

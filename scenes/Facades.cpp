@@ -20,7 +20,9 @@ void house(MeshRenderer& walls, float cell, float lit) {
     walls.lit = lit;
 }
 
-void stone(MeshRenderer& walls) { walls.surface = MeshRenderer::Surface::Stone; }
+void stone(MeshRenderer& walls) {
+    walls.surface = MeshRenderer::Surface::Stone;
+}
 
 namespace {
 
@@ -30,8 +32,8 @@ SceneObject* onTop(platform::Engine& e, SceneObject* drawn, Vec3 buildingSize, V
     const Vec3 s = drawn->transform().lossyScale();
     auto inv = [](float v) { return v != 0 ? 1.0f / v : 1.0f; };
     SceneObject* part = e.createObject("Roof", drawn);
-    part->transform().setLocalPosition({centreFromRoof.x * inv(s.x), (buildingSize.y / 2 + centreFromRoof.y) * inv(s.y),
-                                        centreFromRoof.z * inv(s.z)});
+    part->transform().setLocalPosition(
+        {centreFromRoof.x * inv(s.x), (buildingSize.y / 2 + centreFromRoof.y) * inv(s.y), centreFromRoof.z * inv(s.z)});
     // A part turned under a scaled parent would be sheared: only an unscaled one turns.
     const bool scaled = s.x != 1 || s.y != 1 || s.z != 1;
     if (!scaled) part->transform().setLocalEulerAngles({0, yaw, 0});
@@ -40,12 +42,13 @@ SceneObject* onTop(platform::Engine& e, SceneObject* drawn, Vec3 buildingSize, V
     return part;
 }
 
-} // namespace
+}  // namespace
 
 SceneObject* gableRoof(platform::Engine& e, SceneObject* drawn, Vec3 size, float height, Color colour, bool alongZ) {
     const float eaves = 0.5f;
     const bool turn = alongZ && drawn->transform().lossyScale() == Vec3{1, 1, 1};
-    const Vec3 roof = turn ? Vec3{size.z + eaves, height, size.x + eaves} : Vec3{size.x + eaves, height, size.z + eaves};
+    const Vec3 roof =
+        turn ? Vec3{size.z + eaves, height, size.x + eaves} : Vec3{size.x + eaves, height, size.z + eaves};
     return onTop(e, drawn, size, roof, {0, height / 2, 0}, Primitive::Prism, colour, turn ? 90.0f : 0.0f);
 }
 
@@ -53,8 +56,9 @@ SceneObject* spire(platform::Engine& e, SceneObject* drawn, Vec3 size, float hei
     return onTop(e, drawn, size, {size.x * 1.1f, height, size.z * 1.1f}, {0, height / 2, 0}, Primitive::Cone, colour);
 }
 
-SceneObject* rooftop(platform::Engine& e, SceneObject* drawn, Vec3 size, Vec3 partSize, platform::Vec2 at, Color colour) {
+SceneObject* rooftop(platform::Engine& e, SceneObject* drawn, Vec3 size, Vec3 partSize, platform::Vec2 at,
+                     Color colour) {
     return onTop(e, drawn, size, partSize, {at.x, partSize.y / 2, at.y}, Primitive::Box, colour);
 }
 
-} // namespace scenes::facades
+}  // namespace scenes::facades

@@ -45,4 +45,4 @@ platform::SceneObject* spire(platform::Engine& e, platform::SceneObject* drawn, 
 platform::SceneObject* rooftop(platform::Engine& e, platform::SceneObject* drawn, platform::Vec3 size,
                                platform::Vec3 partSize, platform::Vec2 at, platform::Color colour);
 
-} // namespace scenes::facades
+}  // namespace scenes::facades

@@ -370,8 +370,8 @@ void buildHats(Engine& e, SceneObject* canvas, WornFrames* worn) {
          [](SceneObject* o) -> game::HatButton* { return wireClick<game::ButtonChristmasHat>(o); }},
     };
     for (int i = 0; i < 6; ++i) {
-        SceneObject* b = scenes::kit::iconButton(e, canvas, hats[i].name, {130, 1530 - 166.0f * static_cast<float>(i)}, {170, 160},
-                                    hats[i].picture);
+        SceneObject* b = scenes::kit::iconButton(e, canvas, hats[i].name, {130, 1530 - 166.0f * static_cast<float>(i)},
+                                                 {170, 160}, hats[i].picture);
         hats[i].wire(b);
         worn->hats.emplace_back(b);
     }

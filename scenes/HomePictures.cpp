@@ -72,10 +72,12 @@ void drawLogoMark(PictureCanvas& c) {
     const float inner = r * 0.88f;
     for (int y = static_cast<int>(cy - inner); y < static_cast<int>(cy + inner); ++y) {
         const float t = (static_cast<float>(y) - (cy - inner)) / (2 * inner);
-        const float half = std::sqrt(std::max(0.0f, inner * inner - (static_cast<float>(y) - cy) * (static_cast<float>(y) - cy)));
+        const float half =
+            std::sqrt(std::max(0.0f, inner * inner - (static_cast<float>(y) - cy) * (static_cast<float>(y) - cy)));
         const Color top = rgb(0x1e1b4b), bottom = rgb(0xf97316);
         const float k = std::clamp((t - 0.25f) / 0.6f, 0.0f, 1.0f);
-        const Color col{top.r + (bottom.r - top.r) * k, top.g + (bottom.g - top.g) * k, top.b + (bottom.b - top.b) * k, 1};
+        const Color col{top.r + (bottom.r - top.r) * k, top.g + (bottom.g - top.g) * k, top.b + (bottom.b - top.b) * k,
+                        1};
         c.rect(cx - half, static_cast<float>(y), half * 2, 1, col);
     }
     for (int i = 0; i < 30; ++i) {
@@ -99,7 +101,8 @@ void drawLogoMark(PictureCanvas& c) {
             if (row == 1)
                 for (float wy = base - bh + 8 * s; wy < bottom - 8 * s; wy += 13 * s)
                     for (float wx = x + 5 * s; wx < x + bw - 8 * s; wx += 10 * s)
-                        if (hash(static_cast<int>(wx * 5 + wy * 11)) > 0.5f) c.rect(wx, wy, 4 * s, 6 * s, rgb(0xffd966));
+                        if (hash(static_cast<int>(wx * 5 + wy * 11)) > 0.5f)
+                            c.rect(wx, wy, 4 * s, 6 * s, rgb(0xffd966));
             x += bw + 6 * s;
         }
     }
@@ -159,7 +162,8 @@ void drawTitleBack(PictureCanvas& c) {
         const float t0 = static_cast<float>(i) / 24, t1 = static_cast<float>(i + 1) / 24;
         auto bez = [&](float t) {
             const float u = 1 - t;
-            return Vec2{u * u * from.x + 2 * u * t * mid.x + t * t * to.x, u * u * from.y + 2 * u * t * mid.y + t * t * to.y};
+            return Vec2{u * u * from.x + 2 * u * t * mid.x + t * t * to.x,
+                        u * u * from.y + 2 * u * t * mid.y + t * t * to.y};
         };
         c.line(bez(t0), bez(t1), (4 + 30 * t1) * s, rgb(0xf97316, 0.25f + 0.4f * t1));
         c.line(bez(t0), bez(t1), (2 + 14 * t1) * s, rgb(0xfde047, 0.3f + 0.5f * t1));
@@ -303,8 +307,12 @@ const PictureRegistration kIconClose("IconClose", 96, 96, [](PictureCanvas& c) {
 // the system font at any size.
 using Sign = void (*)(PictureCanvas&, float, float, float, Color);
 
-void signBall(PictureCanvas& c, float x, float y, float r, Color) { baseball(c, x, y, r); }
-void signStar(PictureCanvas& c, float x, float y, float r, Color col) { c.polygon(star(x, y, r, r * 0.45f, 5), col); }
+void signBall(PictureCanvas& c, float x, float y, float r, Color) {
+    baseball(c, x, y, r);
+}
+void signStar(PictureCanvas& c, float x, float y, float r, Color col) {
+    c.polygon(star(x, y, r, r * 0.45f, 5), col);
+}
 void signHeart(PictureCanvas& c, float x, float y, float r, Color col) {
     c.disc(x - r * 0.45f, y - r * 0.2f, r * 0.5f, col);
     c.disc(x + r * 0.45f, y - r * 0.2f, r * 0.5f, col);
@@ -316,20 +324,32 @@ void signNote(PictureCanvas& c, float x, float y, float r, Color col) {
     c.line({x - r * 0.05f, y - r * 0.75f}, {x + r * 0.55f, y - r * 0.4f}, r * 0.16f, col);
 }
 void signFlame(PictureCanvas& c, float x, float y, float r, Color) {
-    c.polygon({{x, y - r}, {x + r * 0.7f, y + r * 0.1f}, {x + r * 0.5f, y + r * 0.8f}, {x - r * 0.5f, y + r * 0.8f},
+    c.polygon({{x, y - r},
+               {x + r * 0.7f, y + r * 0.1f},
+               {x + r * 0.5f, y + r * 0.8f},
+               {x - r * 0.5f, y + r * 0.8f},
                {x - r * 0.7f, y + r * 0.1f}},
               rgb(0xf97316));
     c.polygon({{x, y - r * 0.3f}, {x + r * 0.35f, y + r * 0.3f}, {x, y + r * 0.8f}, {x - r * 0.35f, y + r * 0.3f}},
               rgb(0xfde047));
 }
 void signBolt(PictureCanvas& c, float x, float y, float r, Color) {
-    c.polygon({{x + r * 0.2f, y - r}, {x - r * 0.6f, y + r * 0.15f}, {x - r * 0.05f, y + r * 0.15f}, {x - r * 0.25f, y + r},
-               {x + r * 0.6f, y - r * 0.2f}, {x + r * 0.05f, y - r * 0.2f}},
+    c.polygon({{x + r * 0.2f, y - r},
+               {x - r * 0.6f, y + r * 0.15f},
+               {x - r * 0.05f, y + r * 0.15f},
+               {x - r * 0.25f, y + r},
+               {x + r * 0.6f, y - r * 0.2f},
+               {x + r * 0.05f, y - r * 0.2f}},
               rgb(0xfacc15));
 }
 void signCrown(PictureCanvas& c, float x, float y, float r, Color) {
-    c.polygon({{x - r, y + r * 0.6f}, {x - r, y - r * 0.5f}, {x - r * 0.45f, y}, {x, y - r * 0.8f}, {x + r * 0.45f, y},
-               {x + r, y - r * 0.5f}, {x + r, y + r * 0.6f}},
+    c.polygon({{x - r, y + r * 0.6f},
+               {x - r, y - r * 0.5f},
+               {x - r * 0.45f, y},
+               {x, y - r * 0.8f},
+               {x + r * 0.45f, y},
+               {x + r, y - r * 0.5f},
+               {x + r, y + r * 0.6f}},
               rgb(0xf59e0b));
     c.disc(x, y - r * 0.8f, r * 0.16f, rgb(0xef4444));
 }
@@ -349,7 +369,7 @@ void signSparkle(PictureCanvas& c, float x, float y, float r, Color col) {
     c.polygon(star(x, y, r, r * 0.2f, 4), col);
     c.polygon(star(x + r * 0.7f, y - r * 0.6f, r * 0.4f, r * 0.1f, 4), col);
 }
-constexpr Sign kSigns[10] = {signBall, signStar, signHeart, signNote, signFlame,
+constexpr Sign kSigns[10] = {signBall, signStar,  signHeart, signNote, signFlame,
                              signBolt, signCrown, signSun,   signBat,  signSparkle};
 
 void bubble(PictureCanvas& c, bool tailLeft, Color rim, Color tint, int k) {
@@ -379,9 +399,9 @@ struct Bubbles {
             registry.registerPicture("BatterWord" + std::to_string(k + 1), 380, 200, [k, batterRim](PictureCanvas& c) {
                 bubble(c, true, batterRim, rgb(0xfce7f3, 0.8f), k);
             });
-            registry.registerPicture("PitcherWord" + std::to_string(k + 1), 380, 200, [k, pitcherRim](PictureCanvas& c) {
-                bubble(c, false, pitcherRim, rgb(0xdbeafe, 0.8f), k);
-            });
+            registry.registerPicture(
+                "PitcherWord" + std::to_string(k + 1), 380, 200,
+                [k, pitcherRim](PictureCanvas& c) { bubble(c, false, pitcherRim, rgb(0xdbeafe, 0.8f), k); });
         }
     }
 } kBubbles;
@@ -418,14 +438,17 @@ void profileBack(PictureCanvas& c, Color a, Color b, Color mark, int seed) {
     }
     for (int i = 0; i < 14; ++i) {
         const float x = hash(seed + i) * W, y = hash(seed + i + 30) * H, r = 6 + hash(seed + i + 60) * 10;
-        if (i % 3 == 0) c.ring(x, y, r, 2, rgb(0xffffff, 0.25f));
-        else c.polygon(star(x, y, r, r * 0.45f, 5, hash(i) * 2), mark);
+        if (i % 3 == 0)
+            c.ring(x, y, r, 2, rgb(0xffffff, 0.25f));
+        else
+            c.polygon(star(x, y, r, r * 0.45f, 5, hash(i) * 2), mark);
     }
     // Bunting across the top, and the field's green hill with its diamond at the bottom.
     for (int i = 0; i < 9; ++i) {
         const float x = static_cast<float>(i) * W / 8;
         const Color flag = i % 3 == 0 ? rgb(0xffffff, 0.85f) : i % 3 == 1 ? rgb(0xfde047, 0.85f) : rgb(0x1e3a8a, 0.75f);
-        c.polygon({{x - 14, 18 + 6 * std::sin(x * 0.05f)}, {x + 14, 20 + 6 * std::sin(x * 0.05f + 0.4f)}, {x, 48}}, flag);
+        c.polygon({{x - 14, 18 + 6 * std::sin(x * 0.05f)}, {x + 14, 20 + 6 * std::sin(x * 0.05f + 0.4f)}, {x, 48}},
+                  flag);
     }
     arc(c, W * 0.5f, -60, W * 0.75f, 0.55f, 2.6f, 2, rgb(0xffffff, 0.6f), 24);
     c.ellipse(W * 0.5f, H * 1.02f, W * 0.9f, H * 0.16f, rgb(0x3f9b46));
@@ -460,4 +483,4 @@ const PictureRegistration kProfileCard("ProfileCard", 300, 220, [](PictureCanvas
     c.polygon(star(268, 20, 10, 4, 5), rgb(0xfde047));
 });
 
-} // namespace
+}  // namespace

@@ -87,7 +87,7 @@ SceneObject* block(Engine& e, const char* name, Primitive p, Color c, Vec3 posit
     return o;
 }
 
-} // namespace
+}  // namespace
 
 std::shared_ptr<AnimatorController> homeHeroineController() {
     auto c = AnimatorController::make("HomeHeroine");
@@ -132,20 +132,29 @@ std::shared_ptr<AnimatorController> profileHeroineController() {
     blinks(*idle);
     walk->floatKey("", "Fun", 0, 60);
     run->floatKey("", "Fun", 0, 60);
-    bowClip->floatKey("", "Joy", 0, 0).floatKey("", "Joy", 0.4f, 100).floatKey("", "Joy", 1.2f, 100).floatKey("", "Joy", 1.6f, 0);
+    bowClip->floatKey("", "Joy", 0, 0)
+        .floatKey("", "Joy", 0.4f, 100)
+        .floatKey("", "Joy", 1.2f, 100)
+        .floatKey("", "Joy", 1.6f, 0);
     return profileController("ProfileHeroine", idle, walk, run, bowClip);
 }
 
 std::shared_ptr<AnimatorController> profilePitcherController() {
     constexpr float hips = 0.8f;
     auto idle = AnimationClip::make("Idle", 2.0f, true);
-    idle->eulerKey(kPitcherArm, 0, {0, 0, 0}).eulerKey(kPitcherArm, 1.0f, {-8, 0, 0}).eulerKey(kPitcherArm, 2.0f, {0, 0, 0});
+    idle->eulerKey(kPitcherArm, 0, {0, 0, 0})
+        .eulerKey(kPitcherArm, 1.0f, {-8, 0, 0})
+        .eulerKey(kPitcherArm, 2.0f, {0, 0, 0});
     idle->positionKey(kHips, 0, {0, hips, 0});
     auto walk = steps("Walk", 1.0f, 0, 0.03f, false, hips);
-    walk->eulerKey(kPitcherArm, 0, {0, 0, 0}).eulerKey(kPitcherArm, 0.25f, {30, 0, 0}).eulerKey(kPitcherArm, 0.75f, {-30, 0, 0});
+    walk->eulerKey(kPitcherArm, 0, {0, 0, 0})
+        .eulerKey(kPitcherArm, 0.25f, {30, 0, 0})
+        .eulerKey(kPitcherArm, 0.75f, {-30, 0, 0});
     walk->eulerKey(kPitcherArm, 1.0f, {0, 0, 0});
     auto run = steps("Run", 0.5f, 0, 0.07f, false, hips);
-    run->eulerKey(kPitcherArm, 0, {0, 0, 0}).eulerKey(kPitcherArm, 0.125f, {55, 0, 0}).eulerKey(kPitcherArm, 0.375f, {-55, 0, 0});
+    run->eulerKey(kPitcherArm, 0, {0, 0, 0})
+        .eulerKey(kPitcherArm, 0.125f, {55, 0, 0})
+        .eulerKey(kPitcherArm, 0.375f, {-55, 0, 0});
     run->eulerKey(kPitcherArm, 0.5f, {0, 0, 0}).eulerKey(kSpine, 0, {12, 0, 0});
     return profileController("ProfilePitcher", idle, walk, run, bow(hips));
 }
@@ -197,7 +206,8 @@ void buildBallpark(Engine& e) {
     block(e, "Field", Primitive::Box, grass, {0, -0.5f, -30}, {140, 1, 90});
     // Mown stripes across the outfield.
     for (int i = 0; i < 7; ++i)
-        block(e, "FieldStripe", Primitive::Box, grassDark, {0, -0.49f, -6.0f - 8.0f * static_cast<float>(i)}, {140, 1, 4});
+        block(e, "FieldStripe", Primitive::Box, grassDark, {0, -0.49f, -6.0f - 8.0f * static_cast<float>(i)},
+              {140, 1, 4});
     // Cylinders are two units tall: flattened, they lie on the grass.
     block(e, "Infield", Primitive::Cylinder, dirt, {0, 0.01f, -16}, {22, 0.01f, 14});
     block(e, "InfieldGrass", Primitive::Box, grass, {0, -0.485f, -13}, {8, 1, 8}, {0, 45, 0});
@@ -219,8 +229,8 @@ void buildBallpark(Engine& e) {
             const float back = 44.5f + static_cast<float>(row) * 3.2f;
             const Vec3 seat{std::sin(rad) * back, 3.2f + static_cast<float>(row) * 2.0f, -std::cos(rad) * back + 6};
             const float shade = 0.75f + 0.1f * static_cast<float>(row % 2);
-            block(e, "Stand", Primitive::Box, {shade * 0.8f, shade * 0.85f, shade, 1}, seat,
-                  {7.8f, 2.4f, 3.2f}, {0, -a, 0});
+            block(e, "Stand", Primitive::Box, {shade * 0.8f, shade * 0.85f, shade, 1}, seat, {7.8f, 2.4f, 3.2f},
+                  {0, -a, 0});
         }
     }
     // The crowd: dots of colour along the stands.
@@ -228,8 +238,9 @@ void buildBallpark(Engine& e) {
         const float a = (static_cast<float>(i) / 59.0f - 0.5f) * 108.0f * platform::kPi / 180;
         const int row = i % 4;
         const float back = 44.0f + static_cast<float>(row) * 3.2f;
-        const Color shirt = i % 3 == 0 ? Color{0.9f, 0.3f, 0.3f, 1} : i % 3 == 1 ? Color{0.95f, 0.9f, 0.9f, 1}
-                                                                              : Color{0.3f, 0.45f, 0.9f, 1};
+        const Color shirt = i % 3 == 0   ? Color{0.9f, 0.3f, 0.3f, 1}
+                            : i % 3 == 1 ? Color{0.95f, 0.9f, 0.9f, 1}
+                                         : Color{0.3f, 0.45f, 0.9f, 1};
         block(e, "Fan", Primitive::Sphere, shirt,
               {std::sin(a) * back, 4.6f + static_cast<float>(row) * 2.0f, -std::cos(a) * back + 6}, {0.9f, 0.9f, 0.9f});
     }
@@ -245,4 +256,4 @@ void buildBallpark(Engine& e) {
     }
 }
 
-} // namespace scenes
+}  // namespace scenes

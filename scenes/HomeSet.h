@@ -42,4 +42,4 @@ platform::SceneObject* buildStandingPitcher(platform::Engine& e, platform::Vec3 
 // mound, the outfield wall, the stands and the light towers.
 void buildBallpark(platform::Engine& e);
 
-} // namespace scenes
+}  // namespace scenes

@@ -50,8 +50,8 @@ void drawTitle(PictureCanvas& c) {
         for (int r = 0; r < 6; ++r)
             for (int k = 0; k < 2; ++k)
                 if ((i + r + k) % 3 != 0)
-                    c.rect(x + 10 + static_cast<float>(k) * (w / 2 - 4), H * tops[i] + 12 + static_cast<float>(r) * 22, 8,
-                           10, rgb(0xffd27a, 0.7f));
+                    c.rect(x + 10 + static_cast<float>(k) * (w / 2 - 4), H * tops[i] + 12 + static_cast<float>(r) * 22,
+                           8, 10, rgb(0xffd27a, 0.7f));
     }
     for (int i = 0; i < 14; ++i) {
         const float a = static_cast<float>(i) * 0.45f;
@@ -101,7 +101,7 @@ const PictureRegistration kBanner("HouseAdBanner", 480, 75, drawBanner);
 const PictureRegistration kTitle("HouseAdTitle", 512, 400, drawTitle);
 const PictureRegistration kClose("HouseAdClose", 96, 96, drawClose);
 
-} // namespace
+}  // namespace
 
 namespace scenes {
 
@@ -122,4 +122,4 @@ platform::ads::AdsConfig houseAdsConfig() {
     return config;
 }
 
-} // namespace scenes
+}  // namespace scenes

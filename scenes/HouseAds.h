@@ -9,4 +9,4 @@ namespace scenes {
 
 platform::ads::AdsConfig houseAdsConfig();
 
-} // namespace scenes
+}  // namespace scenes

@@ -46,11 +46,11 @@ void buildLogoScene(Engine& e) {
     auto* fade = logo->addComponent<FadeWithImage>();  // after the logo: it follows this frame's fade
     auto* name = scenes::kit::label(e, logo, "GameName", {360, -110}, {1000, 150}, "BLAST BATTER", 120,
                                     Color{1.0f, 0.85f, 0.3f, 0});
-    auto* kana = scenes::kit::label(e, logo, "GameNameKana", {360, -220}, {1000, 90}, "ブラストバッター", 60,
-                                    Color{1, 1, 1, 0});
+    auto* kana =
+        scenes::kit::label(e, logo, "GameNameKana", {360, -220}, {1000, 90}, "ブラストバッター", 60, Color{1, 1, 1, 0});
     fade->labels = {name, kana};
 }
 
 scenes::SceneRegistration reg("LogoScene", buildLogoScene);
 
-} // namespace
+}  // namespace

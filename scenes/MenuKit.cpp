@@ -36,8 +36,10 @@ SceneObject* settingPanel(Engine& e, SceneObject* parent, Vec2 center) {
     auto* se = kit::wireClick<game::ButtonSE>(sound);
     se->onImage = "onImage";
     se->offImage = "offImage";
-    kit::label(e, panel, "BGMText", {300, 260}, {480, 100}, "MUSIC / 音楽", 48, {1, 1, 1, 1}, platform::TextAlignment::Left);
-    kit::label(e, panel, "SEText", {300, 150}, {480, 100}, "SOUND / 効果音", 48, {1, 1, 1, 1}, platform::TextAlignment::Left);
+    kit::label(e, panel, "BGMText", {300, 260}, {480, 100}, "MUSIC / 音楽", 48, {1, 1, 1, 1},
+               platform::TextAlignment::Left);
+    kit::label(e, panel, "SEText", {300, 150}, {480, 100}, "SOUND / 効果音", 48, {1, 1, 1, 1},
+               platform::TextAlignment::Left);
     return panel;
 }
 
@@ -54,7 +56,8 @@ SceneObject* quitPanel(Engine& e, SceneObject* canvas) {
     SceneObject* card = nullptr;
     SceneObject* panel = overlay(e, canvas, "QuitPanel", "Card", {860, 560}, &card);
     kit::label(e, card, "Text", {430, 420}, {800, 100}, "ゲームを終了しますか？", 60);
-    kit::label(e, card, "TextEnglish", {430, 330}, {800, 70}, "Quit the game?", 44, platform::Color{0.85f, 0.88f, 1, 1});
+    kit::label(e, card, "TextEnglish", {430, 330}, {800, 70}, "Quit the game?", 44,
+               platform::Color{0.85f, 0.88f, 1, 1});
     kit::wireClick<game::ButtonQuit>(kit::button(e, card, "QuitYesButton", {220, 140}, {340, 140}, "はい  YES",
                                                  {"ButtonBase", platform::Color{0.85f, 0.3f, 0.25f, 1}, 52}));
     kit::wireClick<game::ButtonQuit>(kit::button(e, card, "QuitNoButton", {640, 140}, {340, 140}, "いいえ  NO",
@@ -77,7 +80,8 @@ platform::AudioSource* menuMusic(Engine& e, const char* clip) {
 SceneObject* debugButton([[maybe_unused]] Engine& e, [[maybe_unused]] SceneObject* parent,
                          [[maybe_unused]] Vec2 center) {
 #if BB_DEBUG_TOOLS
-    SceneObject* b = kit::button(e, parent, "DebugButton", center, {300, 110}, "DEBUG", {"ButtonBase", {0.55f, 0.2f, 0.6f, 1}, 48});
+    SceneObject* b =
+        kit::button(e, parent, "DebugButton", center, {300, 110}, "DEBUG", {"ButtonBase", {0.55f, 0.2f, 0.6f, 1}, 48});
     kit::wireClick<game::ButtonDebug>(b);
     return b;
 #else
@@ -85,4 +89,4 @@ SceneObject* debugButton([[maybe_unused]] Engine& e, [[maybe_unused]] SceneObjec
 #endif
 }
 
-} // namespace scenes::menu
+}  // namespace scenes::menu

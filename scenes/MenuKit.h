@@ -52,4 +52,4 @@ platform::AudioSource* menuMusic(platform::Engine& e, const char* clip);
 // (nullptr) in others.
 platform::SceneObject* debugButton(platform::Engine& e, platform::SceneObject* parent, platform::Vec2 center);
 
-} // namespace scenes::menu
+}  // namespace scenes::menu

@@ -54,9 +54,11 @@ void drawPrivacyShield(PictureCanvas& c) {
     c.shadow(W * 0.1f, H * 0.18f, W * 0.82f, H * 0.8f, 30, 10, rgb(0x000000, 0.35f));
     c.polygon(shield, rgb(0x2563eb));
     std::vector<Vec2> inner;
-    for (const Vec2& p : shield) inner.push_back({W * 0.5f + (p.x - W * 0.5f) * 0.84f, H * 0.52f + (p.y - H * 0.52f) * 0.84f});
+    for (const Vec2& p : shield)
+        inner.push_back({W * 0.5f + (p.x - W * 0.5f) * 0.84f, H * 0.52f + (p.y - H * 0.52f) * 0.84f});
     c.polygon(inner, rgb(0x60a5fa));
-    c.polygon({{W * 0.5f, H * 0.2f}, {W * 0.82f, H * 0.3f}, {W * 0.78f, H * 0.56f}, {W * 0.5f, H * 0.86f}}, rgb(0xffffff, 0.12f));
+    c.polygon({{W * 0.5f, H * 0.2f}, {W * 0.82f, H * 0.3f}, {W * 0.78f, H * 0.56f}, {W * 0.5f, H * 0.86f}},
+              rgb(0xffffff, 0.12f));
     // The padlock: shackle, body, keyhole.
     c.ring(W * 0.5f, H * 0.45f, W * 0.14f, W * 0.05f, rgb(0xe5e7eb));
     c.rect(W * 0.3f, H * 0.45f, W * 0.4f, H * 0.28f, rgb(0xfacc15), W * 0.04f);
@@ -77,4 +79,4 @@ void drawPrivacyShield(PictureCanvas& c) {
 const PictureRegistration kPrivacyBack("PrivacyBack", 540, 960, drawPrivacyBack);
 const PictureRegistration kPrivacyShield("PrivacyShield", 200, 220, drawPrivacyShield);
 
-} // namespace
+}  // namespace

@@ -64,4 +64,4 @@ inline void starField(platform::PictureCanvas& c, int count, float maxY, int see
     }
 }
 
-} // namespace scenes::pictures
+}  // namespace scenes::pictures

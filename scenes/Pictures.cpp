@@ -50,7 +50,8 @@ void arc(PictureCanvas& c, float cx, float cy, float r, float from, float to, fl
     for (int i = 0; i < steps; ++i) {
         const float a0 = from + (to - from) * static_cast<float>(i) / steps;
         const float a1 = from + (to - from) * static_cast<float>(i + 1) / steps;
-        c.line({cx + std::cos(a0) * r, cy + std::sin(a0) * r}, {cx + std::cos(a1) * r, cy + std::sin(a1) * r}, width, col);
+        c.line({cx + std::cos(a0) * r, cy + std::sin(a0) * r}, {cx + std::cos(a1) * r, cy + std::sin(a1) * r}, width,
+               col);
     }
 }
 
@@ -120,7 +121,8 @@ void drawBayArea(PictureCanvas& c) {
     c.rect(tx + tl * 0.05f, ty - 30 * s, 40 * s, 26 * s, rgb(0xf2f2f2));
     c.rect(tx + tl * 0.07f, ty - 24 * s, 32 * s, 5 * s, rgb(0x2b4f7a));
     c.rect(tx + tl * 0.12f, ty - 48 * s, 8 * s, 20 * s, rgb(0x333333));
-    for (int i = 0; i < 5; ++i) c.ellipse(tx + tl * (0.35f + 0.12f * static_cast<float>(i)), ty - 6 * s, 12 * s, 4 * s, rgb(0x5a5a5a));
+    for (int i = 0; i < 5; ++i)
+        c.ellipse(tx + tl * (0.35f + 0.12f * static_cast<float>(i)), ty - 6 * s, 12 * s, 4 * s, rgb(0x5a5a5a));
     ship(c, W * 0.55f, H * 0.8f, 150 * s, rgb(0x263238), rgb(0xffffff));
     ship(c, W * 0.12f, H * 0.88f, 100 * s, rgb(0x1565c0), rgb(0xfafafa));
     for (int i = 0; i < 14; ++i) {
@@ -166,12 +168,12 @@ void drawZombie(PictureCanvas& c) {
     // The robot in front of the moon.
     const Color k = rgb(0x120f1f);
     const float rx = W * 0.62f, ry = H * 0.72f;
-    c.rect(rx - 30 * s, ry - 110 * s, 60 * s, 40 * s, k, 6 * s);            // head
-    c.line({rx, ry - 110 * s}, {rx, ry - 128 * s}, 3 * s, k);              // antenna
+    c.rect(rx - 30 * s, ry - 110 * s, 60 * s, 40 * s, k, 6 * s);  // head
+    c.line({rx, ry - 110 * s}, {rx, ry - 128 * s}, 3 * s, k);     // antenna
     c.disc(rx, ry - 130 * s, 5 * s, rgb(0xff3b30));
-    c.rect(rx - 14 * s, ry - 98 * s, 10 * s, 6 * s, rgb(0xff3b30));          // eyes
+    c.rect(rx - 14 * s, ry - 98 * s, 10 * s, 6 * s, rgb(0xff3b30));  // eyes
     c.rect(rx + 4 * s, ry - 98 * s, 10 * s, 6 * s, rgb(0xff3b30));
-    c.rect(rx - 45 * s, ry - 68 * s, 90 * s, 70 * s, k, 8 * s);             // body
+    c.rect(rx - 45 * s, ry - 68 * s, 90 * s, 70 * s, k, 8 * s);  // body
     c.line({rx - 45 * s, ry - 60 * s}, {rx - 75 * s, ry - 95 * s}, 14 * s, k);
     c.line({rx + 45 * s, ry - 60 * s}, {rx + 80 * s, ry - 30 * s}, 14 * s, k);
     c.rect(rx - 35 * s, ry, 22 * s, 40 * s, k);
@@ -193,8 +195,12 @@ void drawZombie(PictureCanvas& c) {
 void fighter(PictureCanvas& c, float x, float y, float size, Color body) {
     const float s = size / 100;
     c.line({x + 60 * s, y + 2 * s}, {x + 260 * s, y + 2 * s}, 3 * s, rgb(0xffffff, 0.45f));  // contrail
-    c.polygon({{x - 60 * s, y}, {x - 40 * s, y - 6 * s}, {x + 50 * s, y - 5 * s}, {x + 60 * s, y},
-               {x + 50 * s, y + 5 * s}, {x - 40 * s, y + 6 * s}},
+    c.polygon({{x - 60 * s, y},
+               {x - 40 * s, y - 6 * s},
+               {x + 50 * s, y - 5 * s},
+               {x + 60 * s, y},
+               {x + 50 * s, y + 5 * s},
+               {x - 40 * s, y + 6 * s}},
               body);
     c.polygon({{x - 10 * s, y}, {x + 25 * s, y - 45 * s}, {x + 35 * s, y - 45 * s}, {x + 20 * s, y}}, body);
     c.polygon({{x - 10 * s, y}, {x + 25 * s, y + 45 * s}, {x + 35 * s, y + 45 * s}, {x + 20 * s, y}}, body);
@@ -216,7 +222,8 @@ void drawFreet(PictureCanvas& c) {
         c.line({x, y}, {x + 30 * s, y}, 2 * s, rgb(0xffffff, 0.3f));
     }
     // A carrier on the horizon.
-    c.polygon({{W * 0.55f, H * 0.6f}, {W * 0.95f, H * 0.6f}, {W * 0.92f, H * 0.64f}, {W * 0.58f, H * 0.64f}}, rgb(0x4b5563));
+    c.polygon({{W * 0.55f, H * 0.6f}, {W * 0.95f, H * 0.6f}, {W * 0.92f, H * 0.64f}, {W * 0.58f, H * 0.64f}},
+              rgb(0x4b5563));
     c.rect(W * 0.82f, H * 0.55f, 14 * s, H * 0.05f, rgb(0x374151));
     fighter(c, W * 0.3f, H * 0.2f, 90 * s, rgb(0x5f6b7a));
     fighter(c, W * 0.62f, H * 0.34f, 70 * s, rgb(0x6b7785));
@@ -297,12 +304,14 @@ void drawStargate(PictureCanvas& c) {
         c.polygon(star(x, y, 12 * s, 5 * s, 3, a), rgb(0xf97316));
     }
     // The platform before it.
-    c.polygon({{gx - r * 1.3f, H}, {gx - r * 0.9f, gy + r + 20 * s}, {gx + r * 0.9f, gy + r + 20 * s}, {gx + r * 1.3f, H}},
-              rgb(0x334155));
+    c.polygon(
+        {{gx - r * 1.3f, H}, {gx - r * 0.9f, gy + r + 20 * s}, {gx + r * 0.9f, gy + r + 20 * s}, {gx + r * 1.3f, H}},
+        rgb(0x334155));
 }
 
 using Draw = void (*)(PictureCanvas&);
-constexpr Draw kPlaces[8] = {drawCity, drawBayArea, drawDesert, drawZombie, drawFreet, drawInvader, drawMothership, drawStargate};
+constexpr Draw kPlaces[8] = {drawCity,  drawBayArea, drawDesert,     drawZombie,
+                             drawFreet, drawInvader, drawMothership, drawStargate};
 
 // The stage select shows the places in the 820 x 640 frame it gives them.
 const PictureRegistration kStageCity("StageCity", 512, 400, drawCity);
@@ -319,13 +328,12 @@ const PictureRegistration kStageStargate("StageStargate", 512, 400, drawStargate
 struct ResultBacks {
     ResultBacks() {
         for (int k = 0; k < 8; ++k)
-            platform::PictureRegistry::global().registerPicture("ResultBack" + std::to_string(k + 1), 270, 480,
-                                                                [k](PictureCanvas& c) {
-                                                                    kPlaces[k](c);
-                                                                    const float H = static_cast<float>(c.height());
-                                                                    c.verticalGradient(0, H, rgb(0x000000, 0.35f),
-                                                                                       rgb(0x000010, 0.62f));
-                                                                });
+            platform::PictureRegistry::global().registerPicture(
+                "ResultBack" + std::to_string(k + 1), 270, 480, [k](PictureCanvas& c) {
+                    kPlaces[k](c);
+                    const float H = static_cast<float>(c.height());
+                    c.verticalGradient(0, H, rgb(0x000000, 0.35f), rgb(0x000010, 0.62f));
+                });
     }
 } kResultBacks;
 
@@ -446,7 +454,8 @@ const PictureRegistration kPanel("Panel", 240, 160, [](PictureCanvas& c) {
 const PictureRegistration kSliderBack("SliderBack", 48, 350, [](PictureCanvas& c) {
     c.rect(0, 0, 48, 350, rgb(0xb0b3bd), 24);
     c.rect(6, 6, 36, 338, rgb(0x6b6f7c), 18);
-    for (int i = 1; i < 10; ++i) c.line({12, 35.0f * static_cast<float>(i)}, {36, 35.0f * static_cast<float>(i)}, 2, rgb(0xd0d3da, 0.8f));
+    for (int i = 1; i < 10; ++i)
+        c.line({12, 35.0f * static_cast<float>(i)}, {36, 35.0f * static_cast<float>(i)}, 2, rgb(0xd0d3da, 0.8f));
 });
 
 const PictureRegistration kFaceFrame("FaceFrame", 165, 165, [](PictureCanvas& c) {
@@ -529,7 +538,8 @@ void drawHat(PictureCanvas& c, int hat) {
         c.ellipse(150, 108, 66, 14, rgb(0xf7f7f7));
         c.disc(216, 44, 16, rgb(0xf7f7f7));
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -556,8 +566,17 @@ void drawHeroine(PictureCanvas& c, int hat, int cloth) {
     // Face, and her fringe over it.
     c.ellipse(150, 140, 56, 62, skin);
     c.ellipse(94, 146, 9, 14, skinShade), c.ellipse(206, 146, 9, 14, skinShade);  // ears
-    c.polygon({{94, 118}, {100, 90}, {150, 74}, {200, 90}, {206, 118}, {180, 110}, {168, 128}, {150, 110}, {130, 130},
-               {118, 110}, {96, 126}},
+    c.polygon({{94, 118},
+               {100, 90},
+               {150, 74},
+               {200, 90},
+               {206, 118},
+               {180, 110},
+               {168, 128},
+               {150, 110},
+               {130, 130},
+               {118, 110},
+               {96, 126}},
               hair);
     drawHat(c, hat);
     // Open eyes with a highlight, then brows, cheeks.
@@ -581,10 +600,11 @@ struct CutinPictures {
         for (int hat = 0; hat < 6; ++hat)
             for (int cloth = 0; cloth < 6; ++cloth) {
                 platform::PictureRegistry::global().registerPicture(
-                    game::PlayCallouts::cutinPicture(hat, cloth), 300, 300, [hat, cloth](PictureCanvas& c) { drawHeroine(c, hat, cloth); });
+                    game::PlayCallouts::cutinPicture(hat, cloth), 300, 300,
+                    [hat, cloth](PictureCanvas& c) { drawHeroine(c, hat, cloth); });
             }
     }
 };
 const CutinPictures kCutinHeroines;
 
-} // namespace
+}  // namespace

@@ -55,12 +55,13 @@ const Card kCards[] = {
     {"NothingElseCard", "NOTHING ELSE  /  それ以外はなし",
      "No tracking, no analytics, no advertising identifiers, no other personal data. The ads are the game's "
      "own house ads, made on this device: they send nothing anywhere.",
-     "追跡・解析・広告IDは使わず、他の個人情報も集めません。広告はこのゲーム自身の広告で、どこにも何も送りません。", 4, 2},
+     "追跡・解析・広告IDは使わず、他の個人情報も集めません。広告はこのゲーム自身の広告で、どこにも何も送りません。", 4,
+     2},
 };
 
 // Canvas units.
-constexpr float kLine = 37;        // one wrapped line of body text
-constexpr float kPadding = 28;     // inside a card, above and below
+constexpr float kLine = 37;     // one wrapped line of body text
+constexpr float kPadding = 28;  // inside a card, above and below
 constexpr float kHeadingHeight = 58;
 constexpr float kParagraphGap = 18;
 constexpr float kCardGap = 24;
@@ -74,9 +75,10 @@ void buildPrivacyScene(Engine& e) {
     scenes::kit::control(e, canvas, "ShieldImage", {150, 1755}, {160, 176})
         ->addComponent<platform::Image>("PrivacyShield")
         ->setRaycastTarget(false);
-    scenes::kit::label(e, canvas, "TitleText", {640, 1800}, {760, 110}, "PRIVACY", 96, scenes::kit::kGold, TextAlignment::Left);
-    scenes::kit::label(e, canvas, "SubtitleText", {640, 1710}, {760, 70}, "プライバシーについて", 52, scenes::kit::kGold,
+    scenes::kit::label(e, canvas, "TitleText", {640, 1800}, {760, 110}, "PRIVACY", 96, scenes::kit::kGold,
                        TextAlignment::Left);
+    scenes::kit::label(e, canvas, "SubtitleText", {640, 1710}, {760, 70}, "プライバシーについて", 52,
+                       scenes::kit::kGold, TextAlignment::Left);
 
     float top = kCardsTop;
     for (const Card& c : kCards) {
@@ -88,8 +90,8 @@ void buildPrivacyScene(Engine& e) {
         back->setRaycastTarget(false);
         // From the card's top down: heading, English, Japanese.
         float y = height - kPadding;
-        scenes::kit::label(e, card, "HeadingText", {500, y - kHeadingHeight / 2}, {kTextWidth, kHeadingHeight}, c.heading,
-                           40, kHeading, TextAlignment::Left);
+        scenes::kit::label(e, card, "HeadingText", {500, y - kHeadingHeight / 2}, {kTextWidth, kHeadingHeight},
+                           c.heading, 40, kHeading, TextAlignment::Left);
         y -= kHeadingHeight;
         scenes::kit::label(e, card, "EnglishText", {500, y - en / 2}, {kTextWidth, en}, c.english, 33, kBody,
                            TextAlignment::TopLeft);
@@ -105,4 +107,4 @@ void buildPrivacyScene(Engine& e) {
 
 scenes::SceneRegistration reg("PrivacyScene", buildPrivacyScene);
 
-} // namespace
+}  // namespace

@@ -106,8 +106,10 @@ SceneObject* buildModel(Engine& e, bool heroine) {
 }
 
 void buildProfile(Engine& e, const Page& page) {
-    if (page.first) e.createObject("ProfileGameManager")->addComponent<game::ProfileGameManager>();
-    else e.createObject("ProfileGameManager")->addComponent<game::ProfileGameManager2>();
+    if (page.first)
+        e.createObject("ProfileGameManager")->addComponent<game::ProfileGameManager>();
+    else
+        e.createObject("ProfileGameManager")->addComponent<game::ProfileGameManager2>();
     SceneObject* model = buildModel(e, page.first);
 
     SceneObject* canvas = scenes::kit::canvas(e);
@@ -118,7 +120,9 @@ void buildProfile(Engine& e, const Page& page) {
     // The photo, its view name and the arrows that turn the character.
     SceneObject* photo = control(e, canvas, "Photo", {540, 1370}, {540, 613});
     photo->addComponent<platform::Image>("PhotoFrame")->setRaycastTarget(false);
-    control(e, photo, "ProfileView", {265, 356}, {473, 473})->addComponent<platform::Image>("ProfileView")->setRaycastTarget(false);
+    control(e, photo, "ProfileView", {265, 356}, {473, 473})
+        ->addComponent<platform::Image>("ProfileView")
+        ->setRaycastTarget(false);
     auto* status = label(e, photo, "ViewStatusText", {265, 45}, {400, 60}, "Front View", 38, kInk);
     auto* turner = e.createObject("UIManager")->addComponent<game::UIManager>();
     turner->character = model;
@@ -153,9 +157,10 @@ void buildProfile(Engine& e, const Page& page) {
     for (int i = 0; i < 4; ++i) {
         const float y = 400 - 102 * static_cast<float>(i);
         const std::string n = std::to_string(i + 1);
-        label(e, card, ("Caption" + n).c_str(), {480, y + 24}, {880, 44}, page.lines[i].caption, 30, Color{0.35f, 0.4f, 0.6f, 1},
+        label(e, card, ("Caption" + n).c_str(), {480, y + 24}, {880, 44}, page.lines[i].caption, 30,
+              Color{0.35f, 0.4f, 0.6f, 1}, TextAlignment::Left);
+        label(e, card, ("Value" + n).c_str(), {480, y - 18}, {880, 56}, page.lines[i].value, 42, kInk,
               TextAlignment::Left);
-        label(e, card, ("Value" + n).c_str(), {480, y - 18}, {880, 56}, page.lines[i].value, 42, kInk, TextAlignment::Left);
     }
     SceneObject* word = control(e, canvas, "Word", {800, 1660}, {420, 221});
     word->addComponent<platform::Image>(page.wordPicture)->setRaycastTarget(false);
@@ -178,8 +183,12 @@ void buildProfile(Engine& e, const Page& page) {
     e.createObject("BackKey")->addComponent<game::DesktopBackKey>();
 }
 
-void buildProfileScene(Engine& e) { buildProfile(e, kHeroine); }
-void buildProfileScene2(Engine& e) { buildProfile(e, kPitcher); }
+void buildProfileScene(Engine& e) {
+    buildProfile(e, kHeroine);
+}
+void buildProfileScene2(Engine& e) {
+    buildProfile(e, kPitcher);
+}
 
 // The profile music: created by the first page when it is not playing yet; it plays on
 // across the two pages and leaves by itself at home or in stage 1.
@@ -197,4 +206,4 @@ scenes::SceneRegistration reg("ProfileScene", buildProfileScene);
 scenes::SceneRegistration reg2("ProfileScene2", buildProfileScene2);
 scenes::PrefabRegistration bgm("ProfileBGM", buildProfileBgm);
 
-} // namespace
+}  // namespace

@@ -76,15 +76,12 @@ void crown(PictureCanvas& c, Color face, Color dark, Color jewel) {
 }
 
 const PictureRegistration kRankingBack("RankingBack", 540, 960, drawRankingBack);
-const PictureRegistration kRankGold("RankGold", 96, 96, [](PictureCanvas& c) {
-    crown(c, rgb(0xffd84d), rgb(0xb7791f), rgb(0xe11d48));
-});
-const PictureRegistration kRankSilver("RankSilver", 96, 96, [](PictureCanvas& c) {
-    crown(c, rgb(0xe5e7eb), rgb(0x6b7280), rgb(0x2563eb));
-});
-const PictureRegistration kRankBronze("RankBronze", 96, 96, [](PictureCanvas& c) {
-    crown(c, rgb(0xf0a868), rgb(0x8a4b1f), rgb(0x16a34a));
-});
+const PictureRegistration kRankGold("RankGold", 96, 96,
+                                    [](PictureCanvas& c) { crown(c, rgb(0xffd84d), rgb(0xb7791f), rgb(0xe11d48)); });
+const PictureRegistration kRankSilver("RankSilver", 96, 96,
+                                      [](PictureCanvas& c) { crown(c, rgb(0xe5e7eb), rgb(0x6b7280), rgb(0x2563eb)); });
+const PictureRegistration kRankBronze("RankBronze", 96, 96,
+                                      [](PictureCanvas& c) { crown(c, rgb(0xf0a868), rgb(0x8a4b1f), rgb(0x16a34a)); });
 // Behind the number of rows 1..3 on pages 2..5: a quiet plate in the row's own colours, so
 // the number reads on it and an empty row shows just a slot.
 const PictureRegistration kRankPlain("RankPlain", 96, 96, [](PictureCanvas& c) {
@@ -108,12 +105,10 @@ void tab(PictureCanvas& c, Color top, Color bottom, Color rim) {
     c.rect(3, 3, 92, 24, top, 10);
     c.rect(8, 5, 82, 8, rgb(0xffffff, 0.3f), 5);
 }
-const PictureRegistration kSectionOn("SectionOn", 98, 55, [](PictureCanvas& c) {
-    tab(c, rgb(0xf59e0b), rgb(0xc2410c), rgb(0x7c2d12));
-});
-const PictureRegistration kSectionOff("SectionOff", 98, 55, [](PictureCanvas& c) {
-    tab(c, rgb(0x5b4b9a), rgb(0x3b2f72), rgb(0x1e1740));
-});
+const PictureRegistration kSectionOn("SectionOn", 98, 55,
+                                     [](PictureCanvas& c) { tab(c, rgb(0xf59e0b), rgb(0xc2410c), rgb(0x7c2d12)); });
+const PictureRegistration kSectionOff("SectionOff", 98, 55,
+                                      [](PictureCanvas& c) { tab(c, rgb(0x5b4b9a), rgb(0x3b2f72), rgb(0x1e1740)); });
 
 // The account screens: a deep blue evening with a scatter of stars, a faint key low on the
 // right (out of the way of the fields and cards), and the field at the bottom.
@@ -138,4 +133,4 @@ void drawAccountBack(PictureCanvas& c) {
 }
 const PictureRegistration kAccountBack("AccountBack", 540, 960, drawAccountBack);
 
-} // namespace
+}  // namespace

@@ -156,4 +156,4 @@ void buildRankingScene(Engine& e) {
 
 scenes::SceneRegistration reg("RankingScene", buildRankingScene);
 
-} // namespace
+}  // namespace

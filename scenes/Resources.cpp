@@ -53,14 +53,24 @@ SceneObject* effect(Engine& e, const char* name, void (*look)(SceneObject&)) {
     return o;
 }
 
-SceneObject* buildBigExplosion(Engine& e) { return effect<game::Explosion>(e, "BigExplosion", scenes::looks::crush); }
-SceneObject* buildExploson10(Engine& e) { return effect<game::Explosion9>(e, "Exploson10", scenes::looks::landing); }
-SceneObject* buildEffect(Engine& e) { return effect<game::Explosion>(e, "Effect", scenes::looks::contact); }
+SceneObject* buildBigExplosion(Engine& e) {
+    return effect<game::Explosion>(e, "BigExplosion", scenes::looks::crush);
+}
+SceneObject* buildExploson10(Engine& e) {
+    return effect<game::Explosion9>(e, "Exploson10", scenes::looks::landing);
+}
+SceneObject* buildEffect(Engine& e) {
+    return effect<game::Explosion>(e, "Effect", scenes::looks::contact);
+}
 SceneObject* buildSuperExplosion(Engine& e) {
     return effect<game::SuperExplosion>(e, "SuperExplosion", scenes::looks::bigBlast);
 }
-SceneObject* buildKaku(Engine& e) { return effect<game::Kaku>(e, "Kaku", scenes::looks::mushroom); }
-SceneObject* buildEffect07(Engine& e) { return effect<game::DestroyFireworks>(e, "Effect_07", scenes::looks::fireworks); }
+SceneObject* buildKaku(Engine& e) {
+    return effect<game::Kaku>(e, "Kaku", scenes::looks::mushroom);
+}
+SceneObject* buildEffect07(Engine& e) {
+    return effect<game::DestroyFireworks>(e, "Effect_07", scenes::looks::fireworks);
+}
 
 // The fighter plane a stage-5 home run sends off: it flies straight on for 5 s.
 SceneObject* buildZero(Engine& e) {
@@ -79,4 +89,4 @@ scenes::PrefabRegistration kaku("Kaku", buildKaku);
 scenes::PrefabRegistration effect07("Effect_07", buildEffect07);
 scenes::PrefabRegistration zero("zero", buildZero);
 
-} // namespace
+}  // namespace

@@ -71,12 +71,10 @@ void buildResultScene(Engine& e) {
         const char* value;
         float y;
     };
-    const Row rows[] = {{"DISTANCE", "DistanceText", "DistanceTMP", 1260},
-                        {"HOME RUN", "HomerunText", "HomerunTMP", 1140},
-                        {"CRUSH", "CrushText", "CrushTMP", 1020},
-                        {"CRUSH RATE", "CrushRateText", "CrushPerNumTMP", 900},
-                        {"POINTS", "PointsText", "NumTMP", 740},
-                        {"HIGH SCORE", "HighScoreText", "HighScoreTMP", 620}};
+    const Row rows[] = {
+        {"DISTANCE", "DistanceText", "DistanceTMP", 1260}, {"HOME RUN", "HomerunText", "HomerunTMP", 1140},
+        {"CRUSH", "CrushText", "CrushTMP", 1020},          {"CRUSH RATE", "CrushRateText", "CrushPerNumTMP", 900},
+        {"POINTS", "PointsText", "NumTMP", 740},           {"HIGH SCORE", "HighScoreText", "HighScoreTMP", 620}};
     for (const Row& r : rows) {
         label(e, canvas, r.captionName, {300, r.y}, {480, 110}, r.caption, 64, scenes::kit::kGold, TextAlignment::Left);
         label(e, canvas, r.value, {760, r.y}, {360, 110}, "", 76, kValue, TextAlignment::Right);
@@ -93,7 +91,7 @@ void buildResultScene(Engine& e) {
     scenes::menu::banner(e);
     // Escape on the desktop goes home once the way home is shown.
     e.createObject("BackKey")->addComponent<game::DesktopBackKey>()->homeButtons = {"Canvas/TitleButton",
-                                                                                   "Canvas/TitleButton2"};
+                                                                                    "Canvas/TitleButton2"};
 
     // The ranking client the result hands a new best to; before the result's driver, so it has
     // registered when the driver starts.
@@ -103,4 +101,4 @@ void buildResultScene(Engine& e) {
 
 scenes::SceneRegistration reg("ResultScene", buildResultScene);
 
-} // namespace
+}  // namespace

@@ -39,7 +39,6 @@ constexpr Color kJoint{0.16f, 0.16f, 0.2f, 1};
 constexpr Color kRed{1.0f, 0.2f, 0.15f, 1};
 constexpr Color kGlow{0.55f, 0.85f, 1.0f, 1};
 
-
 using props::bone;
 
 // A visible part: a child carrying the mesh, so scaling it never scales the bone's children

@@ -90,4 +90,4 @@ void prefab(Engine& e, const char* name, platform::PrefabBuilder builder) {
     if (!e.hasPrefab(name)) e.registerPrefab(name, std::move(builder));
 }
 
-} // namespace scenes::kit
+}  // namespace scenes::kit

@@ -15,7 +15,7 @@
 namespace platform {
 class AudioSource;
 class Camera;
-} // namespace platform
+}  // namespace platform
 
 namespace scenes::kit {
 
@@ -32,8 +32,7 @@ platform::SceneObject* control(platform::Engine& e, platform::SceneObject* paren
 // A child that covers its parent exactly (backgrounds, frames).
 platform::SceneObject* fill(platform::Engine& e, platform::SceneObject* parent, const char* name);
 platform::Label* label(platform::Engine& e, platform::SceneObject* parent, const char* name, platform::Vec2 center,
-                       platform::Vec2 size, std::string text, float fontSize,
-                       platform::Color colour = {1, 1, 1, 1},
+                       platform::Vec2 size, std::string text, float fontSize, platform::Color colour = {1, 1, 1, 1},
                        platform::TextAlignment align = platform::TextAlignment::Center);
 
 struct ButtonLook {
@@ -80,4 +79,4 @@ platform::AudioSource* music(platform::Engine& e, const char* clip, float volume
 // name: the resources only one stage uses, registered by its world (scenes/StageBuilder.h).
 void prefab(platform::Engine& e, const char* name, platform::PrefabBuilder builder);
 
-} // namespace scenes::kit
+}  // namespace scenes::kit

@@ -13,7 +13,7 @@ std::vector<std::pair<std::string, B>>& table() {
     static std::vector<std::pair<std::string, B>> t;
     return t;
 }
-} // namespace
+}  // namespace
 
 SceneRegistration::SceneRegistration(const char* name, platform::SceneBuilder builder) {
     table<platform::SceneBuilder>().emplace_back(name, std::move(builder));
@@ -23,7 +23,9 @@ PrefabRegistration::PrefabRegistration(const char* name, platform::PrefabBuilder
     table<platform::PrefabBuilder>().emplace_back(name, std::move(builder));
 }
 
-void registerAll(platform::Engine& engine) { registerAllBut(engine, {}); }
+void registerAll(platform::Engine& engine) {
+    registerAllBut(engine, {});
+}
 
 void registerAllBut(platform::Engine& engine, const std::vector<std::string>& leaveOut) {
     for (auto& [name, b] : table<platform::SceneBuilder>())
@@ -31,6 +33,8 @@ void registerAllBut(platform::Engine& engine, const std::vector<std::string>& le
     for (auto& [name, b] : table<platform::PrefabBuilder>()) engine.registerPrefab(name, b);
 }
 
-const char* firstScene() { return "LogoScene"; }
+const char* firstScene() {
+    return "LogoScene";
+}
 
-} // namespace scenes
+}  // namespace scenes

@@ -27,4 +27,4 @@ void registerAllBut(platform::Engine& engine, const std::vector<std::string>& le
 // The scene a plain start of the game opens: the logo.
 const char* firstScene();
 
-} // namespace scenes
+}  // namespace scenes

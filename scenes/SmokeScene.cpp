@@ -98,4 +98,4 @@ void buildSmoke(Engine& engine) {
 
 scenes::SceneRegistration reg("Smoke", buildSmoke);
 
-} // namespace
+}  // namespace

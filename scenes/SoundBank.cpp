@@ -19,7 +19,9 @@ using Samples = std::vector<float>;
 constexpr double kRate = AudioClip::kSampleRate;
 constexpr double kTau = 6.28318530717958647692;
 
-std::size_t toSamples(double seconds) { return static_cast<std::size_t>(std::llround(std::max(seconds, 0.0) * kRate)); }
+std::size_t toSamples(double seconds) {
+    return static_cast<std::size_t>(std::llround(std::max(seconds, 0.0) * kRate));
+}
 
 // splitmix64, seeded from the clip's name: the same noise in every run, different per clip.
 class Rng {
@@ -46,7 +48,7 @@ private:
 // release that reaches zero exactly at the note's end, so notes never click.
 struct Env {
     double attack = 0.002;
-    double decay = 0.1;    // time constant of the fall from 1 to `sustain`
+    double decay = 0.1;  // time constant of the fall from 1 to `sustain`
     double sustain = 0.0;
     double release = 0.01;
 
@@ -79,22 +81,25 @@ double blep(double p, double dt) {
 double waveAt(Wave w, double phase, double duty, double dt) {
     const double p = phase - std::floor(phase);
     switch (w) {
-    case Wave::Sine: return std::sin(kTau * p);
+    case Wave::Sine:
+        return std::sin(kTau * p);
     case Wave::Square: {
         const double q = p + 1.0 - duty;
         return (p < duty ? 1.0 : -1.0) + blep(p, dt) - blep(q - std::floor(q), dt);
     }
-    case Wave::Triangle: return p < 0.5 ? 4.0 * p - 1.0 : 3.0 - 4.0 * p;
-    case Wave::Saw: return 2.0 * p - 1.0 - blep(p, dt);
+    case Wave::Triangle:
+        return p < 0.5 ? 4.0 * p - 1.0 : 3.0 - 4.0 * p;
+    case Wave::Saw:
+        return 2.0 * p - 1.0 - blep(p, dt);
     }
     return 0.0;
 }
 
 struct Tone {
     Wave wave = Wave::Sine;
-    double from = 440;   // Hz at the start
-    double to = 0;       // Hz at the end (0: no glide); the glide is exponential
-    double duty = 0.5;   // squares only
+    double from = 440;  // Hz at the start
+    double to = 0;      // Hz at the end (0: no glide); the glide is exponential
+    double duty = 0.5;  // squares only
     double amp = 1;
     double vibrato = 0;  // depth as a fraction of the pitch, after the first 0.15 s
     Env env;
@@ -137,9 +142,12 @@ public:
         ic1_ = 2 * v1 - ic1_;
         ic2_ = 2 * v2 - ic2_;
         switch (mode_) {
-        case Mode::Low: return v2;
-        case Mode::Band: return v1;
-        case Mode::High: return x - k_ * v1 - v2;
+        case Mode::Low:
+            return v2;
+        case Mode::Band:
+            return v1;
+        case Mode::High:
+            return x - k_ * v1 - v2;
         }
         return v2;
     }
@@ -207,9 +215,13 @@ Samples finish(Samples s, double peak, double fadeIn, double fadeOut) {
     return s;
 }
 
-Samples effect(Samples s, double peak) { return finish(std::move(s), peak, 0.002, 0.015); }
+Samples effect(Samples s, double peak) {
+    return finish(std::move(s), peak, 0.002, 0.015);
+}
 
-Samples blank(double seconds) { return Samples(toSamples(seconds), 0.0f); }
+Samples blank(double seconds) {
+    return Samples(toSamples(seconds), 0.0f);
+}
 
 // ---- effects ------------------------------------------------------------------------------
 
@@ -225,7 +237,8 @@ Samples makeThrow(Rng& rng) {
 Samples makeThrowRobot(Rng& rng) {
     Samples s = blank(0.55);
     addTone(s, 0, 0.35, {Wave::Square, 110, 330, 0.3, 0.25, 0, Env{0.01, 0.2, 0.4, 0.05}});
-    for (double f : {1250.0, 1870.0, 2610.0}) addTone(s, 0.28, 0.2, {Wave::Sine, f, 0, 0.5, 0.3, 0, Env{0.0005, 0.04, 0, 0.02}});
+    for (double f : {1250.0, 1870.0, 2610.0})
+        addTone(s, 0.28, 0.2, {Wave::Sine, f, 0, 0.5, 0.3, 0, Env{0.0005, 0.04, 0, 0.02}});
     addNoise(s, rng, 0.25, 0.3, {Svf::Mode::Band, 600, 3000, 2.0, 0.8, Env{0.08, 0.08, 0, 0.02}});
     return effect(std::move(s), 0.75);
 }
@@ -244,7 +257,8 @@ Samples makeBatHit(Rng& rng) {
 Samples makeHomerunHit(Rng& rng) {
     Samples s = blank(1.2);
     addNoise(s, rng, 0, 0.08, {Svf::Mode::High, 3000, 0, 0.7, 0.6, Env{0.0005, 0.01, 0, 0.01}});
-    for (double f : {2093.0, 3140.0, 4190.0}) addTone(s, 0, 1.1, {Wave::Sine, f, 0, 0.5, 0.25, 0.003, Env{0.001, 0.35, 0, 0.2}});
+    for (double f : {2093.0, 3140.0, 4190.0})
+        addTone(s, 0, 1.1, {Wave::Sine, f, 0, 0.5, 0.25, 0.003, Env{0.001, 0.35, 0, 0.2}});
     const double chime[] = {1046.5, 1318.5, 1568.0, 2093.0};
     for (int i = 0; i < 4; ++i)
         addTone(s, 0.1 + 0.11 * i, 0.5, {Wave::Triangle, chime[i], 0, 0.5, 0.3, 0, Env{0.002, 0.15, 0, 0.1}});
@@ -262,7 +276,8 @@ Samples makeShout(Rng& rng) {
     Samples s = blank(len);
     for (std::size_t i = 0; i < s.size(); ++i) {
         const double x = voice[i];
-        s[i] = static_cast<float>(f1.process(x, 800) + 0.6 * f2.process(x, 1200) + 0.3 * f3.process(x, 2800) + breath[i]);
+        s[i] =
+            static_cast<float>(f1.process(x, 800) + 0.6 * f2.process(x, 1200) + 0.3 * f3.process(x, 2800) + breath[i]);
     }
     return effect(std::move(s), 0.7);
 }
@@ -369,7 +384,8 @@ Samples makeCheer(Rng& rng) {
     for (int v = 0; v < 12; ++v) {
         Samples voice = blank(len);
         const double start = rng.range(0, 0.25);
-        addNoise(voice, rng, start, len - start, {Svf::Mode::Band, rng.range(500, 1500), rng.range(400, 1800), 4.0, 1.0, Env{0.3, 0.8, 0.5, 0.6}});
+        addNoise(voice, rng, start, len - start,
+                 {Svf::Mode::Band, rng.range(500, 1500), rng.range(400, 1800), 4.0, 1.0, Env{0.3, 0.8, 0.5, 0.6}});
         const double rate = rng.range(2.5, 6), offset = rng.range(0, 1);
         for (std::size_t i = 0; i < s.size(); ++i) {
             const double u = static_cast<double>(i) / kRate;
@@ -443,7 +459,9 @@ double noteHz(const std::string& name) {
     return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
 }
 
-void addKick(Samples& s, double at) { addTone(s, at, 0.18, {Wave::Sine, 150, 42, 0.5, 0.55, 0, Env{0.001, 0.06, 0, 0.03}}); }
+void addKick(Samples& s, double at) {
+    addTone(s, at, 0.18, {Wave::Sine, 150, 42, 0.5, 0.55, 0, Env{0.001, 0.06, 0, 0.03}});
+}
 
 void addSnare(Samples& s, Rng& rng, double at) {
     addNoise(s, rng, at, 0.15, {Svf::Mode::Band, 1900, 0, 0.8, 0.5, Env{0.001, 0.05, 0, 0.03}});
@@ -486,15 +504,23 @@ Samples renderSong(Rng& rng, const Song& song) {
 }
 
 // Voices of the tunes.
-Tone lead(double amp = 0.2, double duty = 0.25) { return {Wave::Square, 440, 0, duty, amp, 0.004, Env{0.003, 0.15, 0.6, 0.02}}; }
-Tone arp(double amp = 0.08) { return {Wave::Square, 440, 0, 0.125, amp, 0, Env{0.002, 0.06, 0.3, 0.015}}; }
-Tone bass(double amp = 0.32) { return {Wave::Triangle, 110, 0, 0.5, amp, 0, Env{0.003, 0.2, 0.7, 0.015}}; }
+Tone lead(double amp = 0.2, double duty = 0.25) {
+    return {Wave::Square, 440, 0, duty, amp, 0.004, Env{0.003, 0.15, 0.6, 0.02}};
+}
+Tone arp(double amp = 0.08) {
+    return {Wave::Square, 440, 0, 0.125, amp, 0, Env{0.002, 0.06, 0.3, 0.015}};
+}
+Tone bass(double amp = 0.32) {
+    return {Wave::Triangle, 110, 0, 0.5, amp, 0, Env{0.003, 0.2, 0.7, 0.015}};
+}
 
-const Drums kRock{"x . . . . . . . x . x . . . . .", ". . . . x . . . . . . . x . . .", "x . x . x . x . x . x . x . x ."};
+const Drums kRock{"x . . . . . . . x . x . . . . .", ". . . . x . . . . . . . x . . .",
+                  "x . x . x . x . x . x . x . x ."};
 
 // The numbered stages: driving, A minor (Am F C G).
 Samples makeBgmStage(Rng& rng) {
-    return renderSong(rng, {140, 4,
+    return renderSong(rng, {140,
+                            4,
                             {{bass(),
                               "A2 - A3 - A2 - A3 - A2 - A3 - A2 - A3 - "
                               "F2 - F3 - F2 - F3 - F2 - F3 - F2 - F3 - "
@@ -510,7 +536,8 @@ Samples makeBgmStage(Rng& rng) {
 
 // Home, stage select, costume room, ranking: relaxed, F major (F Dm Bb C).
 Samples makeBgmMenu(Rng& rng) {
-    return renderSong(rng, {112, 4,
+    return renderSong(rng, {112,
+                            4,
                             {{bass(),
                               "F2 - - - C3 - - - F2 - - - C3 - - - "
                               "D2 - - - A2 - - - D2 - - - A2 - - - "
@@ -521,12 +548,14 @@ Samples makeBgmMenu(Rng& rng) {
                               "D5 - - - F5 - A5 - G5 - F5 - D5 - - - "
                               "D5 - F5 - A#5 - - - A5 - F5 - D5 - C5 - "
                               "E5 - - - G5 - - - C5 - - - - - . ."}},
-                            {"x . . . . . . . x . . . . . . .", ". . . . x . . . . . . . x . . .", ". . x . . . x . . . x . . . x ."}});
+                            {"x . . . . . . . x . . . . . . .", ". . . . x . . . . . . . x . . .",
+                             ". . x . . . x . . . x . . . x ."}});
 }
 
 // Logo and title: bright, G major (G D Em C).
 Samples makeBgmTitle(Rng& rng) {
-    return renderSong(rng, {128, 4,
+    return renderSong(rng, {128,
+                            4,
                             {{bass(),
                               "G2 - D3 - G3 - D3 - G2 - D3 - G3 - D3 - "
                               "D2 - A2 - D3 - A2 - D2 - A2 - D3 - A2 - "
@@ -542,12 +571,14 @@ Samples makeBgmTitle(Rng& rng) {
                               "F#4 A4 D5 A4 F#4 A4 D5 A4 F#4 A4 D5 A4 F#4 A4 D5 A4 "
                               "E4 G4 B4 G4 E4 G4 B4 G4 E4 G4 B4 G4 E4 G4 B4 G4 "
                               "E4 G4 C5 G4 E4 G4 C5 G4 F#4 A4 D5 A4 F#4 A4 D5 A4"}},
-                            {"x . . . x . . . x . . . x . . .", ". . . . x . . . . . . . x . x .", "x . x . x . x . x . x . x . x ."}});
+                            {"x . . . x . . . x . . . x . . .", ". . . . x . . . . . . . x . x .",
+                             "x . x . x . x . x . x . x . x ."}});
 }
 
 // The seventh and the extra stage: tense, D minor (Dm Dm Bb A).
 Samples makeBgmBoss(Rng& rng) {
-    return renderSong(rng, {150, 4,
+    return renderSong(rng, {150,
+                            4,
                             {{bass(),
                               "D2 - D3 - D2 - D3 - D2 - D3 - D2 - D3 - "
                               "D2 - D3 - D2 - D3 - D2 - D3 - D2 - D3 - "
@@ -558,12 +589,14 @@ Samples makeBgmBoss(Rng& rng) {
                               "D5 - - - A4 - - - D5 - E5 - F5 - - - "
                               "F5 - - - D5 - F5 - A#5 - - - A5 - G5 - "
                               "A5 - - - - - - - C#6 - - - E6 - - -"}},
-                            {"x . . x x . . . x . . x x . . .", ". . . . x . . . . . . . x . . x", "x . x x x . x x x . x x x . x x"}});
+                            {"x . . x x . . . x . . x x . . .", ". . . . x . . . . . . . x . . x",
+                             "x . x x x . x x x . x x x . x x"}});
 }
 
 // The result screen: triumphant, C major (C F G C).
 Samples makeBgmResult(Rng& rng) {
-    return renderSong(rng, {120, 4,
+    return renderSong(rng, {120,
+                            4,
                             {{bass(),
                               "C3 - - - G2 - - - C3 - - - G2 - - - "
                               "F2 - - - C3 - - - F2 - - - C3 - - - "
@@ -574,12 +607,14 @@ Samples makeBgmResult(Rng& rng) {
                               "A5 - - - F5 - A5 - C6 - - - A5 - - - "
                               "B5 - - - G5 - B5 - D6 - - - B5 - G5 - "
                               "C6 - - - - - - - G5 - E5 - C5 - - -"}},
-                            {"x . . . . . x . x . . . . . . .", ". . . . x . . . . . . . x . . .", "x . x . x . x . x . x . x . x ."}});
+                            {"x . . . . . x . x . . . . . . .", ". . . . x . . . . . . . x . . .",
+                             "x . x . x . x . x . x . x . x ."}});
 }
 
 // The profile pages: gentle, A major (A F#m D E).
 Samples makeBgmProfile(Rng& rng) {
-    return renderSong(rng, {96, 4,
+    return renderSong(rng, {96,
+                            4,
                             {{bass(0.28),
                               "A2 - - - E3 - - - A2 - - - E3 - - - "
                               "F#2 - - - C#3 - - - F#2 - - - C#3 - - - "
@@ -590,12 +625,14 @@ Samples makeBgmProfile(Rng& rng) {
                               "F#5 - - - - - C#5 - E5 - - - C#5 - - - "
                               "D5 - F#5 - A5 - - - F#5 - - - D5 - - - "
                               "E5 - - - G#5 - - - B5 - - - - - - -"}},
-                            {"x . . . . . . . x . . . . . . .", ". . . . . . . . x . . . . . . .", ". . x . . . x . . . x . . . x ."}});
+                            {"x . . . . . . . x . . . . . . .", ". . . . . . . . x . . . . . . .",
+                             ". . x . . . x . . . x . . . x ."}});
 }
 
 // The ending and credits: slow and warm, F major (F Am Bb C).
 Samples makeBgmEnding(Rng& rng) {
-    return renderSong(rng, {88, 4,
+    return renderSong(rng, {88,
+                            4,
                             {{bass(0.3),
                               "F2 - - - - - - - C3 - - - - - - - "
                               "A2 - - - - - - - E3 - - - - - - - "
@@ -679,7 +716,7 @@ struct Cache {
     }
 };
 
-} // namespace
+}  // namespace
 
 std::shared_ptr<AudioClip> SoundBank::build(std::string_view name) {
     const Entry* e = find(name);
@@ -708,7 +745,9 @@ std::shared_ptr<AudioClip> SoundBank::clip(std::string_view name, std::string_vi
     return slot;
 }
 
-std::size_t SoundBank::builds() { return gBuilds; }
+std::size_t SoundBank::builds() {
+    return gBuilds;
+}
 
 std::vector<std::string> SoundBank::names() {
     std::vector<std::string> out;
@@ -721,4 +760,4 @@ bool SoundBank::isMusic(std::string_view name) {
     return e && e->music;
 }
 
-} // namespace scenes
+}  // namespace scenes

@@ -46,4 +46,4 @@ public:
     static bool isMusic(std::string_view name);
 };
 
-} // namespace scenes
+}  // namespace scenes

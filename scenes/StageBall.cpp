@@ -26,4 +26,4 @@ void attachStageBall(platform::Engine&, platform::SceneObject* sphere) {
     ball->fireworksSound = SoundBank::clip("fireworks", "Fireworks");
 }
 
-} // namespace scenes
+}  // namespace scenes

@@ -7,4 +7,4 @@ namespace scenes {
 
 void attachStageBall(platform::Engine& engine, platform::SceneObject* sphere);
 
-} // namespace scenes
+}  // namespace scenes

@@ -50,21 +50,30 @@ platform::Label* label(Engine& e, const char* name, SceneObject* parent, Vec2 ce
 
 platform::Button* button(Engine& e, const char* name, SceneObject* parent, Vec2 center, Vec2 size, Color colour,
                          std::string caption) {
-    return kit::button(e, parent, name, center, size, caption, {"Button", colour, 40})->getComponent<platform::Button>();
+    return kit::button(e, parent, name, center, size, caption, {"Button", colour, 40})
+        ->getComponent<platform::Button>();
 }
 
 // Press feedback on a button of the 235 x 58 family.
 void pressFeedback(platform::Button* b) {
     auto* feedback = b->sceneObject().addComponent<game::DownBUtton>();
     platform::Handle<game::DownBUtton> h(feedback);
-    b->onPointerDown.addListener([h] { if (h) h->OnPushDown(); });
-    b->onPointerUp.addListener([h] { if (h) h->OnPushUp(); });
-    b->onPointerExit.addListener([h] { if (h) h->OnPointerExit(); });
+    b->onPointerDown.addListener([h] {
+        if (h) h->OnPushDown();
+    });
+    b->onPointerUp.addListener([h] {
+        if (h) h->OnPushUp();
+    });
+    b->onPointerExit.addListener([h] {
+        if (h) h->OnPointerExit();
+    });
 }
 
 void retireButton(platform::Button* b) {
     platform::Handle<game::ButtonRetire> h(b->sceneObject().addComponent<game::ButtonRetire>());
-    b->onClick.addListener([h] { if (h) h->OnClick(); });
+    b->onClick.addListener([h] {
+        if (h) h->OnClick();
+    });
 }
 
 // Text over the play reads over any picture: a dark outline and a shadow (docs/art.md).
@@ -86,7 +95,8 @@ void buildCallouts(Engine& e, SceneObject* canvas) {
     SceneObject* callouts = kit::fill(e, canvas, "Callouts");
     hudLabel(e, "TimingText", callouts, {W / 2, H * 0.58f}, {1000, 200}, "", 130)->setOutline(kTextEdge, 8);
     for (int i = 0; i < game::PlayCallouts::kPopups; ++i) {
-        auto* plus = hudLabel(e, ("PlusOne" + std::to_string(i)).c_str(), callouts, {W / 2, H / 2}, {220, 110}, "+1", 76);
+        auto* plus =
+            hudLabel(e, ("PlusOne" + std::to_string(i)).c_str(), callouts, {W / 2, H / 2}, {220, 110}, "+1", 76);
         plus->setColor({1, 0.92f, 0.3f, 1});
     }
     callouts->addComponent<game::PlayCallouts>();
@@ -101,7 +111,8 @@ SceneObject* buildCanvas(Engine& e) {
 
     hudLabel(e, "TimeTMP", canvas, {170, H - 90}, {300, 100},
              std::to_string(static_cast<int>(game::GameManager::kLimitTime)), 80);
-    hudLabel(e, "LimitBallNumTMP", canvas, {W - 170, H - 90}, {300, 100}, std::to_string(game::GameManager::kBalls), 80);
+    hudLabel(e, "LimitBallNumTMP", canvas, {W - 170, H - 90}, {300, 100}, std::to_string(game::GameManager::kBalls),
+             80);
     hudLabel(e, "DistanceTMP", canvas, {W / 2, H - 90}, {400, 100}, "0", 80);
     hudLabel(e, "NumTMP", canvas, {W / 2, H - 190}, {400, 80}, "0", 56);
     // Captions over the numbers, for a player who does not know them yet; and the crush
@@ -120,11 +131,15 @@ SceneObject* buildCanvas(Engine& e) {
     // up the left edge.
     auto* swing = button(e, "SwingButton", canvas, {W - 230, 300}, {360, 360}, {0.9f, 0.3f, 0.25f, 1}, "SWING");
     platform::Handle<game::SwingButton> swingH(swing->sceneObject().addComponent<game::SwingButton>());
-    swing->onClick.addListener([swingH] { if (swingH) swingH->OnClick(); });
+    swing->onClick.addListener([swingH] {
+        if (swingH) swingH->OnClick();
+    });
 
     auto* go = button(e, "GoButton", canvas, {250, 300}, {235, 58}, {0.2f, 0.7f, 0.3f, 1}, "GO");
     platform::Handle<game::ButtonGo> goH(go->sceneObject().addComponent<game::ButtonGo>());
-    go->onClick.addListener([goH] { if (goH) goH->OnClick(); });
+    go->onClick.addListener([goH] {
+        if (goH) goH->OnClick();
+    });
     pressFeedback(go);
 
     SceneObject* sliderObj = kit::control(e, canvas, "Slider", {110, 900}, {90, 700});
@@ -132,7 +147,9 @@ SceneObject* buildCanvas(Engine& e) {
     auto* slider = sliderObj->addComponent<platform::Slider>();
     slider->setDirection(platform::Slider::Direction::BottomToTop);
     platform::Handle<game::PowerSlider> powerH(sliderObj->addComponent<game::PowerSlider>());
-    slider->onValueChanged.addListener([powerH](float) { if (powerH) powerH->MoveBar(); });
+    slider->onValueChanged.addListener([powerH](float) {
+        if (powerH) powerH->MoveBar();
+    });
     // A first hint beside the slider's top: a child of the slider, so it comes and goes with
     // the controls.
     SceneObject* hint = kit::control(e, sliderObj, "HintPanel", {275, 780}, {430, 130});
@@ -207,7 +224,7 @@ void run(const StageHook& hook, Engine& e, StageParts& parts) {
     if (hook) hook(e, parts);
 }
 
-} // namespace
+}  // namespace
 
 void buildStage(Engine& e, const game::StageTable::Row& stage, const StageWorld& world) {
     StageParts parts{stage};
@@ -297,4 +314,4 @@ StageRegistration::StageRegistration(const char* scene, StageWorld (*world)())
           buildStage(e, stage, world());
       }) {}
 
-} // namespace scenes
+}  // namespace scenes

@@ -34,11 +34,11 @@ namespace scenes {
 // The colours a stage is seen in. Every camera of the stage draws this sky behind the world
 // and fades distant things into the fog. Unset, a stage has stage 1's clear day.
 struct StageLook {
-    platform::Color skyTop{0.152f, 0.246f, 0.423f, 1};  // the sky at the top of the view...
+    platform::Color skyTop{0.152f, 0.246f, 0.423f, 1};     // the sky at the top of the view...
     platform::Color skyBottom{0.269f, 0.39f, 0.5535f, 1};  // ...and at its foot
     platform::Color fog{0.19f, 0.30f, 0.47f, 1};
-    float fogDensity = 0.0012f;                          // per unit of distance
-    platform::Color ground{0.35f, 0.6f, 0.3f, 1};        // the drawn ground
+    float fogDensity = 0.0012f;                    // per unit of distance
+    platform::Color ground{0.35f, 0.6f, 0.3f, 1};  // the drawn ground
 };
 
 // The ground the ball lands on, "Ground", drawn as a `size` (x by z) area around `centre` with
@@ -71,7 +71,7 @@ struct StageParts {
     platform::Camera* mainCamera = nullptr;    // "Main Camera", the batting view
     platform::Camera* startingCamera = nullptr;
     platform::Camera* ballCamera = nullptr;
-    platform::Camera* faceCamera = nullptr;    // "Camera"
+    platform::Camera* faceCamera = nullptr;  // "Camera"
 };
 
 using StageHook = std::function<void(platform::Engine&, StageParts&)>;
@@ -102,4 +102,4 @@ struct StageRegistration {
     SceneRegistration registration;
 };
 
-} // namespace scenes
+}  // namespace scenes

@@ -18,4 +18,4 @@ void StageLayers::apply(platform::Engine& engine) {
     if (auto* world = engine.system<platform::PhysicsWorld>()) apply(*world);
 }
 
-} // namespace scenes
+}  // namespace scenes

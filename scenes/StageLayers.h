@@ -7,7 +7,7 @@
 namespace platform {
 class Engine;
 class PhysicsWorld;
-} // namespace platform
+}  // namespace platform
 
 namespace scenes {
 
@@ -31,4 +31,4 @@ struct StageLayers {
     static void apply(platform::Engine& engine);
 };
 
-} // namespace scenes
+}  // namespace scenes

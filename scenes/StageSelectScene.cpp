@@ -26,12 +26,13 @@ using platform::Vec2;
 constexpr Color kButton = scenes::kit::kButtonColour;
 
 // The eight stage pictures; the manager and both arrows each hold the same set.
-constexpr const char* kPictures[8] = {"StageCity",   "StageBayArea", "StageDesert",     "StageZombie",
-                                      "StageFreet",  "StageInvader", "StageMothership", "StageStargate"};
+constexpr const char* kPictures[8] = {"StageCity",  "StageBayArea", "StageDesert",     "StageZombie",
+                                      "StageFreet", "StageInvader", "StageMothership", "StageStargate"};
 
 template <class T>
 void setPictures(T* b) {
-    std::string* fields[8] = {&b->image, &b->image2, &b->image3, &b->image4, &b->image5, &b->image6, &b->image7, &b->image8};
+    std::string* fields[8] = {&b->image,  &b->image2, &b->image3, &b->image4,
+                              &b->image5, &b->image6, &b->image7, &b->image8};
     for (int i = 0; i < 8; ++i) *fields[i] = kPictures[i];
 }
 
@@ -57,8 +58,8 @@ void buildStageSelectScene(Engine& e) {
         ->setRaycastTarget(false);
     label(e, canvas, "StageNameTMP", {540, 680}, {900, 150}, "CITY", 110, Color{1, 1, 1, 1});
 
-    setPictures(wireClick<game::VideoChangeScript2>(
-        button(e, canvas, "Button", {80, 1100}, {140, 240}, "ArrowLeft", "")));
+    setPictures(
+        wireClick<game::VideoChangeScript2>(button(e, canvas, "Button", {80, 1100}, {140, 240}, "ArrowLeft", "")));
     setPictures(wireClick<game::VideoChangeScript>(
         button(e, canvas, "Button (1)", {1000, 1100}, {140, 240}, "ArrowRight", "")));
     wireClick<game::StartButton>(button(e, canvas, "StartButton", {540, 400}, {620, 180}, "ButtonBase", "START"));
@@ -77,4 +78,4 @@ void buildStageSelectScene(Engine& e) {
 
 scenes::SceneRegistration reg("StageSelectScene", buildStageSelectScene);
 
-} // namespace
+}  // namespace

@@ -49,28 +49,46 @@ using scenes::kit::wireClick;
 constexpr Color kInk{0.12f, 0.12f, 0.2f, 1};
 
 // The phrases of the speech bubbles, word number k at k - 1: Japanese, then English.
-constexpr std::array<const char*, 20> kBatterWords{
-    "かっとばすよ！\nI'll knock it out!",        "今日も絶好調！\nFeeling great today!",
-    "ホームラン狙い！\nGoing for a homer!",       "街ごと飛ばそう\nLet's blast the city!",
-    "フルパワーでいくよ\nFull power!",            "タイミングが大事\nTiming is everything",
-    "スライダーは一番上！\nSlider to the top!",   "次のステージへ！\nOn to the next stage!",
-    "新しいユニフォーム欲しいな\nA new uniform?", "この帽子、似合う？\nDoes this hat suit me?",
-    "ランキング1位になる！\nI'll be number one!", "素振り100回！\n100 practice swings!",
-    "ゾンビも怖くない\nZombies don't scare me",    "宇宙までとばす！\nInto outer space!",
-    "応援よろしくね\nCheer for me!",              "ナイスピッチ！\nNice pitch!",
-    "もう一球！\nOne more ball!",                 "ビルが崩れる音が好き\nI love the crash!",
-    "今日は何mいけるかな\nHow far today?",        "一緒にがんばろう！\nLet's do our best!"};
-constexpr std::array<const char*, 20> kPitcherWords{
-    "打てるかな？\nCan you hit this?",            "今日の球は速いぞ\nFast ball today",
-    "手加減しないよ\nNo holding back",            "ど真ん中に投げるよ\nRight down the middle",
-    "ストライク！\nStrike!",                      "肩があったまってきた\nMy arm's warmed up",
-    "逃げ足には自信がある\nI'm quick on my feet", "ゾンビが来たら逃げる\nZombies? I run",
-    "次こそ三振だ\nStrikeout next time",          "いい当たりだね\nNice hit!",
-    "キャッチャーはどこ？\nWhere's the catcher?", "ロボットに負けないぞ\nNo robot beats me",
-    "全力で投げる！\nFull power pitch!",          "街を壊しすぎないで\nGo easy on the city",
-    "グローブ新調したよ\nNew glove!",             "見送りも作戦だ\nLetting one go is fine",
-    "5球勝負だ\nFive balls, let's go",            "風が気持ちいい\nNice breeze today",
-    "変化球はないよ\nNo curveballs, promise",     "また来てね\nCome back soon"};
+constexpr std::array<const char*, 20> kBatterWords{"かっとばすよ！\nI'll knock it out!",
+                                                   "今日も絶好調！\nFeeling great today!",
+                                                   "ホームラン狙い！\nGoing for a homer!",
+                                                   "街ごと飛ばそう\nLet's blast the city!",
+                                                   "フルパワーでいくよ\nFull power!",
+                                                   "タイミングが大事\nTiming is everything",
+                                                   "スライダーは一番上！\nSlider to the top!",
+                                                   "次のステージへ！\nOn to the next stage!",
+                                                   "新しいユニフォーム欲しいな\nA new uniform?",
+                                                   "この帽子、似合う？\nDoes this hat suit me?",
+                                                   "ランキング1位になる！\nI'll be number one!",
+                                                   "素振り100回！\n100 practice swings!",
+                                                   "ゾンビも怖くない\nZombies don't scare me",
+                                                   "宇宙までとばす！\nInto outer space!",
+                                                   "応援よろしくね\nCheer for me!",
+                                                   "ナイスピッチ！\nNice pitch!",
+                                                   "もう一球！\nOne more ball!",
+                                                   "ビルが崩れる音が好き\nI love the crash!",
+                                                   "今日は何mいけるかな\nHow far today?",
+                                                   "一緒にがんばろう！\nLet's do our best!"};
+constexpr std::array<const char*, 20> kPitcherWords{"打てるかな？\nCan you hit this?",
+                                                    "今日の球は速いぞ\nFast ball today",
+                                                    "手加減しないよ\nNo holding back",
+                                                    "ど真ん中に投げるよ\nRight down the middle",
+                                                    "ストライク！\nStrike!",
+                                                    "肩があったまってきた\nMy arm's warmed up",
+                                                    "逃げ足には自信がある\nI'm quick on my feet",
+                                                    "ゾンビが来たら逃げる\nZombies? I run",
+                                                    "次こそ三振だ\nStrikeout next time",
+                                                    "いい当たりだね\nNice hit!",
+                                                    "キャッチャーはどこ？\nWhere's the catcher?",
+                                                    "ロボットに負けないぞ\nNo robot beats me",
+                                                    "全力で投げる！\nFull power pitch!",
+                                                    "街を壊しすぎないで\nGo easy on the city",
+                                                    "グローブ新調したよ\nNew glove!",
+                                                    "見送りも作戦だ\nLetting one go is fine",
+                                                    "5球勝負だ\nFive balls, let's go",
+                                                    "風が気持ちいい\nNice breeze today",
+                                                    "変化球はないよ\nNo curveballs, promise",
+                                                    "また来てね\nCome back soon"};
 
 // The bubble's phrase in the system font: the caption follows the picture the speech
 // behaviour shows ("BatterWord7" shows phrase 7).
@@ -167,8 +185,8 @@ void buildSettingPanel(Engine& e, SceneObject* canvas, game::StartingGameManager
             sound->offImage = "offImage";
         }
     }
-    scenes::kit::loadOnClick(scenes::kit::button(e, panel, "AccountButton", {430, 170}, {620, 140}, "アカウント  ACCOUNT",
-                                                 {"ButtonBase", scenes::kit::kButtonColour, 50}),
+    scenes::kit::loadOnClick(scenes::kit::button(e, panel, "AccountButton", {430, 170}, {620, 140},
+                                                 "アカウント  ACCOUNT", {"ButtonBase", scenes::kit::kButtonColour, 50}),
                              std::string(game::Scenes::Loginsignin));
     SceneObject* close = iconButton(e, panel, "CloseButton", {810, 750}, 110, "IconClose");
     scenes::kit::onClick(close, manager, &game::StartingGameManager::ClosePanel);
@@ -191,7 +209,9 @@ void buildStartingScene(Engine& e) {
     SceneObject* canvas = scenes::kit::canvas(e);
 
     // The player's name plate, and the button that changes the name.
-    control(e, canvas, "NamePlate", {410, 1800}, {720, 182})->addComponent<platform::Image>("NamePlate")->setRaycastTarget(false);
+    control(e, canvas, "NamePlate", {410, 1800}, {720, 182})
+        ->addComponent<platform::Image>("NamePlate")
+        ->setRaycastTarget(false);
     label(e, canvas, "NameText", {480, 1826}, {520, 80}, "GUEST", 58, Color::white(), TextAlignment::Left)
         ->setRaycastTarget(false);
     label(e, canvas, "IdText", {480, 1762}, {520, 50}, "", 34, kGold, TextAlignment::Left)->setRaycastTarget(false);
@@ -212,12 +232,14 @@ void buildStartingScene(Engine& e) {
         const char* caption;
         void (*wire)(SceneObject*);
     };
-    const Way ways[] = {
-        {"FittingButton", "IconCostume", "きせかえ\nCOSTUME", [](SceneObject* b) { wireClick<game::ButtonFitting>(b); }},
-        {"ProfileButton", "IconProfile", "プロフィール\nPROFILE", [](SceneObject* b) { wireClick<game::ButtonProfile>(b); }},
-        {"RankingButton", "IconRanking", "ランキング\nRANKING",
-         [](SceneObject* b) { wireClick<game::ButtonRanking>(b); }},
-        {"PrivacyButton", "IconPrivacy", "プライバシー\nPRIVACY", [](SceneObject* b) { wireClick<game::PrivacyButton>(b); }}};
+    const Way ways[] = {{"FittingButton", "IconCostume", "きせかえ\nCOSTUME",
+                         [](SceneObject* b) { wireClick<game::ButtonFitting>(b); }},
+                        {"ProfileButton", "IconProfile", "プロフィール\nPROFILE",
+                         [](SceneObject* b) { wireClick<game::ButtonProfile>(b); }},
+                        {"RankingButton", "IconRanking", "ランキング\nRANKING",
+                         [](SceneObject* b) { wireClick<game::ButtonRanking>(b); }},
+                        {"PrivacyButton", "IconPrivacy", "プライバシー\nPRIVACY",
+                         [](SceneObject* b) { wireClick<game::PrivacyButton>(b); }}};
     for (int i = 0; i < 4; ++i) {
         const Way& w = ways[i];
         const float x = 150 + 260 * static_cast<float>(i);
@@ -240,4 +262,4 @@ void buildStartingScene(Engine& e) {
 
 scenes::SceneRegistration reg("StartingScene", buildStartingScene);
 
-} // namespace
+}  // namespace

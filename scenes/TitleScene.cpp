@@ -33,9 +33,11 @@ void buildTitleScene(Engine& e) {
 
     // The call to tap, pulsing.
     label(e, canvas, "TapText", {540, 330}, {1000, 100}, "タップしてスタート", 64, Color{1, 1, 1, 1})
-        ->sceneObject().addComponent<game::TextFlash>();
+        ->sceneObject()
+        .addComponent<game::TextFlash>();
     label(e, canvas, "TapTextEnglish", {540, 250}, {1000, 70}, "TAP TO START", 46, Color{1, 1, 1, 1})
-        ->sceneObject().addComponent<game::TextFlash>();
+        ->sceneObject()
+        .addComponent<game::TextFlash>();
 
     // Escape's question on the desktop, over everything else.
     scenes::menu::quitPanel(e, canvas);
@@ -50,4 +52,4 @@ void buildTitleScene(Engine& e) {
 
 scenes::SceneRegistration reg("TitleScene", buildTitleScene);
 
-} // namespace
+}  // namespace

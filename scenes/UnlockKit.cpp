@@ -52,7 +52,7 @@ SceneObject* dialog(Engine& e, SceneObject* canvas, const char* name, Vec2 size)
     return panel;
 }
 
-} // namespace
+}  // namespace
 
 void lock(Engine& e, SceneObject* content, int slot, Vec2 center, Vec2 size) {
     const std::string n = std::to_string(slot);
@@ -80,11 +80,12 @@ void panels(Engine& e, SceneObject* canvas) {
 
     SceneObject* error = dialog(e, canvas, "ErrorPanel", {900, 560});
     SceneObject* errorWindow = error->child("Window");
-    kit::label(e, errorWindow, "MessageText", {450, 420}, {820, 120}, "No video is ready right now.\nThis uniform is yours anyway!",
-               44, kQuestion);
+    kit::label(e, errorWindow, "MessageText", {450, 420}, {820, 120},
+               "No video is ready right now.\nThis uniform is yours anyway!", 44, kQuestion);
     kit::label(e, errorWindow, "MessageTextJa", {450, 300}, {820, 110},
                "いま見られる動画がありません。\nこのユニフォームをプレゼントします！", 38, {0.88f, 0.92f, 1.0f, 1});
-    kit::wireClick<game::VideoErrorButton>(kit::button(e, error, "Button", {540, 790}, {360, 130}, "OK", {"ButtonBase", kYes, 56}));
+    kit::wireClick<game::VideoErrorButton>(
+        kit::button(e, error, "Button", {540, 790}, {360, 130}, "OK", {"ButtonBase", kYes, 56}));
 
     ask->setActive(false);
     error->setActive(false);
@@ -96,4 +97,4 @@ SceneObject* reward(Engine& e) {
     return o;
 }
 
-} // namespace scenes::unlock
+}  // namespace scenes::unlock

@@ -26,4 +26,4 @@ void panels(platform::Engine& e, platform::SceneObject* canvas);
 // The root "Reward" carrying GoogleAdmobReward.
 platform::SceneObject* reward(platform::Engine& e);
 
-} // namespace scenes::unlock
+}  // namespace scenes::unlock

@@ -20,8 +20,8 @@
 // held up by a wall on its way; nothing of the near field stands in their lines either. The
 // robot's walk from its waiting place to the mound, and the pitcher's flight, cross an open
 // strip the builder keeps free.
-#include "scenes/WorldProps.h"
 #include "scenes/ZombieTown.h"
+#include "scenes/WorldProps.h"
 
 #include <cmath>
 #include <string>

@@ -1,5 +1,5 @@
-#include "scenes/WorldProps.h"
 #include "scenes/Zombies.h"
+#include "scenes/WorldProps.h"
 
 #include <cmath>
 

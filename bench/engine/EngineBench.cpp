@@ -77,13 +77,15 @@ double findMicros(const Engine& e, const char* path, bool& found) {
     return us;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     int frames = 300, rounds = 9;
     for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--frames")) frames = std::max(1, std::atoi(argv[i + 1]));
-        else if (!std::strcmp(argv[i], "--rounds")) rounds = std::max(1, std::atoi(argv[i + 1]));
+        if (!std::strcmp(argv[i], "--frames"))
+            frames = std::max(1, std::atoi(argv[i + 1]));
+        else if (!std::strcmp(argv[i], "--rounds"))
+            rounds = std::max(1, std::atoi(argv[i + 1]));
     }
 
     auto one = makeWorld(1);

@@ -54,8 +54,9 @@ Stage makeStage() {
     for (int x = 0; x < kGridX; ++x)
         for (int z = 0; z < kGridZ; ++z) {
             float h = 6.0f + 24.0f * rnd();
-            s.buildings.push_back({{(static_cast<float>(x) - kGridX / 2.0f) * kSpacing, h / 2, 20.0f + static_cast<float>(z) * kSpacing},
-                                   {4, h, 4}});
+            s.buildings.push_back(
+                {{(static_cast<float>(x) - kGridX / 2.0f) * kSpacing, h / 2, 20.0f + static_cast<float>(z) * kSpacing},
+                 {4, h, 4}});
         }
     // 8 × 5 columns, 10 high, a little apart and jittered so the heap settles unevenly.
     for (int i = 0; i < kCubes; ++i) {
@@ -158,7 +159,8 @@ Result runBare(const Stage& s, long steps) {
         btVector3 inertia(0, 0, 0);
         if (mass > 0) shape->calculateLocalInertia(mass, inertia);
         states.push_back(std::make_unique<btDefaultMotionState>(btTransform(btQuaternion::getIdentity(), pos)));
-        bodies.push_back(std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(mass, states.back().get(), shape, inertia)));
+        bodies.push_back(std::make_unique<btRigidBody>(
+            btRigidBody::btRigidBodyConstructionInfo(mass, states.back().get(), shape, inertia)));
         btRigidBody* b = bodies.back().get();
         b->setDamping(0, 0.05f);
         world.addRigidBody(b, group, mask);
@@ -171,9 +173,11 @@ Result runBare(const Stage& s, long steps) {
     };
     add(boxShape({200, 0.5f, 200}), {0, -0.5f, 0}, 0, kStatic, kDebris | kBall);
     for (const Building& b : s.buildings)
-        add(boxShape({b.size.x / 2, b.size.y / 2, b.size.z / 2}), {b.pos.x, b.pos.y, b.pos.z}, 0, kStatic, kDebris | kBall);
+        add(boxShape({b.size.x / 2, b.size.y / 2, b.size.z / 2}), {b.pos.x, b.pos.y, b.pos.z}, 0, kStatic,
+            kDebris | kBall);
     std::vector<btRigidBody*> cubes;
-    for (Vec3 p : s.cubes) cubes.push_back(add(boxShape({0.5f, 0.5f, 0.5f}), {p.x, p.y, p.z}, 1, kDebris, kStatic | kDebris));
+    for (Vec3 p : s.cubes)
+        cubes.push_back(add(boxShape({0.5f, 0.5f, 0.5f}), {p.x, p.y, p.z}, 1, kDebris, kStatic | kDebris));
     btRigidBody* balls[2];
     for (int i = 0; i < 2; ++i) {
         Vec3 p = s.ballStart[i];
@@ -199,7 +203,8 @@ Result runBare(const Stage& s, long steps) {
             bool ballA = a == balls[0] || a == balls[1], ballB = b == balls[0] || b == balls[1];
             if (!ballA && !ballB) continue;
             bool touching = false;
-            for (int p = 0; p < man->getNumContacts() && !touching; ++p) touching = man->getContactPoint(p).getDistance() < 0;
+            for (int p = 0; p < man->getNumContacts() && !touching; ++p)
+                touching = man->getContactPoint(p).getDistance() < 0;
             if (touching) current.push_back(ballA ? Pair{a, b} : Pair{b, a});
         }
         std::sort(current.begin(), current.end());
@@ -224,14 +229,16 @@ Result runBare(const Stage& s, long steps) {
     return r;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     long frames = 10800;
     int repeat = 3;
     for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--frames")) frames = std::max(1L, std::atol(argv[i + 1]));
-        else if (!std::strcmp(argv[i], "--repeat")) repeat = std::max(1, std::atoi(argv[i + 1]));
+        if (!std::strcmp(argv[i], "--frames"))
+            frames = std::max(1L, std::atol(argv[i + 1]));
+        else if (!std::strcmp(argv[i], "--repeat"))
+            repeat = std::max(1, std::atoi(argv[i + 1]));
     }
     // The same physics steps the engine runs for that many frames of 1/60 s.
     long steps = 0;
@@ -254,11 +261,12 @@ int main(int argc, char** argv) {
         if (b.seconds < bestBare.seconds) bestBare = b;
     }
     auto report = [&](const char* name, const Result& r) {
-        std::printf("%-7s %.3f s  %.0f frames/s  trigger enters %ld  cubes asleep %d/%d  mean cube y %.3f\n", name, r.seconds,
-                    static_cast<double>(frames) / r.seconds, r.triggers, r.sleeping, kCubes, r.meanCubeY);
+        std::printf("%-7s %.3f s  %.0f frames/s  trigger enters %ld  cubes asleep %d/%d  mean cube y %.3f\n", name,
+                    r.seconds, static_cast<double>(frames) / r.seconds, r.triggers, r.sleeping, kCubes, r.meanCubeY);
     };
     report("engine", bestEngine);
     report("bare", bestBare);
-    std::printf("ratio engine / bare Bullet (time): %.3f (target at most 1.3)\n", bestEngine.seconds / bestBare.seconds);
+    std::printf("ratio engine / bare Bullet (time): %.3f (target at most 1.3)\n",
+                bestEngine.seconds / bestBare.seconds);
     return 0;
 }

@@ -87,8 +87,8 @@ void buildStageLike(Engine& e) {
     }
     for (int i = 0; i < 400; ++i) {
         SceneObject* d = e.createObject("Cube(Clone)");
-        d->transform().setPosition({static_cast<float>(i % 20) - 10, 1 + static_cast<float>(i / 20 % 5),
-                                    15 + static_cast<float>(i / 100)});
+        d->transform().setPosition(
+            {static_cast<float>(i % 20) - 10, 1 + static_cast<float>(i / 20 % 5), 15 + static_cast<float>(i / 100)});
         d->transform().setEulerAngles({static_cast<float>(i * 17 % 360), static_cast<float>(i * 29 % 360), 0});
         d->transform().setLocalScale({0.5f, 0.5f, 0.5f});
         d->addComponent<platform::MeshRenderer>(platform::Primitive::Box, Color{0.6f, 0.55f, 0.5f, 1});
@@ -123,7 +123,9 @@ void buildStageLike(Engine& e) {
     canvas->addComponent<platform::RectTransform>()->fillParent();
     const char* labels[] = {"180", "5", "0", "0", "FINISH!"};
     for (int i = 0; i < 5; ++i)
-        uiObject(e, "TMP", canvas, {180.0f + 180 * i, 1830}, {300, 100})->addComponent<platform::Label>(labels[i])->setFontSize(80);
+        uiObject(e, "TMP", canvas, {180.0f + 180 * i, 1830}, {300, 100})
+            ->addComponent<platform::Label>(labels[i])
+            ->setFontSize(80);
     const char* captions[] = {"SWING", "GO", "RETIRE", "YES", "NO"};
     for (int i = 0; i < 5; ++i) {
         SceneObject* b = uiObject(e, "Button", canvas, {200.0f + 170 * i, 300}, {150, 120});
@@ -137,12 +139,15 @@ void buildStageLike(Engine& e) {
     uiObject(e, "Joystick", canvas, {900, 700}, {250, 250})->addComponent<platform::Joystick>();
     uiObject(e, "Image", canvas, {890, 1500}, {330, 330})->addComponent<platform::Image>("FaceFrame");
     uiObject(e, "RawImage", canvas, {890, 1500}, {300, 300})->addComponent<platform::Image>("FaceView");
-    uiObject(e, "Text", canvas, {540, 1100}, {800, 150})->addComponent<platform::Label>("リタイアしますか？")->setFontSize(64);
+    uiObject(e, "Text", canvas, {540, 1100}, {800, 150})
+        ->addComponent<platform::Label>("リタイアしますか？")
+        ->setFontSize(64);
 }
 
 int countRenderers(const Engine& e) {
     int n = 0;
-    e.forEachObject([&](SceneObject* o) { n += static_cast<int>(o->getComponents<platform::MeshRenderer>().size()); }, false);
+    e.forEachObject([&](SceneObject* o) { n += static_cast<int>(o->getComponents<platform::MeshRenderer>().size()); },
+                    false);
     return n;
 }
 
@@ -151,15 +156,18 @@ void print(const char* name, const Figures& f, const Figures& empty) {
                 f.wallMs / empty.wallMs, f.drawCalls);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     int frames = 200, width = 540, height = 960;
     std::string shots;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::max(1, std::atoi(argv[++i]));
-        else if (!std::strcmp(argv[i], "--size") && i + 1 < argc) std::sscanf(argv[++i], "%dx%d", &width, &height);
-        else if (!std::strcmp(argv[i], "--screenshot") && i + 1 < argc) shots = argv[++i];
+        if (!std::strcmp(argv[i], "--frames") && i + 1 < argc)
+            frames = std::max(1, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--size") && i + 1 < argc)
+            std::sscanf(argv[++i], "%dx%d", &width, &height);
+        else if (!std::strcmp(argv[i], "--screenshot") && i + 1 < argc)
+            shots = argv[++i];
     }
     bbtest::XvfbServer xvfb(std::max(width, 1080), std::max(height, 1920));
     if (!xvfb.ok()) {

@@ -27,7 +27,6 @@
 #include "platform/ui/Slider.h"
 #include "scenes/SceneRegistry.h"
 
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -127,7 +126,7 @@ double median(std::vector<double> v) {
     return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 180.0;
@@ -154,12 +153,13 @@ int main(int argc, char** argv) {
             }
             const Figures f{&stage, median(rates), median(worst)};
             figures.push_back(f);
-            std::printf("stage %d \"%.*s\" %.*s: %.1f game s (%lld frames) to \"%s\": %.0fx real time, worst frame "
-                        "%.3f ms (medians of %d plays; last play's worst at %.2f s, scene change %.3f ms)\n",
-                        stage.number, static_cast<int>(stage.scene.size()), stage.scene.data(),
-                        static_cast<int>(stage.nameText.size()), stage.nameText.data(), last.game,
-                        static_cast<long long>(last.frames), last.after.c_str(), f.realTime, f.worstMs, repeats,
-                        last.worstAt, last.changeMs);
+            std::printf(
+                "stage %d \"%.*s\" %.*s: %.1f game s (%lld frames) to \"%s\": %.0fx real time, worst frame "
+                "%.3f ms (medians of %d plays; last play's worst at %.2f s, scene change %.3f ms)\n",
+                stage.number, static_cast<int>(stage.scene.size()), stage.scene.data(),
+                static_cast<int>(stage.nameText.size()), stage.nameText.data(), last.game,
+                static_cast<long long>(last.frames), last.after.c_str(), f.realTime, f.worstMs, repeats, last.worstAt,
+                last.changeMs);
             std::printf("  record: crushes %d of %d targets, best distance %d, home runs %d, pitches %d, swings %d\n",
                         last.crushes, last.targets, last.distance, last.homeRuns, last.pitches, last.swings);
         }
@@ -188,7 +188,8 @@ int main(int argc, char** argv) {
         }
         const double w = std::chrono::duration<double>(Clock::now() - i0).count();
         std::printf("idle play to its time-out: %.1f game s (until \"%s\") in %.3f wall s: %.0fx real time\n",
-                    static_cast<double>(n) / 60.0, idle.activeSceneName().c_str(), w, static_cast<double>(n) / 60.0 / w);
+                    static_cast<double>(n) / 60.0, idle.activeSceneName().c_str(), w,
+                    static_cast<double>(n) / 60.0 / w);
     }
 
     // --- A crush that places the whole pool --------------------------------------------------

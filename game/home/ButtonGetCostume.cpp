@@ -5,16 +5,20 @@
 
 namespace game {
 
-ButtonGetCostume::ButtonGetCostume() { BB_EXPOSE(OnClick); }
+ButtonGetCostume::ButtonGetCostume() {
+    BB_EXPOSE(OnClick);
+}
 
 void ButtonGetCostume::OnClick() {
     const std::string& name = sceneObject().name();
     if (name == "YesButton") {
-        if (auto* reward = engine().findComponent<GoogleAdmobReward>("Reward")) reward->UserChoseToWatchAd();
-        else engine().log().warning(className(), "no GoogleAdmobReward on 'Reward'");
+        if (auto* reward = engine().findComponent<GoogleAdmobReward>("Reward"))
+            reward->UserChoseToWatchAd();
+        else
+            engine().log().warning(className(), "no GoogleAdmobReward on 'Reward'");
     } else if (name == "NoButton") {
         if (platform::SceneObject* panel = engine().find(GoogleAdmobReward::kLockPanelPath)) panel->setActive(false);
     }
 }
 
-} // namespace game
+}  // namespace game

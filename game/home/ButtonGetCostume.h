@@ -17,4 +17,4 @@ public:
     void OnClick();
 };
 
-} // namespace game
+}  // namespace game

@@ -18,4 +18,4 @@ void ButtonQuit::OnClick() {
     }
 }
 
-} // namespace game
+}  // namespace game

@@ -16,4 +16,4 @@ public:
     static constexpr const char* kPanelName = "QuitPanel";
 };
 
-} // namespace game
+}  // namespace game

@@ -15,8 +15,8 @@ void GoogleAdmobBanner::start() {
 void GoogleAdmobBanner::RequestBanner() {
     auto* ads = engine().system<platform::ads::AdsSystem>();
     if (!ads) return;
-    bannerView = ads->createBanner(ads->config().bannerUnitId, platform::ads::AdSize::Banner,
-                                   platform::ads::AdPosition::Top);
+    bannerView =
+        ads->createBanner(ads->config().bannerUnitId, platform::ads::AdSize::Banner, platform::ads::AdPosition::Top);
     platform::Handle<GoogleAdmobBanner> self = this;
     bannerView->onAdLoaded.addListener(
         [self] {
@@ -39,4 +39,4 @@ void GoogleAdmobBanner::onDestroy() {
     if (bannerView && !engine().app().isAndroid()) bannerView->hide();
 }
 
-} // namespace game
+}  // namespace game

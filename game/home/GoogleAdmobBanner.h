@@ -36,4 +36,4 @@ protected:
     void onDestroy() override;
 };
 
-} // namespace game
+}  // namespace game

@@ -27,9 +27,11 @@ auto to(GoogleAdmobReward* self, void (GoogleAdmobReward::*method)(A...)) {
     };
 }
 
-} // namespace
+}  // namespace
 
-void GoogleAdmobReward::log(const std::string& line) { engine().log().info(className(), line); }
+void GoogleAdmobReward::log(const std::string& line) {
+    engine().log().info(className(), line);
+}
 
 std::shared_ptr<platform::ads::RewardedAd> GoogleAdmobReward::makeAd() {
     auto* ads = engine().system<platform::ads::AdsSystem>();
@@ -82,17 +84,23 @@ void GoogleAdmobReward::UserChoseToWatchAd() {
     }
     platform::SceneObject* canvas = engine().find("Canvas");
     platform::SceneObject* error = canvas ? canvas->child("ErrorPanel") : nullptr;
-    if (error) error->setActive(true);
-    else engine().log().warning(className(), "no Canvas/ErrorPanel to show");
+    if (error)
+        error->setActive(true);
+    else
+        engine().log().warning(className(), "no Canvas/ErrorPanel to show");
 }
 
-void GoogleAdmobReward::HandleRewardedAdLoaded() { log("HandleRewardedAdLoaded event received"); }
+void GoogleAdmobReward::HandleRewardedAdLoaded() {
+    log("HandleRewardedAdLoaded event received");
+}
 
 void GoogleAdmobReward::HandleRewardedAdFailedToLoad(const std::string& message) {
     log("HandleRewardedAdFailedToLoad event received with message: " + message);
 }
 
-void GoogleAdmobReward::HandleRewardedAdOpening() { log("HandleRewardedAdOpening event received"); }
+void GoogleAdmobReward::HandleRewardedAdOpening() {
+    log("HandleRewardedAdOpening event received");
+}
 
 void GoogleAdmobReward::HandleRewardedAdFailedToShow(const std::string& message) {
     log("HandleRewardedAdFailedToShow event received with message: " + message);
@@ -108,4 +116,4 @@ void GoogleAdmobReward::HandleRewardedAdClosed() {
     CreateAndLoadRewardedAd();
 }
 
-} // namespace game
+}  // namespace game

@@ -19,7 +19,7 @@
 namespace platform::ads {
 class RewardedAd;
 struct Reward;
-} // namespace platform::ads
+}  // namespace platform::ads
 
 namespace game {
 
@@ -52,4 +52,4 @@ private:
     void log(const std::string& line);
 };
 
-} // namespace game
+}  // namespace game

@@ -26,4 +26,4 @@ bool LockSlots::Open(platform::Engine& engine, int buttonNum) {
     return true;
 }
 
-} // namespace game
+}  // namespace game

@@ -16,7 +16,7 @@ class LockSlots {
 public:
     struct Slot {
         int buttonNum;
-        std::string_view lockButton;      // the lock button's own name
+        std::string_view lockButton;  // the lock button's own name
         std::string_view lockImagePath;
         std::string_view lockButtonPath;
     };
@@ -40,4 +40,4 @@ public:
     static bool Open(platform::Engine& engine, int buttonNum);
 };
 
-} // namespace game
+}  // namespace game

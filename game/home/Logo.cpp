@@ -7,7 +7,9 @@
 
 namespace game {
 
-Logo::Logo() { BB_EXPOSE(ChangeScene); }
+Logo::Logo() {
+    BB_EXPOSE(ChangeScene);
+}
 
 void Logo::start() {
     image = sceneObject().getComponent<platform::Image>();
@@ -29,6 +31,8 @@ void Logo::update() {
     invoke("ChangeScene", kChangeDelay);
 }
 
-void Logo::ChangeScene() { SceneGate::Load(engine(), Scenes::Title, className()); }
+void Logo::ChangeScene() {
+    SceneGate::Load(engine(), Scenes::Title, className());
+}
 
-} // namespace game
+}  // namespace game

@@ -29,4 +29,4 @@ public:
     static constexpr float kChangeDelay = 3.0f;
 };
 
-} // namespace game
+}  // namespace game

@@ -5,7 +5,9 @@
 
 namespace game {
 
-StartHuman::StartHuman() { BB_EXPOSE(JoyFalse); }
+StartHuman::StartHuman() {
+    BB_EXPOSE(JoyFalse);
+}
 
 void StartHuman::start() {
     anim = sceneObject().getComponent<platform::Animator>();
@@ -26,4 +28,4 @@ void StartHuman::JoyFalse() {
     if (anim) anim->setBool("Joy", false);
 }
 
-} // namespace game
+}  // namespace game

@@ -29,4 +29,4 @@ public:
     static constexpr float kCheerSeconds = 1.0f;
 };
 
-} // namespace game
+}  // namespace game

@@ -9,9 +9,14 @@ void StartingCamera::start() {
     auto& e = engine();
     switch (StageTable::active(e).intro) {
     case StageTable::IntroMotion::CircleHeroine:
-    case StageTable::IntroMotion::WatchHeroine: player = e.find("Humanoid"); break;
-    case StageTable::IntroMotion::CircleGoal: player = e.find("Cube"); break;
-    case StageTable::IntroMotion::Still: break;
+    case StageTable::IntroMotion::WatchHeroine:
+        player = e.find("Humanoid");
+        break;
+    case StageTable::IntroMotion::CircleGoal:
+        player = e.find("Cube");
+        break;
+    case StageTable::IntroMotion::Still:
+        break;
     }
 }
 
@@ -29,9 +34,12 @@ void StartingCamera::update() {
         t.rotateAround(target->transform().position(), up, kExtraTurnSpeed * e.deltaTime());
         t.lookAt(target->transform().position());
         break;
-    case StageTable::IntroMotion::WatchHeroine: t.lookAt(target->transform().position()); break;
-    case StageTable::IntroMotion::Still: break;
+    case StageTable::IntroMotion::WatchHeroine:
+        t.lookAt(target->transform().position());
+        break;
+    case StageTable::IntroMotion::Still:
+        break;
     }
 }
 
-} // namespace game
+}  // namespace game

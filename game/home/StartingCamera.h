@@ -17,8 +17,8 @@ public:
 
     platform::ObjectRef player;  // what the camera circles or looks at
 
-    static constexpr float kLastTurnSpeed = 60.0f;   // degrees a second
+    static constexpr float kLastTurnSpeed = 60.0f;  // degrees a second
     static constexpr float kExtraTurnSpeed = 70.0f;
 };
 
-} // namespace game
+}  // namespace game

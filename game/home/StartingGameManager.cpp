@@ -28,7 +28,7 @@ void setLabel(platform::Engine& e, const char* path, const std::string& text) {
     if (auto* l = e.findComponent<platform::Label>(path)) l->setText(text);
 }
 
-} // namespace
+}  // namespace
 
 void StartingGameManager::CreateMissingKeys(const StoredSettings& settings) {
     // A first launch lays out every key in one transaction (one sync instead of two dozen), and
@@ -125,4 +125,4 @@ void StartingGameManager::desktopBack() {
     setActive(quitPanel.get(), true);
 }
 
-} // namespace game
+}  // namespace game

@@ -56,4 +56,4 @@ private:
     platform::ObjectRef namePanel_;
 };
 
-} // namespace game
+}  // namespace game

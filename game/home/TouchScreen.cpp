@@ -12,7 +12,9 @@
 
 namespace game {
 
-TouchScreen::TouchScreen() { BB_EXPOSE(ChangeScene); }
+TouchScreen::TouchScreen() {
+    BB_EXPOSE(ChangeScene);
+}
 
 void TouchScreen::awake() {
     if (platform::SceneObject* canvas = engine().find("Canvas")) quitPanel = canvas->child("QuitPanel");
@@ -50,6 +52,8 @@ void TouchScreen::update() {
     invoke("ChangeScene", kChangeDelay);
 }
 
-void TouchScreen::ChangeScene() { SceneGate::Load(engine(), Scenes::Starting, className()); }
+void TouchScreen::ChangeScene() {
+    SceneGate::Load(engine(), Scenes::Starting, className());
+}
 
-} // namespace game
+}  // namespace game

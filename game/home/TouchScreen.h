@@ -16,7 +16,7 @@
 namespace platform {
 class AudioClip;
 class AudioSource;
-} // namespace platform
+}  // namespace platform
 
 namespace game {
 
@@ -31,10 +31,10 @@ public:
     // Deferred call: loads "StartingScene".
     void ChangeScene();
 
-    std::shared_ptr<platform::AudioClip> sound1;        // the tap sound (scene data)
+    std::shared_ptr<platform::AudioClip> sound1;          // the tap sound (scene data)
     platform::Handle<platform::AudioSource> audioSource;  // on the same object
-    bool flag = true;                                   // the first tap is still to come
-    platform::ObjectRef quitPanel;                      // our own: "Canvas/QuitPanel", the desktop's
+    bool flag = true;                                     // the first tap is still to come
+    platform::ObjectRef quitPanel;                        // our own: "Canvas/QuitPanel", the desktop's
 
     static constexpr float kChangeDelay = 1.0f;
 
@@ -45,4 +45,4 @@ private:
     bool questionWasShown_ = false;
 };
 
-} // namespace game
+}  // namespace game

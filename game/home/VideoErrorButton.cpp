@@ -7,7 +7,9 @@
 
 namespace game {
 
-VideoErrorButton::VideoErrorButton() { BB_EXPOSE(OnClick); }
+VideoErrorButton::VideoErrorButton() {
+    BB_EXPOSE(OnClick);
+}
 
 void VideoErrorButton::OnClick() {
     for (const char* path : {kErrorPanelPath, GoogleAdmobReward::kLockPanelPath})
@@ -15,4 +17,4 @@ void VideoErrorButton::OnClick() {
     LockSlots::Open(engine(), FittingValues::buttonNum);
 }
 
-} // namespace game
+}  // namespace game

@@ -19,4 +19,4 @@ public:
     void OnClick();
 };
 
-} // namespace game
+}  // namespace game

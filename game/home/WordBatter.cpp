@@ -29,4 +29,4 @@ void WordBatter::start() {
     ShowWord(sceneObject(), images, b);
 }
 
-} // namespace game
+}  // namespace game

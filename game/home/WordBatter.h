@@ -25,4 +25,4 @@ public:
     std::array<std::string, kWords> images;
 };
 
-} // namespace game
+}  // namespace game

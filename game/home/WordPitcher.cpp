@@ -9,4 +9,4 @@ void WordPitcher::start() {
     WordBatter::ShowWord(sceneObject(), images, StoredSettings(engine()).get(StoredSettings::pitcherword));
 }
 
-} // namespace game
+}  // namespace game

@@ -17,4 +17,4 @@ public:
     std::array<std::string, WordBatter::kWords> images;
 };
 
-} // namespace game
+}  // namespace game

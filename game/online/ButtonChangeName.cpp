@@ -27,4 +27,4 @@ void ButtonChangeName::OnClick() {
     PlayerName::ShowMessage(fieldObject, {});
 }
 
-} // namespace game
+}  // namespace game

@@ -17,4 +17,4 @@ public:
     platform::ObjectRef panel;  // the child "Panel" of "Canvas"
 };
 
-} // namespace game
+}  // namespace game

@@ -6,7 +6,9 @@
 
 namespace game {
 
-ButtonChangeRankingNum::ButtonChangeRankingNum() { BB_EXPOSE(OnClick); }
+ButtonChangeRankingNum::ButtonChangeRankingNum() {
+    BB_EXPOSE(OnClick);
+}
 
 void ButtonChangeRankingNum::OnClick() {
     auto& e = engine();
@@ -22,4 +24,4 @@ void ButtonChangeRankingNum::OnClick() {
     if (QuickRanking* client = QuickRanking::Live(e)) client->GetRankingByText();
 }
 
-} // namespace game
+}  // namespace game

@@ -21,4 +21,4 @@ public:
     std::string image4;                 // the plain row picture of pages 2..5
 };
 
-} // namespace game
+}  // namespace game

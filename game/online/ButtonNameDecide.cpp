@@ -24,21 +24,24 @@ namespace {
 // A uniform index below `n` from 32-bit draws, by rejection (no modulo bias).
 template <class Draw>
 std::uint32_t uniformBelow(std::uint32_t n, Draw draw) {
-    const std::uint32_t limit = std::numeric_limits<std::uint32_t>::max() - std::numeric_limits<std::uint32_t>::max() % n;
+    const std::uint32_t limit =
+        std::numeric_limits<std::uint32_t>::max() - std::numeric_limits<std::uint32_t>::max() % n;
     std::uint32_t r = 0;
-    do r = static_cast<std::uint32_t>(draw()); while (r >= limit);
+    do r = static_cast<std::uint32_t>(draw());
+    while (r >= limit);
     return r % n;
 }
 
 // When the system's entropy source cannot be opened (it always can on the desktops and
 // phones the game runs on), a generator seeded from the clock still differs between devices.
 std::mt19937& fallbackGenerator() {
-    static std::mt19937 g(static_cast<std::uint32_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count()) ^
-                          static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&g)));
+    static std::mt19937 g(
+        static_cast<std::uint32_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count()) ^
+        static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&g)));
     return g;
 }
 
-} // namespace
+}  // namespace
 
 std::string ButtonNameDecide::GeneratePassword(int length) {
     const std::string& chars = passwordChars.get();
@@ -55,7 +58,9 @@ std::string ButtonNameDecide::GeneratePassword(int length) {
     return out;
 }
 
-void ButtonNameDecide::awake() { inputField = engine().find("Canvas/Panel/Panel/InputField"); }
+void ButtonNameDecide::awake() {
+    inputField = engine().find("Canvas/Panel/Panel/InputField");
+}
 
 void ButtonNameDecide::OnClick() {
     auto& e = engine();
@@ -83,4 +88,4 @@ void ButtonNameDecide::OnClick() {
     SceneGate::Load(e, Scenes::Profile, className());
 }
 
-} // namespace game
+}  // namespace game

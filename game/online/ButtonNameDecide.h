@@ -35,4 +35,4 @@ public:
     static platform::StaticField<std::string> passwordChars;
 };
 
-} // namespace game
+}  // namespace game

@@ -12,4 +12,4 @@ void ButtonPlayInProfile::OnClick() {
     SceneGate::Load(engine(), Scenes::Main, className());
 }
 
-} // namespace game
+}  // namespace game

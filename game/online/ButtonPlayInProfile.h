@@ -12,4 +12,4 @@ public:
     void OnClick();
 };
 
-} // namespace game
+}  // namespace game

@@ -16,4 +16,4 @@ void ButtonProfile::OnClick() {
     SceneGate::Load(engine(), Scenes::Profile, className());
 }
 
-} // namespace game
+}  // namespace game

@@ -6,8 +6,12 @@
 
 namespace game {
 
-ButtonRanking::ButtonRanking() { BB_EXPOSE(OnClick); }
+ButtonRanking::ButtonRanking() {
+    BB_EXPOSE(OnClick);
+}
 
-void ButtonRanking::OnClick() { SceneGate::Load(engine(), Scenes::Ranking, className()); }
+void ButtonRanking::OnClick() {
+    SceneGate::Load(engine(), Scenes::Ranking, className());
+}
 
-} // namespace game
+}  // namespace game

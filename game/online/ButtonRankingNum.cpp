@@ -6,7 +6,9 @@
 
 namespace game {
 
-ButtonRankingNum::ButtonRankingNum() { BB_EXPOSE(OnClick); }
+ButtonRankingNum::ButtonRankingNum() {
+    BB_EXPOSE(OnClick);
+}
 
 void ButtonRankingNum::OnClick() {
     auto& e = engine();
@@ -20,4 +22,4 @@ void ButtonRankingNum::OnClick() {
     if (auto* image = sceneObject().getComponent<platform::Image>()) image->setPicture(*on[page - 1]);
 }
 
-} // namespace game
+}  // namespace game

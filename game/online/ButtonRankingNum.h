@@ -21,4 +21,4 @@ public:
     std::string onImage, onImage2, onImage3, onImage4, onImage5;
 };
 
-} // namespace game
+}  // namespace game

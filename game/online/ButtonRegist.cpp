@@ -33,4 +33,4 @@ void ButtonRegist::OnClick() {
     if (field) field->setText("");
 }
 
-} // namespace game
+}  // namespace game

@@ -27,4 +27,4 @@ public:
     platform::ObjectRef inputField;              // "InputField"
 };
 
-} // namespace game
+}  // namespace game

@@ -16,4 +16,4 @@ void ButtonScore::OnClick() {
     flag = !flag;
 }
 
-} // namespace game
+}  // namespace game

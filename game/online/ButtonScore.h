@@ -19,4 +19,4 @@ public:
     bool flag = true;                   // both are shown
 };
 
-} // namespace game
+}  // namespace game

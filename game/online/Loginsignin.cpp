@@ -19,7 +19,7 @@ std::string fieldText(const platform::ObjectRef& field) {
     return f ? f->text() : std::string();
 }
 
-} // namespace
+}  // namespace
 
 Loginsignin::Loginsignin() {
     BB_EXPOSE(Login);
@@ -77,4 +77,4 @@ void Loginsignin::Signin() {
     });
 }
 
-} // namespace game
+}  // namespace game

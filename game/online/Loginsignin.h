@@ -33,4 +33,4 @@ private:
     void show(const std::string& message);
 };
 
-} // namespace game
+}  // namespace game

@@ -11,9 +11,11 @@ namespace game {
 
 namespace {
 constexpr std::string_view kLog = "Logout";
-} // namespace
+}  // namespace
 
-Logout::Logout() { BB_EXPOSE(Logout_user); }
+Logout::Logout() {
+    BB_EXPOSE(Logout_user);
+}
 
 void Logout::start() {
     platform::backend::Client* client = OnlineBackend::Of(engine());
@@ -50,4 +52,4 @@ void Logout::Logout_user() {
     });
 }
 
-} // namespace game
+}  // namespace game

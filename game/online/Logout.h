@@ -24,4 +24,4 @@ public:
     platform::ObjectRef Debug_Text;
 };
 
-} // namespace game
+}  // namespace game

@@ -10,4 +10,4 @@ platform::backend::Client* OnlineBackend::Of(const platform::Engine& engine) {
     return system ? &system->client() : nullptr;
 }
 
-} // namespace game
+}  // namespace game

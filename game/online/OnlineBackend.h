@@ -9,8 +9,8 @@ namespace platform {
 class Engine;
 namespace backend {
 class Client;
-} // namespace backend
-} // namespace platform
+}  // namespace backend
+}  // namespace platform
 
 namespace game {
 
@@ -22,4 +22,4 @@ public:
     static constexpr std::string_view kMissing = "this build runs without a backend";
 };
 
-} // namespace game
+}  // namespace game

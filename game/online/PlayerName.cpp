@@ -29,4 +29,4 @@ void PlayerName::ShowMessage(const platform::SceneObject* inputField, const std:
     o->setActive(!message.empty());
 }
 
-} // namespace game
+}  // namespace game

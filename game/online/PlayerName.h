@@ -36,4 +36,4 @@ public:
     static void ShowMessage(const platform::SceneObject* inputField, const std::string& message);
 };
 
-} // namespace game
+}  // namespace game

@@ -8,8 +8,10 @@ namespace game {
 
 void ProfileArrowButton::OnClick() {
     const std::string& name = sceneObject().name();
-    if (name == "RightButton") SceneGate::Load(engine(), Scenes::Profile2, className());
-    else if (name == "LeftButton") SceneGate::Load(engine(), Scenes::Profile, className());
+    if (name == "RightButton")
+        SceneGate::Load(engine(), Scenes::Profile2, className());
+    else if (name == "LeftButton")
+        SceneGate::Load(engine(), Scenes::Profile, className());
 }
 
-} // namespace game
+}  // namespace game

@@ -13,4 +13,4 @@ public:
     void OnClick();
 };
 
-} // namespace game
+}  // namespace game

@@ -36,8 +36,11 @@ void ProfileGameManager::start() {
     num = 1;
     // The copy outlives the move to the second page, so coming back starts no second one.
     if (!e.find(std::string(kMusicPrefab) + "(Clone)") && StoredSettings(e).get(StoredSettings::bgm) == 1) {
-        if (e.hasPrefab(kMusicPrefab)) e.instantiate(kMusicPrefab, {0, 0, 0});
-        else e.log().warning(className(), std::string("no resource \"") + kMusicPrefab + "\"; the profile plays no music");
+        if (e.hasPrefab(kMusicPrefab))
+            e.instantiate(kMusicPrefab, {0, 0, 0});
+        else
+            e.log().warning(className(),
+                            std::string("no resource \"") + kMusicPrefab + "\"; the profile plays no music");
     }
     ArrowPulse::HidePlayButtonUnlessFirstVisit(e);
 }
@@ -51,4 +54,4 @@ void ProfileGameManager::update() {
     ArrowPulse::Step(rightArrow.get(), num, flag, e.deltaTime());
 }
 
-} // namespace game
+}  // namespace game

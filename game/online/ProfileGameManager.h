@@ -10,7 +10,7 @@
 namespace platform {
 class Engine;
 class Image;
-} // namespace platform
+}  // namespace platform
 
 namespace game {
 
@@ -38,4 +38,4 @@ public:
     static constexpr const char* kMusicPrefab = "ProfileBGM";
 };
 
-} // namespace game
+}  // namespace game

@@ -24,4 +24,4 @@ void ProfileGameManager2::update() {
     ArrowPulse::Step(leftArrow.get(), num, flag, e.deltaTime());
 }
 
-} // namespace game
+}  // namespace game

@@ -23,4 +23,4 @@ public:
     bool flag = true;
 };
 
-} // namespace game
+}  // namespace game

@@ -32,9 +32,13 @@ constexpr std::size_t kNameField = 10;
 constexpr std::size_t kScoreField = 6;
 constexpr std::size_t kIdLength = 11;
 
-bool networkFailure(const pb::Error& e) { return e.code == "network" || e.code == "timeout"; }
+bool networkFailure(const pb::Error& e) {
+    return e.code == "network" || e.code == "timeout";
+}
 
-bool continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool continuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 std::size_t characters(std::string_view s) {
     std::size_t n = 0;
@@ -188,22 +192,23 @@ void create(const SubmissionPtr& s) {
 }
 
 void newcomer(const SubmissionPtr& s) {
-    s->client->count(pb::Query(s->className).whereGreaterThan(kScore, s->score), [s](const pb::Result<std::int64_t>& r) {
-        if (!r) {
-            s->failed("rank count", r.error());
-            s->end();
-            return;
-        }
-        if (r.value() >= kRanked) {
-            s->end();  // would not stand among the best 100
-            return;
-        }
-        s->info("シュピーン");
-        create(s);
-    });
+    s->client->count(pb::Query(s->className).whereGreaterThan(kScore, s->score),
+                     [s](const pb::Result<std::int64_t>& r) {
+                         if (!r) {
+                             s->failed("rank count", r.error());
+                             s->end();
+                             return;
+                         }
+                         if (r.value() >= kRanked) {
+                             s->end();  // would not stand among the best 100
+                             return;
+                         }
+                         s->info("シュピーン");
+                         create(s);
+                     });
 }
 
-} // namespace
+}  // namespace
 
 QuickRanking* QuickRanking::Live(const platform::Engine& engine) {
     if (QuickRanking* q = Instance.get(); q && q->isActiveAndEnabled()) return q;
@@ -397,11 +402,12 @@ void QuickRanking::FetchPlayerCount(std::function<void()> callback) {
         return;
     }
     platform::Handle<QuickRanking> self = this;
-    client->count(pb::Query(rankingClassName), [self, callback = std::move(callback)](const pb::Result<std::int64_t>& r) {
-        if (!self) return;
-        if (r) self->playerCount_ = static_cast<int>(r.value());
-        if (callback) callback();
-    });
+    client->count(pb::Query(rankingClassName),
+                  [self, callback = std::move(callback)](const pb::Result<std::int64_t>& r) {
+                      if (!self) return;
+                      if (r) self->playerCount_ = static_cast<int>(r.value());
+                      if (callback) callback();
+                  });
 }
 
 void QuickRanking::SetPlayerCounter() {
@@ -409,4 +415,4 @@ void QuickRanking::SetPlayerCounter() {
         label->setText("Total Player Count: " + std::to_string(playerCount_));
 }
 
-} // namespace game
+}  // namespace game

@@ -47,7 +47,7 @@
 
 namespace platform {
 class Engine;
-} // namespace platform
+}  // namespace platform
 
 namespace game {
 
@@ -114,4 +114,4 @@ private:
     bool rechecking_ = false;
 };
 
-} // namespace game
+}  // namespace game

@@ -15,4 +15,4 @@ void Ranking::start() {
     client->save(std::move(record), nullptr);
 }
 
-} // namespace game
+}  // namespace game

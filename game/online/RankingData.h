@@ -17,4 +17,4 @@ struct RankingData {
     std::string objectid;
 };
 
-} // namespace game
+}  // namespace game

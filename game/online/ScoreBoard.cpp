@@ -25,9 +25,11 @@ void setPicture(const platform::Engine& engine, const std::string& path, const s
     if (auto* image = engine.findComponent<platform::Image>(path)) image->setPicture(picture);
 }
 
-} // namespace
+}  // namespace
 
-ScoreBoard::ScoreBoard() { BB_EXPOSE(SelectRanking); }
+ScoreBoard::ScoreBoard() {
+    BB_EXPOSE(SelectRanking);
+}
 
 int ScoreBoard::SectionPage(std::string_view buttonName) {
     if (buttonName == "SectionButton") return 1;
@@ -142,4 +144,4 @@ void ScoreBoard::update() {
     fetch();
 }
 
-} // namespace game
+}  // namespace game

@@ -49,10 +49,10 @@ public:
 
     // --- Scene data ----------------------------------------------------------------------
     platform::ObjectRef dropdown;
-    std::string image, image2, image3;                  // rank pictures of rows 1..3 of page 1
-    std::string onImage;                                // the first section button, selected
+    std::string image, image2, image3;                       // rank pictures of rows 1..3 of page 1
+    std::string onImage;                                     // the first section button, selected
     std::string offImage2, offImage3, offImage4, offImage5;  // section buttons 2..5, not selected
-    platform::ObjectRef statusText;                     // the status line (a label)
+    platform::ObjectRef statusText;                          // the status line (a label)
 
     // --- Shared by the section buttons ---------------------------------------------------
     // The page a section button stands for by its object's name ("SectionButton" 1,
@@ -76,8 +76,8 @@ private:
     void fetch();
     void showStatus();
 
-    bool waiting_ = false;       // a fetch of ours has not ended yet
-    double retryAt_ = -1;        // game time of the next try while offline; < 0: none due
+    bool waiting_ = false;  // a fetch of ours has not ended yet
+    double retryAt_ = -1;   // game time of the next try while offline; < 0: none due
 };
 
-} // namespace game
+}  // namespace game

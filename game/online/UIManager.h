@@ -12,7 +12,7 @@
 namespace platform {
 class Animator;
 class Label;
-} // namespace platform
+}  // namespace platform
 
 namespace game {
 
@@ -32,7 +32,7 @@ public:
     void TriggerRun();
     void TriggerBow();
 
-    platform::ObjectRef character;                         // the model to turn
+    platform::ObjectRef character;  // the model to turn
     platform::Handle<platform::Animator> characterAnimator;
     platform::Handle<platform::Label> viewStatusText;
     platform::Quat characterFrontRotation, characterLeftRotation, characterRightRotation, characterBackRotation;
@@ -51,4 +51,4 @@ private:
     void trigger(const char* name);
 };
 
-} // namespace game
+}  // namespace game

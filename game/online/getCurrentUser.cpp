@@ -18,4 +18,4 @@ void getCurrentUser::update() {
         label->setText(Text(currentUser));
 }
 
-} // namespace game
+}  // namespace game

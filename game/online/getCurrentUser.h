@@ -23,4 +23,4 @@ public:
     std::optional<std::string> currentUser;
 };
 
-} // namespace game
+}  // namespace game

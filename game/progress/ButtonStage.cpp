@@ -9,7 +9,9 @@
 
 namespace game {
 
-ButtonStage::ButtonStage() { BB_EXPOSE(OnClick); }
+ButtonStage::ButtonStage() {
+    BB_EXPOSE(OnClick);
+}
 
 void ButtonStage::OnClick() {
     auto& e = engine();
@@ -23,4 +25,4 @@ void ButtonStage::OnClick() {
     e.loadScene(Scenes::StageSelect);
 }
 
-} // namespace game
+}  // namespace game

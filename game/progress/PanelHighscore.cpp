@@ -21,4 +21,4 @@ void PanelHighscore::start() {
     }
 }
 
-} // namespace game
+}  // namespace game

@@ -8,7 +8,7 @@
 
 namespace platform {
 class Label;
-} // namespace platform
+}  // namespace platform
 
 namespace game {
 
@@ -21,4 +21,4 @@ public:
     platform::Handle<platform::Label> stage1Score, stage2Score, stage3Score, stage4Score, stage5Score, stage6Score;
 };
 
-} // namespace game
+}  // namespace game

@@ -28,4 +28,4 @@ void ResultBackImage::start() {
     if (picture) picture->setPicture(Picture(k));
 }
 
-} // namespace game
+}  // namespace game

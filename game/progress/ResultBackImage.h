@@ -20,4 +20,4 @@ public:
     std::string image, image2, image3, image4, image5, image6, image7, image8;
 };
 
-} // namespace game
+}  // namespace game

@@ -14,9 +14,9 @@ namespace {
 struct Bands {
     int32_t middle, high;
 };
-constexpr std::array<Bands, 6> kBands{{{10000, 20000}, {5000, 10000}, {5000, 10000}, {10000, 20000}, {4500, 9000},
-                                       {5000, 10000}}};
-} // namespace
+constexpr std::array<Bands, 6> kBands{
+    {{10000, 20000}, {5000, 10000}, {5000, 10000}, {10000, 20000}, {4500, 9000}, {5000, 10000}}};
+}  // namespace
 
 int ResultFrontImage::Grade(int32_t stageNum, int32_t point) {
     if (stageNum < 1 || stageNum > 6) return 0;
@@ -28,11 +28,18 @@ void ResultFrontImage::start() {
     auto* picture = sceneObject().getComponent<platform::Image>();
     if (!picture) return;
     switch (Grade(StageSelectManager::stageNum, PlayRecord::point)) {
-    case 1: picture->setPicture(image); break;
-    case 2: picture->setPicture(image2); break;
-    case 3: picture->setPicture(image3); break;
-    default: break;
+    case 1:
+        picture->setPicture(image);
+        break;
+    case 2:
+        picture->setPicture(image2);
+        break;
+    case 3:
+        picture->setPicture(image3);
+        break;
+    default:
+        break;
     }
 }
 
-} // namespace game
+}  // namespace game

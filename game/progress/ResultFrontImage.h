@@ -21,4 +21,4 @@ public:
     std::string image3;  // high band
 };
 
-} // namespace game
+}  // namespace game

@@ -26,11 +26,15 @@ void setText(const platform::Handle<platform::Label>& label, int value) {
     if (label) label->setText(std::to_string(value));
 }
 
-int plusOne(int v) { return static_cast<int>(static_cast<uint32_t>(v) + 1u); }
+int plusOne(int v) {
+    return static_cast<int>(static_cast<uint32_t>(v) + 1u);
+}
 
-bool numberedStage(int k) { return k >= 1 && k <= 6; }
+bool numberedStage(int k) {
+    return k >= 1 && k <= 6;
+}
 
-} // namespace
+}  // namespace
 
 ResultGameManager::ResultGameManager() {
     BB_EXPOSE(SetDistance);
@@ -105,8 +109,7 @@ void ResultGameManager::submitRanking() {
         e.log().warning(className(), "\"QuickRanking\" carries no ranking client; the score is not submitted");
         return;
     }
-    client->SaveRanking(HomeValues::playerName.get() + HomeValues::id.get(), PlayRecord::point,
-                        nullptr);
+    client->SaveRanking(HomeValues::playerName.get() + HomeValues::id.get(), PlayRecord::point, nullptr);
 }
 
 void ResultGameManager::update() {
@@ -124,11 +127,17 @@ void ResultGameManager::update() {
     }
 }
 
-void ResultGameManager::SetDistance() { setText(distanceTMP, PlayRecord::highDistance); }
+void ResultGameManager::SetDistance() {
+    setText(distanceTMP, PlayRecord::highDistance);
+}
 
-void ResultGameManager::SetHomerun() { setText(homerunTMP, PlayRecord::homerunNum); }
+void ResultGameManager::SetHomerun() {
+    setText(homerunTMP, PlayRecord::homerunNum);
+}
 
-void ResultGameManager::SetCrush() { setText(crushTMP, PlayRecord::crushNum); }
+void ResultGameManager::SetCrush() {
+    setText(crushTMP, PlayRecord::crushNum);
+}
 
 void ResultGameManager::SetCrushRate() {
     if (crushRateTMP) crushRateTMP->setText(CrushRateText(PlayRecord::crushNum, PlayRecord::targetNum));
@@ -165,7 +174,8 @@ void ResultGameManager::SetPoints() {
         if (k == 1 || k == 2) {
             settings.set(StoredSettings::stage(k), plusOne(settings.get(StoredSettings::stage(k))));
         } else if (k >= 3 && k <= 6) {
-            if (settings.get(StoredSettings::stageFirstPlay(k)) == 0) settings.set(StoredSettings::stageFirstPlay(k), 1);
+            if (settings.get(StoredSettings::stageFirstPlay(k)) == 0)
+                settings.set(StoredSettings::stageFirstPlay(k), 1);
             const int plays = settings.get(StoredSettings::stage(k));
             // A first result of stages 3 to 6 brings a new uniform to the costume room.
             if (plays == 0) setActive(newImage_, true);
@@ -190,4 +200,4 @@ void ResultGameManager::SetHighScore() {
     }
 }
 
-} // namespace game
+}  // namespace game

@@ -10,7 +10,7 @@
 
 namespace platform {
 class Label;
-} // namespace platform
+}  // namespace platform
 
 namespace game {
 
@@ -58,4 +58,4 @@ private:
     platform::ObjectRef startButton_, stageButton_, titleButton_, titleButton2_, newImage_, rankinImage_;
 };
 
-} // namespace game
+}  // namespace game

@@ -27,4 +27,4 @@ void StageSelectManager::update() {
     if (BackKey::Pressed(e)) e.app().quit();
 }
 
-} // namespace game
+}  // namespace game

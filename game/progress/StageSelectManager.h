@@ -13,7 +13,7 @@
 namespace platform {
 class Image;
 class Label;
-} // namespace platform
+}  // namespace platform
 
 namespace game {
 
@@ -24,4 +24,4 @@ public:
     void update() override;
 };
 
-} // namespace game
+}  // namespace game

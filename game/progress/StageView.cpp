@@ -19,4 +19,4 @@ void StageView::FindLabels() {
     stageName = engine().findComponent<platform::Label>("Canvas/StageNameTMP");
 }
 
-} // namespace game
+}  // namespace game

@@ -8,7 +8,7 @@
 
 namespace platform {
 class Label;
-} // namespace platform
+}  // namespace platform
 
 namespace game {
 
@@ -27,4 +27,4 @@ protected:
     void FindLabels();
 };
 
-} // namespace game
+}  // namespace game

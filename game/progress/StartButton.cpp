@@ -9,7 +9,9 @@
 
 namespace game {
 
-StartButton::StartButton() { BB_EXPOSE(OnClick); }
+StartButton::StartButton() {
+    BB_EXPOSE(OnClick);
+}
 
 void StartButton::OnClick() {
     auto& e = engine();
@@ -28,4 +30,4 @@ void StartButton::OnClick() {
     e.loadScene(scene);
 }
 
-} // namespace game
+}  // namespace game

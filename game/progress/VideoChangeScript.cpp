@@ -1,6 +1,5 @@
 #include "game/progress/VideoChangeScript.h"
 
-
 #include "game/progress/StageSelectManager.h"
 #include "game/state/StageTable.h"
 #include "game/state/StoredSettings.h"
@@ -10,10 +9,14 @@
 
 namespace game {
 
-VideoChangeScript::VideoChangeScript() { BB_EXPOSE(OnClick); }
+VideoChangeScript::VideoChangeScript() {
+    BB_EXPOSE(OnClick);
+}
 
 // Found while every arrow is still shown: the scene-start steps may hide it.
-void VideoChangeScript::awake() { leftArrow = engine().find("Canvas/Button"); }
+void VideoChangeScript::awake() {
+    leftArrow = engine().find("Canvas/Button");
+}
 
 void VideoChangeScript::start() {
     auto& e = engine();
@@ -40,4 +43,4 @@ void VideoChangeScript::OnClick() {
     if (k == 7 || StoredSettings(e).get(StoredSettings::stage(k + 1)) == 0) sceneObject().setActive(false);
 }
 
-} // namespace game
+}  // namespace game

@@ -1,6 +1,5 @@
 #include "game/progress/VideoChangeScript2.h"
 
-
 #include "game/progress/StageSelectManager.h"
 #include "game/state/StageTable.h"
 #include "platform/engine/Engine.h"
@@ -9,10 +8,14 @@
 
 namespace game {
 
-VideoChangeScript2::VideoChangeScript2() { BB_EXPOSE(OnClick); }
+VideoChangeScript2::VideoChangeScript2() {
+    BB_EXPOSE(OnClick);
+}
 
 // Found while every arrow is still shown: the scene-start steps may hide it.
-void VideoChangeScript2::awake() { rightArrow = engine().find("Canvas/Button (1)"); }
+void VideoChangeScript2::awake() {
+    rightArrow = engine().find("Canvas/Button (1)");
+}
 
 void VideoChangeScript2::start() {
     FindLabels();
@@ -30,4 +33,4 @@ void VideoChangeScript2::OnClick() {
     if (k - 1 == 1) sceneObject().setActive(false);
 }
 
-} // namespace game
+}  // namespace game

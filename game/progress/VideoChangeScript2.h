@@ -9,7 +9,7 @@
 
 namespace platform {
 class Label;
-} // namespace platform
+}  // namespace platform
 
 namespace game {
 
@@ -27,4 +27,4 @@ public:
     platform::ObjectRef rightArrow;  // "Canvas/Button (1)"
 };
 
-} // namespace game
+}  // namespace game

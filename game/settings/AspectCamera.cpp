@@ -12,7 +12,7 @@ platform::Handle<platform::Camera> AspectCamera::_backgroundCamera;
 namespace {
 // Screen sizes are whole pixels, so a viewport's aspect can miss the target by a rounding.
 constexpr float kAspectTolerance = 1e-4f;
-} // namespace
+}  // namespace
 
 platform::ViewportRect AspectCamera::Viewport(float t, float s) {
     if (t > s) {
@@ -55,4 +55,4 @@ void AspectCamera::update() {
     if (_camera && std::fabs(_camera->aspect() - aspectRate) > kAspectTolerance) updateViewport();
 }
 
-} // namespace game
+}  // namespace game

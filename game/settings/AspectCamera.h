@@ -41,4 +41,4 @@ private:
     void updateViewport();
 };
 
-} // namespace game
+}  // namespace game

@@ -56,4 +56,4 @@ void Bgm::update() {
     }
 }
 
-} // namespace game
+}  // namespace game

@@ -30,4 +30,4 @@ private:
     std::string scene_;
 };
 
-} // namespace game
+}  // namespace game

@@ -8,7 +8,9 @@
 
 namespace game {
 
-BlackInOut::BlackInOut() { BB_EXPOSE(ChangeScene); }
+BlackInOut::BlackInOut() {
+    BB_EXPOSE(ChangeScene);
+}
 
 void BlackInOut::start() {
     auto& e = engine();
@@ -44,6 +46,8 @@ void BlackInOut::update() {
     }
 }
 
-void BlackInOut::ChangeScene() { SceneGate::Load(engine(), Scenes::EndRoll, className()); }
+void BlackInOut::ChangeScene() {
+    SceneGate::Load(engine(), Scenes::EndRoll, className());
+}
 
-} // namespace game
+}  // namespace game

@@ -17,8 +17,8 @@ namespace game {
 
 class BlackInOut : public platform::Behaviour {
 public:
-    static constexpr float kFadeRate = 0.5f;     // opacity per second
-    static constexpr float kFadeInEnd = 2.0f;    // seconds
+    static constexpr float kFadeRate = 0.5f;   // opacity per second
+    static constexpr float kFadeInEnd = 2.0f;  // seconds
     static constexpr float kFadeOutStart = 6.0f;
     static constexpr float kSceneDelay = 10.0f;
 
@@ -36,4 +36,4 @@ private:
     bool requested_ = false;
 };
 
-} // namespace game
+}  // namespace game

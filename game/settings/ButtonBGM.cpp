@@ -8,11 +8,17 @@
 
 namespace game {
 
-ButtonBGM::ButtonBGM() { BB_EXPOSE(OnClick); }
+ButtonBGM::ButtonBGM() {
+    BB_EXPOSE(OnClick);
+}
 
-void ButtonBGM::awake() { bgm = Music::Find(engine()); }
+void ButtonBGM::awake() {
+    bgm = Music::Find(engine());
+}
 
-void ButtonBGM::start() { show(HomeValues::bgm == 1); }
+void ButtonBGM::start() {
+    show(HomeValues::bgm == 1);
+}
 
 void ButtonBGM::show(bool on) {
     if (auto* image = sceneObject().getComponent<platform::Image>()) image->setPicture(on ? onImage : offImage);
@@ -29,4 +35,4 @@ void ButtonBGM::OnClick() {
     StoredSettings(engine()).set(StoredSettings::bgm, HomeValues::bgm);
 }
 
-} // namespace game
+}  // namespace game

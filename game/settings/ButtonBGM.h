@@ -28,4 +28,4 @@ private:
     void show(bool on);
 };
 
-} // namespace game
+}  // namespace game

@@ -8,7 +8,9 @@
 
 namespace game {
 
-ButtonDebug::ButtonDebug() { BB_EXPOSE(OnClick); }
+ButtonDebug::ButtonDebug() {
+    BB_EXPOSE(OnClick);
+}
 
 void ButtonDebug::OnClick() {
     auto& e = engine();
@@ -21,5 +23,5 @@ void ButtonDebug::OnClick() {
     e.loadScene(Scenes::Extra);
 }
 
-} // namespace game
+}  // namespace game
 #endif

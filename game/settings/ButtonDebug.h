@@ -20,5 +20,5 @@ public:
     void OnClick();
 };
 
-} // namespace game
+}  // namespace game
 #endif

@@ -6,8 +6,12 @@
 
 namespace game {
 
-ButtonHome::ButtonHome() { BB_EXPOSE(OnClick); }
+ButtonHome::ButtonHome() {
+    BB_EXPOSE(OnClick);
+}
 
-void ButtonHome::OnClick() { SceneGate::Load(engine(), Scenes::Starting, className()); }
+void ButtonHome::OnClick() {
+    SceneGate::Load(engine(), Scenes::Starting, className());
+}
 
-} // namespace game
+}  // namespace game

@@ -16,4 +16,4 @@ public:
     void OnClick();
 };
 
-} // namespace game
+}  // namespace game

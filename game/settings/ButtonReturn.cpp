@@ -8,7 +8,9 @@
 
 namespace game {
 
-ButtonReturn::ButtonReturn() { BB_EXPOSE(OnClick); }
+ButtonReturn::ButtonReturn() {
+    BB_EXPOSE(OnClick);
+}
 
 void ButtonReturn::OnClick() {
     auto& e = engine();
@@ -24,4 +26,4 @@ void ButtonReturn::OnClick() {
     SceneGate::Load(e, Scenes::Starting, className());
 }
 
-} // namespace game
+}  // namespace game

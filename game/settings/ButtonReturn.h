@@ -18,4 +18,4 @@ public:
     void OnClick();
 };
 
-} // namespace game
+}  // namespace game

@@ -8,9 +8,13 @@
 
 namespace game {
 
-ButtonSE::ButtonSE() { BB_EXPOSE(OnClick); }
+ButtonSE::ButtonSE() {
+    BB_EXPOSE(OnClick);
+}
 
-void ButtonSE::start() { show(HomeValues::se == 1); }
+void ButtonSE::start() {
+    show(HomeValues::se == 1);
+}
 
 void ButtonSE::show(bool on) {
     if (auto* image = sceneObject().getComponent<platform::Image>()) image->setPicture(on ? onImage : offImage);
@@ -24,4 +28,4 @@ void ButtonSE::OnClick() {
     StoredSettings(engine()).set(StoredSettings::se, HomeValues::se);
 }
 
-} // namespace game
+}  // namespace game

@@ -24,4 +24,4 @@ private:
     void show(bool on);
 };
 
-} // namespace game
+}  // namespace game

@@ -4,9 +4,13 @@
 
 namespace game {
 
-ButtonSetting::ButtonSetting() { BB_EXPOSE(Onclick); }
+ButtonSetting::ButtonSetting() {
+    BB_EXPOSE(Onclick);
+}
 
-void ButtonSetting::awake() { panel = engine().find(kPanelPath); }
+void ButtonSetting::awake() {
+    panel = engine().find(kPanelPath);
+}
 
 void ButtonSetting::start() {
     if (panel) panel->setActive(false);
@@ -17,4 +21,4 @@ void ButtonSetting::Onclick() {
     panel->setActive(!panel->activeInHierarchy());
 }
 
-} // namespace game
+}  // namespace game

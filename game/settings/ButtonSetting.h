@@ -25,4 +25,4 @@ public:
     platform::ObjectRef panel;
 };
 
-} // namespace game
+}  // namespace game

@@ -6,8 +6,12 @@
 
 namespace game {
 
-ButtonTitle::ButtonTitle() { BB_EXPOSE(OnClick); }
+ButtonTitle::ButtonTitle() {
+    BB_EXPOSE(OnClick);
+}
 
-void ButtonTitle::OnClick() { SceneGate::Load(engine(), Scenes::Starting, className()); }
+void ButtonTitle::OnClick() {
+    SceneGate::Load(engine(), Scenes::Starting, className());
+}
 
-} // namespace game
+}  // namespace game

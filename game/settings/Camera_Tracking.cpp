@@ -17,5 +17,5 @@ void Camera_Tracking::update() {
     if (input->pointerHeld(1)) t.translate({0, 0, -step}, platform::Space::Self);
 }
 
-} // namespace game
+}  // namespace game
 #endif

@@ -22,5 +22,5 @@ public:
     float speed = 1;
 };
 
-} // namespace game
+}  // namespace game
 #endif

@@ -11,4 +11,4 @@ namespace game {
 
 inline constexpr bool kDebugTools = BB_DEBUG_TOOLS != 0;
 
-} // namespace game
+}  // namespace game

@@ -2,7 +2,9 @@
 
 namespace game {
 
-DisableButton::DisableButton() { BB_EXPOSE(MenuOpen); }
+DisableButton::DisableButton() {
+    BB_EXPOSE(MenuOpen);
+}
 
 void DisableButton::start() {
     if (disableAdsButton) disableAdsButton->sceneObject().setActive(false);
@@ -13,4 +15,4 @@ void DisableButton::MenuOpen() {
     if (disableAdsButton) disableAdsButton->sceneObject().setActive(check);
 }
 
-} // namespace game
+}  // namespace game

@@ -23,4 +23,4 @@ public:
     bool check = false;
 };
 
-} // namespace game
+}  // namespace game

@@ -23,4 +23,4 @@ void DontDestroyBGM::update() {
     if (scene == Scenes::Starting || scene == Scenes::Main) engine().destroy(&sceneObject());
 }
 
-} // namespace game
+}  // namespace game

@@ -6,8 +6,12 @@
 
 namespace game {
 
-PrivacyButton::PrivacyButton() { BB_EXPOSE(OnClick); }
+PrivacyButton::PrivacyButton() {
+    BB_EXPOSE(OnClick);
+}
 
-void PrivacyButton::OnClick() { SceneGate::Load(engine(), Scenes::Privacy, className()); }
+void PrivacyButton::OnClick() {
+    SceneGate::Load(engine(), Scenes::Privacy, className());
+}
 
-} // namespace game
+}  // namespace game

@@ -8,7 +8,9 @@
 
 namespace game {
 
-void RotateCamera::start() { pit = engine().find("Humanoid2"); }
+void RotateCamera::start() {
+    pit = engine().find("Humanoid2");
+}
 
 void RotateCamera::update() {
     auto& e = engine();
@@ -30,4 +32,4 @@ void RotateCamera::update() {
                                                kDegreesPerSecond * e.deltaTime());
 }
 
-} // namespace game
+}  // namespace game

@@ -29,4 +29,4 @@ private:
     bool refused_ = false;
 };
 
-} // namespace game
+}  // namespace game

@@ -4,6 +4,8 @@
 
 namespace game {
 
-void SetFPS::start() { engine().setTargetFrameRate(kFrameRate); }
+void SetFPS::start() {
+    engine().setTargetFrameRate(kFrameRate);
+}
 
-} // namespace game
+}  // namespace game

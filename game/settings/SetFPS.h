@@ -17,4 +17,4 @@ public:
     void start() override;
 };
 
-} // namespace game
+}  // namespace game

@@ -4,7 +4,9 @@
 
 namespace game {
 
-SettingButton::SettingButton() { BB_EXPOSE(OnClick); }
+SettingButton::SettingButton() {
+    BB_EXPOSE(OnClick);
+}
 
 void SettingButton::start() {
     panel = engine().find("Panel");
@@ -22,4 +24,4 @@ void SettingButton::OnClick() {
     }
 }
 
-} // namespace game
+}  // namespace game

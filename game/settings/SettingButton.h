@@ -22,4 +22,4 @@ public:
     bool flag = true;
 };
 
-} // namespace game
+}  // namespace game

@@ -8,4 +8,4 @@ void SkyBoxCamera::update() {
     sceneObject().transform().rotate(platform::Vec3::right(), kDegreesPerFrame, platform::Space::Self);
 }
 
-} // namespace game
+}  // namespace game

@@ -27,4 +27,4 @@ void TextFlash::update() {
     }
 }
 
-} // namespace game
+}  // namespace game

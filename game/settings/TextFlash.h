@@ -28,4 +28,4 @@ public:
     bool flag = true;
 };
 
-} // namespace game
+}  // namespace game

@@ -12,4 +12,4 @@ public:
     UIIgnoreHit() { setIgnoresHits(true); }
 };
 
-} // namespace game
+}  // namespace game

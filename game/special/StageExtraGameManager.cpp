@@ -163,6 +163,8 @@ void StageExtraGameManager::PitEnd() {
     if (anim) anim->setBool("Pit", false);
 }
 
-void StageExtraGameManager::SearchHead(SceneObject* obj) { driver::searchHead(obj, myHead); }
+void StageExtraGameManager::SearchHead(SceneObject* obj) {
+    driver::searchHead(obj, myHead);
+}
 
 }  // namespace game

@@ -26,7 +26,9 @@ namespace {
 // A pitch is missed for good once it is this long past its release.
 constexpr float kLongestPitch = 5.0f;
 
-bool activeObject(SceneObject* o) { return o && o->activeInHierarchy(); }
+bool activeObject(SceneObject* o) {
+    return o && o->activeInHierarchy();
+}
 
 platform::Button* liveButton(platform::Engine& e, const char* path) {
     SceneObject* o = e.find(path);
@@ -44,7 +46,7 @@ float flatDistanceToSegment(float px, float pz, float ax, float az, float bx, fl
     return std::sqrt(cx * cx + cz * cz);
 }
 
-} // namespace
+}  // namespace
 
 std::optional<AutoPlayer::Window> AutoPlayer::findWindow(std::string_view name) {
     for (const Window& w : kWindows)
@@ -117,7 +119,8 @@ std::optional<float> AutoPlayer::swingStartFor(float meet, SceneObject& ballObj)
     const float farR = std::hypot(b.x - pivot.x, b.z - pivot.z);
     const Vec3 fwd = batObj->transform().forward();
     const float restHeading = std::atan2(fwd.x, fwd.z) / platform::kDeg2Rad;
-    const float reach = capsule->worldRadius() + (ballShape ? ballShape->radius() * ballObj.transform().lossyScale().x : 0);
+    const float reach =
+        capsule->worldRadius() + (ballShape ? ballShape->radius() * ballObj.transform().lossyScale().x : 0);
 
     const Vec3 p = ballObj.transform().position();
     const Vec3 v = ballBody->velocity();
@@ -300,8 +303,9 @@ void AutoPlayer::update() {
         }
         return;
     }
-    case Phase::Done: return;
+    case Phase::Done:
+        return;
     }
 }
 
-} // namespace game
+}  // namespace game

@@ -121,12 +121,12 @@ private:
     void restart();
 
     Phase phase_ = Phase::WaitControls;
-    platform::Handle<GameManager> stage_;         // the driver of the play being played...
-    platform::Handle<ExtraStageDriver> extra_;    // ...or the extra stage's
+    platform::Handle<GameManager> stage_;       // the driver of the play being played...
+    platform::Handle<ExtraStageDriver> extra_;  // ...or the extra stage's
     platform::ObjectRef ball_;
     float swingAt_ = 0;
     int waitFrames_ = 0;
     bool hitNoted_ = true;
 };
 
-} // namespace game
+}  // namespace game

@@ -7,6 +7,7 @@
 #include "game/stage/GameManager.h"
 #include "game/state/Scenes.h"
 #include "game/state/StoredSettings.h"
+#include "game/targets/DebrisLines.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
@@ -23,7 +24,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
-#include "game/targets/DebrisLines.h"
 
 namespace game {
 
@@ -37,7 +37,9 @@ int wrapAdd(int a, int b) {
     return static_cast<int>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
 }
 
-bool contains(std::string_view name, std::string_view part) { return name.find(part) != std::string_view::npos; }
+bool contains(std::string_view name, std::string_view part) {
+    return name.find(part) != std::string_view::npos;
+}
 
 bool containsAny(std::string_view name, const std::vector<std::string_view>& parts) {
     for (auto p : parts)
@@ -70,11 +72,13 @@ const SideRow& sideRowFor(float t) {
 
 // What the landing's area crush takes apart, and what it lifts.
 const std::vector<std::string_view> kAreaCrushNames = {
-    "005339", "civilian", "church", "building", "Box",    "Nimitz",   "AlamoCorvette", "Food_market",
-    "Gas_station", "Hospital", "Motel", "Stadium", "School", "castle", "crusader", "sentinel"};
+    "005339",      "civilian", "church", "building", "Box",    "Nimitz", "AlamoCorvette", "Food_market",
+    "Gas_station", "Hospital", "Motel",  "Stadium",  "School", "castle", "crusader",      "sentinel"};
 const std::vector<std::string_view> kZombieNames = {"Zobj", "Zombie"};
 
-float slideStepX(float x) { return x - 350.0f; }
+float slideStepX(float x) {
+    return x - 350.0f;
+}
 
 // The colour a target is drawn in (its own renderer, its parent's or its first child's), so
 // its rubble falls in the building's own colours; none for a target drawn by nothing.
@@ -87,7 +91,7 @@ const platform::MeshRenderer* lookOf(const SceneObject& target) {
     return nullptr;
 }
 
-} // namespace
+}  // namespace
 
 // The rules, in the order they are tried. Rows A and B have a flag guard: a second contact with
 // the bat or the ground falls through and, matching nothing, is ignored. The big targets that
@@ -99,15 +103,21 @@ const std::vector<Ball::ImpactRule>& Ball::impactRules() {
     static const std::vector<ImpactRule> rules = {
         {'A', Stage::Any, NameTest::Is, {"Bat"}, &Ball::notHit, &Ball::hit},
         {'B', Stage::Any, NameTest::Is, {"Ground"}, &Ball::notLanded, &Ball::landing},
-        {'C', Stage::Any, NameTest::Contains,
-         {"005339", "civilian", "church", "building", "castle", "crusader", "sentinel"}, nullptr,
+        {'C',
+         Stage::Any,
+         NameTest::Contains,
+         {"005339", "civilian", "church", "building", "castle", "crusader", "sentinel"},
+         nullptr,
          &Ball::crushBuilding},
         {'D', Stage::Any, NameTest::Contains, {"Nimitz", "AlamoCorvette"}, nullptr, &Ball::crushShip},
         {'E', Stage::Bay, NameTest::Contains, {"tanker"}, &Ball::notInShow, &Ball::crushTanker},
-        {'F', Stage::Bay, NameTest::Contains,
+        {'F',
+         Stage::Bay,
+         NameTest::Contains,
          {"Box", "Building", "Food_market", "Gas_station", "Hospital", "Motel", "Stadium", "School",
           "Ferris Wheel FBX"},
-         nullptr, &Ball::crushBayTarget},
+         nullptr,
+         &Ball::crushBayTarget},
         {'G', Stage::Bay, NameTest::Contains, {}, nullptr, nullptr},  // the bay ignores the rest
         {'H', Stage::NotBay, NameTest::Contains, {"Lucrehulk"}, &Ball::notInShow, &Ball::crushLucrehulk},
         {'I', Stage::NotBay, NameTest::Contains, {"spaceship"}, &Ball::notInShow, &Ball::crushSpaceship},
@@ -131,7 +141,9 @@ Ball::Ball() {
 
 // --- Small helpers ----------------------------------------------------------------------------
 
-const StageTable::Row& Ball::stage() const { return StageTable::active(engine()); }
+const StageTable::Row& Ball::stage() const {
+    return StageTable::active(engine());
+}
 
 float Ball::sliderValue() const {
     if (!manager || !manager->hitSlider) return 0;
@@ -270,7 +282,9 @@ void Ball::Homerun() {
     setBatterBool("Rest", true);
 }
 
-void Ball::Sound() { playOnce(sound6); }
+void Ball::Sound() {
+    playOnce(sound6);
+}
 
 // --- Impacts ------------------------------------------------------------------------------------
 
@@ -280,7 +294,7 @@ char Ball::matchRow(std::string_view name) const {
         if (rule.stage == Stage::Bay && !bay) continue;
         if (rule.stage == Stage::NotBay && bay) continue;
         bool named = rule.test == NameTest::Is ? (!rule.names.empty() && name == rule.names.front())
-                                                : (rule.names.empty() || containsAny(name, rule.names));
+                                               : (rule.names.empty() || containsAny(name, rule.names));
         if (!named) continue;
         if (rule.guard && !(this->*rule.guard)()) continue;
         return rule.row;
@@ -379,7 +393,8 @@ int Ball::debris(SceneObject& target, float step) {
             rb->setAngularVelocity(Vec3{});
         }
         if (look)
-            if (auto* drawn = block->getComponent<platform::MeshRenderer>()) drawn->color = {look->color.r, look->color.g, look->color.b, 1};
+            if (auto* drawn = block->getComponent<platform::MeshRenderer>())
+                drawn->color = {look->color.r, look->color.g, look->color.b, 1};
         block->setActive(true);
         return true;
     });
@@ -587,7 +602,9 @@ void Ball::fighterChange() {
     hitTimeFlag = false;
 }
 
-void Ball::HappyEnd() { engine().loadScene(Scenes::Last2); }
+void Ball::HappyEnd() {
+    engine().loadScene(Scenes::Last2);
+}
 
 void Ball::Fireworks() {
     playOnce(fireworksSound);
@@ -681,4 +698,4 @@ void Ball::stage5Cutin() {
         cutinTakeDown();
 }
 
-} // namespace game
+}  // namespace game

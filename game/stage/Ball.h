@@ -19,7 +19,7 @@ class AudioClip;
 class Collider;
 class MeshRenderer;
 class SceneObject;
-} // namespace platform
+}  // namespace platform
 
 namespace game {
 
@@ -88,7 +88,7 @@ public:
         Stage stage;
         NameTest test;
         std::vector<std::string_view> names;
-        bool (Ball::*guard)() const;               // extra condition, or none
+        bool (Ball::*guard)() const;                   // extra condition, or none
         void (Ball::*effect)(platform::SceneObject&);  // none: the ball ignores the object
     };
     static const std::vector<ImpactRule>& impactRules();
@@ -147,4 +147,4 @@ protected:
     void showCrushCount();
 };
 
-} // namespace game
+}  // namespace game

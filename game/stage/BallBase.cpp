@@ -47,10 +47,14 @@ void BallBase::loadEffects() {
 
 const char* BallBase::timingText(Timing t) {
     switch (t) {
-    case Timing::Perfect: return "PERFECT!";
-    case Timing::Good: return "GOOD";
-    case Timing::Early: return "EARLY";
-    case Timing::Late: return "LATE";
+    case Timing::Perfect:
+        return "PERFECT!";
+    case Timing::Good:
+        return "GOOD";
+    case Timing::Early:
+        return "EARLY";
+    case Timing::Late:
+        return "LATE";
     }
     return "";
 }
@@ -97,16 +101,22 @@ void BallBase::crushedAt(Vec3 at) {
     if (onCrushed) onCrushed(at);
 }
 
-bool BallBase::seOn() const { return StoredSettings(engine()).soundOn(); }
+bool BallBase::seOn() const {
+    return StoredSettings(engine()).soundOn();
+}
 
 void BallBase::playOnce(const std::shared_ptr<platform::AudioClip>& clip) {
     if (!clip || !audioSource || !seOn()) return;
     audioSource->playOneShot(clip);
 }
 
-platform::Rigidbody* BallBase::body() const { return sceneObject().getComponent<platform::Rigidbody>(); }
+platform::Rigidbody* BallBase::body() const {
+    return sceneObject().getComponent<platform::Rigidbody>();
+}
 
-platform::SphereCollider* BallBase::sphere() const { return sceneObject().getComponent<platform::SphereCollider>(); }
+platform::SphereCollider* BallBase::sphere() const {
+    return sceneObject().getComponent<platform::SphereCollider>();
+}
 
 void BallBase::setBatterBool(const char* param, bool value) {
     if (anim) anim->setBool(param, value);
@@ -124,4 +134,4 @@ std::string BallBase::loadResource(const char* name) {
     return {};
 }
 
-} // namespace game
+}  // namespace game

@@ -21,7 +21,7 @@ class Label;
 class MeshRenderer;
 class Rigidbody;
 class SphereCollider;
-} // namespace platform
+}  // namespace platform
 
 namespace game {
 
@@ -106,4 +106,4 @@ protected:
     std::string loadResource(const char* name);
 };
 
-} // namespace game
+}  // namespace game

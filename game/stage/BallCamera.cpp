@@ -53,4 +53,4 @@ void BallCamera::update() {
     }
 }
 
-} // namespace game
+}  // namespace game

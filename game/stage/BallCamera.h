@@ -23,4 +23,4 @@ private:
     void follow(platform::SceneObject& target, platform::Vec3 offset, bool look);
 };
 
-} // namespace game
+}  // namespace game

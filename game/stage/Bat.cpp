@@ -10,9 +10,13 @@
 
 namespace game {
 
-Bat::Bat() { BB_EXPOSE(ElaseCollider); }
+Bat::Bat() {
+    BB_EXPOSE(ElaseCollider);
+}
 
-platform::CapsuleCollider* Bat::capsule() const { return sceneObject().getComponent<platform::CapsuleCollider>(); }
+platform::CapsuleCollider* Bat::capsule() const {
+    return sceneObject().getComponent<platform::CapsuleCollider>();
+}
 
 void Bat::start() {
     if (auto* batter = engine().find("Humanoid")) anim = batter->getComponent<platform::Animator>();
@@ -41,10 +45,12 @@ void Bat::metZombie(const platform::SceneObject& other) {
     if (StoredSettings(engine()).soundOn() && audioSource && sound1) audioSource->playOneShot(sound1);
 }
 
-void Bat::onTriggerEnter(platform::Collider& other) { metZombie(other.sceneObject()); }
+void Bat::onTriggerEnter(platform::Collider& other) {
+    metZombie(other.sceneObject());
+}
 
 void Bat::onContact(const platform::Collision& collision) {
     if (collision.sceneObject) met(*collision.sceneObject);
 }
 
-} // namespace game
+}  // namespace game

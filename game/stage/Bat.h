@@ -12,7 +12,7 @@ class Animator;
 class AudioClip;
 class AudioSource;
 class CapsuleCollider;
-} // namespace platform
+}  // namespace platform
 
 namespace game {
 
@@ -41,4 +41,4 @@ private:
     platform::CapsuleCollider* capsule() const;
 };
 
-} // namespace game
+}  // namespace game

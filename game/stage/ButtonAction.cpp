@@ -5,7 +5,9 @@
 
 namespace game {
 
-ButtonAction::ButtonAction() { BB_EXPOSE(StopMotion); }
+ButtonAction::ButtonAction() {
+    BB_EXPOSE(StopMotion);
+}
 
 void ButtonAction::start() {
     if (auto* heroine = engine().find("Humanoid")) anim = heroine->getComponent<platform::Animator>();
@@ -25,4 +27,4 @@ void ButtonAction::StopMotion() {
     anim->setBool("Pitching", false);
 }
 
-} // namespace game
+}  // namespace game

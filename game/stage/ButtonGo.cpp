@@ -34,4 +34,4 @@ void ButtonGo::OnClick() {
     sceneObject().setActive(false);
 }
 
-} // namespace game
+}  // namespace game

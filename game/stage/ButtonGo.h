@@ -22,4 +22,4 @@ public:
     platform::ObjectRef ballCamera;
 };
 
-} // namespace game
+}  // namespace game

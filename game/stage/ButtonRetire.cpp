@@ -21,7 +21,7 @@ void setPanel(platform::Engine& e, bool open) {
     }
     if (panel) panel->setActive(open);
 }
-} // namespace
+}  // namespace
 
 void ButtonRetire::OnClick() {
     auto& e = engine();
@@ -34,4 +34,4 @@ void ButtonRetire::OnClick() {
         setPanel(e, false);
 }
 
-} // namespace game
+}  // namespace game

@@ -9,8 +9,14 @@ void DownBUtton::setSize(platform::Vec2 size) {
     if (auto* rect = sceneObject().getComponent<platform::RectTransform>()) rect->setSizeDelta(size);
 }
 
-void DownBUtton::OnPushDown() { setSize(kPressedSize); }
-void DownBUtton::OnPushUp() { setSize(kRestSize); }
-void DownBUtton::OnPointerExit() { setSize(kRestSize); }
+void DownBUtton::OnPushDown() {
+    setSize(kPressedSize);
+}
+void DownBUtton::OnPushUp() {
+    setSize(kRestSize);
+}
+void DownBUtton::OnPointerExit() {
+    setSize(kRestSize);
+}
 
-} // namespace game
+}  // namespace game

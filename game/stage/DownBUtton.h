@@ -21,4 +21,4 @@ private:
     void setSize(platform::Vec2 size);
 };
 
-} // namespace game
+}  // namespace game

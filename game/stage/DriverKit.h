@@ -29,8 +29,8 @@ inline std::string wholeText(float v) {
 // The pitcher lets the ball go: shown at the release point, its `BallT` clock restarted, thrown
 // along -`forward`, with the throw's sound when the sound is on.
 template <class BallT>
-void releasePitch(platform::Engine& e, platform::SceneObject* ball, platform::Vec3 forward, platform::AudioSource* source,
-                  const std::shared_ptr<platform::AudioClip>& clip) {
+void releasePitch(platform::Engine& e, platform::SceneObject* ball, platform::Vec3 forward,
+                  platform::AudioSource* source, const std::shared_ptr<platform::AudioClip>& clip) {
     if (!ball) return;
     if (auto* mesh = ball->getComponent<platform::MeshRenderer>()) mesh->setEnabled(true);
     ball->transform().setPosition(tuning::kReleasePoint);
@@ -61,4 +61,4 @@ inline void dress(platform::SceneObject* player, platform::SceneObject* head, in
         if (platform::SceneObject* o = player->child(c)) o->setActive(true);
 }
 
-} // namespace game::driver
+}  // namespace game::driver

@@ -37,7 +37,7 @@ T* componentOf(SceneObject* o) {
     return o ? o->getComponent<T>() : nullptr;
 }
 
-} // namespace
+}  // namespace
 
 GameManager::GameManager() {
     BB_EXPOSE(Finish);
@@ -57,9 +57,13 @@ int32_t GameManager::Point(int32_t h, int32_t r, int32_t c, int32_t t, int32_t w
     return static_cast<int32_t>(sum * (u(rate) + 1u));
 }
 
-int32_t GameManager::TimeOutWeight(int32_t stageNum) { return StageTable::row(stageNum).timeOutWeight; }
+int32_t GameManager::TimeOutWeight(int32_t stageNum) {
+    return StageTable::row(stageNum).timeOutWeight;
+}
 
-bool GameManager::robotStage() const { return StageTable::active(engine()).robot; }
+bool GameManager::robotStage() const {
+    return StageTable::active(engine()).robot;
+}
 
 bool GameManager::robotStarted() const {
     // The robot's own word: its `isStop` turns false on the mound, or by its `Stop` event.
@@ -225,16 +229,24 @@ void GameManager::update() {
     }
 }
 
-void GameManager::Finish() { MoveScene(); }
+void GameManager::Finish() {
+    MoveScene();
+}
 
-void GameManager::MoveScene() { engine().loadScene(StageTable::active(engine()).afterPlay); }
+void GameManager::MoveScene() {
+    engine().loadScene(StageTable::active(engine()).afterPlay);
+}
 
 void GameManager::release(const platform::ObjectRef& which, const std::shared_ptr<platform::AudioClip>& clip) {
     driver::releasePitch<Ball>(engine(), which.get(), transform().forward(), audioSource.get(), clip);
 }
 
-void GameManager::PitStart() { release(ball, sound1); }
-void GameManager::PitStart2() { release(ball2, sound2); }
+void GameManager::PitStart() {
+    release(ball, sound1);
+}
+void GameManager::PitStart2() {
+    release(ball2, sound2);
+}
 
 void GameManager::PitEnd() {
     if (anim) anim->setBool("Pit", false);
@@ -244,6 +256,8 @@ void GameManager::PitEnd2() {
     if (auto* robotAnim = componentOf<platform::Animator>(robot.get())) robotAnim->setBool("Pit", false);
 }
 
-void GameManager::SearchHead(SceneObject* obj) { driver::searchHead(obj, myHead); }
+void GameManager::SearchHead(SceneObject* obj) {
+    driver::searchHead(obj, myHead);
+}
 
-} // namespace game
+}  // namespace game

@@ -19,7 +19,7 @@ class AudioSource;
 class Camera;
 class Label;
 class Slider;
-} // namespace platform
+}  // namespace platform
 
 namespace game {
 
@@ -27,7 +27,7 @@ class GameManager : public platform::Behaviour, public PlayRecord {
 public:
     // The rules of a play. Where and when a pitch starts, and its push, are tuning
     // (game/stage/StageTuning.h), shared with the scenes.
-    static constexpr float kFinishDelay = 3.0f;    // end of play to the next scene
+    static constexpr float kFinishDelay = 3.0f;  // end of play to the next scene
     static constexpr float kLimitTime = 180.0f;
     static constexpr int kBalls = 5;
     static constexpr float kTargetQueryRadius = 1000.0f;
@@ -49,8 +49,7 @@ public:
     void SearchHead(platform::SceneObject* obj);
 
     // Points of a play: (H*10 + R*1000 + C*W) * (C/T + 1), 32-bit wrapping, C/T = 0 when T = 0.
-    static int32_t Point(int32_t highDistance, int32_t homerunNum, int32_t crushNum, int32_t targetNum,
-                         int32_t weight);
+    static int32_t Point(int32_t highDistance, int32_t homerunNum, int32_t crushNum, int32_t targetNum, int32_t weight);
     // Crush weight of a time-out end for the given stage number, from the stage table (stages
     // 5 and 6 weigh more).
     static int32_t TimeOutWeight(int32_t stageNum);
@@ -105,4 +104,4 @@ private:
     bool robotStarted() const;
 };
 
-} // namespace game
+}  // namespace game

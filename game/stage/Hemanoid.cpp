@@ -47,4 +47,4 @@ void Hemanoid::Shout() {
     if (StoredSettings(engine()).soundOn() && audioSource && sound1) audioSource->playOneShot(sound1);
 }
 
-} // namespace game
+}  // namespace game

@@ -11,7 +11,7 @@ namespace platform {
 class Animator;
 class AudioClip;
 class AudioSource;
-} // namespace platform
+}  // namespace platform
 
 namespace game {
 
@@ -32,4 +32,4 @@ public:
     std::shared_ptr<platform::AudioClip> sound1;  // shout (scene data)
 };
 
-} // namespace game
+}  // namespace game

@@ -4,7 +4,9 @@
 
 namespace game {
 
-void HomeranText::start() { startPos = transform().localPosition(); }
+void HomeranText::start() {
+    startPos = transform().localPosition();
+}
 
 void HomeranText::update() {
     if (!flag) return;
@@ -22,4 +24,4 @@ void HomeranText::update() {
     }
 }
 
-} // namespace game
+}  // namespace game

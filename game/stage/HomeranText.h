@@ -20,4 +20,4 @@ public:
     float moveTime = 0;
 };
 
-} // namespace game
+}  // namespace game

@@ -14,7 +14,9 @@ Humanoid2::Humanoid2() {
     BB_EXPOSE(Escape);
 }
 
-platform::Animator* Humanoid2::animator() const { return sceneObject().getComponent<platform::Animator>(); }
+platform::Animator* Humanoid2::animator() const {
+    return sceneObject().getComponent<platform::Animator>();
+}
 
 void Humanoid2::start() {
     auto& e = engine();
@@ -63,6 +65,8 @@ void Humanoid2::Run() {
     if (auto* anim = animator()) anim->setBool("Run", true);
 }
 
-void Humanoid2::Escape() { sceneObject().setActive(false); }
+void Humanoid2::Escape() {
+    sceneObject().setActive(false);
+}
 
-} // namespace game
+}  // namespace game

@@ -46,4 +46,4 @@ private:
     bool ballOut() const;
 };
 
-} // namespace game
+}  // namespace game

@@ -41,8 +41,10 @@ void KeyboardControls::update() {
 
 void KeyboardControls::back() {
     // The question open: NO closes it. Otherwise RETIRE opens it, when it is shown.
-    if (engine().find(kRetirePanel)) click(kRetireNoButton);
-    else click(kRetireButton);
+    if (engine().find(kRetirePanel))
+        click(kRetireNoButton);
+    else
+        click(kRetireButton);
 }
 
 bool KeyboardControls::click(const char* path) {

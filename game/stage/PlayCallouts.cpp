@@ -33,7 +33,7 @@ platform::Handle<T> componentAt(platform::Engine& e, const std::string& path) {
     return platform::Handle<T>(o ? o->getComponent<T>() : nullptr);
 }
 
-} // namespace
+}  // namespace
 
 std::string PlayCallouts::cutinPicture(int hat, int cloth) {
     if (hat < 0 || hat > 5) hat = 0;
@@ -46,15 +46,18 @@ void PlayCallouts::start() {
     platform::Engine& e = engine();
     // The driver has dressed her by now (it starts first).
     if (auto* girl = e.find("Canvas/ImageCutinChar"))
-        if (auto* img = girl->getComponent<platform::Image>()) img->setPicture(cutinPicture(GameManager::hat, GameManager::cloth));
+        if (auto* img = girl->getComponent<platform::Image>())
+            img->setPicture(cutinPicture(GameManager::hat, GameManager::cloth));
     timing_ = componentAt<platform::Label>(e, "Canvas/Callouts/TimingText");
     homeRun_ = componentAt<platform::Label>(e, "Canvas/HomeRunText");
     cutinBand_ = componentAt<platform::Image>(e, "Canvas/ImageCutin");
     mainCamera_ = componentAt<platform::Camera>(e, "Main Camera");
-    if (SceneObject* cam = e.find("Ball Camera")) ballCamera_ = platform::Handle<platform::Camera>(cam->getComponent<platform::Camera>());
+    if (SceneObject* cam = e.find("Ball Camera"))
+        ballCamera_ = platform::Handle<platform::Camera>(cam->getComponent<platform::Camera>());
     batter_ = e.find("Humanoid");
     for (int i = 0; i < kPopups; ++i) {
-        popups_[static_cast<std::size_t>(i)].label = componentAt<platform::Label>(e, "Canvas/Callouts/PlusOne" + std::to_string(i));
+        popups_[static_cast<std::size_t>(i)].label =
+            componentAt<platform::Label>(e, "Canvas/Callouts/PlusOne" + std::to_string(i));
         if (auto& l = popups_[static_cast<std::size_t>(i)].label) l->setEnabled(false);
     }
     if (timing_) timing_->setEnabled(false);
@@ -142,7 +145,8 @@ void PlayCallouts::update() {
     // Oldest first, so a "+1" keeps its place and a newer one near it stacks above it.
     std::array<Popup*, kPopups> byAge{};
     for (std::size_t i = 0; i < popups_.size(); ++i) byAge[i] = &popups_[i];
-    std::stable_sort(byAge.begin(), byAge.end(), [](const Popup* a, const Popup* b) { return a->shownAt < b->shownAt; });
+    std::stable_sort(byAge.begin(), byAge.end(),
+                     [](const Popup* a, const Popup* b) { return a->shownAt < b->shownAt; });
     std::vector<platform::Vec2> placed;
     for (Popup* pp : byAge) {
         Popup& p = *pp;
@@ -173,4 +177,4 @@ void PlayCallouts::update() {
     }
 }
 
-} // namespace game
+}  // namespace game

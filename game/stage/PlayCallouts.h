@@ -26,7 +26,7 @@ namespace platform {
 class Camera;
 class Image;
 class Label;
-} // namespace platform
+}  // namespace platform
 
 namespace game {
 
@@ -80,4 +80,4 @@ private:
     bool swung_ = false;
 };
 
-} // namespace game
+}  // namespace game

@@ -4,7 +4,9 @@
 
 namespace game {
 
-void PowerSlider::awake() { powerSlider = sceneObject().getComponent<platform::Slider>(); }
+void PowerSlider::awake() {
+    powerSlider = sceneObject().getComponent<platform::Slider>();
+}
 
 float PowerSlider::Snap(float v) {
     if (v >= 0.0f && v <= 0.165f) return 0.0f;
@@ -22,4 +24,4 @@ void PowerSlider::MoveBar() {
     if (snapped != v) powerSlider->setValue(snapped);
 }
 
-} // namespace game
+}  // namespace game

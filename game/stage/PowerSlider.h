@@ -28,4 +28,4 @@ public:
     platform::Handle<platform::Slider> powerSlider;
 };
 
-} // namespace game
+}  // namespace game

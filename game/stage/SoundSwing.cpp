@@ -7,7 +7,9 @@
 
 namespace game {
 
-void SoundSwing::start() { audioSource = sceneObject().getComponent<platform::AudioSource>(); }
+void SoundSwing::start() {
+    audioSource = sceneObject().getComponent<platform::AudioSource>();
+}
 
 void SoundSwing::update() {
     auto* input = engine().system<platform::InputSystem>();
@@ -17,4 +19,4 @@ void SoundSwing::update() {
     if (audioSource && sound1 && StoredSettings(engine()).soundOn()) audioSource->playOneShot(sound1);
 }
 
-} // namespace game
+}  // namespace game

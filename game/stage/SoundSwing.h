@@ -9,7 +9,7 @@
 namespace platform {
 class AudioClip;
 class AudioSource;
-} // namespace platform
+}  // namespace platform
 
 namespace game {
 
@@ -23,4 +23,4 @@ public:
     std::shared_ptr<platform::AudioClip> sound1;  // swing (scene data)
 };
 
-} // namespace game
+}  // namespace game

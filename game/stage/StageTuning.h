@@ -45,14 +45,18 @@ inline constexpr float kBallScale = kBallRadius / kBallColliderRadius;
 // The landing's area crush takes every target within the stage's factor (20; 40 in the robot
 // stage) times the ball collider's own radius field, which the ball's scale does not enter:
 // 20 x 0.5 = 10 units, not 20 x 0.15 = 3. The worlds are laid out for this reach.
-constexpr float crushReach(const StageTable::Row& stage) { return stage.areaCrushFactor * kBallColliderRadius; }
+constexpr float crushReach(const StageTable::Row& stage) {
+    return stage.areaCrushFactor * kBallColliderRadius;
+}
 
 // How far and how long a batted ball can fly, from the largest hit forces (their random parts
 // at +20, the slider at the step that makes each largest, the sweet spot's extra forward
 // push, the widest sideways row) and the stage's factors. The builder lays every stage's
 // ground out past this, so every batted ball lands.
 inline constexpr float kGravity = 9.81f;  // the physics world's
-constexpr float hitSpeed(float force) { return force * kPhysicsStep / kBallMass; }
+constexpr float hitSpeed(float force) {
+    return force * kPhysicsStep / kBallMass;
+}
 constexpr float maxUpSpeed(const StageTable::Row& stage) {
     return hitSpeed((stage.steadyHit ? 100 * stage.lift : 120) * stage.power);
 }

@@ -5,7 +5,9 @@
 
 namespace game {
 
-SwingButton::SwingButton() { BB_EXPOSE(Stop); }
+SwingButton::SwingButton() {
+    BB_EXPOSE(Stop);
+}
 
 void SwingButton::start() {
     if (auto* batter = engine().find("Humanoid")) anim = batter->getComponent<platform::Animator>();
@@ -24,4 +26,4 @@ void SwingButton::Stop() {
     if (anim) anim->setBool("Swing", false);
 }
 
-} // namespace game
+}  // namespace game

@@ -25,4 +25,4 @@ public:
     platform::Handle<platform::Animator> anim;
 };
 
-} // namespace game
+}  // namespace game

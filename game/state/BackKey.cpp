@@ -12,11 +12,15 @@ bool backDown(platform::Engine& engine) {
     auto* input = engine.system<platform::InputSystem>();
     return input && input->backPressed();
 }
-} // namespace
+}  // namespace
 
-bool BackKey::Pressed(platform::Engine& engine) { return engine.app().isAndroid() && backDown(engine); }
+bool BackKey::Pressed(platform::Engine& engine) {
+    return engine.app().isAndroid() && backDown(engine);
+}
 
-bool BackKey::DesktopPressed(platform::Engine& engine) { return !engine.app().isAndroid() && backDown(engine); }
+bool BackKey::DesktopPressed(platform::Engine& engine) {
+    return !engine.app().isAndroid() && backDown(engine);
+}
 
 bool BackKey::QuitStoringHat(platform::Engine& engine) {
     if (!Pressed(engine)) return false;
@@ -25,4 +29,4 @@ bool BackKey::QuitStoringHat(platform::Engine& engine) {
     return true;
 }
 
-} // namespace game
+}  // namespace game

@@ -22,4 +22,4 @@ public:
     static bool QuitStoringHat(platform::Engine& engine);
 };
 
-} // namespace game
+}  // namespace game

@@ -6,6 +6,8 @@
 
 namespace game {
 
-void Boot::Run(platform::Engine& engine) { HomeValues::Load(StoredSettings(engine)); }
+void Boot::Run(platform::Engine& engine) {
+    HomeValues::Load(StoredSettings(engine));
+}
 
-} // namespace game
+}  // namespace game

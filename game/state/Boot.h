@@ -18,4 +18,4 @@ public:
     static void Run(platform::Engine& engine);
 };
 
-} // namespace game
+}  // namespace game

@@ -22,24 +22,36 @@ struct Costume {
     // Empty for 0 and for any code outside the table: such a code changes nothing.
     static constexpr std::string_view HatName(int code) {
         switch (code) {
-        case 1: return "SombreroHat";
-        case 2: return "TopHat";
-        case 3: return "WizardsHat";
-        case 4: return "BaseballHat";
-        case 5: return "ChristmasHat";
-        default: return {};
+        case 1:
+            return "SombreroHat";
+        case 2:
+            return "TopHat";
+        case 3:
+            return "WizardsHat";
+        case 4:
+            return "BaseballHat";
+        case 5:
+            return "ChristmasHat";
+        default:
+            return {};
         }
     }
     static constexpr std::string_view UniformName(int code) {
         switch (code) {
-        case 1: return "uniform";
-        case 2: return "uniform2";
-        case 3: return "uniform3";
-        case 4: return "uniform4";
-        case 5: return "uniform5";
-        default: return {};
+        case 1:
+            return "uniform";
+        case 2:
+            return "uniform2";
+        case 3:
+            return "uniform3";
+        case 4:
+            return "uniform4";
+        case 5:
+            return "uniform5";
+        default:
+            return {};
         }
     }
 };
 
-} // namespace game
+}  // namespace game

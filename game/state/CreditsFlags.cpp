@@ -4,4 +4,4 @@ namespace game {
 
 platform::StaticField<bool> CreditsFlags::endFlag{"EndRoll2", "endFlag", false};
 
-} // namespace game
+}  // namespace game

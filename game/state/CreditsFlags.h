@@ -10,4 +10,4 @@ struct CreditsFlags {
     static platform::StaticField<bool> endFlag;
 };
 
-} // namespace game
+}  // namespace game

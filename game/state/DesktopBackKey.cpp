@@ -26,8 +26,10 @@ bool DesktopBackKey::CloseOpenPanel(const std::vector<platform::ObjectRef>& pane
 void DesktopBackKey::start() {
     panelObjects_.clear();
     for (const std::string& path : panels) {
-        if (platform::SceneObject* p = FindEvenHidden(engine(), path)) panelObjects_.emplace_back(p);
-        else engine().log().warning(className(), "no panel \"" + path + "\" in this scene");
+        if (platform::SceneObject* p = FindEvenHidden(engine(), path))
+            panelObjects_.emplace_back(p);
+        else
+            engine().log().warning(className(), "no panel \"" + path + "\" in this scene");
     }
 }
 
@@ -40,4 +42,4 @@ void DesktopBackKey::update() {
     }
 }
 
-} // namespace game
+}  // namespace game

@@ -38,4 +38,4 @@ private:
     std::vector<platform::ObjectRef> panelObjects_;
 };
 
-} // namespace game
+}  // namespace game

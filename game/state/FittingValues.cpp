@@ -4,4 +4,4 @@ namespace game {
 
 platform::StaticField<int> FittingValues::buttonNum{"FittingGameManager", "buttonNum", 0};
 
-} // namespace game
+}  // namespace game

@@ -12,4 +12,4 @@ struct FittingValues {
     static platform::StaticField<int> buttonNum;
 };
 
-} // namespace game
+}  // namespace game

@@ -13,7 +13,9 @@ platform::StaticField<int> HomeValues::se{"StartingGameManager", "se", 1};
 
 namespace {
 
-bool continuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool continuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 // Byte offset where the last `n` code points begin; npos when the text has fewer.
 std::size_t lastCodePoints(std::string_view s, std::size_t n) {
@@ -26,7 +28,7 @@ std::size_t lastCodePoints(std::string_view s, std::size_t n) {
     return pos;
 }
 
-} // namespace
+}  // namespace
 
 HomeValues::NameParts HomeValues::SplitName(std::string_view stored) {
     NameParts parts{std::string(stored), {}};
@@ -62,4 +64,4 @@ bool HomeValues::Load(const StoredSettings& settings) {
     return named;
 }
 
-} // namespace game
+}  // namespace game

@@ -43,4 +43,4 @@ struct HomeValues {
     static bool Load(const StoredSettings& settings);
 };
 
-} // namespace game
+}  // namespace game

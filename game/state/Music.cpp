@@ -20,7 +20,7 @@ void Music::ApplySwitch(platform::Engine& engine) {
 }
 
 std::vector<platform::SceneObject*> Music::Survivors(const platform::Engine& engine, std::string_view name,
-                                                    const platform::SceneObject* except) {
+                                                     const platform::SceneObject* except) {
     std::vector<platform::SceneObject*> out;
     for (platform::SceneObject* r : engine.roots())
         if (r != except && r->survivesLoads() && !r->pendingDestroy() && r->name() == name) out.push_back(r);
@@ -35,4 +35,4 @@ bool Music::SameMusic(const platform::SceneObject& a, const platform::SceneObjec
     return sa->clip && sb->clip && sa->clip->name() == sb->clip->name();
 }
 
-} // namespace game
+}  // namespace game

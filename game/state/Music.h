@@ -9,7 +9,7 @@
 namespace platform {
 class Engine;
 class SceneObject;
-} // namespace platform
+}  // namespace platform
 
 namespace game {
 
@@ -30,4 +30,4 @@ public:
     static bool SameMusic(const platform::SceneObject& a, const platform::SceneObject& b);
 };
 
-} // namespace game
+}  // namespace game

@@ -8,4 +8,4 @@ platform::StaticField<int> PlayRecord::crushNum{"GameManager", "crushNum", 0};
 platform::StaticField<int> PlayRecord::targetNum{"GameManager", "targetNum", 0};
 platform::StaticField<int> PlayRecord::point{"GameManager", "point", 0};
 
-} // namespace game
+}  // namespace game

@@ -15,4 +15,4 @@ struct PlayRecord {
     static platform::StaticField<int> point;
 };
 
-} // namespace game
+}  // namespace game

@@ -15,4 +15,4 @@ public:
     virtual void SaveRanking(const std::string& name, int score, std::function<void()> callback) = 0;
 };
 
-} // namespace game
+}  // namespace game

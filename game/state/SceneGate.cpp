@@ -15,4 +15,4 @@ bool SceneGate::Load(platform::Engine& engine, std::string_view scene, std::stri
     return engine.loadScene(scene);
 }
 
-} // namespace game
+}  // namespace game

@@ -5,7 +5,7 @@
 
 namespace platform {
 class Engine;
-} // namespace platform
+}  // namespace platform
 
 namespace game {
 
@@ -15,4 +15,4 @@ public:
     static bool Load(platform::Engine& engine, std::string_view scene, std::string_view who);
 };
 
-} // namespace game
+}  // namespace game

@@ -4,8 +4,12 @@
 
 namespace game {
 
-std::string_view Scenes::stageScene(int32_t stageNum) { return StageTable::row(stageNum).scene; }
+std::string_view Scenes::stageScene(int32_t stageNum) {
+    return StageTable::row(stageNum).scene;
+}
 
-int32_t Scenes::stageNumber(std::string_view scene) { return StageTable::forScene(scene).number; }
+int32_t Scenes::stageNumber(std::string_view scene) {
+    return StageTable::forScene(scene).number;
+}
 
-} // namespace game
+}  // namespace game

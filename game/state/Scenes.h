@@ -42,4 +42,4 @@ struct Scenes {
     static int32_t stageNumber(std::string_view scene);
 };
 
-} // namespace game
+}  // namespace game

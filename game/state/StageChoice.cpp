@@ -4,4 +4,4 @@ namespace game {
 
 platform::StaticField<int> StageChoice::stageNum{"StageSelectManager", "stageNum", 1};
 
-} // namespace game
+}  // namespace game

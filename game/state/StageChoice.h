@@ -11,4 +11,4 @@ struct StageChoice {
     static platform::StaticField<int> stageNum;
 };
 
-} // namespace game
+}  // namespace game

@@ -22,7 +22,7 @@ namespace platform {
 class Engine;
 class Image;
 class Label;
-} // namespace platform
+}  // namespace platform
 
 namespace game {
 
@@ -39,10 +39,10 @@ public:
     enum class Impacts { Standard, Bay };
     // What the ball camera keeps in view.
     enum class CameraHold {
-        Follow,             // the ball, always
-        UntilBigCrush,      // the ball until it crushes a big target (its `tankerFlag`), then it stays put
-        RobotOnceGone,      // the ball, and the robot's ball once the pitcher has gone
-        StartUntilHit,      // its start place until the ball is hit, then the ball
+        Follow,         // the ball, always
+        UntilBigCrush,  // the ball until it crushes a big target (its `tankerFlag`), then it stays put
+        RobotOnceGone,  // the ball, and the robot's ball once the pitcher has gone
+        StartUntilHit,  // its start place until the ball is hit, then the ball
     };
     // How the intro camera ("StartingCamera") moves while it shows: still, circling the
     // heroine, circling the stage's goal "Cube" while looking at it, or turning to watch her.
@@ -54,38 +54,38 @@ public:
     };
 
     struct Row {
-        int32_t number = 0;                // stage number 1..8 (`StageSelectManager.stageNum`); 0: no stage
-        std::string_view scene{};          // the stage's scene
-        std::string_view numberText{};     // as the stage select shows it: "STAGE 1"
-        std::string_view nameText{};       // "CITY"
+        int32_t number = 0;             // stage number 1..8 (`StageSelectManager.stageNum`); 0: no stage
+        std::string_view scene{};       // the stage's scene
+        std::string_view numberText{};  // as the stage select shows it: "STAGE 1"
+        std::string_view nameText{};    // "CITY"
 
         // The driver.
-        int32_t timeOutWeight = 100;       // crush weight of a play that ends by its time
-        std::string_view afterPlay{};      // scene loaded 3 s after the play ends
-        bool robot = false;                // the robot pitcher ("Robot", "Robot/Sphere") takes over from
-                                           // a surprised pitcher; both balls' crushes are shown together
-        bool extraDriver = false;          // stage 8: the extra stage's own driver and ball run it
-                                           // (game/special); the Go button, the batter's intro and
-                                           // the retire button address that driver instead
+        int32_t timeOutWeight = 100;   // crush weight of a play that ends by its time
+        std::string_view afterPlay{};  // scene loaded 3 s after the play ends
+        bool robot = false;            // the robot pitcher ("Robot", "Robot/Sphere") takes over from
+                                       // a surprised pitcher; both balls' crushes are shown together
+        bool extraDriver = false;      // stage 8: the extra stage's own driver and ball run it
+                                       // (game/special); the Go button, the batter's intro and
+                                       // the retire button address that driver instead
 
         // The ball.
-        float power = 1;                   // strength factor of every hit
-        bool steadyHit = false;            // forward and upward hit forces without random parts...
-        float lift = 1;                    // ...and the upward one times this
-        float areaCrushFactor = 20;        // the landing's area crush reaches this many times the ball
-                                           // collider's own radius field (game/stage/StageTuning.h)
+        float power = 1;             // strength factor of every hit
+        bool steadyHit = false;      // forward and upward hit forces without random parts...
+        float lift = 1;              // ...and the upward one times this
+        float areaCrushFactor = 20;  // the landing's area crush reaches this many times the ball
+                                     // collider's own radius field (game/stage/StageTuning.h)
         Impacts impacts = Impacts::Standard;
         Cutin cutin = Cutin::None;
-        bool landingFireworks = true;      // a home run's landing sets off fireworks
-        bool fighter = false;              // stage 5: a home run turns into the fighter "zero" in
-                                           // flight, and a high landing makes "Kaku"
-        bool finale = false;               // stage 7: the mothership "Sky_Cruiser" is met by any part,
-                                           // and a ball's third crush leads to the happy end
+        bool landingFireworks = true;  // a home run's landing sets off fireworks
+        bool fighter = false;          // stage 5: a home run turns into the fighter "zero" in
+                                       // flight, and a high landing makes "Kaku"
+        bool finale = false;           // stage 7: the mothership "Sky_Cruiser" is met by any part,
+                                       // and a ball's third crush leads to the happy end
         float fallFloor = -std::numeric_limits<float>::infinity();  // a batted ball below this is done
 
         BallCameraRule camera{{30, 10, 0}, true, CameraHold::Follow};
         IntroMotion intro = IntroMotion::Still;
-        std::string_view music{};          // sound bank clip of the stage's "BGM"
+        std::string_view music{};  // sound bank clip of the stage's "BGM"
 
         bool isStage() const { return number != 0; }
     };
@@ -114,4 +114,4 @@ public:
                      platform::Label* name);
 };
 
-} // namespace game
+}  // namespace game

@@ -14,8 +14,8 @@ constexpr std::array<std::string_view, 6> kHighscore{"highscore",  "highscore2",
                                                      "highscore4", "highscore5", "highscore6"};
 constexpr std::array<std::string_view, 4> kFirstPlay{"stage3firstplay", "stage4firstplay", "stage5firstplay",
                                                      "stage6firstplay"};
-constexpr std::array<std::string_view, 4> kFirstClear{"stage3firstclear", "stage4firstclear",
-                                                      "stage5firstclear", "stage6firstclear"};
+constexpr std::array<std::string_view, 4> kFirstClear{"stage3firstclear", "stage4firstclear", "stage5firstclear",
+                                                      "stage6firstclear"};
 constexpr std::array<std::string_view, 4> kWatch{"watch2", "watch3", "watch4", "watch5"};
 
 // Key of number n in a table starting at `first`; empty (reads give the default, writes are
@@ -25,20 +25,29 @@ std::string_view pick(const std::array<std::string_view, N>& table, int n, int f
     int i = n - first;
     return (i >= 0 && i < static_cast<int>(N)) ? table[static_cast<std::size_t>(i)] : std::string_view{};
 }
-} // namespace
+}  // namespace
 
-StoredSettings::IntKey StoredSettings::stage(int n) { return {pick(kStage, n, 1), 0}; }
-StoredSettings::IntKey StoredSettings::highscore(int n) { return {pick(kHighscore, n, 1), 0}; }
-StoredSettings::IntKey StoredSettings::stageFirstPlay(int n) { return {pick(kFirstPlay, n, 3), 0}; }
-StoredSettings::IntKey StoredSettings::stageFirstClear(int n) { return {pick(kFirstClear, n, 3), 0}; }
-StoredSettings::IntKey StoredSettings::watchN(int n) { return {pick(kWatch, n, 2), 0}; }
+StoredSettings::IntKey StoredSettings::stage(int n) {
+    return {pick(kStage, n, 1), 0};
+}
+StoredSettings::IntKey StoredSettings::highscore(int n) {
+    return {pick(kHighscore, n, 1), 0};
+}
+StoredSettings::IntKey StoredSettings::stageFirstPlay(int n) {
+    return {pick(kFirstPlay, n, 3), 0};
+}
+StoredSettings::IntKey StoredSettings::stageFirstClear(int n) {
+    return {pick(kFirstClear, n, 3), 0};
+}
+StoredSettings::IntKey StoredSettings::watchN(int n) {
+    return {pick(kWatch, n, 2), 0};
+}
 
 StoredSettings::Batch::Batch(const StoredSettings& settings) {
     if (settings.store_) batch_.emplace(*settings.store_);
 }
 
-StoredSettings::StoredSettings(const platform::Engine& engine)
-    : store_(engine.system<platform::SettingsStore>()) {}
+StoredSettings::StoredSettings(const platform::Engine& engine) : store_(engine.system<platform::SettingsStore>()) {}
 
 int StoredSettings::get(const IntKey& key) const {
     if (!store_ || key.name.empty()) return key.defaultValue;
@@ -50,7 +59,9 @@ std::string StoredSettings::get(const StringKey& key) const {
     return store_->getString(key.name, key.defaultValue);
 }
 
-bool StoredSettings::has(std::string_view key) const { return store_ && store_->hasKey(key); }
+bool StoredSettings::has(std::string_view key) const {
+    return store_ && store_->hasKey(key);
+}
 
 void StoredSettings::set(const IntKey& key, int value) const {
     if (store_ && !key.name.empty()) store_->setInt(key.name, value);
@@ -60,4 +71,4 @@ void StoredSettings::set(const StringKey& key, std::string_view value) const {
     if (store_ && !key.name.empty()) store_->setString(key.name, value);
 }
 
-} // namespace game
+}  // namespace game

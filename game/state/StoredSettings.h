@@ -10,7 +10,7 @@
 
 namespace platform {
 class Engine;
-} // namespace platform
+}  // namespace platform
 
 namespace game {
 
@@ -78,4 +78,4 @@ private:
     platform::SettingsStore* store_ = nullptr;
 };
 
-} // namespace game
+}  // namespace game

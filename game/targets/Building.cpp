@@ -6,11 +6,15 @@
 
 namespace game {
 
-Building::Building() { BB_EXPOSE(Collapse); }
+Building::Building() {
+    BB_EXPOSE(Collapse);
+}
 
 void Building::start() {
     cube = engine().hasPrefab("Cube") ? "Cube" : "";
-    if (cube.empty()) engine().log().error("Building", "resource 'Cube' is missing: '" + sceneObject().path() + "' collapses without debris");
+    if (cube.empty())
+        engine().log().error("Building",
+                             "resource 'Cube' is missing: '" + sceneObject().path() + "' collapses without debris");
 }
 
 void Building::update() {
@@ -33,4 +37,4 @@ void Building::Collapse() {
     engine().destroy(&sceneObject());
 }
 
-} // namespace game
+}  // namespace game

@@ -24,4 +24,4 @@ private:
     bool requested_ = false;
 };
 
-} // namespace game
+}  // namespace game

@@ -5,7 +5,9 @@
 
 namespace game {
 
-Collapse::Collapse() { BB_EXPOSE(Dest); }
+Collapse::Collapse() {
+    BB_EXPOSE(Dest);
+}
 
 void Collapse::update() {
     // Every frame asks for `Dest` after a fresh 3 to 5 s draw; only the earliest request can
@@ -33,4 +35,4 @@ void Collapse::onDisable() {
     due_ = -1;
 }
 
-} // namespace game
+}  // namespace game

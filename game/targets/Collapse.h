@@ -24,4 +24,4 @@ private:
     double due_ = -1;
 };
 
-} // namespace game
+}  // namespace game

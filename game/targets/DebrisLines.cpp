@@ -22,4 +22,4 @@ int DebrisLines::lay(platform::Vec3 size, platform::Vec3 c, float step,
     return placed;
 }
 
-} // namespace game
+}  // namespace game

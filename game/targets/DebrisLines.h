@@ -14,4 +14,4 @@ struct DebrisLines {
                    const std::function<bool(platform::Vec3)>& place);
 };
 
-} // namespace game
+}  // namespace game

@@ -4,6 +4,8 @@
 
 namespace game {
 
-void DestroyFireworks::start() { engine().destroy(&sceneObject(), kLifetime); }
+void DestroyFireworks::start() {
+    engine().destroy(&sceneObject(), kLifetime);
+}
 
-} // namespace game
+}  // namespace game

@@ -12,4 +12,4 @@ void Explosion::update() {
     engine().destroy(&sceneObject(), kLifetime);
 }
 
-} // namespace game
+}  // namespace game

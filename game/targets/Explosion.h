@@ -13,4 +13,4 @@ private:
     bool requested_ = false;
 };
 
-} // namespace game
+}  // namespace game

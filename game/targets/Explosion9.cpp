@@ -12,4 +12,4 @@ void Explosion9::update() {
     engine().destroy(&sceneObject(), kLifetime);
 }
 
-} // namespace game
+}  // namespace game

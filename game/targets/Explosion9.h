@@ -15,4 +15,4 @@ private:
     bool requested_ = false;
 };
 
-} // namespace game
+}  // namespace game

@@ -4,6 +4,8 @@
 
 namespace game {
 
-void Kaku::start() { engine().destroy(&sceneObject(), kLifetime); }
+void Kaku::start() {
+    engine().destroy(&sceneObject(), kLifetime);
+}
 
-} // namespace game
+}  // namespace game

@@ -4,7 +4,9 @@
 
 namespace game {
 
-ShotExplosion::ShotExplosion() { BB_EXPOSE(EraceExplosion); }
+ShotExplosion::ShotExplosion() {
+    BB_EXPOSE(EraceExplosion);
+}
 
 void ShotExplosion::update() {
     // Requested every frame while shown; the first request of this showing falls due first.
@@ -13,7 +15,9 @@ void ShotExplosion::update() {
     invoke("EraceExplosion", kShowTime);
 }
 
-void ShotExplosion::EraceExplosion() { sceneObject().setActive(false); }
+void ShotExplosion::EraceExplosion() {
+    sceneObject().setActive(false);
+}
 
 void ShotExplosion::onDisable() {
     // Shown again later, it must stay its full second from then on.
@@ -21,4 +25,4 @@ void ShotExplosion::onDisable() {
     requested_ = false;
 }
 
-} // namespace game
+}  // namespace game

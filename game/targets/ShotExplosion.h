@@ -20,4 +20,4 @@ private:
     bool requested_ = false;
 };
 
-} // namespace game
+}  // namespace game

@@ -12,4 +12,4 @@ void SuperExplosion::update() {
     engine().destroy(&sceneObject(), kLifetime);
 }
 
-} // namespace game
+}  // namespace game

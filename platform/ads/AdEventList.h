@@ -50,4 +50,4 @@ private:
     std::vector<Entry> listeners_;
 };
 
-} // namespace platform::ads
+}  // namespace platform::ads

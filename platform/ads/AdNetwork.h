@@ -46,14 +46,14 @@ struct Reward {
 
 struct AdEvent {
     enum class Kind {
-        Initialised,       // the network is ready (ad 0)
+        Initialised,  // the network is ready (ad 0)
         BannerLoaded,
         BannerFailedToLoad,  // message
         Loaded,
-        FailedToLoad,      // message
+        FailedToLoad,  // message
         Opening,
-        FailedToShow,      // message
-        EarnedReward,      // reward
+        FailedToShow,  // message
+        EarnedReward,  // reward
         Closed,
     };
     Kind kind = Kind::Initialised;
@@ -121,4 +121,4 @@ private:
     AdEventQueue* queue_ = nullptr;
 };
 
-} // namespace platform::ads
+}  // namespace platform::ads

@@ -19,11 +19,11 @@ struct HouseAdSlide {
 
 // The house ads' look. Picture names come from the game (platform/ knows none of them).
 struct HouseAdContent {
-    std::string bannerPicture;   // the banner strip's background
-    std::string headline;        // the banner's line of text
-    std::string subline;         // the banner's second, smaller line
-    std::string videoTitle;      // shown above the pictures of a rewarded video
-    std::string closePicture;    // the close button's picture
+    std::string bannerPicture;  // the banner strip's background
+    std::string headline;       // the banner's line of text
+    std::string subline;        // the banner's second, smaller line
+    std::string videoTitle;     // shown above the pictures of a rewarded video
+    std::string closePicture;   // the close button's picture
     std::vector<HouseAdSlide> slides;
 };
 
@@ -52,4 +52,4 @@ struct AdsConfig {
     HouseAdContent content;
 };
 
-} // namespace platform::ads
+}  // namespace platform::ads

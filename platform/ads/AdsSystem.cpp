@@ -8,32 +8,49 @@ namespace platform::ads {
 namespace {
 constexpr const char* kLog = "ads";
 
-std::string adName(AdId id) { return "rewarded ad " + std::to_string(id); }
-} // namespace
+std::string adName(AdId id) {
+    return "rewarded ad " + std::to_string(id);
+}
+}  // namespace
 
 const char* kindName(AdEvent::Kind kind) {
     switch (kind) {
-    case AdEvent::Kind::Initialised: return "initialised";
-    case AdEvent::Kind::BannerLoaded: return "banner loaded";
-    case AdEvent::Kind::BannerFailedToLoad: return "banner failed to load";
-    case AdEvent::Kind::Loaded: return "loaded";
-    case AdEvent::Kind::FailedToLoad: return "failed to load";
-    case AdEvent::Kind::Opening: return "opening";
-    case AdEvent::Kind::FailedToShow: return "failed to show";
-    case AdEvent::Kind::EarnedReward: return "earned reward";
-    case AdEvent::Kind::Closed: return "closed";
+    case AdEvent::Kind::Initialised:
+        return "initialised";
+    case AdEvent::Kind::BannerLoaded:
+        return "banner loaded";
+    case AdEvent::Kind::BannerFailedToLoad:
+        return "banner failed to load";
+    case AdEvent::Kind::Loaded:
+        return "loaded";
+    case AdEvent::Kind::FailedToLoad:
+        return "failed to load";
+    case AdEvent::Kind::Opening:
+        return "opening";
+    case AdEvent::Kind::FailedToShow:
+        return "failed to show";
+    case AdEvent::Kind::EarnedReward:
+        return "earned reward";
+    case AdEvent::Kind::Closed:
+        return "closed";
     }
     return "?";
 }
 
 const char* stateName(RewardedAd::State state) {
     switch (state) {
-    case RewardedAd::State::New: return "new";
-    case RewardedAd::State::Loading: return "loading";
-    case RewardedAd::State::Loaded: return "loaded";
-    case RewardedAd::State::FailedToLoad: return "failed to load";
-    case RewardedAd::State::Showing: return "showing";
-    case RewardedAd::State::Closed: return "closed";
+    case RewardedAd::State::New:
+        return "new";
+    case RewardedAd::State::Loading:
+        return "loading";
+    case RewardedAd::State::Loaded:
+        return "loaded";
+    case RewardedAd::State::FailedToLoad:
+        return "failed to load";
+    case RewardedAd::State::Showing:
+        return "showing";
+    case RewardedAd::State::Closed:
+        return "closed";
     }
     return "?";
 }
@@ -198,8 +215,12 @@ void AdsSystem::deliver(Engine& engine) {
             initialised_ = true;
             break;
         case AdEvent::Kind::BannerLoaded:
-        case AdEvent::Kind::BannerFailedToLoad: deliverBanner(e); break;
-        default: deliverRewarded(e); break;
+        case AdEvent::Kind::BannerFailedToLoad:
+            deliverBanner(e);
+            break;
+        default:
+            deliverRewarded(e);
+            break;
         }
     }
     for (const AdEvent& e : refused) {
@@ -208,8 +229,10 @@ void AdsSystem::deliver(Engine& engine) {
         if (!ad) continue;
         engine_.log().info(kLog, adName(e.ad) + ": " + kindName(e.kind) + ": " + e.message);
         auto onError = [&](const char* m) { reportListenerError(kindName(e.kind), m); };
-        if (e.kind == AdEvent::Kind::FailedToShow) ad->onAdFailedToShow.invoke(onError, e.message);
-        else ad->onAdFailedToLoad.invoke(onError, e.message);
+        if (e.kind == AdEvent::Kind::FailedToShow)
+            ad->onAdFailedToShow.invoke(onError, e.message);
+        else
+            ad->onAdFailedToLoad.invoke(onError, e.message);
     }
     if (initialised_ && initCallbacks_.listenerCount() > 0) {
         AdEventList<> callbacks;
@@ -242,11 +265,11 @@ void AdsSystem::deliverRewarded(const AdEvent& e) {
     using K = AdEvent::Kind;
     // A network that answers out of turn (a late or doubled answer) is not believed: the
     // object's state decides which events it can still have.
-    const bool fits = (e.kind == K::Loaded || e.kind == K::FailedToLoad) ? ad->state_ == S::Loading
-                                                                           : ad->state_ == S::Showing;
+    const bool fits =
+        (e.kind == K::Loaded || e.kind == K::FailedToLoad) ? ad->state_ == S::Loading : ad->state_ == S::Showing;
     if (!fits) {
-        engine_.log().warning(kLog, adName(e.ad) + ": '" + kindName(e.kind) + "' while " + stateName(ad->state_) +
-                                        ", dropped");
+        engine_.log().warning(
+            kLog, adName(e.ad) + ": '" + kindName(e.kind) + "' while " + stateName(ad->state_) + ", dropped");
         return;
     }
     std::string line = adName(e.ad) + ": " + kindName(e.kind);
@@ -262,7 +285,9 @@ void AdsSystem::deliverRewarded(const AdEvent& e) {
         ad->state_ = S::FailedToLoad;
         ad->onAdFailedToLoad.invoke(onError, e.message);
         break;
-    case K::Opening: ad->onAdOpening.invoke(onError); break;
+    case K::Opening:
+        ad->onAdOpening.invoke(onError);
+        break;
     case K::FailedToShow:
         // Nothing was shown: the video is still there to show.
         ad->state_ = S::Loaded;
@@ -277,8 +302,9 @@ void AdsSystem::deliverRewarded(const AdEvent& e) {
         ad->state_ = S::Closed;
         ad->onAdClosed.invoke(onError);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
-} // namespace platform::ads
+}  // namespace platform::ads

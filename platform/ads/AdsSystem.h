@@ -88,4 +88,4 @@ private:
     AdId nextId_ = 1;
 };
 
-} // namespace platform::ads
+}  // namespace platform::ads

@@ -54,4 +54,4 @@ private:
     bool shown_ = false;
 };
 
-} // namespace platform::ads
+}  // namespace platform::ads

@@ -53,13 +53,15 @@ Label* text(Engine& e, SceneObject* parent, const char* name, Vec2 center, Vec2 
     return l;
 }
 
-} // namespace
+}  // namespace
 
 HouseAds::HouseAds(Engine& engine, AdsConfig config) : engine_(engine), config_(std::move(config)) {}
 
 HouseAds::~HouseAds() = default;
 
-double HouseAds::now() const { return engine_.time().time; }
+double HouseAds::now() const {
+    return engine_.time().time;
+}
 
 void HouseAds::initialise(const AdsConfig& config) {
     // The set-up's config is the one this network was made with; a later initialise changes
@@ -137,8 +139,10 @@ void HouseAds::answerLoads() {
         const std::string& served = l.banner ? config_.bannerUnitId : config_.rewardedUnitId;
         AdEvent e;
         e.ad = l.id;
-        if (l.unitId != served) e.message = "unknown ad unit '" + l.unitId + "'";
-        else if (!config_.fill) e.message = kNoFill;
+        if (l.unitId != served)
+            e.message = "unknown ad unit '" + l.unitId + "'";
+        else if (!config_.fill)
+            e.message = kNoFill;
         const bool ok = e.message.empty();
         if (l.banner) {
             e.kind = ok ? AdEvent::Kind::BannerLoaded : AdEvent::Kind::BannerFailedToLoad;
@@ -184,7 +188,9 @@ int HouseAds::secondsLeft() const {
     return std::max(1, static_cast<int>(std::ceil(left - kEpsilon)));
 }
 
-bool HouseAds::bannerOnScreen() const { return bannerObject_ && bannerObject_->activeInHierarchy(); }
+bool HouseAds::bannerOnScreen() const {
+    return bannerObject_ && bannerObject_->activeInHierarchy();
+}
 
 const HouseAdSlide* HouseAds::slide(std::size_t index) const {
     const auto& slides = config_.content.slides;
@@ -209,16 +215,16 @@ void HouseAds::buildBanner() {
     if (bannerObject_) return;
     Engine& e = engine_;
     const HouseAdContent& content = config_.content;
-    SceneObject* b = box(e, canvas_.get(), "Banner", {Canvas::kReferenceWidth / 2, Canvas::kReferenceHeight - kBannerSize.y / 2},
-                         kBannerSize);
+    SceneObject* b = box(e, canvas_.get(), "Banner",
+                         {Canvas::kReferenceWidth / 2, Canvas::kReferenceHeight - kBannerSize.y / 2}, kBannerSize);
     // The strip takes its touches, as a network's banner view does; they lead nowhere.
-    b->addComponent<Image>(content.bannerPicture)->setColor(content.bannerPicture.empty() ? Color{0.1f, 0.2f, 0.45f, 1}
-                                                                                           : kBannerTint);
+    b->addComponent<Image>(content.bannerPicture)
+        ->setColor(content.bannerPicture.empty() ? Color{0.1f, 0.2f, 0.45f, 1} : kBannerTint);
     auto* thumb = box(e, b, "Thumb", {112, 75}, {160, 125})->addComponent<Image>();
     thumb->setRaycastTarget(false);
     bannerThumb_ = thumb;
-    text(e, b, "HeadlineText", {555, 97}, {690, 56}, content.headline.empty() ? "HOUSE AD" : content.headline, 38, kText,
-         TextAlignment::Left);
+    text(e, b, "HeadlineText", {555, 97}, {690, 56}, content.headline.empty() ? "HOUSE AD" : content.headline, 38,
+         kText, TextAlignment::Left);
     text(e, b, "SublineText", {555, 45}, {690, 44}, content.subline, 30, kSoftText, TextAlignment::Left);
     text(e, b, "AdTag", {925, 122}, {50, 28}, "AD", 22, kGold);
     b->setActive(false);
@@ -252,8 +258,8 @@ void HouseAds::buildVideo() {
     closeHint_ = text(e, v, "HintText", {540, 320}, {1000, 56}, "", 34, kSoftText);
 
     SceneObject* close = box(e, v, "CloseButton", {975, 1830}, {130, 130});
-    close->addComponent<Image>(content.closePicture)->setColor(content.closePicture.empty() ? Color{1, 1, 1, 0.25f}
-                                                                                             : Color::white());
+    close->addComponent<Image>(content.closePicture)
+        ->setColor(content.closePicture.empty() ? Color{1, 1, 1, 0.25f} : Color::white());
     auto* button = close->addComponent<Button>();
     auto* x = box(e, close, "Text", {65, 65}, {130, 130})->addComponent<Label>("×");
     x->setFontSize(84);
@@ -312,7 +318,8 @@ void HouseAds::showState() {
         }
     }
     if (closeHint_)
-        closeHint_->setText(earned_ ? "Close to go on  /  ×で閉じる" : "Closing now gives no reward  /  今閉じると報酬なし");
+        closeHint_->setText(earned_ ? "Close to go on  /  ×で閉じる"
+                                    : "Closing now gives no reward  /  今閉じると報酬なし");
 }
 
-} // namespace platform::ads
+}  // namespace platform::ads

@@ -31,7 +31,7 @@ class Button;
 class Image;
 class Label;
 class SceneObject;
-} // namespace platform
+}  // namespace platform
 
 namespace platform::ads {
 
@@ -106,4 +106,4 @@ private:
     Handle<SceneObject> progress_;
 };
 
-} // namespace platform::ads
+}  // namespace platform::ads

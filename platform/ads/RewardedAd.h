@@ -28,8 +28,7 @@ public:
     AdEventList<const Reward&> onUserEarnedReward;
     AdEventList<> onAdClosed;
 
-    RewardedAd(AdsSystem* system, AdId id, std::string unitId)
-        : system_(system), id_(id), unitId_(std::move(unitId)) {}
+    RewardedAd(AdsSystem* system, AdId id, std::string unitId) : system_(system), id_(id), unitId_(std::move(unitId)) {}
     ~RewardedAd();
     RewardedAd(const RewardedAd&) = delete;
     RewardedAd& operator=(const RewardedAd&) = delete;
@@ -55,4 +54,4 @@ private:
 
 const char* stateName(RewardedAd::State state);
 
-} // namespace platform::ads
+}  // namespace platform::ads

@@ -16,4 +16,4 @@ public:
     virtual void setAnimatedValue(int channel, float value) = 0;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -11,8 +11,7 @@ namespace {
 template <class Key>
 std::size_t upper(const std::vector<Key>& keys, float t) {
     return static_cast<std::size_t>(
-        std::upper_bound(keys.begin(), keys.end(), t, [](float v, const Key& k) { return v < k.time; }) -
-        keys.begin());
+        std::upper_bound(keys.begin(), keys.end(), t, [](float v, const Key& k) { return v < k.time; }) - keys.begin());
 }
 
 // The value at `time` between the keys around it (held before the first and after the last);
@@ -43,10 +42,11 @@ void insertKey(std::vector<Key>& keys, float time, V value) {
         keys.insert(it, Key{time, value});
 }
 
-} // namespace
+}  // namespace
 
 AnimationClip::AnimationClip(std::string name, float lengthSeconds, bool loop)
-    : name_(std::move(name)), length_(std::isfinite(lengthSeconds) && lengthSeconds >= kMinLength ? lengthSeconds : 0.0f),
+    : name_(std::move(name)),
+      length_(std::isfinite(lengthSeconds) && lengthSeconds >= kMinLength ? lengthSeconds : 0.0f),
       loop_(loop) {}
 
 float AnimationClip::clampTime(float t) const {
@@ -112,4 +112,4 @@ float AnimationClip::sampleFloat(const FloatCurve& c, float time) {
     return out;
 }
 
-} // namespace platform
+}  // namespace platform

@@ -31,14 +31,14 @@ public:
     // Keys of one named float channel (see AnimatedValues) of the track's object.
     struct FloatCurve {
         std::string channel;
-        std::vector<FloatKey> keys; // sorted by time
+        std::vector<FloatKey> keys;  // sorted by time
     };
     // The keys of one bone. `path` is relative to the animated object ("Root/J_Bip_C_Hips"),
     // a bare bone name found anywhere below it ("J_Bip_R_Hand"), or empty for the object itself.
     struct Track {
         std::string path;
-        std::vector<PositionKey> positions; // sorted by time
-        std::vector<RotationKey> rotations; // sorted by time
+        std::vector<PositionKey> positions;  // sorted by time
+        std::vector<RotationKey> rotations;  // sorted by time
         std::vector<FloatCurve> curves;
     };
     struct Event {
@@ -92,4 +92,4 @@ private:
 
 using AnimationClipPtr = std::shared_ptr<const AnimationClip>;
 
-} // namespace platform
+}  // namespace platform

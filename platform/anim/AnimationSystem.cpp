@@ -35,7 +35,7 @@ void hierarchyKey(SceneObject* o, std::vector<std::size_t>& key, SceneObject*& r
     std::reverse(key.begin(), key.end());
 }
 
-} // namespace
+}  // namespace
 
 void AnimationSystem::sortByHierarchy(Engine& engine) {
     order_.clear();
@@ -105,4 +105,4 @@ void AnimationSystem::animate(Engine& engine, float dt) {
     if (pending_.empty()) pending_.swap(events);
 }
 
-} // namespace platform
+}  // namespace platform

@@ -50,4 +50,4 @@ private:
     std::vector<Pending> pending_;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -19,17 +19,23 @@ constexpr long kMaxPassesPerAdvance = 1000;
 
 const char* typeName(PT t) {
     switch (t) {
-    case PT::Bool: return "bool";
-    case PT::Float: return "float";
-    case PT::Int: return "int";
-    case PT::Trigger: return "trigger";
+    case PT::Bool:
+        return "bool";
+    case PT::Float:
+        return "float";
+    case PT::Int:
+        return "int";
+    case PT::Trigger:
+        return "trigger";
     }
     return "?";
 }
 
-} // namespace
+}  // namespace
 
-Animator::Animator(AnimatorControllerPtr controller) { setController(std::move(controller)); }
+Animator::Animator(AnimatorControllerPtr controller) {
+    setController(std::move(controller));
+}
 
 Animator::~Animator() = default;
 
@@ -125,7 +131,8 @@ void Animator::setFloat(std::string_view name, float value) {
     int i;
     if (!lookup(name, PT::Float, i, false)) return;
     if (!std::isfinite(value)) {
-        warnOnce("nan:" + std::string(name), "animator parameter '" + std::string(name) + "' set to a non-finite value; ignored");
+        warnOnce("nan:" + std::string(name),
+                 "animator parameter '" + std::string(name) + "' set to a non-finite value; ignored");
         return;
     }
     values_[static_cast<std::size_t>(i)].f = value;
@@ -216,7 +223,9 @@ float Animator::normalizedTime() const {
     return advanced_ ? 1.0f : 0.0f;
 }
 
-void Animator::setSpeed(float s) { speed_ = std::isfinite(s) && s > 0 ? s : 0.0f; }
+void Animator::setSpeed(float s) {
+    speed_ = std::isfinite(s) && s > 0 ? s : 0.0f;
+}
 
 void Animator::enter(int state, float fade) {
     if (fade > 0 && state_ >= 0) {
@@ -259,7 +268,7 @@ bool Animator::exitReached(float exitTime) const {
     double a = std::floor(prev - exitTime);
     double b = std::floor(nt - exitTime);
     if (b > a) return true;
-    return lastWindowFresh_ && prev - exitTime == a; // the window started exactly on it
+    return lastWindowFresh_ && prev - exitTime == a;  // the window started exactly on it
 }
 
 bool Animator::conditionsHold(const AnimatorController::CompiledTransition& t) const {
@@ -270,13 +279,27 @@ bool Animator::conditionsHold(const AnimatorController::CompiledTransition& t) c
         float num = isInt ? static_cast<float>(v.i) : v.f;
         bool ok = false;
         switch (c.mode) {
-        case CM::True: ok = v.b; break;
-        case CM::False: ok = !v.b; break;
-        case CM::Greater: ok = num > c.threshold; break;
-        case CM::Less: ok = num < c.threshold; break;
-        case CM::Equals: ok = v.i == c.value; break;
-        case CM::NotEqual: ok = v.i != c.value; break;
-        case CM::Trigger: ok = v.b; break;
+        case CM::True:
+            ok = v.b;
+            break;
+        case CM::False:
+            ok = !v.b;
+            break;
+        case CM::Greater:
+            ok = num > c.threshold;
+            break;
+        case CM::Less:
+            ok = num < c.threshold;
+            break;
+        case CM::Equals:
+            ok = v.i == c.value;
+            break;
+        case CM::NotEqual:
+            ok = v.i != c.value;
+            break;
+        case CM::Trigger:
+            ok = v.b;
+            break;
         }
         if (!ok) return false;
     }
@@ -422,7 +445,7 @@ void Animator::bind() {
 
 int Animator::bindChannel(SceneObject* obj, const AnimationClip& clip, const AnimationClip::Track& track,
                           const AnimationClip::FloatCurve& curve) {
-    if (!obj) return -1; // the missing bone was reported already
+    if (!obj) return -1;  // the missing bone was reported already
     for (const auto& c : obj->components()) {
         if (c->pendingRemoval()) continue;
         auto* target = dynamic_cast<AnimatedValues*>(c.get());
@@ -468,7 +491,8 @@ void Animator::samplePose(int state, double time, std::vector<Vec3>& pos, std::v
     if (!st.clip || static_cast<std::size_t>(state) >= trackBones_.size()) return;
     const AnimationClip& clip = *st.clip;
     float len = clip.length();
-    float t = static_cast<float>(stateLoops(state) ? std::fmod(time, static_cast<double>(len)) : std::min(time, static_cast<double>(len)));
+    float t = static_cast<float>(stateLoops(state) ? std::fmod(time, static_cast<double>(len))
+                                                   : std::min(time, static_cast<double>(len)));
     const auto& tracks = clip.tracks();
     const auto& map = trackBones_[static_cast<std::size_t>(state)];
     const auto& curveMap = trackChannels_[static_cast<std::size_t>(state)];
@@ -511,7 +535,8 @@ void Animator::applyPose() {
         Bone& bone = bones_[b];
         if (bone.position && !(t.localPosition() == posB_[b])) t.setLocalPosition(posB_[b]);
         // The transform normalizes what it is given, so compare with what it kept last time.
-        if (bone.rotation && !(bone.written && rotB_[b] == bone.sampledRotation && t.localRotation() == bone.keptRotation)) {
+        if (bone.rotation &&
+            !(bone.written && rotB_[b] == bone.sampledRotation && t.localRotation() == bone.keptRotation)) {
             t.setLocalRotation(rotB_[b]);
             bone.written = true;
             bone.sampledRotation = rotB_[b];
@@ -544,12 +569,16 @@ void Animator::onEnable() {
     if (auto* s = engine().system<AnimationSystem>()) s->add(this);
 }
 
-void Animator::onDisable() { unregister(); }
+void Animator::onDisable() {
+    unregister();
+}
 
-void Animator::onDestroy() { unregister(); }
+void Animator::onDestroy() {
+    unregister();
+}
 
 void Animator::unregister() {
     if (auto* s = engine().system<AnimationSystem>()) s->remove(this);
 }
 
-} // namespace platform
+}  // namespace platform

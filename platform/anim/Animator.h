@@ -49,7 +49,7 @@ public:
     // Parameters. An unknown name (or one of another type) logs a warning once and does nothing.
     bool hasParameter(std::string_view name) const;
     void setBool(std::string_view name, bool value);
-    bool getBool(std::string_view name) const; // also true for a trigger that is set
+    bool getBool(std::string_view name) const;  // also true for a trigger that is set
     void setFloat(std::string_view name, float value);
     float getFloat(std::string_view name) const;
     void setInteger(std::string_view name, int value);
@@ -98,10 +98,10 @@ private:
         Handle<SceneObject> object;
         Vec3 restPosition;
         Quat restRotation;
-        bool position = false; // some clip keys this channel
+        bool position = false;  // some clip keys this channel
         bool rotation = false;
         bool written = false;
-        Quat sampledRotation; // last rotation written, and what the transform made of it
+        Quat sampledRotation;  // last rotation written, and what the transform made of it
         Quat keptRotation;
     };
     struct Channel {
@@ -112,7 +112,7 @@ private:
     };
 
     const AnimatorController::Parameter* lookup(std::string_view name, AnimatorController::ParameterType type,
-                                                 int& index, bool forRead) const;
+                                                int& index, bool forRead) const;
     void warnOnce(std::string key, const std::string& message) const;
     void sync();
     void resetValues();
@@ -143,8 +143,8 @@ private:
     int state_ = -1;
     // Double: a looping idle may play for hours without its frame steps losing precision.
     double time_ = 0;      // seconds of clip time in the current state
-    double prevTime_ = 0; // ... before the last advance
-    bool fresh_ = true;   // the next advance includes events at its start time
+    double prevTime_ = 0;  // ... before the last advance
+    bool fresh_ = true;    // the next advance includes events at its start time
     bool lastWindowFresh_ = true;
     bool advanced_ = false;
 
@@ -157,9 +157,9 @@ private:
 
     bool bound_ = false;
     std::vector<Bone> bones_;
-    std::vector<std::vector<int>> trackBones_; // by state, by track of its clip: bone index or -1
+    std::vector<std::vector<int>> trackBones_;  // by state, by track of its clip: bone index or -1
     std::vector<Channel> channels_;
-    std::vector<std::vector<int>> trackChannels_; // by state, by float curve of its clip: channel or -1
+    std::vector<std::vector<int>> trackChannels_;  // by state, by float curve of its clip: channel or -1
     std::vector<Vec3> posA_, posB_;
     std::vector<Quat> rotA_, rotB_;
     std::vector<float> valA_, valB_;
@@ -167,4 +167,4 @@ private:
     mutable std::unordered_set<std::string> warned_;
 };
 
-} // namespace platform
+}  // namespace platform

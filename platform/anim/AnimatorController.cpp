@@ -147,17 +147,21 @@ namespace {
 bool typeFits(CM mode, PT type) {
     switch (mode) {
     case CM::True:
-    case CM::False: return type == PT::Bool;
+    case CM::False:
+        return type == PT::Bool;
     case CM::Greater:
-    case CM::Less: return type == PT::Float || type == PT::Int;
+    case CM::Less:
+        return type == PT::Float || type == PT::Int;
     case CM::Equals:
-    case CM::NotEqual: return type == PT::Int;
-    case CM::Trigger: return type == PT::Trigger;
+    case CM::NotEqual:
+        return type == PT::Int;
+    case CM::Trigger:
+        return type == PT::Trigger;
     }
     return false;
 }
 
-} // namespace
+}  // namespace
 
 const AnimatorController::Compiled& AnimatorController::compiled() const {
     if (compiledRevision_ == revision_) return compiled_;
@@ -219,4 +223,4 @@ const AnimatorController::Compiled& AnimatorController::compiled() const {
     return compiled_;
 }
 
-} // namespace platform
+}  // namespace platform

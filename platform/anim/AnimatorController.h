@@ -35,7 +35,7 @@ public:
 
     struct State {
         std::string name;
-        AnimationClipPtr clip; // none: the state holds the rest pose for one second per pass
+        AnimationClipPtr clip;  // none: the state holds the rest pose for one second per pass
         float speed = 1;
         // Optional float parameter that multiplies the speed (empty: none).
         std::string speedParameter;
@@ -71,8 +71,8 @@ public:
         // Conditions; all must hold.
         Transition& whenTrue(std::string boolParameter);
         Transition& whenFalse(std::string boolParameter);
-        Transition& whenGreater(std::string parameter, float threshold); // float or int
-        Transition& whenLess(std::string parameter, float threshold);    // float or int
+        Transition& whenGreater(std::string parameter, float threshold);  // float or int
+        Transition& whenLess(std::string parameter, float threshold);     // float or int
         Transition& whenEquals(std::string intParameter, int value);
         Transition& whenNotEqual(std::string intParameter, int value);
         // The trigger is consumed when this transition is taken.
@@ -163,8 +163,8 @@ public:
     };
     struct Compiled {
         std::vector<CompiledTransition> fromAny;
-        std::vector<std::vector<CompiledTransition>> fromState; // by state index
-        std::vector<int> speedParameter;                        // by state index, -1: none
+        std::vector<std::vector<CompiledTransition>> fromState;  // by state index
+        std::vector<int> speedParameter;                         // by state index, -1: none
         std::vector<std::string> problems;
     };
     const Compiled& compiled() const;
@@ -175,8 +175,8 @@ private:
 
     std::string name_;
     std::vector<Parameter> parameters_;
-    std::deque<State> states_;           // deque: references returned by addState stay valid
-    std::deque<Transition> transitions_; // same for addTransition
+    std::deque<State> states_;            // deque: references returned by addState stay valid
+    std::deque<Transition> transitions_;  // same for addTransition
     std::string defaultState_;
     std::uint64_t revision_ = 1;
     mutable Compiled compiled_;
@@ -185,4 +185,4 @@ private:
 
 using AnimatorControllerPtr = std::shared_ptr<AnimatorController>;
 
-} // namespace platform
+}  // namespace platform

@@ -19,7 +19,8 @@ public:
 
     static std::shared_ptr<AudioClip> fromSamples(std::string name, std::vector<float> samples);
     // `seconds` of sound whose sample at time t (seconds from the start) is `fn(t)`.
-    static std::shared_ptr<AudioClip> generate(std::string name, double seconds, const std::function<float(double)>& fn);
+    static std::shared_ptr<AudioClip> generate(std::string name, double seconds,
+                                               const std::function<float(double)>& fn);
 
     const std::string& name() const { return name_; }
     const std::vector<float>& samples() const { return samples_; }
@@ -32,4 +33,4 @@ private:
     std::vector<float> samples_;
 };
 
-} // namespace platform
+}  // namespace platform

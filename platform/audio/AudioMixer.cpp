@@ -6,8 +6,10 @@
 namespace platform {
 
 namespace {
-float clampUnit(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
-} // namespace
+float clampUnit(float v) {
+    return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
+}
+}  // namespace
 
 std::uint64_t AudioMixer::add(std::shared_ptr<const AudioClip> clip, float gain, bool loop) {
     Voice v;
@@ -20,7 +22,8 @@ std::uint64_t AudioMixer::add(std::shared_ptr<const AudioClip> clip, float gain,
 }
 
 void AudioMixer::remove(std::uint64_t id) {
-    voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.id == id; }), voices_.end());
+    voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.id == id; }),
+                  voices_.end());
 }
 
 AudioMixer::Voice* AudioMixer::find(std::uint64_t id) {
@@ -35,7 +38,9 @@ const AudioMixer::Voice* AudioMixer::find(std::uint64_t id) const {
     return nullptr;
 }
 
-void AudioMixer::setMasterVolume(float v) { master_ = clampUnit(v); }
+void AudioMixer::setMasterVolume(float v) {
+    master_ = clampUnit(v);
+}
 
 void AudioMixer::mix(float* out, std::size_t frames, int channels) {
     if (channels < 1) channels = 1;
@@ -104,4 +109,4 @@ void AudioMixer::toInt16(const float* in, std::size_t count, std::int16_t* out) 
         out[k] = static_cast<std::int16_t>(std::lround(std::clamp(in[k], -1.0f, 1.0f) * 32767.0f));
 }
 
-} // namespace platform
+}  // namespace platform

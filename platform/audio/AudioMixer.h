@@ -51,4 +51,4 @@ private:
     float master_ = 1;
 };
 
-} // namespace platform
+}  // namespace platform

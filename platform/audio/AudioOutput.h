@@ -11,11 +11,11 @@ namespace platform {
 
 struct AudioEvent {
     enum class Kind { Play, OneShot, Stop };
-    double time = 0;          // game seconds at the start of the frame it happened in
-    std::int64_t frame = 0;   // that frame's number
-    std::string source;       // path of the source's scene object ("Canvas/BGM")
-    std::string clip;         // clip name; for a stop, the clip that was playing on the source
-    float volume = 0;         // effective volume when it started: source volume x scale (0 when muted)
+    double time = 0;         // game seconds at the start of the frame it happened in
+    std::int64_t frame = 0;  // that frame's number
+    std::string source;      // path of the source's scene object ("Canvas/BGM")
+    std::string clip;        // clip name; for a stop, the clip that was playing on the source
+    float volume = 0;        // effective volume when it started: source volume x scale (0 when muted)
     bool looped = false;
     Kind kind = Kind::Play;
 };
@@ -39,4 +39,4 @@ public:
     virtual void setPaused(bool /*paused*/) {}
 };
 
-} // namespace platform
+}  // namespace platform

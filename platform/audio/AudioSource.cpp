@@ -8,9 +8,13 @@
 
 namespace platform {
 
-AudioSystem* AudioSource::audio() const { return engine().system<AudioSystem>(); }
+AudioSystem* AudioSource::audio() const {
+    return engine().system<AudioSystem>();
+}
 
-void AudioSource::setVolume(float v) { volume_ = std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
+void AudioSource::setVolume(float v) {
+    volume_ = std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
+}
 
 void AudioSource::play() {
     if (AudioSystem* a = audio()) a->play(*this);
@@ -48,4 +52,4 @@ void AudioSource::onDestroy() {
     if (AudioSystem* a = audio()) a->forget(*this);
 }
 
-} // namespace platform
+}  // namespace platform

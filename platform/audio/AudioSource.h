@@ -49,4 +49,4 @@ private:
     float volume_ = 1;
 };
 
-} // namespace platform
+}  // namespace platform

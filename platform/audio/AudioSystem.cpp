@@ -18,7 +18,9 @@ void AudioSystem::setOutput(std::unique_ptr<AudioOutput> output) {
     output_ = output ? std::move(output) : std::make_unique<SilentOutput>();
 }
 
-SilentOutput* AudioSystem::silentOutput() { return dynamic_cast<SilentOutput*>(output_.get()); }
+SilentOutput* AudioSystem::silentOutput() {
+    return dynamic_cast<SilentOutput*>(output_.get());
+}
 
 float AudioSystem::gainOf(const AudioSource& s, float scale) {
     if (s.mute) return 0.0f;
@@ -116,7 +118,9 @@ double AudioSystem::playbackTime(const AudioSource& s) const {
     return 0.0;
 }
 
-void AudioSystem::requestAwakePlay(AudioSource& s) { awakePending_.emplace_back(&s); }
+void AudioSystem::requestAwakePlay(AudioSource& s) {
+    awakePending_.emplace_back(&s);
+}
 
 void AudioSystem::forget(AudioSource& s) {
     for (auto it = playing_.begin(); it != playing_.end();) {
@@ -201,4 +205,4 @@ void AudioSystem::endFrame(Engine& engine) {
     std::erase_if(playing_, [&](const Playing& p) { return !mixer_.find(p.voice); });
 }
 
-} // namespace platform
+}  // namespace platform

@@ -90,4 +90,4 @@ private:
     std::int64_t samplesMixed_ = 0;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -17,7 +17,9 @@ namespace {
 constexpr std::size_t kBytesPerFrame = sizeof(float) * SdlAudioOutput::kChannels;
 constexpr std::size_t kTickFrames = AudioClip::kSampleRate / 60;
 
-std::size_t msToFrames(int ms) { return static_cast<std::size_t>(std::max(ms, 0)) * AudioClip::kSampleRate / 1000; }
+std::size_t msToFrames(int ms) {
+    return static_cast<std::size_t>(std::max(ms, 0)) * AudioClip::kSampleRate / 1000;
+}
 
 // ALSA writes every step of a failed device search to standard error ("ALSA lib
 // confmisc.c:855: cannot find card '0'", eight lines on a machine without a sound card)
@@ -65,7 +67,7 @@ public:
     AlsaLines(const AlsaLines&) = delete;
     AlsaLines& operator=(const AlsaLines&) = delete;
 };
-} // namespace
+}  // namespace
 
 SdlAudioOutput::SdlAudioOutput(Log* log) : SdlAudioOutput(log, Options{}) {}
 
@@ -97,7 +99,8 @@ void SdlAudioOutput::open() {
     const AlsaLines alsa(log_);
     // The subsystem is reference counted, so the window's own SDL set-up is not disturbed.
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        report(true, std::string("no sound: SDL audio did not start (") + SDL_GetError() + "); the game plays on silent");
+        report(true,
+               std::string("no sound: SDL audio did not start (") + SDL_GetError() + "); the game plays on silent");
         return;
     }
     subsystem_ = true;
@@ -107,7 +110,7 @@ void SdlAudioOutput::open() {
     want.freq = AudioClip::kSampleRate;
     want.format = AUDIO_F32SYS;
     want.channels = kChannels;
-    want.samples = 512;  // about 12 ms per device period
+    want.samples = 512;       // about 12 ms per device period
     want.callback = nullptr;  // queued, not pulled
     SDL_AudioSpec have{};
     // No allowed changes: SDL converts to whatever the card takes, so what we queue stays
@@ -166,4 +169,4 @@ void SdlAudioOutput::write(const float* samples, std::size_t frames) {
     queued_ += frames;
 }
 
-} // namespace platform
+}  // namespace platform

@@ -87,4 +87,4 @@ private:
     std::uint64_t underruns_ = 0;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -6,9 +6,12 @@ namespace platform {
 
 const char* kindName(AudioEvent::Kind k) {
     switch (k) {
-    case AudioEvent::Kind::Play: return "play";
-    case AudioEvent::Kind::OneShot: return "oneShot";
-    case AudioEvent::Kind::Stop: return "stop";
+    case AudioEvent::Kind::Play:
+        return "play";
+    case AudioEvent::Kind::OneShot:
+        return "oneShot";
+    case AudioEvent::Kind::Stop:
+        return "stop";
     }
     return "?";
 }
@@ -20,4 +23,4 @@ void SilentOutput::write(const float* samples, std::size_t frames) {
     framesWritten_ += frames;
 }
 
-} // namespace platform
+}  // namespace platform

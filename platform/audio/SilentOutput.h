@@ -41,4 +41,4 @@ private:
     bool measure_ = false;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -38,4 +38,4 @@ private:
     int collectCalls_ = 0;
 };
 
-} // namespace platform
+}  // namespace platform

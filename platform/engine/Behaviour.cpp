@@ -17,7 +17,7 @@ std::string Behaviour::className() const {
     std::string name;
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> dem(abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status),
-                                              std::free);
+                                               std::free);
     name = status == 0 && dem ? dem.get() : typeid(*this).name();
     auto colon = name.rfind("::");
     if (colon != std::string::npos) name = name.substr(colon + 2);
@@ -48,11 +48,17 @@ bool Behaviour::callMethod(std::string_view name) {
     return false;
 }
 
-void Behaviour::invoke(std::string_view method, float delaySeconds) { engine().scheduleCall(this, method, delaySeconds); }
+void Behaviour::invoke(std::string_view method, float delaySeconds) {
+    engine().scheduleCall(this, method, delaySeconds);
+}
 
-void Behaviour::cancelInvoke(std::string_view method) { engine().cancelCalls(this, method); }
+void Behaviour::cancelInvoke(std::string_view method) {
+    engine().cancelCalls(this, method);
+}
 
-bool Behaviour::isInvoking(std::string_view method) const { return engine().hasCall(this, method); }
+bool Behaviour::isInvoking(std::string_view method) const {
+    return engine().hasCall(this, method);
+}
 
 void Behaviour::startSequence(Sequence seq) {
     if (!seq.valid()) return;
@@ -63,6 +69,8 @@ void Behaviour::startSequence(Sequence seq) {
     engine().addSequence(this, std::move(seq));
 }
 
-void Behaviour::stopAllSequences() { engine().stopSequences(this); }
+void Behaviour::stopAllSequences() {
+    engine().stopSequences(this);
+}
 
-} // namespace platform
+}  // namespace platform

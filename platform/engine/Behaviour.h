@@ -59,7 +59,7 @@ private:
     bool startQueued_ = false;
 };
 
-} // namespace platform
+}  // namespace platform
 
 // Registers a member function under its own name: BB_EXPOSE(Finish) in a constructor.
 #define BB_EXPOSE(method) exposeMethod(#method, [this] { this->method(); })

@@ -5,8 +5,12 @@
 
 namespace platform {
 
-Transform& Component::transform() const { return owner_->transform(); }
-Engine& Component::engine() const { return owner_->engine(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
+Engine& Component::engine() const {
+    return owner_->engine();
+}
 
 void Component::setEnabled(bool e) {
     if (enabled_ == e) return;
@@ -30,4 +34,4 @@ void Component::refreshLive() {
     }
 }
 
-} // namespace platform
+}  // namespace platform

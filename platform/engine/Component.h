@@ -45,4 +45,4 @@ private:
     bool pendingRemoval_ = false;
 };
 
-} // namespace platform
+}  // namespace platform

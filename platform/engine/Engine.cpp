@@ -6,7 +6,7 @@ namespace platform {
 
 namespace {
 constexpr double kTimeEpsilon = 1e-9;
-} // namespace
+}  // namespace
 
 Engine::Engine() : Engine(Config{}) {}
 
@@ -37,9 +37,13 @@ System& Engine::addSystem(std::unique_ptr<System> system) {
 
 // --- Scenes ---------------------------------------------------------------------------
 
-void Engine::registerScene(std::string name, SceneBuilder builder) { scenes_[std::move(name)] = std::move(builder); }
+void Engine::registerScene(std::string name, SceneBuilder builder) {
+    scenes_[std::move(name)] = std::move(builder);
+}
 
-bool Engine::hasScene(std::string_view name) const { return scenes_.find(name) != scenes_.end(); }
+bool Engine::hasScene(std::string_view name) const {
+    return scenes_.find(name) != scenes_.end();
+}
 
 std::vector<std::string> Engine::sceneNames() const {
     std::vector<std::string> out;
@@ -189,7 +193,7 @@ bool activeChain(const SceneObject* o) {
         if (!o->activeInHierarchy()) return false;
     return true;
 }
-} // namespace
+}  // namespace
 
 SceneObject* Engine::find(std::string_view path) const {
     if (path.empty()) return nullptr;
@@ -293,7 +297,9 @@ void Engine::destroyImmediate(SceneObject* obj) {
     destroyTree(obj);
 }
 
-void Engine::unlinkRoot(SceneObject* obj) { roots_.erase(std::remove(roots_.begin(), roots_.end(), obj), roots_.end()); }
+void Engine::unlinkRoot(SceneObject* obj) {
+    roots_.erase(std::remove(roots_.begin(), roots_.end(), obj), roots_.end());
+}
 
 void Engine::destroyTree(SceneObject* obj) {
     // Children first, so a parent's onDestroy sees a consistent object.
@@ -362,9 +368,13 @@ void Engine::rebuildUpdateList() {
 
 // --- Resources ------------------------------------------------------------------------
 
-void Engine::registerPrefab(std::string name, PrefabBuilder builder) { prefabs_[std::move(name)] = std::move(builder); }
+void Engine::registerPrefab(std::string name, PrefabBuilder builder) {
+    prefabs_[std::move(name)] = std::move(builder);
+}
 
-bool Engine::hasPrefab(std::string_view name) const { return prefabs_.find(name) != prefabs_.end(); }
+bool Engine::hasPrefab(std::string_view name) const {
+    return prefabs_.find(name) != prefabs_.end();
+}
 
 SceneObject* Engine::instantiate(std::string_view prefab, Vec3 position, SceneObject* parent) {
     return instantiate(prefab, position, Quat::identity(), parent);
@@ -397,7 +407,8 @@ SceneObject* Engine::instantiate(std::string_view prefab, Vec3 position, Quat ro
 // --- Behaviour lifecycle ------------------------------------------------------------------
 
 void Engine::reportHookError(Behaviour* b, const char* hook, const char* what) {
-    std::string who = b && b->alive() ? b->className() + " on '" + b->sceneObject().path() + "'" : "destroyed behaviour";
+    std::string who =
+        b && b->alive() ? b->className() + " on '" + b->sceneObject().path() + "'" : "destroyed behaviour";
     log_.error("behaviour", who + ": " + hook + " failed: " + what);
 }
 
@@ -461,7 +472,8 @@ void Engine::runDueCalls() {
     // requests itself again cannot spin.
     const std::uint64_t lastOrder = callOrder_;
     while (true) {
-        auto it = std::find_if(calls_.begin(), calls_.end(), [&](const PendingCall& c) { return c.order <= lastOrder; });
+        auto it =
+            std::find_if(calls_.begin(), calls_.end(), [&](const PendingCall& c) { return c.order <= lastOrder; });
         if (it == calls_.end() || it->due > time_.time + kTimeEpsilon) break;
         PendingCall call = std::move(*it);
         calls_.erase(it);
@@ -604,4 +616,4 @@ void Engine::runSeconds(double seconds) {
     runFrames(static_cast<std::int64_t>(seconds / frameSeconds_ + 0.5));
 }
 
-} // namespace platform
+}  // namespace platform

@@ -264,4 +264,4 @@ private:
     std::uint64_t hierarchyVersion_ = 0;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -6,9 +6,12 @@ namespace platform {
 
 const char* Log::levelName(LogLevel l) {
     switch (l) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Info:
+        return "info";
+    case LogLevel::Warning:
+        return "warning";
+    case LogLevel::Error:
+        return "error";
     }
     return "info";
 }
@@ -32,4 +35,4 @@ bool Log::contains(std::string_view text, std::string_view subsystem) const {
     return false;
 }
 
-} // namespace platform
+}  // namespace platform

@@ -34,7 +34,10 @@ public:
     void setPrint(bool print) { print_ = print; }
     // Oldest lines are dropped beyond this many, so a long soak cannot grow without bound.
     void setCapacity(std::size_t n) { capacity_ = n; }
-    void setClock(double time, std::int64_t frame) { time_ = time; frame_ = frame; }
+    void setClock(double time, std::int64_t frame) {
+        time_ = time;
+        frame_ = frame;
+    }
 
     static const char* levelName(LogLevel l);
 
@@ -46,4 +49,4 @@ private:
     std::int64_t frame_ = 0;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -84,4 +84,4 @@ Quat Quat::slerp(Quat a, Quat b, float t) {
     return Quat{a.w * wa + b.w * wb, a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb}.normalized();
 }
 
-} // namespace platform
+}  // namespace platform

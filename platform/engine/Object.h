@@ -70,4 +70,4 @@ private:
     std::shared_ptr<Object::Life> life_;
 };
 
-} // namespace platform
+}  // namespace platform

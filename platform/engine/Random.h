@@ -35,4 +35,4 @@ private:
     std::uint32_t seed_ = 1;
 };
 
-} // namespace platform
+}  // namespace platform

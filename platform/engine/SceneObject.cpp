@@ -145,4 +145,4 @@ void SceneObject::removeComponentNow(Component* c) {
     owned->onDestroy();
 }
 
-} // namespace platform
+}  // namespace platform

@@ -121,4 +121,4 @@ private:
 
 using ObjectRef = Handle<SceneObject>;
 
-} // namespace platform
+}  // namespace platform

@@ -65,7 +65,7 @@ struct WaitAwaiter {
     void await_suspend(Sequence::Handle h) noexcept { h.promise().wait = wait; }
     void await_resume() const noexcept {}
 };
-} // namespace detail
+}  // namespace detail
 
 // Resume once this many seconds of game time have passed (0: the next frame).
 inline detail::WaitAwaiter waitSeconds(double s) {
@@ -75,6 +75,8 @@ inline detail::WaitAwaiter waitSeconds(double s) {
 inline detail::WaitAwaiter waitFrames(long n) {
     return {SequenceWait{SequenceWait::Kind::Frames, 0, n < 1 ? 1 : n}};
 }
-inline detail::WaitAwaiter nextFrame() { return waitFrames(1); }
+inline detail::WaitAwaiter nextFrame() {
+    return waitFrames(1);
+}
 
-} // namespace platform
+}  // namespace platform

@@ -70,4 +70,4 @@ private:
     T initial_;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -76,4 +76,4 @@ private:
     SystemSlot slot_;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -137,4 +137,4 @@ Vec3 Transform::inverseTransformPoint(Vec3 world) const {
     return {s.x != 0 ? l.x / s.x : 0, s.y != 0 ? l.y / s.y : 0, s.z != 0 ? l.z / s.z : 0};
 }
 
-} // namespace platform
+}  // namespace platform

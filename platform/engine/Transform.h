@@ -96,4 +96,4 @@ private:
     std::vector<TransformWatcher*> watchers_;
 };
 
-} // namespace platform
+}  // namespace platform

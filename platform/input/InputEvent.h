@@ -32,4 +32,4 @@ struct InputEvent {
     static InputEvent stick(float h, float v) { return {Kind::Stick, {h, v}, 0, Key::Back, {}}; }
 };
 
-} // namespace platform
+}  // namespace platform

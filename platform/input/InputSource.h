@@ -19,4 +19,4 @@ public:
     virtual std::vector<std::string> errors() const { return {}; }
 };
 
-} // namespace platform
+}  // namespace platform

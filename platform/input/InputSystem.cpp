@@ -10,8 +10,10 @@
 namespace platform {
 
 namespace {
-float unit(float x) { return std::isnan(x) ? 0.0f : std::clamp(x, -1.0f, 1.0f); }
-} // namespace
+float unit(float x) {
+    return std::isnan(x) ? 0.0f : std::clamp(x, -1.0f, 1.0f);
+}
+}  // namespace
 
 void InputSystem::apply(const InputEvent& e) {
     switch (e.kind) {
@@ -30,7 +32,9 @@ void InputSystem::apply(const InputEvent& e) {
         }
         break;
     }
-    case InputEvent::Kind::PointerMove: position_ = e.position; break;
+    case InputEvent::Kind::PointerMove:
+        position_ = e.position;
+        break;
     case InputEvent::Kind::KeyDown: {
         State& k = keys_[index(e.key)];
         if (!k.held) k.held = k.pressed = true;
@@ -44,8 +48,12 @@ void InputSystem::apply(const InputEvent& e) {
         }
         break;
     }
-    case InputEvent::Kind::Text: typed_ += e.text; break;
-    case InputEvent::Kind::Stick: stick_ = {unit(e.position.x), unit(e.position.y)}; break;
+    case InputEvent::Kind::Text:
+        typed_ += e.text;
+        break;
+    case InputEvent::Kind::Stick:
+        stick_ = {unit(e.position.x), unit(e.position.y)};
+        break;
     }
 }
 
@@ -79,7 +87,9 @@ void InputSystem::add(JoystickKeys* j) {
     if (std::find(sticks_.begin(), sticks_.end(), j) == sticks_.end()) sticks_.push_back(j);
 }
 
-void InputSystem::remove(JoystickKeys* j) { std::erase(sticks_, j); }
+void InputSystem::remove(JoystickKeys* j) {
+    std::erase(sticks_, j);
+}
 
 float InputSystem::axis(std::string_view name) const {
     if (name == "Horizontal") {
@@ -97,4 +107,4 @@ float InputSystem::axis(std::string_view name) const {
     return 0;
 }
 
-} // namespace platform
+}  // namespace platform

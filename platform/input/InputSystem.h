@@ -87,4 +87,4 @@ private:
     mutable std::set<std::string, std::less<>> unknownAxes_;
 };
 
-} // namespace platform
+}  // namespace platform

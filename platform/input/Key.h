@@ -14,4 +14,4 @@ inline constexpr int kKeyCount = 12;
 std::string_view keyName(Key k);
 std::optional<Key> keyFromName(std::string_view name);
 
-} // namespace platform
+}  // namespace platform

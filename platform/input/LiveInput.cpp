@@ -15,34 +15,55 @@ namespace {
 std::optional<Key> keyOf(SDL_Keycode k) {
     switch (k) {
     case SDLK_ESCAPE:
-    case SDLK_AC_BACK: return Key::Back;
-    case SDLK_LEFT: return Key::Left;
-    case SDLK_RIGHT: return Key::Right;
-    case SDLK_UP: return Key::Up;
-    case SDLK_DOWN: return Key::Down;
-    case SDLK_SPACE: return Key::Space;
+    case SDLK_AC_BACK:
+        return Key::Back;
+    case SDLK_LEFT:
+        return Key::Left;
+    case SDLK_RIGHT:
+        return Key::Right;
+    case SDLK_UP:
+        return Key::Up;
+    case SDLK_DOWN:
+        return Key::Down;
+    case SDLK_SPACE:
+        return Key::Space;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return Key::Return;
-    case SDLK_BACKSPACE: return Key::Backspace;
-    case SDLK_w: return Key::W;
-    case SDLK_a: return Key::A;
-    case SDLK_s: return Key::S;
-    case SDLK_d: return Key::D;
-    default: return std::nullopt;
+    case SDLK_KP_ENTER:
+        return Key::Return;
+    case SDLK_BACKSPACE:
+        return Key::Backspace;
+    case SDLK_w:
+        return Key::W;
+    case SDLK_a:
+        return Key::A;
+    case SDLK_s:
+        return Key::S;
+    case SDLK_d:
+        return Key::D;
+    default:
+        return std::nullopt;
     }
 }
 
 // A gamepad's buttons on the keys the game reads (Start is the pause command instead).
 std::optional<Key> keyOfPad(Uint8 b) {
     switch (b) {
-    case SDL_CONTROLLER_BUTTON_A: return Key::Space;
-    case SDL_CONTROLLER_BUTTON_X: return Key::Return;
-    case SDL_CONTROLLER_BUTTON_B: return Key::Back;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return Key::Up;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Key::Down;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Key::Left;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Key::Right;
-    default: return std::nullopt;
+    case SDL_CONTROLLER_BUTTON_A:
+        return Key::Space;
+    case SDL_CONTROLLER_BUTTON_X:
+        return Key::Return;
+    case SDL_CONTROLLER_BUTTON_B:
+        return Key::Back;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        return Key::Up;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        return Key::Down;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        return Key::Left;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        return Key::Right;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -56,7 +77,7 @@ std::optional<int> buttonOf(Uint8 b) {
     return std::nullopt;
 }
 
-} // namespace
+}  // namespace
 
 LiveInput::LiveInput() {
     ready_ = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
@@ -123,15 +144,26 @@ std::vector<LiveInput::Command> LiveInput::takeCommands() {
     return c;
 }
 
-void LiveInput::resumeGame() { resumed_ = true; }
+void LiveInput::resumeGame() {
+    resumed_ = true;
+}
 
 void LiveInput::note(const InputEvent& e) {
     switch (e.kind) {
-    case InputEvent::Kind::KeyDown: keysHeld_[static_cast<std::size_t>(e.key)] = true; break;
-    case InputEvent::Kind::KeyUp: keysHeld_[static_cast<std::size_t>(e.key)] = false; break;
-    case InputEvent::Kind::PointerDown: buttonsHeld_[e.button == 1 ? 1 : 0] = true; break;
-    case InputEvent::Kind::PointerUp: buttonsHeld_[e.button == 1 ? 1 : 0] = false; break;
-    default: break;
+    case InputEvent::Kind::KeyDown:
+        keysHeld_[static_cast<std::size_t>(e.key)] = true;
+        break;
+    case InputEvent::Kind::KeyUp:
+        keysHeld_[static_cast<std::size_t>(e.key)] = false;
+        break;
+    case InputEvent::Kind::PointerDown:
+        buttonsHeld_[e.button == 1 ? 1 : 0] = true;
+        break;
+    case InputEvent::Kind::PointerUp:
+        buttonsHeld_[e.button == 1 ? 1 : 0] = false;
+        break;
+    default:
+        break;
     }
 }
 
@@ -140,15 +172,21 @@ void LiveInput::note(const InputEvent& e) {
 bool LiveInput::translate(Engine& engine, const void* raw, std::vector<InputEvent>& out) {
     const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
     switch (e.type) {
-    case SDL_QUIT: engine.app().quit(); break;
+    case SDL_QUIT:
+        engine.app().quit();
+        break;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
             setWindowSize(e.window.data1, e.window.data2);
         else if (e.window.event == SDL_WINDOWEVENT_CLOSE)
             engine.app().quit();
         break;
-    case SDL_CONTROLLERDEVICEADDED: openPad(e.cdevice.which); break;
-    case SDL_CONTROLLERDEVICEREMOVED: closePad(e.cdevice.which); break;
+    case SDL_CONTROLLERDEVICEADDED:
+        openPad(e.cdevice.which);
+        break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        closePad(e.cdevice.which);
+        break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         // Touches arrive as finger events; SDL's mouse copies of them would press twice.
@@ -161,7 +199,8 @@ bool LiveInput::translate(Engine& engine, const void* raw, std::vector<InputEven
     }
     case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-        out.push_back(InputEvent::pointerMove(toCanvas(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))));
+        out.push_back(
+            InputEvent::pointerMove(toCanvas(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))));
         break;
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
@@ -216,8 +255,11 @@ bool LiveInput::translate(Engine& engine, const void* raw, std::vector<InputEven
         out.push_back(e.type == SDL_CONTROLLERBUTTONDOWN ? InputEvent::keyDown(*k) : InputEvent::keyUp(*k));
         break;
     }
-    case SDL_TEXTINPUT: out.push_back(InputEvent::typed(e.text.text)); break;
-    default: break;
+    case SDL_TEXTINPUT:
+        out.push_back(InputEvent::typed(e.text.text));
+        break;
+    default:
+        break;
     }
     return false;
 }
@@ -240,8 +282,10 @@ void LiveInput::poll(Engine& engine, std::vector<InputEvent>& out) {
         bool editing = ui && ui->focusedField();
         if (editing != textInputOn_) {
             textInputOn_ = editing;
-            if (editing) SDL_StartTextInput();
-            else SDL_StopTextInput();
+            if (editing)
+                SDL_StartTextInput();
+            else
+                SDL_StopTextInput();
         }
     }
     SDL_Event e;
@@ -270,25 +314,49 @@ void LiveInput::pollMenu(Engine& engine, std::vector<MenuInput>& out) {
         // The menu's keys.
         if (e.type == SDL_KEYDOWN && !e.key.repeat) {
             switch (e.key.keysym.sym) {
-            case SDLK_p: out.push_back({Kind::Toggle, {}}); break;
+            case SDLK_p:
+                out.push_back({Kind::Toggle, {}});
+                break;
             case SDLK_ESCAPE:
-            case SDLK_AC_BACK: out.push_back({Kind::Back, {}}); break;
+            case SDLK_AC_BACK:
+                out.push_back({Kind::Back, {}});
+                break;
             case SDLK_RETURN:
             case SDLK_KP_ENTER:
-            case SDLK_SPACE: out.push_back({Kind::Activate, {}}); break;
-            case SDLK_UP: out.push_back({Kind::Up, {}}); break;
-            case SDLK_DOWN: out.push_back({Kind::Down, {}}); break;
-            case SDLK_F11: commands_.push_back(Command::Fullscreen); break;
-            default: break;
+            case SDLK_SPACE:
+                out.push_back({Kind::Activate, {}});
+                break;
+            case SDLK_UP:
+                out.push_back({Kind::Up, {}});
+                break;
+            case SDLK_DOWN:
+                out.push_back({Kind::Down, {}});
+                break;
+            case SDLK_F11:
+                commands_.push_back(Command::Fullscreen);
+                break;
+            default:
+                break;
             }
         } else if (e.type == SDL_CONTROLLERBUTTONDOWN) {
             switch (e.cbutton.button) {
-            case SDL_CONTROLLER_BUTTON_START: out.push_back({Kind::Toggle, {}}); break;
-            case SDL_CONTROLLER_BUTTON_B: out.push_back({Kind::Back, {}}); break;
-            case SDL_CONTROLLER_BUTTON_A: out.push_back({Kind::Activate, {}}); break;
-            case SDL_CONTROLLER_BUTTON_DPAD_UP: out.push_back({Kind::Up, {}}); break;
-            case SDL_CONTROLLER_BUTTON_DPAD_DOWN: out.push_back({Kind::Down, {}}); break;
-            default: break;
+            case SDL_CONTROLLER_BUTTON_START:
+                out.push_back({Kind::Toggle, {}});
+                break;
+            case SDL_CONTROLLER_BUTTON_B:
+                out.push_back({Kind::Back, {}});
+                break;
+            case SDL_CONTROLLER_BUTTON_A:
+                out.push_back({Kind::Activate, {}});
+                break;
+            case SDL_CONTROLLER_BUTTON_DPAD_UP:
+                out.push_back({Kind::Up, {}});
+                break;
+            case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+                out.push_back({Kind::Down, {}});
+                break;
+            default:
+                break;
             }
         }
         // The same event as the game would read it: the pointer for the menu, and the
@@ -343,7 +411,8 @@ void LiveInput::pollMenu(Engine& engine, std::vector<MenuInput>& out) {
                         break;
                     }
                 break;
-            default: break;
+            default:
+                break;
             }
         }
     }
@@ -352,4 +421,4 @@ void LiveInput::pollMenu(Engine& engine, std::vector<MenuInput>& out) {
         if (r.kind == InputEvent::Kind::PointerUp) r.position = pointer_;
 }
 
-} // namespace platform
+}  // namespace platform

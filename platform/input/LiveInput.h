@@ -84,7 +84,7 @@ private:
     bool viewportSet_ = false;
     int windowW_ = 1080, windowH_ = 1920;
     int vx_ = 0, vy_ = 0, vw_ = 1080, vh_ = 1920;
-    long long finger_ = -1;     // the touch that acts as the pointer, -1 while none is down
+    long long finger_ = -1;  // the touch that acts as the pointer, -1 while none is down
     bool textInputOn_ = false;
     std::map<int, void*> pads_;  // by joystick instance id
     std::vector<Command> commands_;
@@ -96,4 +96,4 @@ private:
     bool resumed_ = false;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -12,7 +12,9 @@ namespace platform {
 
 namespace {
 
-bool isSpace(char c) { return c == ' ' || c == '\t'; }
+bool isSpace(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && (isSpace(s.front()) || s.front() == '\r')) s.remove_prefix(1);
@@ -159,7 +161,7 @@ ScriptStep parseStep(std::string_view line) {
     return step;
 }
 
-} // namespace
+}  // namespace
 
 Script Script::parse(std::string_view text) {
     Script script;
@@ -197,4 +199,4 @@ Script Script::load(const std::string& path) {
     return parse(buf.str());
 }
 
-} // namespace platform
+}  // namespace platform

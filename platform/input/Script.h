@@ -45,4 +45,4 @@ struct Script {
     static Script load(const std::string& path);
 };
 
-} // namespace platform
+}  // namespace platform

@@ -39,7 +39,7 @@ std::string quoted(const std::string& path) {
     return path.find_first_of(" \t") == std::string::npos ? path : "\"" + path + "\"";
 }
 
-} // namespace
+}  // namespace
 
 ScriptRecorder::ScriptRecorder(const std::string& path) : System(SystemSlot::Recorder), out_(path, std::ios::trunc) {
     if (!out_) {
@@ -154,4 +154,4 @@ void ScriptRecorder::sampleInput(Engine& engine) {
     write(t, "tap " + num(r.position.x) + " " + num(r.position.y));
 }
 
-} // namespace platform
+}  // namespace platform

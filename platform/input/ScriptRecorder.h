@@ -57,4 +57,4 @@ private:
     float keyH_ = 0, keyV_ = 0;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -11,7 +11,7 @@ namespace platform {
 
 namespace {
 constexpr double kTimeEpsilon = 1e-9;
-} // namespace
+}  // namespace
 
 ScriptedInput::ScriptedInput(Script script) : script_(std::move(script)), done_(script_.steps.size(), false) {}
 
@@ -107,4 +107,4 @@ void ScriptedInput::runStep(Engine& engine, const ScriptStep& step, std::vector<
     }
 }
 
-} // namespace platform
+}  // namespace platform

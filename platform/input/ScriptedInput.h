@@ -39,4 +39,4 @@ private:
     std::vector<std::string> runErrors_;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -17,4 +17,4 @@ struct Bounds {
     }
 };
 
-} // namespace platform
+}  // namespace platform

@@ -35,4 +35,4 @@ bool BoxCollider::overlapsSphere(Vec3 c, float radius) const {
     return (local - nearest).sqrMagnitude() <= radius * radius;
 }
 
-} // namespace platform
+}  // namespace platform

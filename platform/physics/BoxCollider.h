@@ -23,4 +23,4 @@ private:
     Vec3 size_{1, 1, 1};
 };
 
-} // namespace platform
+}  // namespace platform

@@ -8,9 +8,13 @@
 namespace platform {
 
 namespace {
-float axisOf(Vec3 v, int axis) { return axis == 0 ? v.x : axis == 2 ? v.z : v.y; }
-Vec3 unitAxis(int axis) { return axis == 0 ? Vec3::right() : axis == 2 ? Vec3::forward() : Vec3::up(); }
-} // namespace
+float axisOf(Vec3 v, int axis) {
+    return axis == 0 ? v.x : axis == 2 ? v.z : v.y;
+}
+Vec3 unitAxis(int axis) {
+    return axis == 0 ? Vec3::right() : axis == 2 ? Vec3::forward() : Vec3::up();
+}
+}  // namespace
 
 void CapsuleCollider::setRadius(float r) {
     if (radius_ == r) return;
@@ -75,4 +79,4 @@ bool CapsuleCollider::overlapsSphere(Vec3 c, float radius) const {
     return (c - (a + ab * t)).sqrMagnitude() <= reach * reach;
 }
 
-} // namespace platform
+}  // namespace platform

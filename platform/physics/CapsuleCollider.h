@@ -35,4 +35,4 @@ private:
     int direction_ = 1;
 };
 
-} // namespace platform
+}  // namespace platform

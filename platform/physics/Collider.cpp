@@ -27,9 +27,13 @@ void Collider::shapeChanged() {
     if (auto* w = engine().system<PhysicsWorld>()) w->refreshObject(sceneObject());
 }
 
-Vec3 Collider::worldCenter() const { return transform().transformPoint(center_); }
+Vec3 Collider::worldCenter() const {
+    return transform().transformPoint(center_);
+}
 
-Rigidbody* Collider::attachedRigidbody() const { return sceneObject().getComponent<Rigidbody>(); }
+Rigidbody* Collider::attachedRigidbody() const {
+    return sceneObject().getComponent<Rigidbody>();
+}
 
 void Collider::onEnable() {
     if (auto* w = engine().system<PhysicsWorld>()) {
@@ -43,4 +47,4 @@ void Collider::onDisable() {
     serial_ = 0;
 }
 
-} // namespace platform
+}  // namespace platform

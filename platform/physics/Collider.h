@@ -60,4 +60,4 @@ private:
     physics_detail::Entry* entry_ = nullptr;
 };
 
-} // namespace platform
+}  // namespace platform

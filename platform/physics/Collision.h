@@ -12,8 +12,8 @@ class Rigidbody;
 class SceneObject;
 
 struct ContactPoint {
-    Vec3 point{};       // world position, on the other collider's surface
-    Vec3 normal{};      // unit, pointing from the other collider towards the receiving one
+    Vec3 point{};          // world position, on the other collider's surface
+    Vec3 normal{};         // unit, pointing from the other collider towards the receiving one
     float separation = 0;  // negative while the shapes overlap
     Collider* thisCollider = nullptr;
     Collider* otherCollider = nullptr;
@@ -29,4 +29,4 @@ struct Collision {
     Vec3 relativeVelocity{};
 };
 
-} // namespace platform
+}  // namespace platform

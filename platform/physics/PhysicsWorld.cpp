@@ -47,32 +47,46 @@ struct Entry final : TransformWatcher {
     bool hasBody = false;  // a rigid body (dynamic or kinematic) on this side
     bool dynamic = false;
     bool wasActive = false;
-    bool queued = false;           // a static whose transform moved, waiting for its push
-    std::size_t index = 0;         // in Impl::entries
-    std::size_t movingIndex = 0;   // in Impl::moving (entries that are not static)
+    bool queued = false;          // a static whose transform moved, waiting for its push
+    std::size_t index = 0;        // in Impl::entries
+    std::size_t movingIndex = 0;  // in Impl::moving (entries that are not static)
     PhysicsWorld::Impl* impl = nullptr;
 
     void worldPoseChanged(Transform&) override;
 };
 
-} // namespace physics_detail
+}  // namespace physics_detail
 
 using physics_detail::Entry;
 using physics_detail::Kind;
 
 namespace {
 
-btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
-Vec3 fromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-btQuaternion toBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
-Quat fromBt(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+btVector3 toBt(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+Vec3 fromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+btQuaternion toBt(Quat q) {
+    return {q.x, q.y, q.z, q.w};
+}
+Quat fromBt(const btQuaternion& q) {
+    return {q.w(), q.x(), q.y(), q.z()};
+}
 
 constexpr float kBoxMargin = 0.01f;
 
-bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool finite(Quat q) { return std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z); }
+bool finite(Vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+bool finite(Quat q) {
+    return std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z);
+}
 
-Entry* entryOf(const btCollisionObject* o) { return static_cast<Entry*>(o->getUserPointer()); }
+Entry* entryOf(const btCollisionObject* o) {
+    return static_cast<Entry*>(o->getUserPointer());
+}
 
 struct LayerInfo {
     int layer;
@@ -111,7 +125,7 @@ bool inWorld(const Handle<Collider>& h, std::uint64_t serial) {
     return c && c->entryOrder() == serial && c->isActiveAndEnabled();
 }
 
-} // namespace
+}  // namespace
 
 struct PhysicsWorld::Impl {
     // Pair rules: see the header. Layers first, then who may meet whom.
@@ -299,8 +313,8 @@ struct PhysicsWorld::Impl {
         btVector3 lo, hi;
         rb->getCollisionShape()->getAabb(rb->getWorldTransform(), lo, hi);
         rb->setBroadphaseHandle(broadphase.createProxy(lo, hi, rb->getCollisionShape()->getShapeType(), rb,
-                                                       btBroadphaseProxy::DefaultFilter,
-                                                       btBroadphaseProxy::AllFilter, &dispatcher));
+                                                       btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter,
+                                                       &dispatcher));
     }
 
     void leaveWorld(Entry* e) {
@@ -382,7 +396,8 @@ struct PhysicsWorld::Impl {
             Entry* e = createEntry(obj, primary, body, kind, body);
             body->entry_ = e;
             if (primary) primary->entry_ = e;
-            for (std::size_t i = 1; i < cols.size(); ++i) cols[i]->entry_ = createEntry(obj, cols[i], nullptr, Kind::Follower, body);
+            for (std::size_t i = 1; i < cols.size(); ++i)
+                cols[i]->entry_ = createEntry(obj, cols[i], nullptr, Kind::Follower, body);
         } else {
             for (Collider* col : cols) col->entry_ = createEntry(obj, col, nullptr, Kind::Static, nullptr);
         }
@@ -467,11 +482,12 @@ struct PhysicsWorld::Impl {
                         rb->setLinearVelocity(rb->getLinearVelocity() + toBt(dv));
                         rb->activate(true);
                     } else {
-                        e->object->engine().log().warning(
-                            "physics", "ignored a non-finite force on '" + e->object->path() + "'");
+                        e->object->engine().log().warning("physics",
+                                                          "ignored a non-finite force on '" + e->object->path() + "'");
                     }
                 }
-                body->pendingForce_ = body->pendingAcceleration_ = body->pendingImpulse_ = body->pendingVelocity_ = Vec3{};
+                body->pendingForce_ = body->pendingAcceleration_ = body->pendingImpulse_ = body->pendingVelocity_ =
+                    Vec3{};
                 body->hasPending_ = false;
             }
             if (e->dynamic) {
@@ -501,11 +517,10 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    static Vec3 velocityOf(const Entry& e) {
-        return e.dynamic ? e.preStepVelocity : fromBt(e.rb->getLinearVelocity());
-    }
+    static Vec3 velocityOf(const Entry& e) { return e.dynamic ? e.preStepVelocity : fromBt(e.rb->getLinearVelocity()); }
 
-    static Collision collisionFor(const Entry& self, const Entry& other, const btPersistentManifold& m, bool selfIsBody0) {
+    static Collision collisionFor(const Entry& self, const Entry& other, const btPersistentManifold& m,
+                                  bool selfIsBody0) {
         Collision c;
         c.collider = other.collider;
         c.sceneObject = other.object;
@@ -542,7 +557,8 @@ struct PhysicsWorld::Impl {
             PairKey k = a->serial < b->serial ? PairKey{a->serial, b->serial} : PairKey{b->serial, a->serial};
             current.push_back({k, m});
         }
-        std::sort(current.begin(), current.end(), [](const TouchingPair& x, const TouchingPair& y) { return x.key < y.key; });
+        std::sort(current.begin(), current.end(),
+                  [](const TouchingPair& x, const TouchingPair& y) { return x.key < y.key; });
         current.erase(std::unique(current.begin(), current.end(),
                                   [](const TouchingPair& x, const TouchingPair& y) { return x.key == y.key; }),
                       current.end());
@@ -584,7 +600,8 @@ struct PhysicsWorld::Impl {
                 if (obj.pendingDestroy()) continue;
                 receivers.clear();
                 for (const auto& c : obj.components())
-                    if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->isActiveAndEnabled()) receivers.emplace_back(b);
+                    if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->isActiveAndEnabled())
+                        receivers.emplace_back(b);
                 for (auto& h : receivers) {
                     // Every call re-checks: an earlier handler may have removed either side.
                     if (!inWorld(ev.a, ev.serialA) || !inWorld(ev.b, ev.serialB)) break;
@@ -642,7 +659,9 @@ struct PhysicsWorld::Impl {
     std::vector<Handle<SceneObject>> rescaled;
 };
 
-void physics_detail::Entry::worldPoseChanged(Transform&) { impl->queueMovedStatic(this); }
+void physics_detail::Entry::worldPoseChanged(Transform&) {
+    impl->queueMovedStatic(this);
+}
 
 // --- PhysicsWorld -------------------------------------------------------------------------
 
@@ -664,10 +683,14 @@ std::string_view PhysicsWorld::layerName(int layer) const {
 }
 
 PhysicsWorld::PhysicsWorld() : System(SystemSlot::Physics), impl_(std::make_unique<Impl>()) {}
-PhysicsWorld::PhysicsWorld(Engine& engine) : PhysicsWorld() { impl_->engine = &engine; }
+PhysicsWorld::PhysicsWorld(Engine& engine) : PhysicsWorld() {
+    impl_->engine = &engine;
+}
 PhysicsWorld::~PhysicsWorld() = default;
 
-Vec3 PhysicsWorld::gravity() const { return impl_->gravity; }
+Vec3 PhysicsWorld::gravity() const {
+    return impl_->gravity;
+}
 
 void PhysicsWorld::setGravity(Vec3 g) {
     impl_->gravity = g;
@@ -689,7 +712,9 @@ void PhysicsWorld::setLayerCollision(int a, int b, bool collide) {
     }
 }
 
-bool PhysicsWorld::layersCollide(int a, int b) const { return impl_->collide(a, b); }
+bool PhysicsWorld::layersCollide(int a, int b) const {
+    return impl_->collide(a, b);
+}
 
 std::vector<Collider*> PhysicsWorld::overlapSphere(Vec3 center, float radius, std::uint32_t layerMask,
                                                    bool includeTriggers) {
@@ -712,7 +737,8 @@ std::vector<Collider*> PhysicsWorld::overlapSphere(Vec3 center, float radius, st
         if (e->trigger && !includeTriggers) continue;
         if (c->overlapsSphere(center, radius)) out.push_back(c);
     }
-    std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return a->entryOrder() < b->entryOrder(); });
+    std::sort(out.begin(), out.end(),
+              [](const Collider* a, const Collider* b) { return a->entryOrder() < b->entryOrder(); });
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;
 }
@@ -750,13 +776,21 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, Rayca
 std::size_t PhysicsWorld::bodyCount() const {
     return static_cast<std::size_t>(impl_->world.getNumCollisionObjects()) + impl_->statics;
 }
-std::uint64_t PhysicsWorld::stepCount() const { return impl_->steps; }
+std::uint64_t PhysicsWorld::stepCount() const {
+    return impl_->steps;
+}
 
-void PhysicsWorld::fixedStep(Engine& engine, float dt) { impl_->step(engine, dt); }
+void PhysicsWorld::fixedStep(Engine& engine, float dt) {
+    impl_->step(engine, dt);
+}
 
-void PhysicsWorld::refreshObject(SceneObject& obj, const Component* leaving) { impl_->refreshObject(obj, leaving); }
+void PhysicsWorld::refreshObject(SceneObject& obj, const Component* leaving) {
+    impl_->refreshObject(obj, leaving);
+}
 
-void PhysicsWorld::colliderEntering(Collider& c) { c.serial_ = impl_->nextSerial++; }
+void PhysicsWorld::colliderEntering(Collider& c) {
+    c.serial_ = impl_->nextSerial++;
+}
 
 void PhysicsWorld::bodyChanged(Rigidbody& rb) {
     if (rb.entry_) {
@@ -798,4 +832,4 @@ bool PhysicsWorld::bodySleeping(const Rigidbody& rb) const {
     return e && e->dynamic && !e->rb->isActive();
 }
 
-} // namespace platform
+}  // namespace platform

@@ -75,8 +75,8 @@ public:
         float distance = 0;
     };
     // The nearest collider along the ray within maxDistance (triggers skipped unless asked).
-    bool raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit,
-                 std::uint32_t layerMask = kAllLayers, bool includeTriggers = false);
+    bool raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit, std::uint32_t layerMask = kAllLayers,
+                 bool includeTriggers = false);
 
     // Number of collision objects in the Bullet world, static colliders included (for tests
     // and diagnostics).
@@ -106,4 +106,4 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -86,10 +86,18 @@ void Rigidbody::setAngularVelocity(Vec3 wv) {
 
 void Rigidbody::addForce(Vec3 force, ForceMode mode) {
     switch (mode) {
-    case ForceMode::Force: pendingForce_ += force; break;
-    case ForceMode::Acceleration: pendingAcceleration_ += force; break;
-    case ForceMode::Impulse: pendingImpulse_ += force; break;
-    case ForceMode::VelocityChange: pendingVelocity_ += force; break;
+    case ForceMode::Force:
+        pendingForce_ += force;
+        break;
+    case ForceMode::Acceleration:
+        pendingAcceleration_ += force;
+        break;
+    case ForceMode::Impulse:
+        pendingImpulse_ += force;
+        break;
+    case ForceMode::VelocityChange:
+        pendingVelocity_ += force;
+        break;
     }
     hasPending_ = true;
     // A sleeping body would not be integrated: wake it so the force is not lost.
@@ -102,7 +110,9 @@ bool Rigidbody::isSleeping() const {
     return false;
 }
 
-void Rigidbody::wakeUp() { changed(false); }
+void Rigidbody::wakeUp() {
+    changed(false);
+}
 
 void Rigidbody::onEnable() {
     if (auto* w = engine().system<PhysicsWorld>()) w->refreshObject(sceneObject());
@@ -112,4 +122,4 @@ void Rigidbody::onDisable() {
     if (auto* w = engine().system<PhysicsWorld>()) w->refreshObject(sceneObject(), this);
 }
 
-} // namespace platform
+}  // namespace platform

@@ -83,4 +83,4 @@ private:
     physics_detail::Entry* entry_ = nullptr;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -28,4 +28,4 @@ bool SphereCollider::overlapsSphere(Vec3 c, float radius) const {
     return (c - worldCenter()).sqrMagnitude() <= reach * reach;
 }
 
-} // namespace platform
+}  // namespace platform

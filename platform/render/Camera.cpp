@@ -44,9 +44,13 @@ Vec2 Camera::lensShiftNow() const {
     return {std::clamp(v.x / (v.z * half * a), -2.0f, 2.0f), std::clamp(v.y / (v.z * half), -2.0f, 2.0f)};
 }
 
-void Camera::setAspect(float aspect) { aspectOverride_ = std::isfinite(aspect) && aspect > 0 ? aspect : 0; }
+void Camera::setAspect(float aspect) {
+    aspectOverride_ = std::isfinite(aspect) && aspect > 0 ? aspect : 0;
+}
 
-void Camera::resetAspect() { aspectOverride_ = 0; }
+void Camera::resetAspect() {
+    aspectOverride_ = 0;
+}
 
 Camera::Sky Camera::skyColors() const {
     if (sky) return *sky;
@@ -56,7 +60,9 @@ Camera::Sky Camera::skyColors() const {
              std::min(cc.b * 1.05f + 0.06f, 1.0f), 1}};
 }
 
-float Camera::fogPerUnit() const { return fogDensity >= 0 ? fogDensity : 1.2f / std::max(farClip, 1.0f); }
+float Camera::fogPerUnit() const {
+    return fogDensity >= 0 ? fogDensity : 1.2f / std::max(farClip, 1.0f);
+}
 
 void Camera::onEnable() {
     if (auto* model = engine().system<RenderRegistry>()) model->add(*this);
@@ -74,4 +80,4 @@ std::vector<Camera*> Camera::allCameras(const Engine& engine) {
     return out;
 }
 
-} // namespace platform
+}  // namespace platform

@@ -92,4 +92,4 @@ private:
     std::size_t registryIndex_ = static_cast<std::size_t>(-1);
 };
 
-} // namespace platform
+}  // namespace platform

@@ -27,7 +27,7 @@ GLuint compile(GLenum kind, const char* header, const char* body, std::string& e
     return s;
 }
 
-} // namespace
+}  // namespace
 
 GlProgram::~GlProgram() {
     if (id_) glDeleteProgram(id_);
@@ -61,8 +61,12 @@ bool GlProgram::build(const char* header, const char* vertex, const char* fragme
     return true;
 }
 
-int GlProgram::uniform(const char* name) const { return glGetUniformLocation(id_, name); }
+int GlProgram::uniform(const char* name) const {
+    return glGetUniformLocation(id_, name);
+}
 
-void GlProgram::use() const { glUseProgram(id_); }
+void GlProgram::use() const {
+    glUseProgram(id_);
+}
 
-} // namespace platform
+}  // namespace platform

@@ -15,12 +15,15 @@ void LineRenderer::onDisable() {
     if (auto* model = engine().system<RenderRegistry>()) model->remove(*this);
 }
 
-void LineRenderer::setPositionCount(int n) { points_.resize(n < 0 ? 0u : static_cast<std::size_t>(n)); }
+void LineRenderer::setPositionCount(int n) {
+    points_.resize(n < 0 ? 0u : static_cast<std::size_t>(n));
+}
 
 void LineRenderer::setPosition(int index, Vec3 p) {
     if (index < 0 || index >= positionCount()) {
-        engine().log().error("render", "line renderer on '" + sceneObject().path() + "': position " + std::to_string(index) +
-                                           " is outside its " + std::to_string(positionCount()) + " points");
+        engine().log().error("render", "line renderer on '" + sceneObject().path() + "': position " +
+                                           std::to_string(index) + " is outside its " +
+                                           std::to_string(positionCount()) + " points");
         return;
     }
     points_[static_cast<std::size_t>(index)] = p;
@@ -39,4 +42,4 @@ std::vector<Vec3> LineRenderer::worldPositions() const {
     return out;
 }
 
-} // namespace platform
+}  // namespace platform

@@ -137,27 +137,43 @@ void prism(Builder& b) {
         b.tri(b.vertex({x, -0.5f, -0.5f}, n), b.vertex({x, -0.5f, 0.5f}, n), b.vertex({x, 0.5f, 0}, n));
     }
     const Vec3 down{0, -1, 0};
-    b.quad(b.vertex({-0.5f, -0.5f, -0.5f}, down), b.vertex({0.5f, -0.5f, -0.5f}, down), b.vertex({0.5f, -0.5f, 0.5f}, down),
-           b.vertex({-0.5f, -0.5f, 0.5f}, down));
+    b.quad(b.vertex({-0.5f, -0.5f, -0.5f}, down), b.vertex({0.5f, -0.5f, -0.5f}, down),
+           b.vertex({0.5f, -0.5f, 0.5f}, down), b.vertex({-0.5f, -0.5f, 0.5f}, down));
 }
 
-} // namespace
+}  // namespace
 
 MeshData MeshData::build(Primitive p) {
     Builder b;
     switch (p) {
-    case Primitive::Box: box(b); break;
-    case Primitive::Sphere: roundShape(b, 0); break;
-    case Primitive::Capsule: roundShape(b, 0.5f); break;
-    case Primitive::Cylinder: cylinder(b); break;
-    case Primitive::Cone: cone(b); break;
-    case Primitive::Plane: plane(b); break;
-    case Primitive::Prism: prism(b); break;
+    case Primitive::Box:
+        box(b);
+        break;
+    case Primitive::Sphere:
+        roundShape(b, 0);
+        break;
+    case Primitive::Capsule:
+        roundShape(b, 0.5f);
+        break;
+    case Primitive::Cylinder:
+        cylinder(b);
+        break;
+    case Primitive::Cone:
+        cone(b);
+        break;
+    case Primitive::Plane:
+        plane(b);
+        break;
+    case Primitive::Prism:
+        prism(b);
+        break;
     }
     return std::move(b.m);
 }
 
-MeshCache::~MeshCache() { destroy(); }
+MeshCache::~MeshCache() {
+    destroy();
+}
 
 void MeshCache::create() {
     if (created_) return;
@@ -200,4 +216,4 @@ void MeshCache::destroy() {
     created_ = false;
 }
 
-} // namespace platform
+}  // namespace platform

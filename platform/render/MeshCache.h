@@ -2,8 +2,8 @@
 // The primitive shapes on the GPU, one vertex and index buffer each, built once per context.
 // Sizes follow the usual engine primitives, so a transform's scale reads the same:
 // Box 1 x 1 x 1; Sphere diameter 1; Capsule and Cylinder diameter 1, height 2; Cone base
-// diameter 1 at y = -0.5, tip at y = +0.5; Plane 10 x 10 in x-z facing +y; Prism, a gable roof in the unit box (ridge along x at the top). All are centred
-// on the origin.
+// diameter 1 at y = -0.5, tip at y = +0.5; Plane 10 x 10 in x-z facing +y; Prism, a gable roof in the unit box (ridge
+// along x at the top). All are centred on the origin.
 //
 // Each shape has a vertex array whose attributes 0 (position) and 1 (normal) come from the
 // shape; attributes 2..7 (model matrix columns, colour, surface style) are per instance, pointed at the
@@ -50,4 +50,4 @@ private:
     bool created_ = false;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -15,15 +15,22 @@ void MeshRenderer::onDisable() {
 
 const char* primitiveName(Primitive p) {
     switch (p) {
-    case Primitive::Box: return "Box";
-    case Primitive::Sphere: return "Sphere";
-    case Primitive::Capsule: return "Capsule";
-    case Primitive::Cylinder: return "Cylinder";
-    case Primitive::Cone: return "Cone";
-    case Primitive::Plane: return "Plane";
-    case Primitive::Prism: return "Prism";
+    case Primitive::Box:
+        return "Box";
+    case Primitive::Sphere:
+        return "Sphere";
+    case Primitive::Capsule:
+        return "Capsule";
+    case Primitive::Cylinder:
+        return "Cylinder";
+    case Primitive::Cone:
+        return "Cone";
+    case Primitive::Plane:
+        return "Plane";
+    case Primitive::Prism:
+        return "Prism";
     }
     return "?";
 }
 
-} // namespace platform
+}  // namespace platform

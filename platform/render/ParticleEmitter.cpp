@@ -20,16 +20,20 @@ std::uint32_t mix(std::uint32_t x) {
     return x;
 }
 
-std::uint32_t mix(std::uint32_t h, float v) { return mix(h ^ (std::bit_cast<std::uint32_t>(v) + 0x9e3779b9U)); }
+std::uint32_t mix(std::uint32_t h, float v) {
+    return mix(h ^ (std::bit_cast<std::uint32_t>(v) + 0x9e3779b9U));
+}
 
 // In [0, 1].
-float unit(std::uint32_t h) { return static_cast<float>(h & 0xffffff) / static_cast<float>(0xffffff); }
+float unit(std::uint32_t h) {
+    return static_cast<float>(h & 0xffffff) / static_cast<float>(0xffffff);
+}
 
 Color lerp(Color a, Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
-} // namespace
+}  // namespace
 
 void ParticleEmitter::play() {
     const double now = engine().time().time;
@@ -45,7 +49,9 @@ void ParticleEmitter::play() {
     playing_ = true;
 }
 
-double ParticleEmitter::elapsed() const { return playing_ ? engine().time().time - startedAt_ : 0.0; }
+double ParticleEmitter::elapsed() const {
+    return playing_ ? engine().time().time - startedAt_ : 0.0;
+}
 
 bool ParticleEmitter::isPlaying() const {
     if (!playing_ || !isActiveAndEnabled()) return false;
@@ -100,4 +106,4 @@ void ParticleEmitter::onDisable() {
     if (auto* model = engine().system<RenderRegistry>()) model->remove(*this);
 }
 
-} // namespace platform
+}  // namespace platform

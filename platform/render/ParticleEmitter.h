@@ -35,10 +35,10 @@ public:
     float speed = 5.0f;     // units per second
     // Each particle's speed is `speed` times a value between 1 - speedSpread and 1.
     float speedSpread = 0.4f;
-    float size = 0.5f;      // units
-    float endSize = -1;     // units at the end of a particle's life; negative: 0.4 x `size`
-    float gravity = 0;      // units per second squared, downwards
-    float drag = 0;         // per second: a particle's speed falls as e^(-drag t)
+    float size = 0.5f;   // units
+    float endSize = -1;  // units at the end of a particle's life; negative: 0.4 x `size`
+    float gravity = 0;   // units per second squared, downwards
+    float drag = 0;      // per second: a particle's speed falls as e^(-drag t)
     // The lowest direction a particle leaves in, as the height of its unit direction: -1 all
     // round, 0 only upwards and sideways (dust, rubble).
     float lowest = -1;
@@ -96,4 +96,4 @@ private:
     std::size_t registryIndex_ = static_cast<std::size_t>(-1);
 };
 
-} // namespace platform
+}  // namespace platform

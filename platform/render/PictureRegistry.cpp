@@ -7,7 +7,9 @@ namespace platform {
 
 namespace {
 
-float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
 
 // Signed distance from p to a rounded rectangle given by its centre and half size.
 float roundedBoxDistance(float px, float py, float cx, float cy, float hw, float hh, float r) {
@@ -34,12 +36,15 @@ bool insidePolygon(const std::vector<Vec2>& pts, float x, float y) {
     return inside;
 }
 
-std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::lround(clamp01(v) * 255.0f)); }
+std::uint8_t toByte(float v) {
+    return static_cast<std::uint8_t>(std::lround(clamp01(v) * 255.0f));
+}
 
-} // namespace
+}  // namespace
 
 PictureCanvas::PictureCanvas(int width, int height)
-    : width_(std::max(width, 1)), height_(std::max(height, 1)),
+    : width_(std::max(width, 1)),
+      height_(std::max(height, 1)),
       rgba_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0) {}
 
 Color PictureCanvas::at(int x, int y) const {
@@ -75,7 +80,9 @@ void PictureCanvas::shape(float x0, float y0, float x1, float y1, Color c, Cover
         }
 }
 
-void PictureCanvas::fill(Color c) { rect(0, 0, static_cast<float>(width_), static_cast<float>(height_), c); }
+void PictureCanvas::fill(Color c) {
+    rect(0, 0, static_cast<float>(width_), static_cast<float>(height_), c);
+}
 
 void PictureCanvas::verticalGradient(float y0, float y1, Color top, Color bottom) {
     const float span = std::max(y1 - y0, 1e-3f);
@@ -83,8 +90,8 @@ void PictureCanvas::verticalGradient(float y0, float y1, Color top, Color bottom
     const int iy1 = std::min(height_, static_cast<int>(std::ceil(y1)));
     for (int y = iy0; y < iy1; ++y) {
         const float t = clamp01((static_cast<float>(y) + 0.5f - y0) / span);
-        const Color c{top.r + (bottom.r - top.r) * t, top.g + (bottom.g - top.g) * t,
-                      top.b + (bottom.b - top.b) * t, top.a + (bottom.a - top.a) * t};
+        const Color c{top.r + (bottom.r - top.r) * t, top.g + (bottom.g - top.g) * t, top.b + (bottom.b - top.b) * t,
+                      top.a + (bottom.a - top.a) * t};
         for (int x = 0; x < width_; ++x) blend(x, y, c, 1);
     }
 }
@@ -97,7 +104,9 @@ void PictureCanvas::rect(float x, float y, float w, float h, Color c, float corn
     });
 }
 
-void PictureCanvas::disc(float cx, float cy, float radius, Color c) { ellipse(cx, cy, radius, radius, c); }
+void PictureCanvas::disc(float cx, float cy, float radius, Color c) {
+    ellipse(cx, cy, radius, radius, c);
+}
 
 void PictureCanvas::ellipse(float cx, float cy, float rx, float ry, Color c) {
     if (rx <= 0 || ry <= 0) return;
@@ -202,4 +211,4 @@ PictureRegistration::PictureRegistration(const char* name, int width, int height
     PictureRegistry::global().registerPicture(name, width, height, std::move(draw));
 }
 
-} // namespace platform
+}  // namespace platform

@@ -101,4 +101,4 @@ struct PictureRegistration {
     PictureRegistration(const char* name, int width, int height, PictureRegistry::Draw draw);
 };
 
-} // namespace platform
+}  // namespace platform

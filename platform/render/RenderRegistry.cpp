@@ -22,7 +22,7 @@ std::size_t positionOn(const Component& c) {
     return all.size();
 }
 
-} // namespace
+}  // namespace
 
 RenderRegistry::RenderRegistry(Engine& engine)
     : System(SystemSlot::RenderModel), engine_(engine), hierarchySeen_(engine.hierarchyVersion()) {
@@ -31,10 +31,14 @@ RenderRegistry::RenderRegistry(Engine& engine)
         [&](SceneObject* o) {
             for (const auto& c : o->components()) {
                 if (!c->isActiveAndEnabled()) continue;
-                if (auto* cam = dynamic_cast<Camera*>(c.get())) add(*cam);
-                else if (auto* m = dynamic_cast<MeshRenderer*>(c.get())) add(*m);
-                else if (auto* l = dynamic_cast<LineRenderer*>(c.get())) add(*l);
-                else if (auto* p = dynamic_cast<ParticleEmitter*>(c.get())) add(*p);
+                if (auto* cam = dynamic_cast<Camera*>(c.get()))
+                    add(*cam);
+                else if (auto* m = dynamic_cast<MeshRenderer*>(c.get()))
+                    add(*m);
+                else if (auto* l = dynamic_cast<LineRenderer*>(c.get()))
+                    add(*l);
+                else if (auto* p = dynamic_cast<ParticleEmitter*>(c.get()))
+                    add(*p);
             }
         },
         false);
@@ -69,14 +73,30 @@ void RenderRegistry::leave(List<T>& list, T& item) {
     item.registryIndex_ = kNotJoined;
 }
 
-void RenderRegistry::add(Camera& c) { join(cameras_, c); }
-void RenderRegistry::add(MeshRenderer& m) { join(meshes_, m); }
-void RenderRegistry::add(LineRenderer& l) { join(lines_, l); }
-void RenderRegistry::add(ParticleEmitter& p) { join(particles_, p); }
-void RenderRegistry::remove(Camera& c) { leave(cameras_, c); }
-void RenderRegistry::remove(MeshRenderer& m) { leave(meshes_, m); }
-void RenderRegistry::remove(LineRenderer& l) { leave(lines_, l); }
-void RenderRegistry::remove(ParticleEmitter& p) { leave(particles_, p); }
+void RenderRegistry::add(Camera& c) {
+    join(cameras_, c);
+}
+void RenderRegistry::add(MeshRenderer& m) {
+    join(meshes_, m);
+}
+void RenderRegistry::add(LineRenderer& l) {
+    join(lines_, l);
+}
+void RenderRegistry::add(ParticleEmitter& p) {
+    join(particles_, p);
+}
+void RenderRegistry::remove(Camera& c) {
+    leave(cameras_, c);
+}
+void RenderRegistry::remove(MeshRenderer& m) {
+    leave(meshes_, m);
+}
+void RenderRegistry::remove(LineRenderer& l) {
+    leave(lines_, l);
+}
+void RenderRegistry::remove(ParticleEmitter& p) {
+    leave(particles_, p);
+}
 
 void RenderRegistry::sortAll() {
     ++sorts_;
@@ -132,9 +152,17 @@ const std::vector<T*>& RenderRegistry::ordered(List<T>& list) {
     return list.items;
 }
 
-const std::vector<Camera*>& RenderRegistry::cameras() { return ordered(cameras_); }
-const std::vector<MeshRenderer*>& RenderRegistry::meshes() { return ordered(meshes_); }
-const std::vector<LineRenderer*>& RenderRegistry::lines() { return ordered(lines_); }
-const std::vector<ParticleEmitter*>& RenderRegistry::particles() { return ordered(particles_); }
+const std::vector<Camera*>& RenderRegistry::cameras() {
+    return ordered(cameras_);
+}
+const std::vector<MeshRenderer*>& RenderRegistry::meshes() {
+    return ordered(meshes_);
+}
+const std::vector<LineRenderer*>& RenderRegistry::lines() {
+    return ordered(lines_);
+}
+const std::vector<ParticleEmitter*>& RenderRegistry::particles() {
+    return ordered(particles_);
+}
 
-} // namespace platform
+}  // namespace platform

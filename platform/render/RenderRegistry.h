@@ -84,4 +84,4 @@ private:
     std::vector<std::pair<std::pair<std::size_t, std::size_t>, void*>> keys_;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -261,8 +261,8 @@ struct Style {
 
 void appendInstance(std::vector<float>& out, Vec3 pos, Quat rot, Vec3 scale, Color c, Style st = {}) {
     const Vec3 x = rot * Vec3{scale.x, 0, 0}, y = rot * Vec3{0, scale.y, 0}, z = rot * Vec3{0, 0, scale.z};
-    out.insert(out.end(), {x.x, x.y, x.z, 0, y.x, y.y, y.z, 0, z.x, z.y, z.z, 0, pos.x, pos.y, pos.z, 1,
-                           c.r, c.g, c.b, c.a, st.surface, st.outline, st.cell, st.lit});
+    out.insert(out.end(), {x.x,   x.y,   x.z,   0, y.x, y.y, y.z, 0,   z.x,        z.y,        z.z,     0,
+                           pos.x, pos.y, pos.z, 1, c.r, c.g, c.b, c.a, st.surface, st.outline, st.cell, st.lit});
 }
 
 Style styleOf(const MeshRenderer& m) {
@@ -288,7 +288,7 @@ struct Batch {
     Pass pass;
 };
 
-} // namespace
+}  // namespace
 
 struct RenderSystem::Gpu {
     GlProgram mesh, line;
@@ -353,7 +353,9 @@ struct RenderSystem::Gpu {
 
 RenderSystem::RenderSystem() : System(SystemSlot::Renderer) {}
 
-RenderSystem::~RenderSystem() { shutdown(); }
+RenderSystem::~RenderSystem() {
+    shutdown();
+}
 
 bool RenderSystem::open(const Window::Options& options, std::string& error) {
     shutdown();
@@ -361,8 +363,8 @@ bool RenderSystem::open(const Window::Options& options, std::string& error) {
     auto gpu = std::make_unique<Gpu>();
     const char* header = window_.shaderHeader();
     std::string e;
-    if (!gpu->mesh.build(header, kMeshVertex, kMeshFragment, e) || !gpu->line.build(header, kLineVertex, kLineFragment, e) ||
-        !gpu->ui.create(header, e)) {
+    if (!gpu->mesh.build(header, kMeshVertex, kMeshFragment, e) ||
+        !gpu->line.build(header, kLineVertex, kLineFragment, e) || !gpu->ui.create(header, e)) {
         error = "shaders (" + window_.glVersion() + "): " + e;
         gpu.reset();
         window_.close();
@@ -529,7 +531,8 @@ void RenderSystem::batch(const Camera& cam, float aspect) {
     Gpu& g = *gpu_;
     const Transform& ct = cam.transform();
     g.eye = ct.position();
-    g.viewProj = viewProjection(g.eye, ct.rotation(), cam.fieldOfView, aspect, cam.nearClip, cam.farClip, cam.lensShiftNow()).m;
+    g.viewProj =
+        viewProjection(g.eye, ct.rotation(), cam.fieldOfView, aspect, cam.nearClip, cam.farClip, cam.lensShiftNow()).m;
 
     for (auto& list : g.opaque) list.clear();
     for (auto& list : g.blended) list.clear();
@@ -575,10 +578,12 @@ void RenderSystem::batch(const Camera& cam, float aspect) {
     };
     for (int s = 0; s < MeshCache::kPrimitiveCount; ++s)
         add(g.opaque[static_cast<std::size_t>(s)], s, {Pass::Solid, Pass::Outline});
-    for (int s = 0; s < MeshCache::kPrimitiveCount; ++s) add(g.blended[static_cast<std::size_t>(s)], s, {Pass::SeeThrough});
+    for (int s = 0; s < MeshCache::kPrimitiveCount; ++s)
+        add(g.blended[static_cast<std::size_t>(s)], s, {Pass::SeeThrough});
     for (int s = 0; s < MeshCache::kPrimitiveCount; ++s) add(g.glowing[static_cast<std::size_t>(s)], s, {Pass::Glow});
     // Solid passes first, so every outline is drawn against the finished solid picture.
-    std::stable_sort(g.batches.begin(), g.batches.end(), [](const Batch& a, const Batch& b) { return a.pass < b.pass; });
+    std::stable_sort(g.batches.begin(), g.batches.end(),
+                     [](const Batch& a, const Batch& b) { return a.pass < b.pass; });
 
     // Lines: flat ribbons of their width, turned to face the camera.
     g.lineVertices.clear();
@@ -746,4 +751,4 @@ bool RenderSystem::screenshot(Engine& engine, const std::string& path, std::stri
     return Screenshot::writePng(path, readPixels(), error);
 }
 
-} // namespace platform
+}  // namespace platform

@@ -101,4 +101,4 @@ private:
     Rect canvasRect_{};
 };
 
-} // namespace platform
+}  // namespace platform

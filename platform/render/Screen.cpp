@@ -10,4 +10,4 @@ void Screen::setSize(int width, int height) {
     height_ = height < 1 ? 1 : height;
 }
 
-} // namespace platform
+}  // namespace platform

@@ -15,4 +15,4 @@ private:
     static int height_;
 };
 
-} // namespace platform
+}  // namespace platform

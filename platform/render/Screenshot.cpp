@@ -19,7 +19,7 @@ struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-} // namespace
+}  // namespace
 
 bool Screenshot::writePng(const std::string& path, const Image8& image, std::string& error) {
     if (image.width <= 0 || image.height <= 0 ||
@@ -48,8 +48,7 @@ bool Screenshot::writePng(const std::string& path, const Image8& image, std::str
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
                  PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    for (int y = 0; y < image.height; ++y)
-        png_write_row(png, const_cast<png_bytep>(image.at(0, y)));
+    for (int y = 0; y < image.height; ++y) png_write_row(png, const_cast<png_bytep>(image.at(0, y)));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     if (std::fflush(f.get()) != 0) {
@@ -80,4 +79,4 @@ bool Screenshot::readPng(const std::string& path, Image8& image, std::string& er
     return true;
 }
 
-} // namespace platform
+}  // namespace platform

@@ -22,4 +22,4 @@ public:
     static bool readPng(const std::string& path, Image8& image, std::string& error);
 };
 
-} // namespace platform
+}  // namespace platform

@@ -1,9 +1,9 @@
 #include "platform/render/TextRenderer.h"
 
+#include <GLES3/gl3.h>
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
-#include <GLES3/gl3.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -16,7 +16,7 @@ constexpr std::int64_t kKeepFrames = 180;
 constexpr int kMinPixels = 4;
 constexpr int kMaxPixels = 512;
 
-} // namespace
+}  // namespace
 
 std::string TextRenderer::findJapaneseFont() {
     std::string found;
@@ -103,8 +103,8 @@ const TextRenderer::Text* TextRenderer::get(const std::string& text, int pixelSi
     TTF_SetFontWrappedAlign(f, align == LineAlign::Center  ? TTF_WRAPPED_ALIGN_CENTER
                                : align == LineAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                            : TTF_WRAPPED_ALIGN_LEFT);
-    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255},
-                                                    static_cast<Uint32>(wrapWidth));
+    SDL_Surface* s =
+        TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrapWidth));
     if (!s) return nullptr;  // text with nothing to draw (only spaces, bad UTF-8)
     // Bytes R, G, B, A in memory, as GL_RGBA reads them.
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
@@ -136,11 +136,19 @@ bool TextRenderer::hasGlyphs(const std::string& text) {
     while (p < end) {
         Uint32 cp = 0;
         int extra = 0;
-        if (*p < 0x80) cp = *p;
-        else if ((*p & 0xe0) == 0xc0) { cp = *p & 0x1f; extra = 1; }
-        else if ((*p & 0xf0) == 0xe0) { cp = *p & 0x0f; extra = 2; }
-        else if ((*p & 0xf8) == 0xf0) { cp = *p & 0x07; extra = 3; }
-        else return false;
+        if (*p < 0x80)
+            cp = *p;
+        else if ((*p & 0xe0) == 0xc0) {
+            cp = *p & 0x1f;
+            extra = 1;
+        } else if ((*p & 0xf0) == 0xe0) {
+            cp = *p & 0x0f;
+            extra = 2;
+        } else if ((*p & 0xf8) == 0xf0) {
+            cp = *p & 0x07;
+            extra = 3;
+        } else
+            return false;
         if (end - p <= extra) return false;
         for (int i = 1; i <= extra; ++i) {
             if ((p[i] & 0xc0) != 0x80) return false;
@@ -170,4 +178,4 @@ void TextRenderer::clear() {
     cache_.clear();
 }
 
-} // namespace platform
+}  // namespace platform

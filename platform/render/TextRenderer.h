@@ -56,4 +56,4 @@ private:
     std::int64_t frame_ = 0;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -61,14 +61,18 @@ unsigned makeTexture(int w, int h, const std::vector<std::uint8_t>& rgba) {
     return t;
 }
 
-Color scaled(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+Color scaled(Color c, float k) {
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
 
-} // namespace
+}  // namespace
 
 UiPainter::UiPainter() : UiPainter(PictureRegistry::global()) {}
 UiPainter::UiPainter(PictureRegistry& pictures) : pictures_(&pictures) {}
 
-UiPainter::~UiPainter() { destroy(); }
+UiPainter::~UiPainter() {
+    destroy();
+}
 
 bool UiPainter::create(const char* shaderHeader, std::string& error) {
     if (vao_) return true;
@@ -179,7 +183,7 @@ void UiPainter::text(const std::string& s, Rect px, float fontPixels, int align,
     if (s.empty() || c.a <= 0 || !textRenderer_) return;
     // align: 0..8 in the order of TextAlignment (top row first).
     const int col = align % 3, row = align / 3;
-    auto lineAlign = col == 0 ? TextRenderer::LineAlign::Left
+    auto lineAlign = col == 0   ? TextRenderer::LineAlign::Left
                      : col == 1 ? TextRenderer::LineAlign::Center
                                 : TextRenderer::LineAlign::Right;
     const TextRenderer::Text* t = textRenderer_->get(s, static_cast<int>(std::lround(fontPixels)),
@@ -198,7 +202,8 @@ void UiPainter::text(const std::string& s, Rect px, float fontPixels, int align,
         o.a *= c.a;
         const float d = std::max(1.0f, std::round(outlineWidth));
         const float diag = std::max(1.0f, std::round(outlineWidth * 0.7f));
-        const float offsets[][2] = {{-d, 0}, {d, 0}, {0, -d}, {0, d}, {-diag, -diag}, {diag, -diag}, {-diag, diag}, {diag, diag}};
+        const float offsets[][2] = {{-d, 0},        {d, 0},        {0, -d},       {0, d},
+                                    {-diag, -diag}, {diag, -diag}, {-diag, diag}, {diag, diag}};
         quad({x + diag, y - 2 * d, w, h}, o, o, t->texture, {0, 1, 1, -1});
         for (const auto& off : offsets) quad({x + off[0], y + off[1], w, h}, o, o, t->texture, {0, 1, 1, -1});
     }
@@ -312,4 +317,4 @@ int UiPainter::paintOverlay(const Overlay& overlay, Rect canvasRect, TextRendere
     return drawCalls_;
 }
 
-} // namespace platform
+}  // namespace platform

@@ -84,4 +84,4 @@ private:
     const TargetLookup* targets_ = nullptr;
 };
 
-} // namespace platform
+}  // namespace platform

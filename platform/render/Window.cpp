@@ -1,7 +1,7 @@
 #include "platform/render/Window.h"
 
-#include <SDL.h>
 #include <GLES3/gl3.h>
+#include <SDL.h>
 
 #include <cstdlib>
 
@@ -38,8 +38,8 @@ SDL_Window* tryContext(const Window::Options& o, bool es, SDL_GLContext& ctx) {
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN;
     if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
-    SDL_Window* w = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
-                                     o.height, flags);
+    SDL_Window* w =
+        SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
     if (!w) return nullptr;
     ctx = SDL_GL_CreateContext(w);
     if (!ctx) {
@@ -49,9 +49,11 @@ SDL_Window* tryContext(const Window::Options& o, bool es, SDL_GLContext& ctx) {
     return w;
 }
 
-} // namespace
+}  // namespace
 
-Window::~Window() { close(); }
+Window::~Window() {
+    close();
+}
 
 std::string Window::missingDisplay() {
     if (envSet("SDL_VIDEODRIVER") || !displayDrivers().empty()) return "";
@@ -74,9 +76,9 @@ bool Window::open(const Options& options, std::string& error) {
         } else {
             const char* x = std::getenv("DISPLAY");
             const char* w = std::getenv("WAYLAND_DISPLAY");
-            error = std::string("no display: the display named by ") +
-                    (x && *x ? std::string("DISPLAY=") + x : "") + (x && *x && w && *w ? " and " : "") +
-                    (w && *w ? std::string("WAYLAND_DISPLAY=") + w : "") + " does not answer (" + SDL_GetError() + ")";
+            error = std::string("no display: the display named by ") + (x && *x ? std::string("DISPLAY=") + x : "") +
+                    (x && *x && w && *w ? " and " : "") + (w && *w ? std::string("WAYLAND_DISPLAY=") + w : "") +
+                    " does not answer (" + SDL_GetError() + ")";
         }
         return false;
     }
@@ -95,8 +97,9 @@ bool Window::open(const Options& options, std::string& error) {
         return false;
     }
     context_ = ctx;
-    if (const Picture* icon = options.icon; icon && icon->width > 0 && icon->height > 0 &&
-                                            icon->rgba.size() == static_cast<std::size_t>(icon->width) * icon->height * 4) {
+    if (const Picture* icon = options.icon;
+        icon && icon->width > 0 && icon->height > 0 &&
+        icon->rgba.size() == static_cast<std::size_t>(icon->width) * icon->height * 4) {
         // SDL copies the pixels; the surface only borrows them for the call.
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(icon->rgba.data()), icon->width,
                                                             icon->height, 32, icon->width * 4, SDL_PIXELFORMAT_RGBA32);
@@ -169,4 +172,4 @@ const char* Window::shaderHeader() const {
     return es_ ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
 }
 
-} // namespace platform
+}  // namespace platform

@@ -79,4 +79,4 @@ private:
     int windowedW_ = 0, windowedH_ = 0;  // the size to come back to from fullscreen
 };
 
-} // namespace platform
+}  // namespace platform

@@ -31,7 +31,9 @@ constexpr const char* kCreateSchema =
     " text_value TEXT"
     ") WITHOUT ROWID;";
 
-const char* typeName(SettingsStore::Type t) { return t == SettingsStore::Type::Int ? "int" : "string"; }
+const char* typeName(SettingsStore::Type t) {
+    return t == SettingsStore::Type::Int ? "int" : "string";
+}
 
 std::string inQuotes(std::string_view s) {
     std::string out = "\"";
@@ -84,7 +86,7 @@ void forgetNotice(const std::filesystem::path& marker) {
     if (isRegularFile(marker)) std::filesystem::remove(marker, ec);
 }
 
-} // namespace
+}  // namespace
 
 struct SettingsStore::Db {
     sqlite3* handle = nullptr;
@@ -140,7 +142,9 @@ SettingsStore::SettingsStore(std::filesystem::path directory)
     open();
 }
 
-SettingsStore::SettingsStore(InMemory) : System(SystemSlot::Settings), inMemory_(true) { open(); }
+SettingsStore::SettingsStore(InMemory) : System(SystemSlot::Settings), inMemory_(true) {
+    open();
+}
 
 SettingsStore::~SettingsStore() {
     // A batch still open here ends with its store.
@@ -179,7 +183,9 @@ void SettingsStore::statementDone() {
     if (statementHook_) statementHook_(statements_);
 }
 
-bool SettingsStore::persistent() const { return db_ && !inMemory_; }
+bool SettingsStore::persistent() const {
+    return db_ && !inMemory_;
+}
 
 void SettingsStore::report(std::string message) {
     std::cerr << "settings: " << message << std::endl;
@@ -187,7 +193,8 @@ void SettingsStore::report(std::string message) {
 }
 
 void SettingsStore::endFrame(Engine& engine) {
-    for (; messagesLogged_ < messages_.size(); ++messagesLogged_) engine.log().error("settings", messages_[messagesLogged_]);
+    for (; messagesLogged_ < messages_.size(); ++messagesLogged_)
+        engine.log().error("settings", messages_[messagesLogged_]);
     for (const std::string& note : quietNotes_) engine.log().warning("settings", note);
     quietNotes_.clear();
 }
@@ -228,7 +235,8 @@ void SettingsStore::open() {
     if (openFile(again) && checkFile(again) && loadAll(again)) return;
     db_.reset();
     values_.clear();
-    report("cannot create a new settings file " + file_.string() + " (" + again + "); settings are kept for this run only");
+    report("cannot create a new settings file " + file_.string() + " (" + again +
+           "); settings are kept for this run only");
 }
 
 // A link is the player's own choice of where the file lives, when it leads to a file: it is
@@ -322,7 +330,8 @@ bool SettingsStore::checkFile(std::string& why) {
                     "; this version reads layout " + std::to_string(kSchemaVersion) + ")");
     }
     if (!db.column("PRAGMA quick_check", rows, err)) return fail("cannot read it: " + err);
-    if (rows.empty() || rows.front() != "ok") return fail("the integrity check failed: " + (rows.empty() ? std::string("no answer") : rows.front()));
+    if (rows.empty() || rows.front() != "ok")
+        return fail("the integrity check failed: " + (rows.empty() ? std::string("no answer") : rows.front()));
     // Each commit is synced before it returns: a stored value is never lost once written.
     if (!db.exec("PRAGMA synchronous=FULL; PRAGMA journal_mode=DELETE;", err)) return fail(err);
 
@@ -346,9 +355,9 @@ bool SettingsStore::checkFile(std::string& why) {
         const std::vector<std::string> expected = {"key", "type", "int_value", "text_value"};
         if (columns != expected) return fail("the settings table has an unexpected layout");
     }
-    int rc = sqlite3_prepare_v3(db.handle,
-                                "INSERT OR REPLACE INTO settings(key, type, int_value, text_value) VALUES(?1, ?2, ?3, ?4)",
-                                -1, SQLITE_PREPARE_PERSISTENT, &db.upsert, nullptr);
+    int rc = sqlite3_prepare_v3(
+        db.handle, "INSERT OR REPLACE INTO settings(key, type, int_value, text_value) VALUES(?1, ?2, ?3, ?4)", -1,
+        SQLITE_PREPARE_PERSISTENT, &db.upsert, nullptr);
     if (rc != SQLITE_OK) return fail(db.error());
     return true;
 }
@@ -361,7 +370,9 @@ bool SettingsStore::loadAll(std::string& why) {
     while (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
         rc = SQLITE_OK;
         Entry e;
-        e.key.assign(reinterpret_cast<const char*>(sqlite3_column_blob(st, 0)) ? reinterpret_cast<const char*>(sqlite3_column_blob(st, 0)) : "",
+        e.key.assign(reinterpret_cast<const char*>(sqlite3_column_blob(st, 0))
+                         ? reinterpret_cast<const char*>(sqlite3_column_blob(st, 0))
+                         : "",
                      static_cast<std::size_t>(sqlite3_column_bytes(st, 0)));
         const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
         const std::string t = type ? type : "";
@@ -438,7 +449,9 @@ std::string SettingsStore::getString(std::string_view key, std::string_view defa
     return it != values_.end() && it->second.type == Type::String ? it->second.stringValue : std::string(defaultValue);
 }
 
-bool SettingsStore::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool SettingsStore::hasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
 
 std::vector<SettingsStore::Entry> SettingsStore::all() const {
     std::vector<Entry> out;
@@ -515,4 +528,4 @@ void SettingsStore::commit(const std::vector<const Entry*>& group) {
            (group.size() == 1 ? "the value is" : "the values are") + " kept for this run only");
 }
 
-} // namespace platform
+}  // namespace platform

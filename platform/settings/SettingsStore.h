@@ -155,4 +155,4 @@ private:
     bool refusedNewer_ = false;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -34,9 +34,11 @@ private:
     backend::Client& client_;
 };
 
-} // namespace
+}  // namespace
 
-EngineSetup EngineSetup::headless() { return EngineSetup(); }
+EngineSetup EngineSetup::headless() {
+    return EngineSetup();
+}
 
 EngineSetup& EngineSetup::with(Systems systems) {
     systems_ = systems;
@@ -143,8 +145,10 @@ std::unique_ptr<Engine> EngineSetup::build(std::vector<std::string>* notices) co
         if (windowed && renderer_) e.addSystem(renderer_(live));
     }
     if (has(Systems::Settings)) {
-        if (dataDir_.empty()) e.addSystem<SettingsStore>(SettingsStore::InMemory{});
-        else e.addSystem<SettingsStore>(dataDir_);
+        if (dataDir_.empty())
+            e.addSystem<SettingsStore>(SettingsStore::InMemory{});
+        else
+            e.addSystem<SettingsStore>(dataDir_);
     }
     if (has(Systems::Audio)) {
         std::unique_ptr<AudioOutput> out;
@@ -159,4 +163,4 @@ std::unique_ptr<Engine> EngineSetup::build(std::vector<std::string>* notices) co
     return engine;
 }
 
-} // namespace platform
+}  // namespace platform

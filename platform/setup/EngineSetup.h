@@ -74,7 +74,9 @@ constexpr Systems operator&(Systems a, Systems b) {
 constexpr Systems operator~(Systems a) {
     return static_cast<Systems>(~static_cast<unsigned>(a) & static_cast<unsigned>(Systems::Game));
 }
-constexpr bool contains(Systems set, Systems s) { return (set & s) == s && s != Systems::None; }
+constexpr bool contains(Systems set, Systems s) {
+    return (set & s) == s && s != Systems::None;
+}
 
 class EngineSetup {
 public:
@@ -153,4 +155,4 @@ private:
     RendererFactory renderer_;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -18,4 +18,4 @@ EngineSetup EngineSetup::windowed() {
     return setup;
 }
 
-} // namespace platform
+}  // namespace platform

@@ -21,7 +21,9 @@ void Button::pointerExit() {
     fire(onPointerExit, "pointer-exit");
 }
 
-void Button::pointerEnter() { pressed_ = true; }
+void Button::pointerEnter() {
+    pressed_ = true;
+}
 
 void Button::pointerUp(Vec2, bool click) {
     pressed_ = false;
@@ -31,6 +33,8 @@ void Button::pointerUp(Vec2, bool click) {
     if (click && life->alive && acceptsPointer()) fire(onClick, "click");
 }
 
-void Button::pointerCancel() { pressed_ = false; }
+void Button::pointerCancel() {
+    pressed_ = false;
+}
 
-} // namespace platform
+}  // namespace platform

@@ -30,4 +30,4 @@ private:
     bool pressed_ = false;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -26,7 +26,7 @@ std::vector<std::size_t> hierarchyPosition(const Engine& engine, const SceneObje
     return pos;
 }
 
-} // namespace
+}  // namespace
 
 Canvas* Canvas::of(const SceneObject* obj) {
     for (const SceneObject* o = obj; o; o = o->parent())
@@ -35,9 +35,13 @@ Canvas* Canvas::of(const SceneObject* obj) {
     return nullptr;
 }
 
-void Canvas::onEnable() { liveCanvases().push_back(this); }
+void Canvas::onEnable() {
+    liveCanvases().push_back(this);
+}
 
-void Canvas::onDisable() { std::erase(liveCanvases(), this); }
+void Canvas::onDisable() {
+    std::erase(liveCanvases(), this);
+}
 
 std::vector<Canvas*> Canvas::activeCanvases(const Engine& engine) {
     std::vector<std::pair<std::vector<std::size_t>, Canvas*>> keyed;
@@ -51,4 +55,4 @@ std::vector<Canvas*> Canvas::activeCanvases(const Engine& engine) {
     return out;
 }
 
-} // namespace platform
+}  // namespace platform

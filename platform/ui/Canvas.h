@@ -40,4 +40,4 @@ private:
     int sortOrder_ = 0;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -36,4 +36,4 @@ void Control::reportListenerError(const char* what, const char* message) {
     engine().log().error("ui", sceneObject().path() + ": " + what + " listener failed: " + message);
 }
 
-} // namespace platform
+}  // namespace platform

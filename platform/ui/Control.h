@@ -59,4 +59,4 @@ private:
     bool ignoresHits_ = false;
 };
 
-} // namespace platform
+}  // namespace platform

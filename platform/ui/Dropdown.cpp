@@ -14,7 +14,9 @@ void Dropdown::setOptions(std::vector<std::string> options) {
     value_ = clampIndex(value_);
 }
 
-void Dropdown::setValueWithoutNotify(int index) { value_ = clampIndex(index); }
+void Dropdown::setValueWithoutNotify(int index) {
+    value_ = clampIndex(index);
+}
 
 void Dropdown::setValue(int index) {
     index = clampIndex(index);
@@ -47,4 +49,4 @@ void Dropdown::onDisable() {
     Control::onDisable();
 }
 
-} // namespace platform
+}  // namespace platform

@@ -43,4 +43,4 @@ private:
     bool expanded_ = false;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -22,4 +22,4 @@ private:
     bool raycastTarget_ = true;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -19,4 +19,4 @@ private:
     std::string picture_;
 };
 
-} // namespace platform
+}  // namespace platform

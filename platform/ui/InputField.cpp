@@ -3,8 +3,10 @@
 namespace platform {
 
 namespace {
-bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-} // namespace
+bool isContinuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+}  // namespace
 
 std::size_t InputField::characterCount(std::string_view s) {
     std::size_t n = 0;
@@ -28,7 +30,9 @@ std::string InputField::displayText() const {
     return password_ ? std::string(characterCount(text_), '*') : text_;
 }
 
-void InputField::setTextWithoutNotify(std::string_view t) { text_ = limited(t); }
+void InputField::setTextWithoutNotify(std::string_view t) {
+    text_ = limited(t);
+}
 
 void InputField::setText(std::string_view t) {
     std::string next = limited(t);
@@ -60,4 +64,4 @@ void InputField::pointerUp(Vec2, bool click) {
     if (click) focus();
 }
 
-} // namespace platform
+}  // namespace platform

@@ -58,4 +58,4 @@ private:
     bool password_ = false;
 };
 
-} // namespace platform
+}  // namespace platform

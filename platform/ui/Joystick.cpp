@@ -6,8 +6,10 @@
 namespace platform {
 
 namespace {
-float clampUnit(float x) { return std::isnan(x) ? 0.0f : std::clamp(x, -1.0f, 1.0f); }
-} // namespace
+float clampUnit(float x) {
+    return std::isnan(x) ? 0.0f : std::clamp(x, -1.0f, 1.0f);
+}
+}  // namespace
 
 void Joystick::setValue(float h, float v) {
     h_ = clampUnit(h);
@@ -33,7 +35,9 @@ void Joystick::pointerDrag(Vec2 p) {
     if (held_) follow(p);
 }
 
-void Joystick::pointerUp(Vec2, bool) { pointerCancel(); }
+void Joystick::pointerUp(Vec2, bool) {
+    pointerCancel();
+}
 
 void Joystick::pointerCancel() {
     if (!held_) return;
@@ -41,4 +45,4 @@ void Joystick::pointerCancel() {
     setValue(0, 0);
 }
 
-} // namespace platform
+}  // namespace platform

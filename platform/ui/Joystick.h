@@ -33,4 +33,4 @@ private:
     bool held_ = false;
 };
 
-} // namespace platform
+}  // namespace platform

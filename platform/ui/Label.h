@@ -39,4 +39,4 @@ private:
     TextAlignment alignment_ = TextAlignment::Center;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -18,4 +18,4 @@ struct Rect {
     constexpr bool operator==(const Rect&) const = default;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -54,4 +54,4 @@ Rect RectTransform::rectIn(Rect p) const {
     return {pivotPos.x - size.x * pivot_.x, pivotPos.y - size.y * pivot_.y, size.x, size.y};
 }
 
-} // namespace platform
+}  // namespace platform

@@ -49,4 +49,4 @@ private:
     Vec2 sizeDelta_{100, 100};
 };
 
-} // namespace platform
+}  // namespace platform

@@ -41,6 +41,8 @@ float ScrollRect::verticalNormalizedPosition() const {
     return m > 0 ? 1.0f - std::clamp(offset() / m, 0.0f, 1.0f) : 1.0f;
 }
 
-void ScrollRect::setVerticalNormalizedPosition(float t) { setOffset((1.0f - std::clamp(t, 0.0f, 1.0f)) * maxOffset()); }
+void ScrollRect::setVerticalNormalizedPosition(float t) {
+    setOffset((1.0f - std::clamp(t, 0.0f, 1.0f)) * maxOffset());
+}
 
-} // namespace platform
+}  // namespace platform

@@ -41,4 +41,4 @@ private:
     Handle<SceneObject> viewport_;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -12,7 +12,9 @@ float Slider::clampValue(float v) const {
     return std::clamp(v, min_, max_);
 }
 
-void Slider::setValueWithoutNotify(float v) { value_ = clampValue(v); }
+void Slider::setValueWithoutNotify(float v) {
+    value_ = clampValue(v);
+}
 
 void Slider::setValue(float v) {
     v = clampValue(v);
@@ -30,8 +32,8 @@ void Slider::setValue(float v) {
         if (!life->alive) return;
         if (!changedWhileNotifying_) break;
         if (round == kMaxRounds - 1)
-            engine().log().warning("ui", sceneObject().path() +
-                                             ": slider listeners kept changing the value; stopped notifying");
+            engine().log().warning(
+                "ui", sceneObject().path() + ": slider listeners kept changing the value; stopped notifying");
     }
     notifying_ = false;
 }
@@ -44,9 +46,13 @@ void Slider::setRange(float min, float max) {
     setValue(value_);
 }
 
-float Slider::normalizedValue() const { return max_ > min_ ? (value_ - min_) / (max_ - min_) : 0.0f; }
+float Slider::normalizedValue() const {
+    return max_ > min_ ? (value_ - min_) / (max_ - min_) : 0.0f;
+}
 
-void Slider::setNormalizedValue(float t) { setValue(min_ + (max_ - min_) * std::clamp(t, 0.0f, 1.0f)); }
+void Slider::setNormalizedValue(float t) {
+    setValue(min_ + (max_ - min_) * std::clamp(t, 0.0f, 1.0f));
+}
 
 float Slider::valueAt(Vec2 p) const {
     Rect r = rect();
@@ -58,7 +64,11 @@ float Slider::valueAt(Vec2 p) const {
     return min_ + (max_ - min_) * std::clamp(t, 0.0f, 1.0f);
 }
 
-void Slider::pointerDown(Vec2 p) { setValue(valueAt(p)); }
-void Slider::pointerDrag(Vec2 p) { setValue(valueAt(p)); }
+void Slider::pointerDown(Vec2 p) {
+    setValue(valueAt(p));
+}
+void Slider::pointerDrag(Vec2 p) {
+    setValue(valueAt(p));
+}
 
-} // namespace platform
+}  // namespace platform

@@ -50,4 +50,4 @@ private:
     bool changedWhileNotifying_ = false;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -39,4 +39,4 @@ private:
     std::vector<Listener> listeners_;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -55,7 +55,7 @@ std::vector<std::pair<std::string, std::vector<Entry>>> perCanvas(const Engine& 
     return out;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<std::pair<std::string, std::vector<std::string>>> activeControlPaths(const Engine& engine) {
     return perCanvas<std::string>(engine, [](SceneObject* o) -> std::optional<std::string> {
@@ -69,7 +69,8 @@ std::vector<std::pair<std::string, std::vector<std::string>>> activeControlPaths
     });
 }
 
-std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> activeImages(const Engine& engine) {
+std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> activeImages(
+    const Engine& engine) {
     using Entry = std::pair<std::string, std::string>;
     return perCanvas<Entry>(engine, [](SceneObject* o) -> std::optional<Entry> {
         for (Image* image : o->getComponents<Image>())
@@ -78,4 +79,4 @@ std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::strin
     });
 }
 
-} // namespace platform
+}  // namespace platform

@@ -17,6 +17,7 @@ std::vector<std::pair<std::string, std::vector<std::string>>> activeControlPaths
 
 // For each active canvas (by path, hierarchy order), its active, enabled images: the path of
 // each object with the name of its picture ("" for a plain rectangle), in hierarchy order.
-std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> activeImages(const Engine& engine);
+std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> activeImages(
+    const Engine& engine);
 
-} // namespace platform
+}  // namespace platform

@@ -24,9 +24,11 @@ ScrollRect* scrollViewAbove(const SceneObject* obj) {
 }
 
 // Sliders and joysticks keep their own drags: a vertical drag on them never scrolls.
-bool dragsItself(const Control* c) { return dynamic_cast<const Slider*>(c) || dynamic_cast<const Joystick*>(c); }
+bool dragsItself(const Control* c) {
+    return dynamic_cast<const Slider*>(c) || dynamic_cast<const Joystick*>(c);
+}
 
-} // namespace
+}  // namespace
 
 UiSystem::UiSystem(const Engine& engine) : System(SystemSlot::Ui), engine_(engine) {}
 
@@ -79,8 +81,12 @@ Control* UiSystem::controlAt(const Engine& engine, Vec2 p) {
     return g ? Control::of(&g->sceneObject()) : nullptr;
 }
 
-Graphic* UiSystem::graphicAt(Vec2 p) const { return graphicAt(engine_, p); }
-Control* UiSystem::controlAt(Vec2 p) const { return controlAt(engine_, p); }
+Graphic* UiSystem::graphicAt(Vec2 p) const {
+    return graphicAt(engine_, p);
+}
+Control* UiSystem::controlAt(Vec2 p) const {
+    return controlAt(engine_, p);
+}
 bool UiSystem::isPointerOverControl(Vec2 p) const {
     if (Dropdown* d = open_.get(); d && d->optionAt(p) >= 0) return true;
     return graphicAt(p) != nullptr;
@@ -219,4 +225,4 @@ void UiSystem::sceneUnloaded(Engine&) {
     scrolling_ = false;
 }
 
-} // namespace platform
+}  // namespace platform

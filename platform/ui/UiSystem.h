@@ -91,4 +91,4 @@ private:
     bool scrolling_ = false;
 };
 
-} // namespace platform
+}  // namespace platform

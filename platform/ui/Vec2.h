@@ -16,4 +16,4 @@ struct Vec2 {
     constexpr bool operator==(const Vec2&) const = default;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -6,8 +6,8 @@ using app::parseCommandLine;
 
 TEST(CommandLine, GoodLinesParse) {
     auto r = parseCommandLine({"--headless", "--scene", "MainScene", "--seconds", "2.5", "--seed", "7", "--data-dir",
-                               "/tmp/x", "--backend", "http://127.0.0.1:8080", "--script", "s.txt", "--report", "r.json",
-                               "--autoplay", "--print-play"});
+                               "/tmp/x", "--backend", "http://127.0.0.1:8080", "--script", "s.txt", "--report",
+                               "r.json", "--autoplay", "--print-play"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless);
     EXPECT_EQ(r.options.scene, "MainScene");
@@ -53,23 +53,15 @@ TEST(CommandLine, NumbersOutOfRangeAreRefused) {
         std::vector<std::string> args;
         bool ok;
     } cases[] = {
-        {{"--seconds", "1e300"}, false},
-        {{"--seconds", "86400.5"}, false},
-        {{"--seconds", "nan"}, false},
-        {{"--seconds", "NAN"}, false},
-        {{"--seconds", "inf"}, false},
-        {{"--seconds", "-0.5"}, false},
+        {{"--seconds", "1e300"}, false},   {{"--seconds", "86400.5"}, false},
+        {{"--seconds", "nan"}, false},     {{"--seconds", "NAN"}, false},
+        {{"--seconds", "inf"}, false},     {{"--seconds", "-0.5"}, false},
         {{"--seconds", "0.001"}, true},  // rounds to no frames: a run that does nothing
-        {{"--seconds", "86400"}, true},
-        {{"--seconds", "0"}, true},
-        {{"--frames", "5184001"}, false},
-        {{"--frames", "99999999999999999999"}, false},
-        {{"--frames", "-1"}, false},
-        {{"--frames", "5184000"}, true},
-        {{"--seed", "4294967296"}, false},
-        {{"--seed", "-1"}, false},
-        {{"--seed", "1e3"}, false},
-        {{"--seed", "4294967295"}, true},
+        {{"--seconds", "86400"}, true},    {{"--seconds", "0"}, true},
+        {{"--frames", "5184001"}, false},  {{"--frames", "99999999999999999999"}, false},
+        {{"--frames", "-1"}, false},       {{"--frames", "5184000"}, true},
+        {{"--seed", "4294967296"}, false}, {{"--seed", "-1"}, false},
+        {{"--seed", "1e3"}, false},        {{"--seed", "4294967295"}, true},
     };
     for (auto& c : cases) {
         auto r = parseCommandLine(c.args);

@@ -1,13 +1,13 @@
 // Runs the real executable headless and reads its report.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -47,13 +47,14 @@ protected:
     fs::path dir_;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(RunTest, HeadlessSmokeWritesAReportWithTheDesignedFields) {
     RunResult r = run("--headless --scene Smoke --seconds 5");
     ASSERT_EQ(r.exitCode, 0) << stderrText();
     ASSERT_TRUE(r.report.is_object());
-    for (const char* key : {"scene", "frames", "seconds", "settings", "statics", "labels", "controls", "scriptErrors", "log"})
+    for (const char* key :
+         {"scene", "frames", "seconds", "settings", "statics", "labels", "controls", "scriptErrors", "log"})
         EXPECT_TRUE(r.report.contains(key)) << key;
     EXPECT_EQ(r.report["scene"], "Smoke");
     EXPECT_EQ(r.report["frames"], 300);
@@ -194,7 +195,8 @@ TEST_F(RunTest, WithoutADisplayTheWindowIsRefusedWithTheHeadlessWay) {
         const char* env;
         const char* says;
     } cases[] = {
-        {"env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "no display: neither DISPLAY nor WAYLAND_DISPLAY is set"},
+        {"env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
+         "no display: neither DISPLAY nor WAYLAND_DISPLAY is set"},
         {"env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:4321", "no display: the display named by DISPLAY=:4321"},
     };
     for (const Case& c : cases) {
@@ -254,7 +256,8 @@ TEST_F(RunTest, TheAdsCommandLineDecidesWhetherTheUnlockPlaysAVideoOrShowsTheErr
         return false;
     };
 
-    RunResult none = run("--headless --scene AdsPreview --ads nofill --seconds 4 --script " + (dir_ / "nofill.txt").string());
+    RunResult none =
+        run("--headless --scene AdsPreview --ads nofill --seconds 4 --script " + (dir_ / "nofill.txt").string());
     ASSERT_EQ(none.exitCode, 0) << stderrText();
     EXPECT_EQ(none.report["scriptErrors"], nlohmann::json::array());
     EXPECT_TRUE(logged(none.report, "HandleRewardedAdFailedToLoad event received with message: no fill"));
@@ -267,8 +270,9 @@ TEST_F(RunTest, TheAdsCommandLineDecidesWhetherTheUnlockPlaysAVideoOrShowsTheErr
     RunResult watched = run("--headless --scene AdsPreview --seconds 9 --script " + (dir_ / "fill.txt").string());
     ASSERT_EQ(watched.exitCode, 0) << stderrText();
     EXPECT_EQ(watched.report["scriptErrors"], nlohmann::json::array());
-    for (const char* line : {"HandleRewardedAdLoaded event received", "HandleRewardedAdOpening event received",
-                             "HandleRewardedAdRewarded event received for 1 Reward", "HandleRewardedAdClosed event received"})
+    for (const char* line :
+         {"HandleRewardedAdLoaded event received", "HandleRewardedAdOpening event received",
+          "HandleRewardedAdRewarded event received for 1 Reward", "HandleRewardedAdClosed event received"})
         EXPECT_TRUE(logged(watched.report, line)) << line;
     EXPECT_EQ(watched.report["settings"]["watch2"], 1);
     EXPECT_EQ(watched.report["controls"]["HouseAds"], nlohmann::json::array()) << "the video has closed";

@@ -124,4 +124,4 @@ inline void expectReplayAlike(const fs::path& dir, std::int64_t frames, const nl
     EXPECT_EQ(readAll(dir / "printed.txt"), livePrinted);
 }
 
-} // namespace windowtest
+}  // namespace windowtest

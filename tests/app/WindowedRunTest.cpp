@@ -69,7 +69,8 @@ protected:
 
 TEST_F(WindowedRunTest, RunsTheTicksAskedAndWritesTheLastFrame) {
     app::Options options;
-    options.screenshot = (std::filesystem::temp_directory_path() / ("bb_run_" + std::to_string(getpid()) + ".png")).string();
+    options.screenshot =
+        (std::filesystem::temp_directory_path() / ("bb_run_" + std::to_string(getpid()) + ".png")).string();
     ASSERT_EQ(app::runWindowed(engine_, options, 5), 0);
     EXPECT_EQ(engine_.time().frameCount, 5);
     EXPECT_NE(dynamic_cast<platform::LiveInput*>(engine_.system<platform::InputSystem>()->source()), nullptr)
@@ -127,7 +128,8 @@ TEST_F(WindowedRunTest, SoundGoesToTheDeviceOrTheGamePlaysOnSilent) {
     for (const Case c : {Case{"dummy", true}, Case{"no-such-driver", false}}) {
         SCOPED_TRACE(c.driver);
         setenv("SDL_AUDIODRIVER", c.driver, 1);
-        auto owned = platform::EngineSetup::windowed().with(platform::Systems::Audio | platform::Systems::Render).build();
+        auto owned =
+            platform::EngineSetup::windowed().with(platform::Systems::Audio | platform::Systems::Render).build();
         platform::Engine& engine = *owned;
         auto& audio = *engine.system<platform::AudioSystem>();
         engine.registerScene("Tiny", buildScene);
@@ -142,4 +144,4 @@ TEST_F(WindowedRunTest, SoundGoesToTheDeviceOrTheGamePlaysOnSilent) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -186,7 +186,8 @@ protected:
             e.runFrames(60);
             shoot(s.ballCamera);
             if (const char* keep = std::getenv("BB_KEEP_SHOTS")) {
-                for (auto [img, name] : {std::pair{&s.intro, "intro"}, {&s.batting, "batting"}, {&s.ballCamera, "ball"}})
+                for (auto [img, name] :
+                     {std::pair{&s.intro, "intro"}, {&s.batting, "batting"}, {&s.ballCamera, "ball"}})
                     platform::Screenshot::writePng(std::string(keep) + "/" + name + ".png", *img, error);
             }
             render.shutdown();
@@ -269,9 +270,15 @@ TEST(RecordedPlay, AMousePlayReplaysHeadlessToTheSameReport) {
             if (!live(en, "Canvas/GoButton")) return;
             pushMouse(SDL_MOUSEBUTTONDOWN, centre("Canvas/Slider"));
             break;
-        case 1: pushMouse(SDL_MOUSEMOTION, top()); break;
-        case 2: pushMouse(SDL_MOUSEBUTTONUP, top()); break;
-        case 3: tap("Canvas/GoButton"); break;
+        case 1:
+            pushMouse(SDL_MOUSEMOTION, top());
+            break;
+        case 2:
+            pushMouse(SDL_MOUSEBUTTONUP, top());
+            break;
+        case 3:
+            tap("Canvas/GoButton");
+            break;
         case 4:
             // Released: the ball left its rest and its clock restarted.
             if (ball->sceneObject().transform().position() == ball->startPos || ball->hitFlag) return;
@@ -312,4 +319,4 @@ TEST(RecordedPlay, AMousePlayReplaysHeadlessToTheSameReport) {
     fs::remove_all(dir);
 }
 
-} // namespace
+}  // namespace

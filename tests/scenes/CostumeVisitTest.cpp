@@ -60,8 +60,12 @@ bool control(const json& r, const std::string& path) {
         if (p == path) return true;
     return false;
 }
-bool image(const json& r, const std::string& path) { return r["images"].value("Canvas", json::object()).contains(path); }
-int setting(const json& r, const char* key) { return r["settings"].value(key, -1); }
+bool image(const json& r, const std::string& path) {
+    return r["images"].value("Canvas", json::object()).contains(path);
+}
+int setting(const json& r, const char* key) {
+    return r["settings"].value(key, -1);
+}
 
 TEST(CostumeVisit, TheBadgeTheLockWithoutAVideoTheChosenCostumeTheWallsAndTheNextStage) {
     const platform::Script script = platform::Script::load(std::string(BB_SOURCE_DIR) + "/docs/costume-visit.txt");
@@ -177,4 +181,4 @@ TEST(CostumeVisit, AVideoClosedEarlyKeepsTheLockAndOneWatchedToItsEndOpensTheSlo
     EXPECT_TRUE(r["scriptErrors"].empty()) << r["scriptErrors"].dump();
 }
 
-} // namespace
+}  // namespace

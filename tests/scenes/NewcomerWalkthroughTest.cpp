@@ -122,4 +122,4 @@ TEST(NewcomerWalkthrough, LogoTitleHomeNameProfileStageOneResultHomeAndStageSele
     EXPECT_EQ(r["scriptErrors"], json::array());
 }
 
-} // namespace
+}  // namespace

@@ -58,7 +58,8 @@ struct City {
     int popupsShown() const {
         int n = 0;
         for (int i = 0; i < game::PlayCallouts::kPopups; ++i)
-            if (platform::Label* l = label(("Canvas/Callouts/PlusOne" + std::to_string(i)).c_str()); l && l->enabled()) ++n;
+            if (platform::Label* l = label(("Canvas/Callouts/PlusOne" + std::to_string(i)).c_str()); l && l->enabled())
+                ++n;
         return n;
     }
     // Two "+1"s on screen printed over one another.
@@ -128,7 +129,8 @@ TEST(PlayCallouts, ABallLetByIsAStrikeAndOneSwungAtAndMissedAMiss) {
     ASSERT_TRUE(runUntil([&] { return c.callout() == "MISS"; }, 60 * 8));
     EXPECT_EQ(game::GameManager::crushNum.get(), 0);
     // A callout goes by itself.
-    EXPECT_TRUE(runUntil([&] { return c.callout().empty(); }, static_cast<int>(60 * game::PlayCallouts::kCalloutSeconds) + 2));
+    EXPECT_TRUE(
+        runUntil([&] { return c.callout().empty(); }, static_cast<int>(60 * game::PlayCallouts::kCalloutSeconds) + 2));
 }
 
 TEST(PlayCallouts, TheCutInsGirlWearsTheWornCostume) {
@@ -142,14 +144,16 @@ TEST(PlayCallouts, TheCutInsGirlWearsTheWornCostume) {
     EXPECT_EQ(game::PlayCallouts::cutinPicture(9, -1), "CutinHeroine") << "an unknown code wears nothing";
 }
 
-float length(platform::Vec2 v) { return std::hypot(v.x, v.y); }
+float length(platform::Vec2 v) {
+    return std::hypot(v.x, v.y);
+}
 
 // Where her face shows in the face view: (0, 0) is its middle, 1 its edges.
 platform::Vec2 faceInView(const City& c) {
     SceneObject* camObj = c.e->find("Camera");
     const auto* cam = camObj->getComponent<platform::Camera>();
-    const Vec3 face = c.e->find("Humanoid")->findDescendant("J_Bip_C_Head")->child("Face")->transform().position() +
-                      scenes::kFaceAim;
+    const Vec3 face =
+        c.e->find("Humanoid")->findDescendant("J_Bip_C_Head")->child("Face")->transform().position() + scenes::kFaceAim;
     const Vec3 v = camObj->transform().rotation().inverse() * (face - camObj->transform().position());
     const float half = std::tan(cam->fieldOfView * platform::kDeg2Rad / 2);
     const platform::Vec2 shift = cam->lensShiftNow();
@@ -183,4 +187,4 @@ TEST(PlayCallouts, TheFaceViewIsFramedAlikeBeforeTheFirstBallAndAfterEach) {
     EXPECT_LT(length(faceInView(c)), 0.05f);
 }
 
-} // namespace
+}  // namespace

@@ -58,7 +58,8 @@ struct Launch {
         runFor(0.2);
         std::vector<std::string> row;
         for (const char* t : {"Text", "Text2", "Text3", "Text4"}) {
-            auto* l = engine.findComponent<platform::Label>(std::string("Canvas/Scroll View/Viewport/Content/Panel1/") + t);
+            auto* l =
+                engine.findComponent<platform::Label>(std::string("Canvas/Scroll View/Viewport/Content/Panel1/") + t);
             row.push_back(l ? l->text() : "<missing>");
         }
         return row;
@@ -144,8 +145,8 @@ TEST_P(RankingPlay, ANewBestReachesTheRankingOnceAndTheRankingScreenShowsItsRow)
         // The web page shows the same row.
         const auto page = bbtest::httpRequest(server->port(), "GET", "/ranking?stage=1&page=1");
         ASSERT_EQ(page.status, 200);
-        EXPECT_NE(page.body.find("<td class=\"rank\">1</td><td class=\"name\">Aoi</td><td class=\"tag\">" + tag[1].str() +
-                                 "</td><td class=\"score\">" + std::to_string(points) + "</td>"),
+        EXPECT_NE(page.body.find("<td class=\"rank\">1</td><td class=\"name\">Aoi</td><td class=\"tag\">" +
+                                 tag[1].str() + "</td><td class=\"score\">" + std::to_string(points) + "</td>"),
                   std::string::npos)
             << page.body;
     }
@@ -154,4 +155,4 @@ TEST_P(RankingPlay, ANewBestReachesTheRankingOnceAndTheRankingScreenShowsItsRow)
 INSTANTIATE_TEST_SUITE_P(Backends, RankingPlay, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& i) { return i.param ? "Server" : "Embedded"; });
 
-} // namespace
+}  // namespace

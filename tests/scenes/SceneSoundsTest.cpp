@@ -73,7 +73,8 @@ TEST(SceneSounds, ComeFromTheBankAndAreMadeOncePerProcess) {
 
     const Slots first = buildEveryScene(e);
     for (const char* scene : {"MainScene", "ResultScene", "StageSelectScene"})
-        EXPECT_TRUE(std::any_of(first.begin(), first.end(), [&](const auto& s) { return s.first.rfind(scene, 0) == 0; }))
+        EXPECT_TRUE(
+            std::any_of(first.begin(), first.end(), [&](const auto& s) { return s.first.rfind(scene, 0) == 0; }))
             << scene << " holds no sound";
 
     for (const auto& [where, clip] : first) {
@@ -93,4 +94,4 @@ TEST(SceneSounds, ComeFromTheBankAndAreMadeOncePerProcess) {
     }
 }
 
-} // namespace
+}  // namespace

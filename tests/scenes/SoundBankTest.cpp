@@ -19,17 +19,39 @@ struct Expected {
 };
 
 // Music loops are whole bars: 4 bars of 4 beats at the tune's tempo.
-constexpr double bars(int n, double bpm) { return n * 4 * 60.0 / bpm; }
+constexpr double bars(int n, double bpm) {
+    return n * 4 * 60.0 / bpm;
+}
 
 const Expected kClips[] = {
-    {"throw", 0.4},          {"throwRobot", 0.55},      {"batHit", 0.35},         {"homerunHit", 1.2},
-    {"shout", 0.5},          {"swing", 0.3},            {"landing", 0.8},         {"crush", 1.1},
-    {"explosion", 1.6},      {"bigExplosion", 2.8},     {"fireworks", 1.4},       {"cameraStart", 0.6},
-    {"tap", 0.09},           {"reveal", 0.45},          {"cheer", 2.2},           {"zombieHit", 0.45},
-    {"voiceA", 0.8},         {"voiceI", 0.8},           {"voiceU", 0.8},          {"voiceE", 0.8},
+    {"throw", 0.4},
+    {"throwRobot", 0.55},
+    {"batHit", 0.35},
+    {"homerunHit", 1.2},
+    {"shout", 0.5},
+    {"swing", 0.3},
+    {"landing", 0.8},
+    {"crush", 1.1},
+    {"explosion", 1.6},
+    {"bigExplosion", 2.8},
+    {"fireworks", 1.4},
+    {"cameraStart", 0.6},
+    {"tap", 0.09},
+    {"reveal", 0.45},
+    {"cheer", 2.2},
+    {"zombieHit", 0.45},
+    {"voiceA", 0.8},
+    {"voiceI", 0.8},
+    {"voiceU", 0.8},
+    {"voiceE", 0.8},
     {"voiceO", 0.8},
-    {"bgmTitle", bars(4, 128)}, {"bgmMenu", bars(4, 112)}, {"bgmStage", bars(4, 140)}, {"bgmBoss", bars(4, 150)},
-    {"bgmResult", bars(4, 120)}, {"bgmProfile", bars(4, 96)}, {"bgmEnding", bars(4, 88)},
+    {"bgmTitle", bars(4, 128)},
+    {"bgmMenu", bars(4, 112)},
+    {"bgmStage", bars(4, 140)},
+    {"bgmBoss", bars(4, 150)},
+    {"bgmResult", bars(4, 120)},
+    {"bgmProfile", bars(4, 96)},
+    {"bgmEnding", bars(4, 88)},
 };
 
 TEST(SoundBank, NamesAreExactlyTheExpectedClips) {
@@ -97,4 +119,4 @@ TEST(SoundBank, UnknownNamesGiveNoClip) {
     }
 }
 
-} // namespace
+}  // namespace

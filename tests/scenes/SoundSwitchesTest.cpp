@@ -2,10 +2,10 @@
 // home screen, the next screen silent, and the next launch of the game still silent.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "game/state/Boot.h"
 #include "game/state/HomeValues.h"
@@ -103,4 +103,4 @@ TEST(SoundSwitches, OffOnTheHomeScreenSilencesTheNextScreenAndTheNextLaunch) {
     fs::remove_all(dir);
 }
 
-} // namespace
+}  // namespace

@@ -106,8 +106,9 @@ void expectEverythingABattingStageHas(platform::Engine& e, const game::StageTabl
         ASSERT_NE(e.findComponent<game::GameManager>("GameManager"), nullptr);
     SceneObject* canvas = e.find("Canvas");
     ASSERT_NE(canvas, nullptr);
-    for (const char* name : {"TimeTMP", "LimitBallNumTMP", "DistanceTMP", "NumTMP", "FinishTMP", "SwingButton", "GoButton",
-                             "Slider", "Image", "RawImage", "RetireButton", "RetirePanel", "ImageCutin", "ImageCutinChar"})
+    for (const char* name :
+         {"TimeTMP", "LimitBallNumTMP", "DistanceTMP", "NumTMP", "FinishTMP", "SwingButton", "GoButton", "Slider",
+          "Image", "RawImage", "RetireButton", "RetirePanel", "ImageCutin", "ImageCutinChar"})
         EXPECT_NE(canvas->child(name), nullptr) << "Canvas/" << name;
     EXPECT_EQ(canvas->child("LimitBallNumTMP")->getComponent<platform::Label>()->text(), "5");
     EXPECT_NE(e.find("Humanoid"), nullptr);
@@ -127,7 +128,8 @@ void expectEverythingABattingStageHas(platform::Engine& e, const game::StageTabl
     ASSERT_NE(batMesh, nullptr);
     EXPECT_TRUE(e.findComponent<platform::Camera>("Main Camera")->drawsLayer(batMesh->layer()));
     EXPECT_FALSE(e.findComponent<platform::Camera>("Camera")->drawsLayer(batMesh->layer()));
-    EXPECT_TRUE(e.findComponent<platform::Camera>("Camera")->drawsLayer(e.find("Humanoid")->findDescendant("Face")->layer()));
+    EXPECT_TRUE(
+        e.findComponent<platform::Camera>("Camera")->drawsLayer(e.find("Humanoid")->findDescendant("Face")->layer()));
     auto* bgm = e.findComponent<platform::AudioSource>("BGM");
     ASSERT_NE(bgm, nullptr);
     EXPECT_EQ(bgm->clip, scenes::SoundBank::clip(stage.music)) << "the stage's music from its row";
@@ -288,4 +290,4 @@ TEST_F(StageBuilderTest, TheBotPlaysAnyBuiltStageToItsResult) {
     EXPECT_GT(game::GameManager::highDistance.get(), 300);
 }
 
-} // namespace
+}  // namespace

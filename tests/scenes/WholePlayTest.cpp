@@ -76,7 +76,8 @@ void expectResultShowsTheRecord(const WholeGame& g, int best) {
 }
 
 TEST(WholePlay, ExampleScriptFromStageSelectToAResultOfFiveHomeRuns) {
-    const platform::Script script = platform::Script::load(std::string(BB_SOURCE_DIR) + "/docs/play-script-example.txt");
+    const platform::Script script =
+        platform::Script::load(std::string(BB_SOURCE_DIR) + "/docs/play-script-example.txt");
     ASSERT_TRUE(script.errors.empty()) << script.errors.front();
     ASSERT_GE(script.steps.size(), 16u);
     WholeGame g(script);
@@ -120,4 +121,4 @@ TEST(WholePlay, BotPlayAfterEarlierPlaysCountsOneMoreAndKeepsAHigherBest) {
     EXPECT_EQ(g.stored(StoredSettings::highscore(1)), kBest);
 }
 
-} // namespace
+}  // namespace

@@ -141,9 +141,9 @@ TEST(ServerProcessTest, BadOptionsAreNamedClearly) {
 }
 
 TEST(ServerProcessTest, VersionPrintsTheProjectsVersion) {
-  ServerProcess p({"--version"});
-  EXPECT_EQ(p.waitExit(), 0);
-  EXPECT_EQ(p.output(), std::string("blast-batter-server ") + BB_PROJECT_VERSION + "\n");
+    ServerProcess p({"--version"});
+    EXPECT_EQ(p.waitExit(), 0);
+    EXPECT_EQ(p.output(), std::string("blast-batter-server ") + BB_PROJECT_VERSION + "\n");
 }
 
 TEST(ServerProcessTest, DamagedDatabaseFileIsRefusedAndLeftAlone) {

@@ -35,8 +35,8 @@ public:
         : dir_("bb-server") {
         int fds[2];
         if (pipe(fds) != 0) return;
-        std::vector<std::string> args = {binary, "--port", std::to_string(port), "--db",
-                                         (dir_.path / "ranking.sqlite").string(), "--threads", "2"};
+        std::vector<std::string> args = {
+            binary, "--port", std::to_string(port), "--db", (dir_.path / "ranking.sqlite").string(), "--threads", "2"};
         args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
@@ -181,8 +181,10 @@ private:
                 if (in.size() >= need) break;
             }
             ++requests_;
-            const std::string reply = "HTTP/1.1 " + std::to_string(status_) + " Whatever\r\nContent-Type: application/json\r\n"
-                                      "Content-Length: " + std::to_string(body_.size()) + "\r\nConnection: close\r\n\r\n" + body_;
+            const std::string reply = "HTTP/1.1 " + std::to_string(status_) +
+                                      " Whatever\r\nContent-Type: application/json\r\n"
+                                      "Content-Length: " +
+                                      std::to_string(body_.size()) + "\r\nConnection: close\r\n\r\n" + body_;
             std::size_t sent = 0;
             while (sent < reply.size()) {
                 const ssize_t n = write(c, reply.data() + sent, reply.size() - sent);
@@ -202,4 +204,4 @@ private:
     std::thread thread_;
 };
 
-} // namespace bbtest
+}  // namespace bbtest

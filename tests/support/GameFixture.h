@@ -143,4 +143,4 @@ struct GameFixture {
     platform::SettingsStore* settings = nullptr;  // none when the set-up has no stored settings
 };
 
-} // namespace bbtest
+}  // namespace bbtest

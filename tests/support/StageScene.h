@@ -19,7 +19,9 @@
 namespace bbtest {
 
 // Whether an object's name holds `part`, as the ball's rows match names.
-inline bool has(const std::string& name, const char* part) { return name.find(part) != std::string::npos; }
+inline bool has(const std::string& name, const char* part) {
+    return name.find(part) != std::string::npos;
+}
 
 struct StageScene : GameFixture {
     StageScene(const char* scene, platform::Systems systems, unsigned seed)
@@ -55,4 +57,4 @@ struct StageScene : GameFixture {
     game::GameManager* manager = nullptr;
 };
 
-} // namespace bbtest
+}  // namespace bbtest

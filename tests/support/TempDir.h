@@ -30,4 +30,4 @@ public:
     std::filesystem::path path;
 };
 
-} // namespace bbtest
+}  // namespace bbtest

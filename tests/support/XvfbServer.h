@@ -86,4 +86,4 @@ private:
     std::string error_;
 };
 
-} // namespace bbtest
+}  // namespace bbtest

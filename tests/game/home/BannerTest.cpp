@@ -100,20 +100,24 @@ TEST(Banner, TheScreensThatCarryItKeepTheirControlsOutOfItsStrip) {
         const platform::Rect strip =
             g.engine.find(HouseAds::kBannerPath)->getComponent<platform::RectTransform>()->worldRect();
         int checked = 0;
-        g.engine.forEachObject([&](platform::SceneObject* o) {
-            if (o->path().rfind("Canvas/", 0) != 0) return;
-            auto* rect = o->getComponent<platform::RectTransform>();
-            if (!rect) return;
-            const platform::Rect r = rect->worldRect();
-            // The background fills the screen: the banner lies over it by design.
-            if (r.width >= platform::Canvas::kReferenceWidth && r.height >= platform::Canvas::kReferenceHeight) return;
-            ++checked;
-            const bool overlaps = r.x < strip.xMax() && strip.x < r.xMax() && r.y < strip.yMax() && strip.y < r.yMax();
-            EXPECT_FALSE(overlaps) << o->path() << " reaches up to " << r.yMax() << ", the banner starts at "
-                                   << strip.y;
-        }, false);
+        g.engine.forEachObject(
+            [&](platform::SceneObject* o) {
+                if (o->path().rfind("Canvas/", 0) != 0) return;
+                auto* rect = o->getComponent<platform::RectTransform>();
+                if (!rect) return;
+                const platform::Rect r = rect->worldRect();
+                // The background fills the screen: the banner lies over it by design.
+                if (r.width >= platform::Canvas::kReferenceWidth && r.height >= platform::Canvas::kReferenceHeight)
+                    return;
+                ++checked;
+                const bool overlaps =
+                    r.x < strip.xMax() && strip.x < r.xMax() && r.y < strip.yMax() && strip.y < r.yMax();
+                EXPECT_FALSE(overlaps) << o->path() << " reaches up to " << r.yMax() << ", the banner starts at "
+                                       << strip.y;
+            },
+            false);
         EXPECT_GT(checked, 5);
     }
 }
 
-} // namespace
+}  // namespace

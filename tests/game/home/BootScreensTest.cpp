@@ -109,4 +109,4 @@ TEST(TitleScreen, EscapeAsksBeforeQuittingAndTheQuestionTakesTheTaps) {
     EXPECT_TRUE(quits.engine.app().quitRequested());
 }
 
-} // namespace
+}  // namespace

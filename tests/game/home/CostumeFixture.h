@@ -31,8 +31,8 @@ inline std::shared_ptr<platform::AnimatorController> roomController() {
 struct Room : bbtest::GameFixture {
     explicit Room(platform::Systems more = platform::Systems::None)
         : GameFixture(platform::EngineSetup::headless().with(platform::Systems::Input | platform::Systems::Ui |
-                                                              platform::Systems::Settings | platform::Systems::Animation |
-                                                              more)) {}
+                                                             platform::Systems::Settings |
+                                                             platform::Systems::Animation | more)) {}
 
     // "Humanoid" with the bone path to her head, the five hats under it and the five uniforms
     // under her, all hidden, and her animator.

@@ -19,7 +19,7 @@ TEST(EscapeKey, GoesHomeFromTheScreensWithAHomeButton) {
         {"ProfileScene2", 0.5, "StartingScene"},
         {"ResultScene", 0.5, "ResultScene"},  // its way home is not shown yet
         {"ResultScene", 3.5, "StartingScene"},
-        {"TitleScene", 0.5, "TitleScene"},   // no home button: it asks whether to quit (BootScreensTest)
+        {"TitleScene", 0.5, "TitleScene"},  // no home button: it asks whether to quit (BootScreensTest)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.scene) + " at " + std::to_string(c.at));
@@ -48,4 +48,4 @@ TEST(EscapeKey, OnAndroidTheScreensKeepTheirBackKeyRule) {
     }
 }
 
-} // namespace
+}  // namespace

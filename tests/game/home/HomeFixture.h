@@ -49,4 +49,4 @@ struct Game : bbtest::GameFixture {
     platform::AudioSystem* audio = nullptr;
 };
 
-} // namespace hometest
+}  // namespace hometest

@@ -16,7 +16,9 @@ using hometest::Game;
 constexpr const char* kHead =
     "Humanoid/Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_C_Neck/J_Bip_C_Head/";
 
-bool worn(const Game& g, const std::string& path) { return g.engine.find(path) != nullptr; }
+bool worn(const Game& g, const std::string& path) {
+    return g.engine.find(path) != nullptr;
+}
 
 TEST(HomeScreen, FirstLaunchCreatesTheKeysAndOpensTheNamePanel) {
     Game g;
@@ -27,10 +29,11 @@ TEST(HomeScreen, FirstLaunchCreatesTheKeysAndOpensTheNamePanel) {
     // leaves them all or none.
     EXPECT_EQ(statements, 26);
     EXPECT_EQ(g.stored("firstplay"), 1);
-    for (const char* key : {"stage1", "stage2", "stage3", "stage4", "stage5", "stage6", "stage7", "stage8", "watch",
-                            "watch2", "watch3", "watch4", "watch5", "highscore", "highscore2", "highscore3",
-                            "highscore4", "highscore5", "highscore6", "stage3firstclear", "stage4firstclear",
-                            "stage5firstclear", "stage6firstclear"})
+    for (const char* key : {"stage1",           "stage2",           "stage3",          "stage4",     "stage5",
+                            "stage6",           "stage7",           "stage8",          "watch",      "watch2",
+                            "watch3",           "watch4",           "watch5",          "highscore",  "highscore2",
+                            "highscore3",       "highscore4",       "highscore5",      "highscore6", "stage3firstclear",
+                            "stage4firstclear", "stage5firstclear", "stage6firstclear"})
         EXPECT_EQ(g.stored(key), 0) << key;
     EXPECT_EQ(g.settings->all().size(), 24u) << "no key beyond those";
     EXPECT_TRUE(g.shown("Canvas/Panel/Panel/InputField"));
@@ -99,7 +102,8 @@ TEST(HomeScreen, TheBadgeShowsWhileANewUniformWaits) {
         Game g;
         for (int i = 0; i < 4; ++i) g.settings->setInt("stage" + std::to_string(i + 3) + "firstplay", c.firstplay[i]);
         g.load("StartingScene");
-        EXPECT_EQ(g.shown("Canvas/NewImage"), c.badge) << c.firstplay[0] << c.firstplay[1] << c.firstplay[2] << c.firstplay[3];
+        EXPECT_EQ(g.shown("Canvas/NewImage"), c.badge)
+            << c.firstplay[0] << c.firstplay[1] << c.firstplay[2] << c.firstplay[3];
     }
 }
 
@@ -236,12 +240,10 @@ TEST(HomeScreen, ButtonsLeadOnOrSayTheSceneIsMissing) {
         const char* button;
         const char* scene;
         bool inPanel;  // the settings panel is opened first
-    } cases[] = {{"Canvas/StageButton", "StageSelectScene", false},
-                 {"Canvas/ProfileButton", "ProfileScene", false},
-                 {"Canvas/PrivacyButton", "PrivacyScene", false},
-                 {"Canvas/FittingButton", "FittingScene", false},
-                 {"Canvas/RankingButton", "RankingScene", false},
-                 {"Canvas/SettingPanel/AccountButton", "Loginsignin", true}};
+    } cases[] = {
+        {"Canvas/StageButton", "StageSelectScene", false}, {"Canvas/ProfileButton", "ProfileScene", false},
+        {"Canvas/PrivacyButton", "PrivacyScene", false},   {"Canvas/FittingButton", "FittingScene", false},
+        {"Canvas/RankingButton", "RankingScene", false},   {"Canvas/SettingPanel/AccountButton", "Loginsignin", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
         Game g;
@@ -259,4 +261,4 @@ TEST(HomeScreen, ButtonsLeadOnOrSayTheSceneIsMissing) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -92,4 +92,4 @@ TEST(Costume, CodesNameTheHatsAndUniformsAndNothingOutsideTheTable) {
     }
 }
 
-} // namespace
+}  // namespace

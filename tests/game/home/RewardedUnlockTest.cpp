@@ -36,8 +36,7 @@ constexpr const char* kClose = HouseAds::kCloseButtonPath;
 void buildRoom(Engine& e) {
     SceneObject* canvas = e.createObject("Canvas");
     canvas->addComponent<platform::Canvas>();
-    SceneObject* content = e.createObject(
-        "Content", e.createObject("Viewport", e.createObject("Scroll View", canvas)));
+    SceneObject* content = e.createObject("Content", e.createObject("Viewport", e.createObject("Scroll View", canvas)));
     for (int n : {8, 9, 11}) {
         const std::string k = std::to_string(n);
         settings_test::button(e, content, ("Button" + k).c_str());
@@ -87,7 +86,9 @@ struct Room : bbtest::GameFixture {
         for (int i = 0; i < limit && !done(); ++i) engine.frame();
         return done();
     }
-    bool videoReady() { return runUntil([&] { return reward().rewardedAd && reward().rewardedAd->isLoaded(); }); }
+    bool videoReady() {
+        return runUntil([&] { return reward().rewardedAd && reward().rewardedAd->isLoaded(); });
+    }
 };
 
 TEST(RewardedUnlock, AVideoWatchedToItsEndOpensTheSlotForGoodAndTheNextVideoLoads) {
@@ -177,7 +178,8 @@ TEST(RewardedUnlock, AVideoClosedEarlyKeepsTheLockAndTheQuestionOpen) {
 TEST(RewardedUnlock, WithoutAVideoTheErrorPanelsButtonOpensTheSlotForGood) {
     Room r(false);
     r.engine.runSeconds(1.0);
-    EXPECT_TRUE(r.logged(std::string("HandleRewardedAdFailedToLoad event received with message: ") + HouseAds::kNoFill));
+    EXPECT_TRUE(
+        r.logged(std::string("HandleRewardedAdFailedToLoad event received with message: ") + HouseAds::kNoFill));
     EXPECT_FALSE(r.house().bannerOnScreen()) << "no fill, no banner";
 
     // No first: the question closes and Yes is gone with it.
@@ -243,4 +245,4 @@ TEST(RewardedUnlock, TheBannerIsShownOnceLoadedAndIsTheSameInEveryScene) {
     EXPECT_EQ(banners, 1);
 }
 
-} // namespace
+}  // namespace

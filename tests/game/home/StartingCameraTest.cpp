@@ -16,8 +16,8 @@ using platform::Vec3;
 TEST(StartingCamera, CirclesWatchesOrStaysByStage) {
     struct Case {
         const char* scene;
-        Vec3 centre;        // what it turns about
-        float degrees;      // in one second
+        Vec3 centre;          // what it turns about
+        float degrees;        // in one second
         const char* looksAt;  // what it faces afterwards, if anything
     };
     for (const Case& c : {Case{"MainSceneLast", {0, 0, 0}, 60, nullptr}, Case{"MainSceneExtra", {10, 0, 0}, 70, "Cube"},
@@ -55,4 +55,4 @@ TEST(StartingCamera, CirclesWatchesOrStaysByStage) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -46,8 +46,8 @@ protected:
 TEST_P(AccountTest, SignUpLogInWithAWrongAndTheRightPasswordAndLogOut) {
     Game g(backend);
     g.load("Loginsignin");
-    for (const char* path : {"Canvas/UserName", "Canvas/PassWord", "Canvas/LogInButton", "Canvas/SignUpButton",
-                             kStatus, kUser, "Canvas/HomeButton"})
+    for (const char* path : {"Canvas/UserName", "Canvas/PassWord", "Canvas/LogInButton", "Canvas/SignUpButton", kStatus,
+                             kUser, "Canvas/HomeButton"})
         EXPECT_TRUE(g.shown(path)) << path;
     EXPECT_TRUE(g.engine.findComponent<platform::InputField>("Canvas/PassWord")->password());
     EXPECT_EQ(g.text(kUser), "CurrentUser: nothing");
@@ -148,4 +148,4 @@ TEST(AccountOffline, WithNothingListeningTheReasonFollowsTheMessage) {
     EXPECT_EQ(g.engine.activeSceneName(), "Loginsignin");
 }
 
-} // namespace
+}  // namespace

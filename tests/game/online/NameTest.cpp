@@ -103,7 +103,8 @@ TEST(NameDecision, ANameTheRankingCouldNotCarryIsRefusedWithAMessage) {
         EXPECT_EQ(g.stored("watch"), 0);
         EXPECT_EQ(HomeValues::playerName.get(), "");
         const std::string message = g.text("Canvas/Panel/Panel/MessageText");
-        EXPECT_NE(message.find(c.typed.size() > longest.size() ? "53" : "cannot be used"), std::string::npos) << message;
+        EXPECT_NE(message.find(c.typed.size() > longest.size() ? "53" : "cannot be used"), std::string::npos)
+            << message;
         // Mended, it goes through, and the message is gone.
         ASSERT_TRUE(g.type(kField, "Aoi"));
         ASSERT_TRUE(g.click(kDecide));
@@ -188,4 +189,4 @@ TEST(NameRegistration, StoresTheNameWithoutATagAndEmptiesTheField) {
     EXPECT_NE(g.text("Canvas/MessageText").find("64"), std::string::npos);
 }
 
-} // namespace
+}  // namespace

@@ -29,15 +29,17 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/Label.h"
 #include "scenes/SceneRegistry.h"
-#include "tests/support/GameFixture.h"
 #include "tests/support/BackendServers.h"
+#include "tests/support/GameFixture.h"
 
 namespace onlinetest {
 
 namespace pb = platform::backend;
 
 enum class Transport { Embedded, Http };
-inline void PrintTo(Transport t, std::ostream* os) { *os << (t == Transport::Embedded ? "embedded" : "http"); }
+inline void PrintTo(Transport t, std::ostream* os) {
+    *os << (t == Transport::Embedded ? "embedded" : "http");
+}
 inline std::string transportName(const testing::TestParamInfo<Transport>& info) {
     return info.param == Transport::Embedded ? "Embedded" : "Http";
 }
@@ -48,7 +50,8 @@ public:
     explicit Backend(Transport t) : transport(t) {
         // Without its rate limit: the tests write a hundred records at once.
         if (t == Transport::Http)
-            server = std::make_unique<bbtest::RankingServer>(BB_SERVER_BINARY, std::vector<std::string>{"--rate-limit", "0"});
+            server = std::make_unique<bbtest::RankingServer>(BB_SERVER_BINARY,
+                                                             std::vector<std::string>{"--rate-limit", "0"});
     }
     bool ready() const { return !server || server->running(); }
     // What the game is given as --backend: empty for the embedded one.
@@ -171,4 +174,4 @@ struct Game : bbtest::GameFixture {
     pb::Client* client = nullptr;
 };
 
-} // namespace onlinetest
+}  // namespace onlinetest

@@ -154,4 +154,4 @@ TEST(Profile, EscapeOnTheDesktopGoesHomeAndOnAndroidTheBackKeyQuits) {
     EXPECT_EQ(android.engine.activeSceneName(), "ProfileScene");
 }
 
-} // namespace
+}  // namespace

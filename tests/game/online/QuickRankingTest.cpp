@@ -237,4 +237,4 @@ TEST(RankingRowTexts, NameTagAndScoreAsTheRowsShowThem) {
     }
 }
 
-} // namespace
+}  // namespace

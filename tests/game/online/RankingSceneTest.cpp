@@ -24,8 +24,12 @@ using onlinetest::Transport;
 const std::string kPanel = "Canvas/Scroll View/Viewport/Content/Panel";
 constexpr const char* kCaption = "Canvas/StatusText";
 
-std::string cell(int row, const char* text) { return kPanel + std::to_string(row) + "/" + text; }
-std::string section(int page) { return game::ScoreBoard::SectionPath(page); }
+std::string cell(int row, const char* text) {
+    return kPanel + std::to_string(row) + "/" + text;
+}
+std::string section(int page) {
+    return game::ScoreBoard::SectionPath(page);
+}
 
 // How many records each stage's class gets; stage 1 is full.
 constexpr int kRecords[] = {100, 45, 3, 21, 1, 0};
@@ -35,7 +39,9 @@ std::string nameOf(int stage, int rank) {
     std::snprintf(tag, sizeof tag, "%06d", stage * 1000 + rank);
     return "S" + std::to_string(stage) + "R" + std::to_string(rank) + "(ID:" + tag + ")";
 }
-int scoreOf(int stage, int rank) { return stage * 100000 - rank * 10; }
+int scoreOf(int stage, int rank) {
+    return stage * 100000 - rank * 10;
+}
 
 void seed(Backend& b) {
     for (int stage = 1; stage <= 6; ++stage)
@@ -53,7 +59,8 @@ void expectPage(const Game& g, int stage, int page) {
             for (const char* t : {"Text", "Text2", "Text3", "Text4"}) EXPECT_EQ(g.text(cell(row, t)), "") << t;
             continue;
         }
-        const auto texts = game::QuickRanking::Texts(game::RankingData(rank, nameOf(stage, rank), scoreOf(stage, rank), ""));
+        const auto texts =
+            game::QuickRanking::Texts(game::RankingData(rank, nameOf(stage, rank), scoreOf(stage, rank), ""));
         EXPECT_EQ(g.text(cell(row, "Text")), page == 1 && rank <= 3 ? "" : std::to_string(rank));
         EXPECT_EQ(g.text(cell(row, "Text2")), texts.name);
         EXPECT_EQ(g.text(cell(row, "Text3")), texts.id);
@@ -260,12 +267,13 @@ TEST(RankingOffline, TheRowsFillInOnceTheServerIsBack) {
 }
 
 TEST(RankingOffline, AnAnswerTheGameCannotReadLeavesTheRowsAndSaysSo) {
-    const char* answers[] = {"this is not JSON", "[1, 2, 3]", R"({"results": "none"})", R"({"results": [7]})",
-                             R"({"results": [{"objectId": 12, "fields": {}}]})", R"({"count": "many"})",
-                             // Wrong types inside a record.
-                             R"({"results": [{"objectId": "abc", "className": 7, "fields": {"Name": "a", "Score": 1}}]})",
-                             R"({"results": [{"objectId": "abc", "fields": {"Name": ["a"], "Score": "12"}}]})",
-                             R"({"results": [{"objectId": "abc", "fields": {"Name": "a", "Score": 1.5}}]})"};
+    const char* answers[] = {
+        "this is not JSON", "[1, 2, 3]", R"({"results": "none"})", R"({"results": [7]})",
+        R"({"results": [{"objectId": 12, "fields": {}}]})", R"({"count": "many"})",
+        // Wrong types inside a record.
+        R"({"results": [{"objectId": "abc", "className": 7, "fields": {"Name": "a", "Score": 1}}]})",
+        R"({"results": [{"objectId": "abc", "fields": {"Name": ["a"], "Score": "12"}}]})",
+        R"({"results": [{"objectId": "abc", "fields": {"Name": "a", "Score": 1.5}}]})"};
     for (const char* answer : answers) {
         SCOPED_TRACE(answer);
         Backend backend(Transport::Embedded);
@@ -293,4 +301,4 @@ TEST(RankingOffline, AnAnswerTheGameCannotReadLeavesTheRowsAndSaysSo) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -51,4 +51,4 @@ TEST(PlayLoop, StageSelectToStageOneToResultAndReplay) {
     EXPECT_EQ(game::StageSelectManager::stageNum, 1);
 }
 
-} // namespace
+}  // namespace

@@ -66,4 +66,4 @@ struct Game : bbtest::GameFixture {
     }
 };
 
-} // namespace progresstest
+}  // namespace progresstest

@@ -18,11 +18,11 @@ TEST(ResultGrade, BandsPerStageWithTheirBoundaries) {
         int stage, point, grade;
     };
     const Case cases[] = {
-        {1, INT_MIN, 1}, {1, 0, 1},     {1, 9999, 1},  {1, 10000, 2}, {1, 19999, 2}, {1, 20000, 3}, {1, INT_MAX, 3},
-        {2, 4999, 1},    {2, 5000, 2},  {2, 9999, 2},  {2, 10000, 3}, {3, 4999, 1},  {3, 5000, 2},  {3, 10000, 3},
-        {4, 9999, 1},    {4, 10000, 2}, {4, 19999, 2}, {4, 20000, 3}, {5, 4499, 1},  {5, 4500, 2},  {5, 8999, 2},
-        {5, 9000, 3},    {6, 4999, 1},  {6, 5000, 2},  {6, 9999, 2},  {6, 10000, 3}, {0, 50000, 0}, {7, 50000, 0},
-        {8, 0, 0},
+        {1, INT_MIN, 1}, {1, 0, 1},     {1, 9999, 1},  {1, 10000, 2}, {1, 19999, 2}, {1, 20000, 3},
+        {1, INT_MAX, 3}, {2, 4999, 1},  {2, 5000, 2},  {2, 9999, 2},  {2, 10000, 3}, {3, 4999, 1},
+        {3, 5000, 2},    {3, 10000, 3}, {4, 9999, 1},  {4, 10000, 2}, {4, 19999, 2}, {4, 20000, 3},
+        {5, 4499, 1},    {5, 4500, 2},  {5, 8999, 2},  {5, 9000, 3},  {6, 4999, 1},  {6, 5000, 2},
+        {6, 9999, 2},    {6, 10000, 3}, {0, 50000, 0}, {7, 50000, 0}, {8, 0, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(game::ResultFrontImage::Grade(c.stage, c.point), c.grade) << c.stage << " " << c.point;
@@ -34,9 +34,8 @@ TEST(ResultCrushRate, WholePercentWithoutDecimalsOrGrouping) {
         const char* text;
     };
     const Case cases[] = {
-        {3, 7, "43"},   {1, 3, "33"},    {2, 3, "67"},         {0, 7, "0"},     {7, 7, "100"},
-        {1, 8, "13"},   {50, 4, "1250"}, {123456, 7, "1763657"}, {0, 0, "0"},   {5, 0, "0"},
-        {-1, 3, "-33"},
+        {3, 7, "43"},    {1, 3, "33"},           {2, 3, "67"}, {0, 7, "0"}, {7, 7, "100"},  {1, 8, "13"},
+        {50, 4, "1250"}, {123456, 7, "1763657"}, {0, 0, "0"},  {5, 0, "0"}, {-1, 3, "-33"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(game::ResultGameManager::CrushRateText(c.crush, c.target), c.text) << c.crush << "/" << c.target;
@@ -110,4 +109,4 @@ TEST(ResultWithoutSystems, ABareSceneRevealsWithDefaultsAndDoesNotCrash) {
     platform::StaticFields::resetAll();
 }
 
-} // namespace
+}  // namespace

@@ -42,11 +42,11 @@ TEST(ResultScene, RevealsEachStatisticOnItsTimetable) {
         std::string text;  // empty: an object that appears
         double at;
     };
-    const std::vector<Reveal> reveals{{"Canvas/DistanceTMP", "123", 0.5},   {"Canvas/HomerunTMP", "2", 1.0},
-                                      {"Canvas/CrushTMP", "3", 1.5},        {"Canvas/CrushPerNumTMP", "43", 2.0},
-                                      {"Canvas/PerTMP", "", 2.0},           {"Canvas/NumTMP", "15000", 3.0},
-                                      {"Canvas/HighScoreTMP", "15000", 3.0}, {"Canvas/StartButton", "", 3.0},
-                                      {"Canvas/StageButton", "", 3.0},      {"Canvas/TitleButton", "", 3.0}};
+    const std::vector<Reveal> reveals{
+        {"Canvas/DistanceTMP", "123", 0.5},    {"Canvas/HomerunTMP", "2", 1.0}, {"Canvas/CrushTMP", "3", 1.5},
+        {"Canvas/CrushPerNumTMP", "43", 2.0},  {"Canvas/PerTMP", "", 2.0},      {"Canvas/NumTMP", "15000", 3.0},
+        {"Canvas/HighScoreTMP", "15000", 3.0}, {"Canvas/StartButton", "", 3.0}, {"Canvas/StageButton", "", 3.0},
+        {"Canvas/TitleButton", "", 3.0}};
     std::map<std::string, double> seen;
     const double frame = g.engine.deltaTime();
     while (g.engine.time().timeSinceSceneLoad < 5.0) {
@@ -69,8 +69,8 @@ TEST(ResultScene, RevealsEachStatisticOnItsTimetable) {
 TEST(ResultScene, CountsThePlayAndFlagsFirstResultsPerStage) {
     struct Case {
         int stage;
-        int plays, flag;                    // stored before the result
-        int playsAfter, flagAfter;          // flag -1: no flag for this stage
+        int plays, flag;            // stored before the result
+        int playsAfter, flagAfter;  // flag -1: no flag for this stage
         bool newBadge;
     };
     const Case cases[] = {
@@ -244,9 +244,12 @@ TEST(ResultScene, BestScoreOnlyRisesAndOnlyABetterPlayIsSubmitted) {
         bool submitted;
     };
     const Case cases[] = {
-        {1, 100, 500, 500, "500", true},     {1, 500, 500, 500, "500", false}, {1, 900, 500, 900, "900", false},
-        {4, 0, 1, 1, "1", true},             {6, 20000, 19999, 20000, "20000", false},
-        {3, -5, -1, -1, "-1", true},         // wrapped scores still compare as signed numbers
+        {1, 100, 500, 500, "500", true},
+        {1, 500, 500, 500, "500", false},
+        {1, 900, 500, 900, "900", false},
+        {4, 0, 1, 1, "1", true},
+        {6, 20000, 19999, 20000, "20000", false},
+        {3, -5, -1, -1, "-1", true},  // wrapped scores still compare as signed numbers
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("stage " + std::to_string(c.stage) + " best " + std::to_string(c.stored) + " points " +
@@ -387,7 +390,7 @@ TEST(ResultScene, GradeAndBackgroundPictures) {
     const Case cases[] = {
         {5, 4500, 0, "ResultGradeMiddle", "ResultBack5"}, {5, 4499, 0, "ResultGradeLow", "ResultBack5"},
         {1, 4500, 0, "ResultGradeLow", "ResultBack1"},    {1, 20000, 0, "ResultGradeHigh", "ResultBack1"},
-        {7, 50000, 0, "ResultGradeLow", "ResultBack1"},   // scene's own pictures stay
+        {7, 50000, 0, "ResultGradeLow", "ResultBack1"},  // scene's own pictures stay
         {1, 100, 1, "ResultGradeLow", nullptr},
     };
     for (const Case& c : cases) {
@@ -423,4 +426,4 @@ TEST(ResultScene, SeenEndingDrawsBackgroundsFromAllEight) {
     for (auto& [p, n] : drawn) EXPECT_EQ(p.rfind("ResultBack", 0), 0u) << p;
 }
 
-} // namespace
+}  // namespace

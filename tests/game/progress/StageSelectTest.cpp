@@ -203,4 +203,4 @@ TEST(StageSelect, MusicSwitchAndBackKey) {
     }
 }
 
-} // namespace
+}  // namespace

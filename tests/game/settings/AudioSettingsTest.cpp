@@ -220,7 +220,9 @@ TEST(AudioSettings, DontDestroyBgmSurvivesWithoutCopiesUntilHomeOrStageOne) {
         Game g;
         // Each profile page makes its music anew when it starts.
         for (const char* page : {"ProfileScene", "ProfileScene2"})
-            g.scene(page, [](Engine& e) { settings_test::music(e, "profile", "ProfileBGM(Clone)")->addComponent<game::DontDestroyBGM>(); });
+            g.scene(page, [](Engine& e) {
+                settings_test::music(e, "profile", "ProfileBGM(Clone)")->addComponent<game::DontDestroyBGM>();
+            });
         g.standIn("StartingScene");
         g.standIn("MainScene");
         g.load("ProfileScene");
@@ -240,7 +242,9 @@ TEST(AudioSettings, DontDestroyBgmSurvivesWithoutCopiesUntilHomeOrStageOne) {
 TEST(AudioSettings, MenuMusicGivesWayToTheProfilesOwnMusic) {
     Game g;
     menuScenes(g);
-    g.scene("ProfileScene", [](Engine& e) { settings_test::music(e, "profile", "ProfileBGM(Clone)")->addComponent<game::DontDestroyBGM>(); });
+    g.scene("ProfileScene", [](Engine& e) {
+        settings_test::music(e, "profile", "ProfileBGM(Clone)")->addComponent<game::DontDestroyBGM>();
+    });
     g.load("Home");
     g.load("ProfileScene");
     g.engine.frame();
@@ -248,4 +252,4 @@ TEST(AudioSettings, MenuMusicGivesWayToTheProfilesOwnMusic) {
     EXPECT_TRUE(g.roots("ProfileBGM(Clone)").front()->getComponent<platform::AudioSource>()->isPlaying());
 }
 
-} // namespace
+}  // namespace

@@ -37,8 +37,8 @@ TEST(MenuScenes, PrivacyNoticeSaysWhatIsKeptWhatIsSentAndLeadsHome) {
     const std::string text = g.allText();
     for (const char* said : {"PRIVACY", "プライバシー", "data folder", "best points per stage", "ID tag", "costume",
                              "music and sound switches", "--backend", "user name and password", "No tracking",
-                             "no advertising identifiers", "保存", "送ります", "広告ID",
-                             "own house ads", "send nothing anywhere", "どこにも何も送りません"})
+                             "no advertising identifiers", "保存", "送ります", "広告ID", "own house ads",
+                             "send nothing anywhere", "どこにも何も送りません"})
         EXPECT_NE(text.find(said), std::string::npos) << said;
     ASSERT_TRUE(g.click("Canvas/HomeButton"));
     g.engine.frame();
@@ -97,10 +97,12 @@ TEST(MenuScenes, TheKitsSettingsPanelTogglesAndTheStageKeepsItsAspect) {
 #if !BB_DEBUG_TOOLS
 TEST(MenuScenes, AReleaseBuildHasNoDebugButton) {
     Menus g;
-    g.scene("Home", [](Engine& e) { EXPECT_EQ(scenes::menu::debugButton(e, scenes::kit::canvas(e), {540, 100}), nullptr); });
+    g.scene("Home", [](Engine& e) {
+        EXPECT_EQ(scenes::menu::debugButton(e, scenes::kit::canvas(e), {540, 100}), nullptr);
+    });
     g.load("Home");
     EXPECT_EQ(g.engine.find("Canvas/DebugButton"), nullptr);
 }
 #endif
 
-} // namespace
+}  // namespace

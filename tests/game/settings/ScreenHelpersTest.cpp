@@ -34,7 +34,8 @@ using settings_test::Game;
 // One button "Canvas/Button" carrying T.
 template <class T>
 void oneButton(Game& g, const std::string& scene) {
-    g.scene(scene, [](Engine& e) { settings_test::wire<T>(settings_test::button(e, e.createObject("Canvas"), "Button")); });
+    g.scene(scene,
+            [](Engine& e) { settings_test::wire<T>(settings_test::button(e, e.createObject("Canvas"), "Button")); });
 }
 
 TEST(ScreenHelpers, NavigationButtonsLoadTheirScenesOrStayWhenTheBuildLacksThem) {
@@ -80,7 +81,7 @@ TEST(ScreenHelpers, ReturnButtonLeavesTheCreditsByTheirScene) {
     const Case cases[] = {
         {"EndRoll", true, "StartingScene", false, false},  // the credits' music stays behind
         {"EndRoll", false, "StartingScene", false, false},
-        {"EndRoll2", true, "EndRoll2", true, true},        // the credits leave by themselves
+        {"EndRoll2", true, "EndRoll2", true, true},         // the credits leave by themselves
         {"Elsewhere", true, "StartingScene", false, true},  // only the credits remove it
     };
     for (const Case& c : cases) {
@@ -171,7 +172,8 @@ TEST(ScreenHelpers, FadeInFromBlackOutToBlackAndTheCreditsTenSecondsLater) {
     alphaAt(12.0);
     EXPECT_EQ(g.engine.activeSceneName(), "Closing");
     int said = 0;
-    for (const auto& l : g.engine.log().entries()) said += l.message.find("\"EndRoll\" is not in this build") != std::string::npos;
+    for (const auto& l : g.engine.log().entries())
+        said += l.message.find("\"EndRoll\" is not in this build") != std::string::npos;
     EXPECT_EQ(said, 1);
 
     Game h;
@@ -186,7 +188,9 @@ TEST(ScreenHelpers, FadeInFromBlackOutToBlackAndTheCreditsTenSecondsLater) {
 
 TEST(ScreenHelpers, TextFlashPulsesWhiteBetweenAThirdAndFull) {
     Game g;
-    g.scene("Title", [](Engine& e) { e.createObject("Tap")->addComponent<platform::Label>("TAP")->setColor({1, 0, 0, 1}); });
+    g.scene("Title", [](Engine& e) {
+        e.createObject("Tap")->addComponent<platform::Label>("TAP")->setColor({1, 0, 0, 1});
+    });
     g.load("Title");
     auto* label = g.engine.findComponent<platform::Label>("Tap");
     g.engine.find("Tap")->addComponent<game::TextFlash>();
@@ -220,9 +224,9 @@ TEST(ScreenHelpers, AspectCameraCentresTheViewWithBarsFromOneBackgroundCamera) {
         platform::ViewportRect view;
     };
     const Case cases[] = {
-        {1080, 1920, {0, 0, 1, 1}},                           // exactly 9 : 16
-        {1080, 2340, {0, 0.0897436f, 1, 0.820513f}},          // a tall phone: bars above and below
-        {1536, 2048, {0.125f, 0, 0.75f, 1}},                  // a 3 : 4 tablet: bars at the sides
+        {1080, 1920, {0, 0, 1, 1}},                   // exactly 9 : 16
+        {1080, 2340, {0, 0.0897436f, 1, 0.820513f}},  // a tall phone: bars above and below
+        {1536, 2048, {0.125f, 0, 0.75f, 1}},          // a 3 : 4 tablet: bars at the sides
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
@@ -340,4 +344,4 @@ TEST(ScreenHelpers, FreeCameraFliesWithTheArrowsAndThePointer) {
 }
 #endif
 
-} // namespace
+}  // namespace

@@ -21,8 +21,8 @@ struct Game : bbtest::GameFixture {
     // The systems the menus use; `more` for scenes that need others (the batting stage).
     explicit Game(platform::Systems more = platform::Systems::None)
         : GameFixture(platform::EngineSetup::headless().with(platform::Systems::Input | platform::Systems::Ui |
-                                                              platform::Systems::Settings | platform::Systems::Audio |
-                                                              more)) {}
+                                                             platform::Systems::Settings | platform::Systems::Audio |
+                                                             more)) {}
 
     void scene(const std::string& name, std::function<void(platform::Engine&)> build) {
         engine.registerScene(name, std::move(build));
@@ -61,4 +61,4 @@ inline platform::SceneObject* button(platform::Engine& e, platform::SceneObject*
     return o;
 }
 
-} // namespace settings_test
+}  // namespace settings_test

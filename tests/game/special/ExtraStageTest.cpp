@@ -491,8 +491,11 @@ TEST(ExtraStage, ItsHitsAreGradedAndItsCrushesPopUp) {
         float t;
         Timing grade;
     };
-    for (const Case& c : std::vector<Case>{{2.7f, Timing::Perfect}, {2.5f, Timing::Good}, {3.1f, Timing::Good},
-                                           {1.0f, Timing::Early}, {4.0f, Timing::Late}})
+    for (const Case& c : std::vector<Case>{{2.7f, Timing::Perfect},
+                                           {2.5f, Timing::Good},
+                                           {3.1f, Timing::Good},
+                                           {1.0f, Timing::Early},
+                                           {4.0f, Timing::Late}})
         EXPECT_EQ(BallExtra::timingAt(c.t), c.grade) << c.t;
 
     Extra g;

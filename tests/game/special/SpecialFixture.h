@@ -23,7 +23,9 @@ struct GameOptions {
 struct Game : bbtest::GameFixture {
     using Options = GameOptions;
 
-    explicit Game(Options options = {}) : GameFixture(setup(options)) { scenes::registerAllBut(engine, options.leaveOut); }
+    explicit Game(Options options = {}) : GameFixture(setup(options)) {
+        scenes::registerAllBut(engine, options.leaveOut);
+    }
 
     // A scene of the test's own, for a scene the build may not have yet; nothing when it has.
     void standInUnlessBuilt(const std::string& name) {

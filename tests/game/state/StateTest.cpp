@@ -52,12 +52,18 @@ TEST(StoredSettingsTest, NumberedKeys) {
         const char* name;
     };
     const Case cases[] = {
-        {StoredSettings::stage(1), "stage1"},           {StoredSettings::stage(8), "stage8"},
-        {StoredSettings::stage(9), ""},                 {StoredSettings::highscore(1), "highscore"},
-        {StoredSettings::highscore(6), "highscore6"},   {StoredSettings::highscore(0), ""},
-        {StoredSettings::stageFirstPlay(3), "stage3firstplay"}, {StoredSettings::stageFirstPlay(2), ""},
-        {StoredSettings::stageFirstClear(6), "stage6firstclear"}, {StoredSettings::watchN(2), "watch2"},
-        {StoredSettings::watchN(5), "watch5"},          {StoredSettings::watchN(1), ""},
+        {StoredSettings::stage(1), "stage1"},
+        {StoredSettings::stage(8), "stage8"},
+        {StoredSettings::stage(9), ""},
+        {StoredSettings::highscore(1), "highscore"},
+        {StoredSettings::highscore(6), "highscore6"},
+        {StoredSettings::highscore(0), ""},
+        {StoredSettings::stageFirstPlay(3), "stage3firstplay"},
+        {StoredSettings::stageFirstPlay(2), ""},
+        {StoredSettings::stageFirstClear(6), "stage6firstclear"},
+        {StoredSettings::watchN(2), "watch2"},
+        {StoredSettings::watchN(5), "watch5"},
+        {StoredSettings::watchN(1), ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.key.name, c.name);

@@ -39,7 +39,7 @@ double timeOfRemoval(Engine& engine, const ObjectRef& ref, int maxFrames = 1000)
     return ref ? -1 : engine.time().time;
 }
 
-} // namespace
+}  // namespace
 
 TEST(Effects, RemoveThemselvesAfterTheirLifetime) {
     const std::vector<EffectCase> cases = {
@@ -148,12 +148,10 @@ TEST(DebrisLines, LinesThroughTheCentre) {
         int x, z, y;
     };
     const std::vector<Case> cases = {
-        {{3, 10, 2.5f}, 1, 3, 3, 10},  // 16 in all: 2 < 2.5 gives the third along z
-        {{1, 1, 1}, 1, 1, 1, 1},
-        {{0, 4, 0}, 1, 0, 0, 4},        // a zero size lays nothing on that axis
-        {{10, 30, 10}, 1, 10, 10, 30},  // 50
-        {{1, 1, 1}, 0.1f, 10, 10, 10},
-        {{0.5f, 2, 0.3f}, 0.1f, 5, 3, 20},
+        {{3, 10, 2.5f}, 1, 3, 3, 10},                            // 16 in all: 2 < 2.5 gives the third along z
+        {{1, 1, 1}, 1, 1, 1, 1},       {{0, 4, 0}, 1, 0, 0, 4},  // a zero size lays nothing on that axis
+        {{10, 30, 10}, 1, 10, 10, 30},                           // 50
+        {{1, 1, 1}, 0.1f, 10, 10, 10}, {{0.5f, 2, 0.3f}, 0.1f, 5, 3, 20},
     };
     for (const auto& c : cases) {
         std::vector<Vec3> at;
@@ -169,10 +167,16 @@ TEST(DebrisLines, LinesThroughTheCentre) {
             EXPECT_FLOAT_EQ(at[i].y, centre.y);
             EXPECT_FLOAT_EQ(at[i].z, centre.z);
         }
-        if (c.x) { EXPECT_FLOAT_EQ(at[0].x, centre.x - c.size.x / 2); }
+        if (c.x) {
+            EXPECT_FLOAT_EQ(at[0].x, centre.x - c.size.x / 2);
+        }
         for (int j = 0; j < c.z; ++j) EXPECT_FLOAT_EQ(at[c.x + j].x, centre.x);
-        if (c.z) { EXPECT_FLOAT_EQ(at[c.x].z, centre.z - c.size.z / 2); }
-        if (c.y) { EXPECT_FLOAT_EQ(at[c.x + c.z].y, centre.y - c.size.y / 2); }
+        if (c.z) {
+            EXPECT_FLOAT_EQ(at[c.x].z, centre.z - c.size.z / 2);
+        }
+        if (c.y) {
+            EXPECT_FLOAT_EQ(at[c.x + c.z].y, centre.y - c.size.y / 2);
+        }
     }
 }
 
@@ -187,9 +191,9 @@ TEST(Resources, EveryEffectResourceRetiresItself) {
         const char* name;
         double removedBy;  // seconds after creation
     };
-    const std::vector<Case> cases = {{"BigExplosion", 1.1}, {"Exploson10", 4.1}, {"Effect", 1.1},
-                                     {"SuperExplosion", 2.1}, {"Kaku", 5.1},      {"Effect_07", 2.1},
-                                     {"zero", 5.1}};
+    const std::vector<Case> cases = {
+        {"BigExplosion", 1.1}, {"Exploson10", 4.1}, {"Effect", 1.1}, {"SuperExplosion", 2.1},
+        {"Kaku", 5.1},         {"Effect_07", 2.1},  {"zero", 5.1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto owned = platform::EngineSetup::headless().with(platform::Systems::Physics).build();

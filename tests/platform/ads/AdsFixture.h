@@ -43,7 +43,7 @@ struct Trace {
 
 struct AdsGame {
     explicit AdsGame(platform::EngineSetup setup = platform::EngineSetup::headless().with(platform::Systems::Ui |
-                                                                                           platform::Systems::Ads))
+                                                                                          platform::Systems::Ads))
         : owned(setup.build()), engine(*owned), ads(*engine.system<AdsSystem>()) {}
 
     HouseAds& house() { return dynamic_cast<HouseAds&>(ads.network()); }
@@ -91,4 +91,4 @@ struct AdsGame {
     AdsSystem& ads;
 };
 
-} // namespace adstest
+}  // namespace adstest

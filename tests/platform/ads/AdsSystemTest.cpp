@@ -64,8 +64,9 @@ private:
 };
 
 EngineSetup withNetwork(std::shared_ptr<Calls> calls, ThreadedNetwork** out) {
-    return EngineSetup::headless().with(Systems::Ui | Systems::Ads).adNetwork(
-        [calls, out](Engine&, const platform::ads::AdsConfig&) -> std::unique_ptr<platform::ads::AdNetwork> {
+    return EngineSetup::headless()
+        .with(Systems::Ui | Systems::Ads)
+        .adNetwork([calls, out](Engine&, const platform::ads::AdsConfig&) -> std::unique_ptr<platform::ads::AdNetwork> {
             auto n = std::make_unique<ThreadedNetwork>(calls);
             *out = n.get();
             return n;
@@ -175,4 +176,4 @@ TEST(AdsSystem, TheOneBannerIsReleasedOnceWhenTheGameEnds) {
     EXPECT_EQ(calls->count("show"), 3);
 }
 
-} // namespace
+}  // namespace

@@ -103,8 +103,8 @@ TEST(HouseAds, WithoutFillEveryLoadFails) {
     Trace t;
     auto ad = g.rewarded(t);
     ad->loadAd();
-    auto banner = g.ads.createBanner(g.ads.config().bannerUnitId, platform::ads::AdSize::Banner,
-                                     platform::ads::AdPosition::Top);
+    auto banner =
+        g.ads.createBanner(g.ads.config().bannerUnitId, platform::ads::AdSize::Banner, platform::ads::AdPosition::Top);
     std::string bannerFailure;
     banner->onAdFailedToLoad.addListener([&](const std::string& m) { bannerFailure = m; });
     banner->loadAd();
@@ -230,10 +230,10 @@ TEST(HouseAds, OneBannerServesTheWholeRunAndStaysThroughSceneLoads) {
     g.engine.frame();
     EXPECT_FALSE(g.house().bannerOnScreen());
     EXPECT_EQ(g.ads.banner(), nullptr);
-    EXPECT_NE(g.ads.createBanner(g.ads.config().bannerUnitId, platform::ads::AdSize::Banner,
-                                 platform::ads::AdPosition::Top),
-              first)
+    EXPECT_NE(
+        g.ads.createBanner(g.ads.config().bannerUnitId, platform::ads::AdSize::Banner, platform::ads::AdPosition::Top),
+        first)
         << "after a destroy the next banner is a new one";
 }
 
-} // namespace
+}  // namespace

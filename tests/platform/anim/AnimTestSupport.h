@@ -45,4 +45,4 @@ inline platform::Engine::Config frames(double seconds) {
     return c;
 }
 
-} // namespace animtest
+}  // namespace animtest

@@ -244,4 +244,4 @@ TEST(AnimationEvents, AHandlerDeactivatingItsOwnObjectDropsTheRestOfItsEvents) {
     EXPECT_TRUE(late->calls.empty());
 }
 
-} // namespace
+}  // namespace

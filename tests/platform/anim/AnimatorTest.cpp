@@ -34,10 +34,12 @@ TEST(AnimatorTransitions, ConditionsOnEveryParameterType) {
     const TransitionCase cases[] = {
         {"bool true, set", [](auto& t) { t.whenTrue("B"); }, [](Animator& a) { a.setBool("B", true); }, true},
         {"bool true, unset", [](auto& t) { t.whenTrue("B"); }, [](Animator&) {}, false},
-        {"bool false on a true default", [](auto& t) { t.whenFalse("On"); }, [](Animator& a) { a.setBool("On", false); }, true},
+        {"bool false on a true default", [](auto& t) { t.whenFalse("On"); },
+         [](Animator& a) { a.setBool("On", false); }, true},
         {"bool false, still true", [](auto& t) { t.whenFalse("On"); }, [](Animator&) {}, false},
         {"float greater", [](auto& t) { t.whenGreater("F", 0.5f); }, [](Animator& a) { a.setFloat("F", 0.6f); }, true},
-        {"float greater is strict", [](auto& t) { t.whenGreater("F", 0.5f); }, [](Animator& a) { a.setFloat("F", 0.5f); }, false},
+        {"float greater is strict", [](auto& t) { t.whenGreater("F", 0.5f); },
+         [](Animator& a) { a.setFloat("F", 0.5f); }, false},
         {"float less", [](auto& t) { t.whenLess("F", 0.5f); }, [](Animator& a) { a.setFloat("F", 0.4f); }, true},
         {"float less, above", [](auto& t) { t.whenLess("F", -1.0f); }, [](Animator&) {}, false},
         {"int greater", [](auto& t) { t.whenGreater("I", 2.0f); }, [](Animator& a) { a.setInteger("I", 3); }, true},
@@ -46,11 +48,19 @@ TEST(AnimatorTransitions, ConditionsOnEveryParameterType) {
         {"int not equal", [](auto& t) { t.whenNotEqual("I", 0); }, [](Animator& a) { a.setInteger("I", -4); }, true},
         {"trigger set", [](auto& t) { t.whenTriggered("T"); }, [](Animator& a) { a.setTrigger("T"); }, true},
         {"trigger set then reset", [](auto& t) { t.whenTriggered("T"); },
-         [](Animator& a) { a.setTrigger("T"); a.resetTrigger("T"); }, false},
+         [](Animator& a) {
+             a.setTrigger("T");
+             a.resetTrigger("T");
+         },
+         false},
         {"all conditions needed", [](auto& t) { t.whenTrue("B").whenGreater("F", 1.0f); },
          [](Animator& a) { a.setBool("B", true); }, false},
         {"all conditions met", [](auto& t) { t.whenTrue("B").whenGreater("F", 1.0f); },
-         [](Animator& a) { a.setBool("B", true); a.setFloat("F", 2.0f); }, true},
+         [](Animator& a) {
+             a.setBool("B", true);
+             a.setFloat("F", 2.0f);
+         },
+         true},
         {"wrong type never fires", [](auto& t) { t.whenTrue("F"); }, [](Animator& a) { a.setFloat("F", 1.0f); }, false},
         {"unknown parameter never fires", [](auto& t) { t.whenTrue("Nope"); }, [](Animator&) {}, false},
     };
@@ -113,7 +123,7 @@ TEST(AnimatorTriggers, ConsumedByTheTransitionThatUsesIt) {
     EXPECT_EQ(r.anim->currentStateName(), "Bow");
     EXPECT_LT(r.anim->normalizedTime(), 0.5f);
     EXPECT_FALSE(r.anim->getBool("bowTrigger"));
-    EXPECT_TRUE(r.anim->getBool("idleTrigger")); // nothing uses it
+    EXPECT_TRUE(r.anim->getBool("idleTrigger"));  // nothing uses it
 }
 
 TEST(AnimatorExitTime, WaitsForTheNormalizedTimeOfTheSource) {
@@ -130,19 +140,19 @@ TEST(AnimatorExitTime, WaitsForTheNormalizedTimeOfTheSource) {
     r.anim->setController(ctl);
 
     r.anim->setBool("Swing", true);
-    r.engine.frame(); // into Swing, 0.125 s of it played
+    r.engine.frame();  // into Swing, 0.125 s of it played
     r.anim->setBool("Swing", false);
     EXPECT_EQ(r.anim->currentStateName(), "Swing");
-    r.engine.runFrames(3); // 0.5 s: the end is reached now, the transition is tried next frame
+    r.engine.runFrames(3);  // 0.5 s: the end is reached now, the transition is tried next frame
     EXPECT_EQ(r.anim->currentStateName(), "Swing");
     EXPECT_FLOAT_EQ(r.anim->normalizedTime(), 1.0f);
     r.engine.frame();
     EXPECT_EQ(r.anim->currentStateName(), "Idle");
     EXPECT_FLOAT_EQ(r.anim->normalizedTime(), 0.125f);
 
-    r.engine.runFrames(5); // Idle at 0.75: past its 0.5 mark
+    r.engine.runFrames(5);  // Idle at 0.75: past its 0.5 mark
     r.anim->setBool("Late", true);
-    r.engine.runFrames(6); // 1.5 reached by the last advance
+    r.engine.runFrames(6);  // 1.5 reached by the last advance
     EXPECT_EQ(r.anim->currentStateName(), "Idle");
     r.engine.frame();
     EXPECT_EQ(r.anim->currentStateName(), "Wave");
@@ -157,12 +167,12 @@ TEST(AnimatorSpeed, StateSpeedParameterAndAnimatorSpeedMultiply) {
     r.engine.runFrames(4);
     EXPECT_FLOAT_EQ(r.anim->normalizedTime(), 0.0f);
     r.anim->setFloat("Speed", 1.0f);
-    r.engine.runFrames(2); // 2 x 0.25 s x 2
+    r.engine.runFrames(2);  // 2 x 0.25 s x 2
     EXPECT_FLOAT_EQ(r.anim->normalizedTime(), 0.5f);
     r.anim->setSpeed(0.5f);
     r.engine.runFrames(2);
     EXPECT_FLOAT_EQ(r.anim->normalizedTime(), 0.75f);
-    r.anim->setFloat("Speed", -3.0f); // held, not played backwards
+    r.anim->setFloat("Speed", -3.0f);  // held, not played backwards
     r.engine.runFrames(2);
     EXPECT_FLOAT_EQ(r.anim->normalizedTime(), 0.75f);
 }
@@ -185,7 +195,7 @@ TEST(AnimatorStates, ShortAndFullNamesOfTheBaseLayer) {
     EXPECT_FALSE(r.anim->isInState("Base Layer."));
     r.anim->play("Jump");
     EXPECT_TRUE(r.anim->isInState("Base Layer.Jump"));
-    r.anim->play("Nowhere"); // logged, state kept
+    r.anim->play("Nowhere");  // logged, state kept
     EXPECT_EQ(r.anim->currentStateName(), "Jump");
     EXPECT_EQ(logLinesWith(r.engine, "Nowhere"), 1);
 }
@@ -233,13 +243,13 @@ TEST(AnimatorController, RebindingRestartsFromTheDefaultState) {
     r.engine.runFrames(3);
     ASSERT_EQ(r.anim->currentStateName(), "Walk");
 
-    r.anim->setController(ctl); // the same again: nothing happens
+    r.anim->setController(ctl);  // the same again: nothing happens
     EXPECT_EQ(r.anim->currentStateName(), "Walk");
     EXPECT_TRUE(r.anim->getBool("Move"));
 
     r.anim->setController(nullptr);
     EXPECT_EQ(r.anim->currentStateName(), "");
-    r.engine.frame(); // no controller: nothing to advance, nothing breaks
+    r.engine.frame();  // no controller: nothing to advance, nothing breaks
     r.anim->setController(ctl);
     EXPECT_EQ(r.anim->currentStateName(), "Idle");
     EXPECT_FLOAT_EQ(r.anim->normalizedTime(), 0.0f);
@@ -254,7 +264,7 @@ TEST(AnimatorController, SharedAndExtendedAfterBinding) {
     r.anim->setController(ctl);
     auto* other = r.engine.createObject("Robot")->addComponent<Animator>(ctl);
     r.anim->setBool("Pit", true);
-    EXPECT_FALSE(other->getBool("Pit")); // values are per animator
+    EXPECT_FALSE(other->getBool("Pit"));  // values are per animator
 
     // Definitions grown later reach the animators that already use them; values stay.
     ctl->addBool("Start", true);
@@ -273,7 +283,7 @@ TEST(AnimatorController, BrokenDefinitionsAreLoggedOnceAndIgnored) {
     ctl->addState("Idle");
     ctl->addTransition("Idle", "Swnig").whenTrue("Go");
     ctl->addTransition("Idel", "Idle").whenTrue("Go");
-    ctl->addTransition("Idle", "Idle"); // neither conditions nor exit time
+    ctl->addTransition("Idle", "Idle");  // neither conditions nor exit time
     r.anim->setController(ctl);
     r.anim->setBool("Go", true);
     r.engine.runFrames(5);
@@ -324,7 +334,7 @@ TEST(AnimatorSystem, InactiveObjectsDoNotAdvance) {
     r.obj->setParent(parent);
     r.engine.frame();
     parent->setActive(false);
-    r.anim->setBool("Go", true); // parameters may still be set
+    r.anim->setBool("Go", true);  // parameters may still be set
     r.engine.runFrames(3);
     EXPECT_FLOAT_EQ(r.anim->normalizedTime(), 0.25f);
     EXPECT_EQ(r.anim->currentStateName(), "Idle");
@@ -341,4 +351,4 @@ TEST(AnimatorSystem, InactiveObjectsDoNotAdvance) {
     EXPECT_EQ(r.engine.system<AnimationSystem>()->animatorCount(), 0u);
 }
 
-} // namespace
+}  // namespace

@@ -23,7 +23,7 @@ TEST(AnimationClipSampling, LinearPositionsAndSlerpedRotations) {
     // Added out of order on purpose: keys are kept sorted.
     clip->positionKey("Arm", 2.0f, Vec3{4, 0, 0}).positionKey("Arm", 0.0f, Vec3{0, 2, 0});
     clip->eulerKey("Arm", 0.0f, Vec3{0, 0, 0}).eulerKey("Arm", 1.0f, Vec3{0, 90, 0});
-    clip->positionKey("Arm", 5.0f, Vec3{9, 9, 9}); // clamped to the clip's end: replaces the 2 s key
+    clip->positionKey("Arm", 5.0f, Vec3{9, 9, 9});  // clamped to the clip's end: replaces the 2 s key
     const auto& track = clip->tracks().at(0);
     ASSERT_EQ(track.positions.size(), 2u);
     struct Case {
@@ -31,8 +31,11 @@ TEST(AnimationClipSampling, LinearPositionsAndSlerpedRotations) {
         Vec3 pos;
         float yaw;
     };
-    const Case cases[] = {{-1.0f, {0, 2, 0}, 0}, {0.0f, {0, 2, 0}, 0}, {0.5f, {2.25f, 3.75f, 2.25f}, 45},
-                          {1.0f, {4.5f, 5.5f, 4.5f}, 90}, {3.0f, {9, 9, 9}, 90}};
+    const Case cases[] = {{-1.0f, {0, 2, 0}, 0},
+                          {0.0f, {0, 2, 0}, 0},
+                          {0.5f, {2.25f, 3.75f, 2.25f}, 45},
+                          {1.0f, {4.5f, 5.5f, 4.5f}, 90},
+                          {3.0f, {9, 9, 9}, 90}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.t);
         Vec3 p;
@@ -82,10 +85,10 @@ TEST(BonePoses, AChildOfAnAnimatedBoneMovesWithItInWorldSpace) {
         engine.frame();
         expectNear(b.bat->transform().position(), Vec3{1, 1, 1});
         anim->setBool("Swing", true);
-        engine.runFrames(2); // 0.5 s of the swing: 45 degrees
+        engine.runFrames(2);  // 0.5 s of the swing: 45 degrees
         float s = std::sqrt(0.5f);
         expectNear(b.bat->transform().position(), Vec3{1 + s, 1, s});
-        engine.runFrames(4); // past the end: held at 90 degrees, +z turned into +x
+        engine.runFrames(4);  // past the end: held at 90 degrees, +z turned into +x
         expectNear(b.bat->transform().position(), Vec3{2, 1, 0});
         expectNear(b.bat->transform().forward(), Vec3{1, 0, 0});
     }
@@ -98,7 +101,7 @@ TEST(BonePoses, ChannelsTheCurrentClipDoesNotKeyReturnToRest) {
     b.hand->transform().setLocalPosition(Vec3{0.5f, 0, 0});
     auto raise = AnimationClip::make("Raise", 0.5f);
     raise->positionKey("J_Bip_R_Hand", 0.0f, Vec3{0, 2, 0});
-    raise->positionKey("", 0.0f, Vec3{0, 0, 3}); // the animated object itself
+    raise->positionKey("", 0.0f, Vec3{0, 0, 3});  // the animated object itself
     auto ctl = AnimatorController::make();
     ctl->addBool("Up");
     ctl->addState("Idle");
@@ -137,7 +140,7 @@ TEST(BonePoses, CrossfadeBlendsFromTheOldPose) {
     engine.frame();
     anim->setTrigger("Go");
     engine.frame();
-    EXPECT_EQ(anim->currentStateName(), "Right"); // the target at once
+    EXPECT_EQ(anim->currentStateName(), "Right");  // the target at once
     EXPECT_TRUE(anim->inTransition());
     EXPECT_NEAR(b.hand->transform().localPosition().x, -0.5f, 1e-4f);
     engine.runFrames(2);
@@ -162,7 +165,7 @@ TEST(BonePoses, AHeldPoseDoesNotLookLikeAMove) {
     auto moving = b.bat->transform().worldVersion();
     engine.frame();
     EXPECT_GT(b.bat->transform().worldVersion(), moving);
-    engine.runFrames(10); // the clip has ended
+    engine.runFrames(10);  // the clip has ended
     b.bat->transform().position();
     auto held = b.bat->transform().worldVersion();
     for (int i = 0; i < 5; ++i) {
@@ -200,7 +203,7 @@ TEST(BonePoses, MissingAndDestroyedBonesAreSurvived) {
     expectNear(newHand->transform().localPosition(), Vec3{0, 0, 2});
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -213,7 +216,7 @@ TEST(BonePoses, SceneBuiltAnimatorsFindBonesCreatedAfterThem) {
     ctl->addState("Idle", clip);
     engine.registerScene("StartingScene", [&](Engine& e) {
         SceneObject* h = e.createObject("Humanoid");
-        h->addComponent<Animator>(ctl); // before its bones exist, as scene code may write it
+        h->addComponent<Animator>(ctl);  // before its bones exist, as scene code may write it
         SceneObject* root = e.createObject("Root", h);
         e.createObject("J_Bip_C_Head", root);
     });
@@ -229,7 +232,7 @@ TEST(BonePoses, SceneBuiltAnimatorsFindBonesCreatedAfterThem) {
     EXPECT_EQ(engine.system<AnimationSystem>()->animatorCount(), 0u);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -279,23 +282,23 @@ TEST(AnimatedChannels, ClipsKeyNamedValuesOfComponents) {
     anim->setController(ctl);
 
     anim->setBool("Joy", true);
-    engine.runFrames(2); // 0.5 s of Joy
+    engine.runFrames(2);  // 0.5 s of Joy
     EXPECT_FLOAT_EQ(face->weight("Joy"), 100.0f);
     EXPECT_FLOAT_EQ(face->weight("Fun"), 40.0f);
     EXPECT_FLOAT_EQ(face->weight("Sorrow"), 0.0f);
     int writes = face->writes;
-    engine.runFrames(4); // held at the end: nothing rewritten
+    engine.runFrames(4);  // held at the end: nothing rewritten
     EXPECT_EQ(face->writes, writes);
 
     anim->setBool("Joy", false);
-    engine.frame(); // half of the crossfade back to the rest values
+    engine.frame();  // half of the crossfade back to the rest values
     EXPECT_FLOAT_EQ(face->weight("Joy"), 50.0f);
     EXPECT_FLOAT_EQ(face->weight("Fun"), 20.0f);
     engine.runFrames(2);
     EXPECT_FLOAT_EQ(face->weight("Joy"), 0.0f);
 
     engine.destroy(face);
-    engine.runFrames(2); // the target left: nothing to write, nothing breaks
+    engine.runFrames(2);  // the target left: nothing to write, nothing breaks
 }
 
-} // namespace
+}  // namespace

@@ -43,4 +43,4 @@ struct AudioFixture {
     }
 };
 
-} // namespace audiotest
+}  // namespace audiotest

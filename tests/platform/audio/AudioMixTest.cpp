@@ -20,7 +20,8 @@ void expectFrameLevel(const platform::SilentOutput& out, std::size_t frame, floa
     SCOPED_TRACE("frame " + std::to_string(frame));
     const auto& s = out.samples();
     ASSERT_GE(s.size(), frame * kFrame * 2);
-    for (std::size_t i = (frame - 1) * kFrame * 2; i < frame * kFrame * 2; ++i) ASSERT_NEAR(s[i], level, 1e-6f) << "sample " << i;
+    for (std::size_t i = (frame - 1) * kFrame * 2; i < frame * kFrame * 2; ++i)
+        ASSERT_NEAR(s[i], level, 1e-6f) << "sample " << i;
 }
 
 TEST(AudioMix, VoicesSumWithSourceVolumeScaleAndMaster) {
@@ -77,7 +78,8 @@ TEST(AudioMix, Int16OutputIsInterleavedAndClamped) {
 }
 
 TEST(AudioMix, GeneratedClipSamplesTheFunctionAt44100Hz) {
-    auto tone = platform::AudioClip::generate("tone", 0.5, [](double t) { return static_cast<float>(std::sin(2 * M_PI * 441 * t)); });
+    auto tone = platform::AudioClip::generate(
+        "tone", 0.5, [](double t) { return static_cast<float>(std::sin(2 * M_PI * 441 * t)); });
     EXPECT_EQ(tone->sampleCount(), 22050u);
     EXPECT_DOUBLE_EQ(tone->length(), 0.5);
     EXPECT_NEAR(tone->samples()[25], 1.0f, 1e-5f);  // a quarter period of 441 Hz is 25 samples
@@ -86,7 +88,7 @@ TEST(AudioMix, GeneratedClipSamplesTheFunctionAt44100Hz) {
     EXPECT_EQ(wild->samples()[1], 0.0f);
 }
 
-} // namespace
+}  // namespace
 
 TEST(AudioMix, AdvancingWithoutSoundEndsAndLoopsVoicesLikeMixing) {
     // Two mixers fed the same voices: one sums sound, the other only advances.

@@ -63,9 +63,12 @@ TEST(AudioSource, InactiveObjectsAndDisabledSourcesDoNotSound) {
         void (*silence)(platform::SceneObject& parent, platform::SceneObject& self, AudioSource& src);
     };
     const Case cases[] = {
-        {"object inactive", [](platform::SceneObject&, platform::SceneObject& self, AudioSource&) { self.setActive(false); }},
-        {"parent inactive", [](platform::SceneObject& parent, platform::SceneObject&, AudioSource&) { parent.setActive(false); }},
-        {"source disabled", [](platform::SceneObject&, platform::SceneObject&, AudioSource& src) { src.setEnabled(false); }},
+        {"object inactive",
+         [](platform::SceneObject&, platform::SceneObject& self, AudioSource&) { self.setActive(false); }},
+        {"parent inactive",
+         [](platform::SceneObject& parent, platform::SceneObject&, AudioSource&) { parent.setActive(false); }},
+        {"source disabled",
+         [](platform::SceneObject&, platform::SceneObject&, AudioSource& src) { src.setEnabled(false); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -222,4 +225,4 @@ TEST(AudioSource, WithoutAnAudioSystemASourceIsPlainData) {
     engine.frame();
 }
 
-} // namespace
+}  // namespace

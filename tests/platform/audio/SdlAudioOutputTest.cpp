@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -176,4 +176,4 @@ TEST(SdlAudioOutput, AlsaSaysNothingOnStandardError) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -30,7 +30,9 @@ private:
     std::string tag_;
 };
 
-Named* named(SceneObject* o, const std::string& tag) { return o->addComponent<Named>(tag); }
+Named* named(SceneObject* o, const std::string& tag) {
+    return o->addComponent<Named>(tag);
+}
 
 std::vector<std::string> updatesOfOneFrame(Engine& engine) {
     g_updates.clear();
@@ -48,7 +50,7 @@ std::vector<std::string> walkOrder(Engine& engine) {
 
 using Names = std::vector<std::string>;
 
-} // namespace
+}  // namespace
 
 TEST(UpdateOrder, FollowsTheHierarchyThroughReparentingActivationAndEnabling) {
     Engine engine;

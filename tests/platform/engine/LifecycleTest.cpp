@@ -25,9 +25,7 @@ public:
 
 class Tracer : public Behaviour {
 public:
-    explicit Tracer(std::string tag) : tag_(std::move(tag)) {
-        BB_EXPOSE(Later);
-    }
+    explicit Tracer(std::string tag) : tag_(std::move(tag)) { BB_EXPOSE(Later); }
     void awake() override { g_trace.push_back(tag_ + ".awake"); }
     void start() override { g_trace.push_back(tag_ + ".start"); }
     void update() override {
@@ -52,16 +50,16 @@ private:
 
 class Counter : public Behaviour {
 public:
-    Counter() {
-        BB_EXPOSE(Tick);
-    }
+    Counter() { BB_EXPOSE(Tick); }
     void Tick() { ticks.push_back(engine().time().frameCount); }
     std::vector<std::int64_t> ticks;
 };
 
-std::vector<std::string> since(std::size_t from) { return {g_trace.begin() + static_cast<long>(from), g_trace.end()}; }
+std::vector<std::string> since(std::size_t from) {
+    return {g_trace.begin() + static_cast<long>(from), g_trace.end()};
+}
 
-} // namespace
+}  // namespace
 
 TEST(FrameOrder, LoadThenInputDeliverPhysicsUpdateCallsSequencesAnimationRender) {
     g_trace.clear();
@@ -107,7 +105,8 @@ private:
 TEST(FrameOrder, SystemsRunInTheOrderOfTheirSlotsWhateverOrderTheyWereAddedIn) {
     std::vector<std::string> expected;
     for (const char* step : {"unloaded:", "input:", "end:"})
-        for (const char* name : {"driver", "input", "ui", "audio", "observer"}) expected.push_back(std::string(step) + name);
+        for (const char* name : {"driver", "input", "ui", "audio", "observer"})
+            expected.push_back(std::string(step) + name);
     // Every order of adding them, by the permutations of five.
     std::array<int, 5> order{0, 1, 2, 3, 4};
     int orders = 0;
@@ -116,17 +115,28 @@ TEST(FrameOrder, SystemsRunInTheOrderOfTheirSlotsWhateverOrderTheyWereAddedIn) {
         Engine engine;
         for (int i : order) {
             switch (i) {
-            case 0: engine.addSystem<SlotProbe<0>>(SystemSlot::Observer, "observer"); break;
-            case 1: engine.addSystem<SlotProbe<1>>(SystemSlot::Ui, "ui"); break;
-            case 2: engine.addSystem<SlotProbe<2>>(SystemSlot::Audio, "audio"); break;
-            case 3: engine.addSystem<SlotProbe<3>>(SystemSlot::Input, "input"); break;
-            case 4: engine.addSystem<SlotProbe<4>>(SystemSlot::Driver, "driver"); break;
+            case 0:
+                engine.addSystem<SlotProbe<0>>(SystemSlot::Observer, "observer");
+                break;
+            case 1:
+                engine.addSystem<SlotProbe<1>>(SystemSlot::Ui, "ui");
+                break;
+            case 2:
+                engine.addSystem<SlotProbe<2>>(SystemSlot::Audio, "audio");
+                break;
+            case 3:
+                engine.addSystem<SlotProbe<3>>(SystemSlot::Input, "input");
+                break;
+            case 4:
+                engine.addSystem<SlotProbe<4>>(SystemSlot::Driver, "driver");
+                break;
             }
         }
         engine.registerScene("S", [](Engine&) {});
         engine.loadScene("S");
         engine.frame();
-        ASSERT_EQ(g_trace, expected) << "added in the order " << order[0] << order[1] << order[2] << order[3] << order[4];
+        ASSERT_EQ(g_trace, expected) << "added in the order " << order[0] << order[1] << order[2] << order[3]
+                                     << order[4];
         ASSERT_NE(engine.system<SlotProbe<1>>(), nullptr) << "still found by type";
         ++orders;
     } while (std::next_permutation(order.begin(), order.end()));
@@ -238,7 +248,7 @@ class Thrower : public Behaviour {
 public:
     void update() override { throw std::runtime_error("boom"); }
 };
-} // namespace
+}  // namespace
 
 TEST(Sequences, WaitForSecondsAndFramesAndEndWithTheirObject) {
     Engine engine;
@@ -278,7 +288,7 @@ public:
         victim = nullptr;
     }
 };
-} // namespace
+}  // namespace
 
 TEST(Lifecycle, AnImmediateDestroyDuringUpdatesSkipsTheDeletedBehaviour) {
     g_trace.clear();

@@ -11,7 +11,7 @@ public:
     static inline int starts = 0;
     void start() override { ++starts; }
 };
-} // namespace
+}  // namespace
 
 TEST(Finding, PathsFindActiveObjectsOnlyChildLookupFindsInactiveToo) {
     Engine engine;
@@ -26,11 +26,8 @@ TEST(Finding, PathsFindActiveObjectsOnlyChildLookupFindsInactiveToo) {
         bool byFind;
         bool byChild;
     } cases[] = {
-        {"Canvas/Slider", true, false},
-        {"Canvas/Hidden", false, false},
-        {"Canvas/Hidden/Deep", false, false},
-        {"Slider", true, false},
-        {"Canvas/Nope", false, false},
+        {"Canvas/Slider", true, false}, {"Canvas/Hidden", false, false}, {"Canvas/Hidden/Deep", false, false},
+        {"Slider", true, false},        {"Canvas/Nope", false, false},
     };
     for (auto& c : cases) EXPECT_EQ(engine.find(c.path) != nullptr, c.byFind) << c.path;
     EXPECT_EQ(engine.find("Canvas/Slider"), slider);
@@ -148,7 +145,7 @@ TEST(RandomNumbers, IntegerRangesExcludeTheTopFloatRangesIncludeBoth) {
 namespace {
 StaticField<int> testCounter{"TestManager", "counter", 3};
 StaticField<std::string> testName{"TestManager", "name", "none"};
-} // namespace
+}  // namespace
 
 TEST(StaticFieldsTest, ListedByClassAndRestoredToInitialValues) {
     testCounter = 10;

@@ -25,7 +25,7 @@ void expectAnglesNear(Vec3 a, Vec3 b, float tol = 1e-2f) {
     EXPECT_LT(d(a.z, b.z), tol) << a.z << " vs " << b.z;
 }
 
-} // namespace
+}  // namespace
 
 TEST(Rotation, PositiveAnglesFollowTheAxisRules) {
     struct Case {
@@ -48,8 +48,8 @@ TEST(Rotation, EulerAppliesZThenXThenY) {
 }
 
 TEST(Rotation, EulerReadBackIsInZeroTo360) {
-    const Vec3 cases[] = {{0, 0, 0},   {10, 20, 30},  {-10, -20, -30}, {45, 370, 0},
-                          {0, 180, 0}, {80, 200, 300}, {-80, 10, 5},   {30, -90, 120}};
+    const Vec3 cases[] = {{0, 0, 0},   {10, 20, 30},   {-10, -20, -30}, {45, 370, 0},
+                          {0, 180, 0}, {80, 200, 300}, {-80, 10, 5},    {30, -90, 120}};
     for (Vec3 e : cases) {
         Vec3 back = Quat::euler(e).eulerAngles();
         for (float v : {back.x, back.y, back.z}) {
@@ -153,19 +153,37 @@ TEST(TransformTest, WatchersHearEveryChangeOfTheWorldVersion) {
         const char* what;
         std::function<void()> change;
     } steps[] = {
-        {"own move", [&] { t.setLocalPosition({1, 0, 0}); }},
+        {"own move",
+         [&] {
+             t.setLocalPosition({1, 0, 0});
+         }},
         {"read back", [&] { (void)t.position(); }},
-        {"grandparent moves", [&] { root->transform().setPosition({0, 5, 0}); }},
-        {"grandparent moves again, nobody read", [&] { root->transform().rotate({0, 90, 0}); }},
+        {"grandparent moves",
+         [&] {
+             root->transform().setPosition({0, 5, 0});
+         }},
+        {"grandparent moves again, nobody read",
+         [&] {
+             root->transform().rotate({0, 90, 0});
+         }},
         {"read back", [&] { (void)t.rotation(); }},
-        {"parent scaled", [&] { mid->transform().setLocalScale({2, 2, 2}); }},
+        {"parent scaled",
+         [&] {
+             mid->transform().setLocalScale({2, 2, 2});
+         }},
         {"read back", [&] { (void)t.lossyScale(); }},
         {"made a root", [&] { leaf->setParent(nullptr); }},
         {"read back", [&] { (void)t.position(); }},
-        {"old parent moves", [&] { mid->transform().setPosition({9, 9, 9}); }},
+        {"old parent moves",
+         [&] {
+             mid->transform().setPosition({9, 9, 9});
+         }},
         {"put back under it", [&] { leaf->setParent(mid, false); }},
         {"read back", [&] { (void)t.position(); }},
-        {"look at", [&] { t.lookAt({0, 0, 100}); }},
+        {"look at",
+         [&] {
+             t.lookAt({0, 0, 100});
+         }},
     };
     for (auto& s : steps) {
         const std::uint64_t before = t.worldVersion();

@@ -70,4 +70,4 @@ struct InputFixture {
     }
 };
 
-} // namespace inputtest
+}  // namespace inputtest

@@ -36,7 +36,7 @@ struct LiveFixture : InputFixture {
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST(LiveInputSource, WindowPixelsMapThroughTheViewportToCanvasUnits) {
     LiveFixture f;
@@ -126,7 +126,7 @@ std::vector<Menu> kinds(const std::vector<LiveInput::MenuInput>& in) {
     return k;
 }
 
-} // namespace
+}  // namespace
 
 TEST(LiveInputSource, TheBattingKeysReachTheGameAndTheWindowKeysDoNot) {
     LiveFixture f;

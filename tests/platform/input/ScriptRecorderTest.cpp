@@ -20,7 +20,8 @@ void buildScreen(InputFixture& f, std::vector<std::string>& trace) {
     auto* go = f.control<Button>("GoButton", {200, 200});
     go->onClick.addListener([&trace, at] { trace.push_back("click" + at()); });
     auto* slider = f.control<Slider>("Power Slider", {540, 600}, {600, 60});  // x 240..840
-    slider->onValueChanged.addListener([&trace, at](float v) { trace.push_back("slider " + std::to_string(v) + at()); });
+    slider->onValueChanged.addListener(
+        [&trace, at](float v) { trace.push_back("slider " + std::to_string(v) + at()); });
     auto* field = f.control<InputField>("Name", {540, 900});
     field->onEndEdit.addListener([&trace, at](const std::string& t) { trace.push_back("end " + t + at()); });
     auto* stick = f.control<Joystick>("Joystick", {540, 1400}, {200, 200});
@@ -32,7 +33,8 @@ void buildScreen(InputFixture& f, std::vector<std::string>& trace) {
         std::function<std::string()> at;
         void update() override {
             if (j->horizontal() != 0 || j->vertical() != 0)
-                trace->push_back("stick " + std::to_string(j->horizontal()) + "," + std::to_string(j->vertical()) + at());
+                trace->push_back("stick " + std::to_string(j->horizontal()) + "," + std::to_string(j->vertical()) +
+                                 at());
             if (in->backPressed()) trace->push_back("back" + at());
         }
     };
@@ -43,7 +45,7 @@ void buildScreen(InputFixture& f, std::vector<std::string>& trace) {
     w->at = at;
 }
 
-} // namespace
+}  // namespace
 
 TEST(ScriptRecorderRoundTrip, ARecordedPlayReplaysToTheSameReactionsInTheSameFrames) {
     std::vector<std::string> live, replay;
@@ -55,22 +57,22 @@ TEST(ScriptRecorderRoundTrip, ARecordedPlayReplaysToTheSameReactionsInTheSameFra
         auto& m = f.manual();
         using E = InputEvent;
         const std::vector<std::vector<E>> frames = {
-            {E::pointerDown({200, 200})},                           // 1 press the button
-            {E::pointerMove({210, 205})},                           // 2
-            {E::pointerUp({210, 205})},                             // 3 click
-            {E::pointerDown({300, 600})},                           // 4 grab the slider
-            {E::pointerMove({700, 600})},                           // 5 drag it
-            {E::pointerUp({700, 600})},                             // 6
-            {E::pointerDown({200, 200})},                           // 7 press the button...
-            {E::pointerMove({900, 100})},                           // 8 ...slide off
-            {E::pointerUp({900, 100})},                             // 9 no click
-            {E::pointerDown({540, 900}), E::pointerUp({540, 900})}, // 10 focus the field
-            {E::typed("Ann")},                                      // 11
-            {E::keyDown(Key::Return), E::keyUp(Key::Return)},       // 12 end the edit
-            {E::pointerDown({540, 1400})},                          // 13 grab the stick
-            {E::pointerMove({640, 1400})},                          // 14 full right
-            {E::pointerUp({640, 1400})},                            // 15 let go
-            {E::keyDown(Key::Back), E::keyUp(Key::Back)},           // 16
+            {E::pointerDown({200, 200})},                            // 1 press the button
+            {E::pointerMove({210, 205})},                            // 2
+            {E::pointerUp({210, 205})},                              // 3 click
+            {E::pointerDown({300, 600})},                            // 4 grab the slider
+            {E::pointerMove({700, 600})},                            // 5 drag it
+            {E::pointerUp({700, 600})},                              // 6
+            {E::pointerDown({200, 200})},                            // 7 press the button...
+            {E::pointerMove({900, 100})},                            // 8 ...slide off
+            {E::pointerUp({900, 100})},                              // 9 no click
+            {E::pointerDown({540, 900}), E::pointerUp({540, 900})},  // 10 focus the field
+            {E::typed("Ann")},                                       // 11
+            {E::keyDown(Key::Return), E::keyUp(Key::Return)},        // 12 end the edit
+            {E::pointerDown({540, 1400})},                           // 13 grab the stick
+            {E::pointerMove({640, 1400})},                           // 14 full right
+            {E::pointerUp({640, 1400})},                             // 15 let go
+            {E::keyDown(Key::Back), E::keyUp(Key::Back)},            // 16
             {},
         };
         for (const auto& events : frames) {
@@ -95,7 +97,8 @@ TEST(ScriptRecorderRoundTrip, ARecordedPlayReplaysToTheSameReactionsInTheSameFra
     EXPECT_EQ(std::count_if(live.begin(), live.end(), [](auto& s) { return s.rfind("click", 0) == 0; }), 1);
     EXPECT_NE(std::find(live.begin(), live.end(), "end Ann@12"), live.end());
     EXPECT_NE(std::find(live.begin(), live.end(), "back@16"), live.end());
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "0.0833 slider \"Canvas/Power Slider\" 0.766666651"), lines.end()) << script;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "0.0833 slider \"Canvas/Power Slider\" 0.766666651"), lines.end())
+        << script;
 }
 
 TEST(ScriptRecorderRoundTrip, WritesTheFileAsItGoesAndReportsAnUnwritablePath) {
@@ -223,9 +226,17 @@ TEST(ScriptRecorderRoundTrip, KeysHeldOnAKeySteeredStickReplayAsItsValues) {
         build(f, live);
         auto& rec = f.engine.addSystem<ScriptRecorder>();
         using E = InputEvent;
-        const std::vector<std::vector<E>> frames = {
-            {E::keyDown(Key::W)}, {}, {}, {E::keyDown(Key::D)}, {}, {E::keyUp(Key::W)}, {}, {E::keyUp(Key::D)},
-            {},                   {E::keyDown(Key::Back), E::keyUp(Key::Back)}, {}};
+        const std::vector<std::vector<E>> frames = {{E::keyDown(Key::W)},
+                                                    {},
+                                                    {},
+                                                    {E::keyDown(Key::D)},
+                                                    {},
+                                                    {E::keyUp(Key::W)},
+                                                    {},
+                                                    {E::keyUp(Key::D)},
+                                                    {},
+                                                    {E::keyDown(Key::Back), E::keyUp(Key::Back)},
+                                                    {}};
         for (const auto& events : frames) {
             f.manual().next = events;
             f.engine.frame();

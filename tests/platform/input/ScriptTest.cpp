@@ -50,28 +50,28 @@ TEST(ScriptParse, GoodLinesBecomeSteps) {
 
 TEST(ScriptParse, MalformedLinesBecomeNumberedErrorsAndTheRestStillParses) {
     const char* text =
-        "# a scripted play\n"            // 1
-        "\n"                              // 2
-        "0.5 click Canvas/GoButton\n"     // 3
-        "1 jump Canvas/GoButton\n"        // 4 unknown verb
-        "abc click Canvas/GoButton\n"     // 5 bad time
-        "-1 click Canvas/GoButton\n"      // 6 negative time
-        "2 click\n"                       // 7 missing path
-        "2 slider Canvas/Slider\n"        // 8 missing value
-        "2 slider Canvas/Slider high\n"   // 9 bad number
-        "3 tap 100\n"                     // 10 missing argument
-        "3 tap 100 2x0\n"                 // 11 bad number
-        "3 tap 1 2 3\n"                   // 12 too many
-        "4 key escape\n"                  // 13 unknown key
-        "4 dropdown Canvas/Dropdown -2\n" // 14 bad index
-        "4 dropdown Canvas/Dropdown 1.5\n"// 15 bad index
-        "5 joystick nan 0\n"              // 16 not a finite number
-        "5\n"                             // 17 missing verb
-        "6 load\n"                        // 18 missing scene
-        "   # indented comment\r\n"       // 19
-        "5 tap 1e39 0\n"                  // 20 beyond a float: no infinity
-        "5 slider Canvas/Slider -1e300\n" // 21 likewise
-        "7 key back";                     // 22, no final newline
+        "# a scripted play\n"               // 1
+        "\n"                                // 2
+        "0.5 click Canvas/GoButton\n"       // 3
+        "1 jump Canvas/GoButton\n"          // 4 unknown verb
+        "abc click Canvas/GoButton\n"       // 5 bad time
+        "-1 click Canvas/GoButton\n"        // 6 negative time
+        "2 click\n"                         // 7 missing path
+        "2 slider Canvas/Slider\n"          // 8 missing value
+        "2 slider Canvas/Slider high\n"     // 9 bad number
+        "3 tap 100\n"                       // 10 missing argument
+        "3 tap 100 2x0\n"                   // 11 bad number
+        "3 tap 1 2 3\n"                     // 12 too many
+        "4 key escape\n"                    // 13 unknown key
+        "4 dropdown Canvas/Dropdown -2\n"   // 14 bad index
+        "4 dropdown Canvas/Dropdown 1.5\n"  // 15 bad index
+        "5 joystick nan 0\n"                // 16 not a finite number
+        "5\n"                               // 17 missing verb
+        "6 load\n"                          // 18 missing scene
+        "   # indented comment\r\n"         // 19
+        "5 tap 1e39 0\n"                    // 20 beyond a float: no infinity
+        "5 slider Canvas/Slider -1e300\n"   // 21 likewise
+        "7 key back";                       // 22, no final newline
     Script s = Script::parse(text);
     ASSERT_EQ(s.steps.size(), 2u);
     EXPECT_EQ(s.steps[0].line, 3);

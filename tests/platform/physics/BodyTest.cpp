@@ -223,7 +223,8 @@ TEST(Determinism, SameInputsGiveTheSamePoses) {
         w.box("Ground", {0, -0.5f, 0}, {20, 1, 20});
         std::vector<SceneObject*> crates;
         for (int i = 0; i < 20; ++i)
-            crates.push_back(w.dynamicBox("Cube", {0.3f * static_cast<float>(i % 3), 1.0f + static_cast<float>(i), 0.1f * static_cast<float>(i % 2)}));
+            crates.push_back(w.dynamicBox("Cube", {0.3f * static_cast<float>(i % 3), 1.0f + static_cast<float>(i),
+                                                   0.1f * static_cast<float>(i % 2)}));
         w.step(120);
         std::vector<Vec3> out;
         for (auto* c : crates) out.push_back(c->transform().position());
@@ -276,5 +277,5 @@ TEST(StaticColliders, MovedByTheGameOrWithTheirParentTheStepSeesThem) {
     EXPECT_EQ(w.physics.bodyCount(), bodies - 1);
 }
 
-} // namespace
-} // namespace physics_test
+}  // namespace
+}  // namespace physics_test

@@ -238,8 +238,8 @@ TEST(Dispatch, ADestroyedReceiverHearsNoMore) {
     w.engine.runFrames(5);
 }
 
-} // namespace
-} // namespace physics_test
+}  // namespace
+}  // namespace physics_test
 
 namespace physics_test {
 namespace {
@@ -307,5 +307,5 @@ TEST(Lifecycle, AWorldAddedLateAdoptsAndAnUnloadedSceneLeaves) {
     EXPECT_TRUE(physics.overlapSphere({0, 0, 0}, 100).empty());
 }
 
-} // namespace
-} // namespace physics_test
+}  // namespace
+}  // namespace physics_test

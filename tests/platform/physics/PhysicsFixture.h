@@ -81,4 +81,4 @@ inline std::vector<std::string> names(const std::vector<Collider*>& cs) {
     return out;
 }
 
-} // namespace physics_test
+}  // namespace physics_test

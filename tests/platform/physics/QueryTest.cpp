@@ -29,7 +29,8 @@ TEST(OverlapSphere, StableOrderWithTriggersAndFilters) {
     EXPECT_EQ(names(w.physics.overlapSphere({0, 0, 0}, 1000, PhysicsWorld::kAllLayers, false)),
               (Names{"Ground", "Building", "Cube(Clone)"}));
     std::uint32_t noDebris = PhysicsWorld::kAllLayers & ~PhysicsWorld::layerMask(kDebrisLayer);
-    EXPECT_EQ(names(w.physics.overlapSphere({0, 0, 0}, 1000, noDebris)), (Names{"Ground", "Building", "Bat", "Sphere"}));
+    EXPECT_EQ(names(w.physics.overlapSphere({0, 0, 0}, 1000, noDebris)),
+              (Names{"Ground", "Building", "Bat", "Sphere"}));
 }
 
 TEST(OverlapSphere, SeesWhatTheGameMovedSinceTheLastStep) {
@@ -46,7 +47,7 @@ struct ShapeCase {
     ColliderShape shape;
     Quat rotation;
     Vec3 scale;
-    Vec3 probe;     // sphere centre
+    Vec3 probe;  // sphere centre
     float radius;
     bool overlaps;
 };
@@ -56,7 +57,9 @@ class ShapeAccuracy : public ::testing::TestWithParam<ShapeCase> {};
 // Sphere along the diagonal of a box corner: a test on bounds alone would say yes to both
 // sides of the true distance.
 const float kDiag = 1.0f / std::sqrt(3.0f);
-Vec3 cornerProbe(float distance) { return Vec3{1, 1, 1} + Vec3{kDiag, kDiag, kDiag} * distance; }
+Vec3 cornerProbe(float distance) {
+    return Vec3{1, 1, 1} + Vec3{kDiag, kDiag, kDiag} * distance;
+}
 
 TEST_P(ShapeAccuracy, MatchesTheTrueShape) {
     const ShapeCase& c = GetParam();
@@ -65,9 +68,15 @@ TEST_P(ShapeAccuracy, MatchesTheTrueShape) {
     o->transform().setRotation(c.rotation);
     o->transform().setLocalScale(c.scale);
     switch (c.shape) {
-    case ColliderShape::Box: o->addComponent<BoxCollider>(Vec3{2, 2, 2}); break;
-    case ColliderShape::Sphere: o->addComponent<SphereCollider>(1.0f); break;
-    case ColliderShape::Capsule: o->addComponent<CapsuleCollider>(0.5f, 3.0f, 0); break;
+    case ColliderShape::Box:
+        o->addComponent<BoxCollider>(Vec3{2, 2, 2});
+        break;
+    case ColliderShape::Sphere:
+        o->addComponent<SphereCollider>(1.0f);
+        break;
+    case ColliderShape::Capsule:
+        o->addComponent<CapsuleCollider>(0.5f, 3.0f, 0);
+        break;
     }
     EXPECT_EQ(w.physics.overlapSphere(c.probe, c.radius).size(), c.overlaps ? 1u : 0u);
     // The Bullet side agrees: a floating trigger ball there reports the same.
@@ -80,23 +89,40 @@ TEST_P(ShapeAccuracy, MatchesTheTrueShape) {
 INSTANTIATE_TEST_SUITE_P(
     Shapes, ShapeAccuracy,
     ::testing::Values(
-        ShapeCase{"CornerJustInside", ColliderShape::Box, Quat::identity(), Vec3::one(), cornerProbe(0.48f), 0.5f, true},
-        ShapeCase{"CornerJustOutside", ColliderShape::Box, Quat::identity(), Vec3::one(), cornerProbe(0.52f), 0.5f, false},
+        ShapeCase{"CornerJustInside", ColliderShape::Box, Quat::identity(), Vec3::one(), cornerProbe(0.48f), 0.5f,
+                  true},
+        ShapeCase{"CornerJustOutside", ColliderShape::Box, Quat::identity(), Vec3::one(), cornerProbe(0.52f), 0.5f,
+                  false},
         ShapeCase{"FaceJustInside", ColliderShape::Box, Quat::identity(), Vec3::one(), {1.49f, 0, 0}, 0.5f, true},
         // Turned 45° about y: the corner at x = √2 along +x.
-        ShapeCase{"TurnedEdgeInside", ColliderShape::Box, Quat::euler(0, 45, 0), Vec3::one(), {std::sqrt(2.0f) + 0.45f, 0, 0}, 0.5f, true},
+        ShapeCase{"TurnedEdgeInside",
+                  ColliderShape::Box,
+                  Quat::euler(0, 45, 0),
+                  Vec3::one(),
+                  {std::sqrt(2.0f) + 0.45f, 0, 0},
+                  0.5f,
+                  true},
         // Its face now looks along (1, 0, 1): 0.55 out along that normal is clear, though well
         // inside the turned box's bounds.
-        ShapeCase{"TurnedFaceOutside", ColliderShape::Box, Quat::euler(0, 45, 0), Vec3::one(), Vec3{1, 0, 1} * (1.55f * std::sqrt(0.5f)), 0.5f, false},
+        ShapeCase{"TurnedFaceOutside", ColliderShape::Box, Quat::euler(0, 45, 0), Vec3::one(),
+                  Vec3{1, 0, 1} * (1.55f * std::sqrt(0.5f)), 0.5f, false},
         // Scaled by 2 in x: the face at x = 2.
         ShapeCase{"ScaledBoxInside", ColliderShape::Box, Quat::identity(), {2, 1, 1}, {2.45f, 0, 0}, 0.5f, true},
         ShapeCase{"ScaledBoxOutside", ColliderShape::Box, Quat::identity(), {2, 1, 1}, {2.55f, 0, 0}, 0.5f, false},
-        ShapeCase{"SphereScaledByLargestAxis", ColliderShape::Sphere, Quat::identity(), {1, 3, 1}, {0, 0, 3.45f}, 0.5f, true},
+        ShapeCase{
+            "SphereScaledByLargestAxis", ColliderShape::Sphere, Quat::identity(), {1, 3, 1}, {0, 0, 3.45f}, 0.5f, true},
         ShapeCase{"SphereOutside", ColliderShape::Sphere, Quat::identity(), Vec3::one(), {0, 1.55f, 0}, 0.5f, false},
         // Capsule along x, 3 long: cap centres at x = ±1, tips at ±1.5.
         ShapeCase{"CapsuleTipInside", ColliderShape::Capsule, Quat::identity(), Vec3::one(), {1.95f, 0, 0}, 0.5f, true},
-        ShapeCase{"CapsuleSideOutside", ColliderShape::Capsule, Quat::identity(), Vec3::one(), {0, 1.05f, 0}, 0.5f, false},
-        ShapeCase{"CapsuleCapDiagonalOutside", ColliderShape::Capsule, Quat::identity(), Vec3::one(), {1.72f, 0.72f, 0}, 0.5f, false}),
+        ShapeCase{
+            "CapsuleSideOutside", ColliderShape::Capsule, Quat::identity(), Vec3::one(), {0, 1.05f, 0}, 0.5f, false},
+        ShapeCase{"CapsuleCapDiagonalOutside",
+                  ColliderShape::Capsule,
+                  Quat::identity(),
+                  Vec3::one(),
+                  {1.72f, 0.72f, 0},
+                  0.5f,
+                  false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Colliders, BoundsFollowPoseScaleAndCentre) {
@@ -161,5 +187,5 @@ TEST(Raycast, HitsTheNearestSolidCollider) {
     EXPECT_FALSE(w.physics.raycast({0, 10, 0}, {0, 1, 0}, 50, hit));
 }
 
-} // namespace
-} // namespace physics_test
+}  // namespace
+}  // namespace physics_test

@@ -235,4 +235,4 @@ TEST(Camera, WorldPointsLandInTheViewportWhereTheyShow) {
     EXPECT_NEAR(ahead->x, 0.5f, 1e-4f);
 }
 
-} // namespace
+}  // namespace

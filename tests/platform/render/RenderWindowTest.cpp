@@ -46,10 +46,18 @@ double share(const Image8& img, int x0, int y0, int x1, int y1, const std::funct
     return all ? static_cast<double>(hit) / all : 0;
 }
 
-bool reddish(const std::uint8_t* p) { return p[0] > 100 && p[0] > 2 * p[1] && p[0] > 2 * p[2]; }
-bool greenish(const std::uint8_t* p) { return p[1] > 200 && p[0] < 60 && p[2] < 60; }
-bool whitish(const std::uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; }
-bool black(const std::uint8_t* p) { return p[0] < 8 && p[1] < 8 && p[2] < 8; }
+bool reddish(const std::uint8_t* p) {
+    return p[0] > 100 && p[0] > 2 * p[1] && p[0] > 2 * p[2];
+}
+bool greenish(const std::uint8_t* p) {
+    return p[1] > 200 && p[0] < 60 && p[2] < 60;
+}
+bool whitish(const std::uint8_t* p) {
+    return p[0] > 200 && p[1] > 200 && p[2] > 200;
+}
+bool black(const std::uint8_t* p) {
+    return p[0] < 8 && p[1] < 8 && p[2] < 8;
+}
 
 platform::Camera* camera(Engine& e, const char* name, Vec3 at, Vec3 target, Color clear) {
     SceneObject* o = e.createObject(name);
@@ -122,7 +130,8 @@ TEST_F(RenderWindowTest, BoxImageAndLabelReachTheScreenshot) {
     // Canvas units are twice the pixels of this window: the image covers pixels 0..100
     // from the bottom-left corner, the label a band near the top.
     uiObject(engine_, "Corner", ui, {100, 100}, {200, 200})->addComponent<platform::Image>()->setColor({0, 1, 0, 1});
-    auto* label = uiObject(engine_, "Title", ui, {540, 1700}, {1000, 200})->addComponent<platform::Label>("ホームラン 123");
+    auto* label =
+        uiObject(engine_, "Title", ui, {540, 1700}, {1000, 200})->addComponent<platform::Label>("ホームラン 123");
     label->setFontSize(100);
     label->setColor({1, 1, 1, 1});
 
@@ -201,7 +210,9 @@ TEST_F(RenderWindowTest, DesktopGlFallbackDrawsTheSameFrame) {
     SceneObject* box = engine_.createObject("Box");
     box->transform().setLocalScale({2, 2, 2});
     box->addComponent<platform::MeshRenderer>(platform::Primitive::Box, Color{1, 0, 0, 1});
-    uiObject(engine_, "Corner", canvas(engine_), {100, 100}, {200, 200})->addComponent<platform::Image>()->setColor({0, 1, 0, 1});
+    uiObject(engine_, "Corner", canvas(engine_), {100, 100}, {200, 200})
+        ->addComponent<platform::Image>()
+        ->setColor({0, 1, 0, 1});
     Image8 img = draw();
     EXPECT_GT(share(img, 220, 430, 320, 530, reddish), 0.95);
     EXPECT_GT(share(img, 8, 868, 92, 952, greenish), 0.95);
@@ -293,8 +304,8 @@ TEST_F(RenderWindowTest, AThousandBlocksCostAFewDrawCalls) {
     camera(engine_, "Main Camera", {0, 20, -60}, {0, 0, 0}, {0.2f, 0.4f, 0.8f, 1});
     for (int i = 0; i < 1000; ++i) {
         SceneObject* o = engine_.createObject("Cube");
-        o->transform().setPosition({static_cast<float>(i % 40 - 20), static_cast<float>(i / 40 % 5),
-                                    static_cast<float>(i / 200) * 3});
+        o->transform().setPosition(
+            {static_cast<float>(i % 40 - 20), static_cast<float>(i / 40 % 5), static_cast<float>(i / 200) * 3});
         const Color c = i % 2 ? Color{1, 0, 0, 1} : Color{0.9f, 0.1f, 0.1f, i % 7 ? 1.0f : 0.5f};
         o->addComponent<platform::MeshRenderer>(i % 10 ? platform::Primitive::Box : platform::Primitive::Sphere, c);
     }
@@ -383,4 +394,4 @@ TEST_F(RenderWindowTest, ControlsShowTheirState) {
     EXPECT_GT(share(img, 262, 652, 278, 668, whitish), 0.95) << "the handle at the value";
 }
 
-} // namespace
+}  // namespace

@@ -89,7 +89,7 @@ TEST(MeshData, PrimitivesHaveTheirSizesAndUnitNormals) {
     struct Case {
         Primitive p;
         float halfX, halfY;
-    } cases[] = {{Primitive::Box, 0.5f, 0.5f},     {Primitive::Sphere, 0.5f, 0.5f}, {Primitive::Capsule, 0.5f, 1.0f},
+    } cases[] = {{Primitive::Box, 0.5f, 0.5f},      {Primitive::Sphere, 0.5f, 0.5f}, {Primitive::Capsule, 0.5f, 1.0f},
                  {Primitive::Cylinder, 0.5f, 1.0f}, {Primitive::Cone, 0.5f, 0.5f},   {Primitive::Plane, 5.0f, 0.0f},
                  {Primitive::Prism, 0.5f, 0.5f}};
     for (const Case& c : cases) {
@@ -109,4 +109,4 @@ TEST(MeshData, PrimitivesHaveTheirSizesAndUnitNormals) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -166,7 +166,9 @@ TEST_F(SettingsStoreTest, DefaultDirectoryFollowsXdgDataHome) {
 // at varying points. Every reported write must be there after a reopen, and every value
 // must be one the child wrote whole.
 TEST_F(SettingsStoreTest, KillDuringWritesLeavesOnlyWholeCommittedValues) {
-    auto textFor = [](int i) { return "value-" + std::to_string(i) + "-" + std::string(static_cast<std::size_t>(i % 700), 'x'); };
+    auto textFor = [](int i) {
+        return "value-" + std::to_string(i) + "-" + std::string(static_cast<std::size_t>(i % 700), 'x');
+    };
     int lastSeen = -1;
     for (int round = 0; round < 5; ++round) {
         int fds[2];
@@ -208,7 +210,7 @@ TEST_F(SettingsStoreTest, KillDuringWritesLeavesOnlyWholeCommittedValues) {
         EXPECT_TRUE(s->setAsidePath().empty());
         EXPECT_TRUE(s->messages().empty());
         const int counter = s->getInt("counter", -1);
-        EXPECT_GE(counter, lastSeen);  // acknowledged writes are durable
+        EXPECT_GE(counter, lastSeen);      // acknowledged writes are durable
         EXPECT_LE(counter, lastSeen + 1);  // at most the one in flight
         // The text is written before the counter, so it is the counter's or the next one.
         const std::string text = s->getString("text", "");
@@ -346,15 +348,14 @@ struct Damage {
 
 TEST_F(SettingsStoreTest, DamagedFileIsSetAsideAndTheStoreStartsEmpty) {
     const std::vector<Damage> damages = {
-        {"garbage bytes",
-         [](const fs::path& f) { writeAll(f, std::string(5000, '\x5a') + "not a database at all"); }},
-        {"truncated database",
-         [](const fs::path& f) { fs::resize_file(f, fs::file_size(f) / 2); }},
+        {"garbage bytes", [](const fs::path& f) { writeAll(f, std::string(5000, '\x5a') + "not a database at all"); }},
+        {"truncated database", [](const fs::path& f) { fs::resize_file(f, fs::file_size(f) / 2); }},
         {"truncated inside the first page", [](const fs::path& f) { fs::resize_file(f, 1000); }},
         {"another program's database",
          [](const fs::path& f) {
              fs::remove(f);
-             std::string cmd = "sqlite3 '" + f.string() + "' 'CREATE TABLE scores(a, b); INSERT INTO scores VALUES(1, 2);'";
+             std::string cmd =
+                 "sqlite3 '" + f.string() + "' 'CREATE TABLE scores(a, b); INSERT INTO scores VALUES(1, 2);'";
              ASSERT_EQ(std::system(cmd.c_str()), 0);
          }},
         {"settings table with another layout",
@@ -408,7 +409,8 @@ TEST_F(SettingsStoreTest, FileOfANewerLayoutIsRefusedAndLeftUntouched) {
         s->setInt("stage1", 5);
         s->setString("name", "Aoi(ID:a1b2c3)");
     }
-    std::string cmd = "sqlite3 '" + file().string() + "' 'PRAGMA user_version=2; ALTER TABLE settings ADD COLUMN extra'";
+    std::string cmd =
+        "sqlite3 '" + file().string() + "' 'PRAGMA user_version=2; ALTER TABLE settings ADD COLUMN extra'";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     const std::string newerBytes = readAll(file());
 
@@ -644,4 +646,4 @@ TEST_F(SettingsStoreTest, UnusableDataDirectoryKeepsSettingsForTheRun) {
     EXPECT_TRUE(s.hasKey("se"));
 }
 
-} // namespace
+}  // namespace

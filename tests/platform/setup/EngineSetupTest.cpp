@@ -45,7 +45,8 @@ const std::vector<Kind>& kinds() {
         {Systems::Settings, "Settings", [](const Engine& e) { return e.system<platform::SettingsStore>() != nullptr; }},
         {Systems::Backend, "Backend", [](const Engine& e) { return e.system<platform::BackendSystem>() != nullptr; }},
         {Systems::Physics, "Physics", [](const Engine& e) { return e.system<platform::PhysicsWorld>() != nullptr; }},
-        {Systems::Animation, "Animation", [](const Engine& e) { return e.system<platform::AnimationSystem>() != nullptr; }},
+        {Systems::Animation, "Animation",
+         [](const Engine& e) { return e.system<platform::AnimationSystem>() != nullptr; }},
         {Systems::Audio, "Audio", [](const Engine& e) { return e.system<platform::AudioSystem>() != nullptr; }},
         {Systems::Render, "Render", [](const Engine& e) { return e.system<platform::RenderRegistry>() != nullptr; }},
         {Systems::Ads, "Ads", [](const Engine& e) { return e.system<platform::ads::AdsSystem>() != nullptr; }},
@@ -109,14 +110,15 @@ TEST(EngineSetup, SeedStorageInputAndRecorderAreThoseAskedFor) {
     platform::ads::AdsConfig config;
     config.rewardedUnitId = "unit-of-a-test";
     std::string madeFor;
-    auto custom = EngineSetup::headless()
-                   .with(Systems::Ads)
-                   .ads(config)
-                   .adNetwork([&](Engine& e, const platform::ads::AdsConfig& c) -> std::unique_ptr<platform::ads::AdNetwork> {
-                       madeFor = c.rewardedUnitId;
-                       return std::make_unique<platform::ads::HouseAds>(e, c);
-                   })
-                   .build();
+    auto custom =
+        EngineSetup::headless()
+            .with(Systems::Ads)
+            .ads(config)
+            .adNetwork([&](Engine& e, const platform::ads::AdsConfig& c) -> std::unique_ptr<platform::ads::AdNetwork> {
+                madeFor = c.rewardedUnitId;
+                return std::make_unique<platform::ads::HouseAds>(e, c);
+            })
+            .build();
     EXPECT_EQ(madeFor, "unit-of-a-test");
     EXPECT_EQ(custom->system<platform::ads::AdsSystem>()->config().rewardedUnitId, "unit-of-a-test");
 
@@ -145,4 +147,4 @@ TEST(EngineSetup, AHeadlessFrameDeliversWhatTheBackendWasAskedBeforeIt) {
     }
 }
 
-} // namespace
+}  // namespace

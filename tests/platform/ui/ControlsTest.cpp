@@ -25,7 +25,7 @@ constexpr Vec2 kIn{500, 500};
 constexpr Vec2 kIn2{520, 510};
 constexpr Vec2 kOut{900, 100};
 
-} // namespace
+}  // namespace
 
 TEST(ButtonEvents, GesturesGiveDownUpClickAndExitInOrder) {
     enum Step { Down, Drag, Up, Tap };
@@ -38,7 +38,8 @@ TEST(ButtonEvents, GesturesGiveDownUpClickAndExitInOrder) {
         {"press and release over", {{Down, kIn}, {Drag, kIn2}, {Up, kIn2}}, {"down", "up", "click"}},
         {"tap within one frame", {{Tap, kIn}}, {"down", "up", "click"}},
         {"leave while held", {{Down, kIn}, {Drag, kOut}, {Up, kOut}}, {"down", "exit", "up"}},
-        {"leave and come back", {{Down, kIn}, {Drag, kOut}, {Drag, kOut}, {Drag, kIn}, {Up, kIn}},
+        {"leave and come back",
+         {{Down, kIn}, {Drag, kOut}, {Drag, kOut}, {Drag, kIn}, {Up, kIn}},
          {"down", "exit", "up", "click"}},
         {"pressed elsewhere, released over", {{Down, kOut}, {Drag, kIn}, {Up, kIn}}, {}},
     };
@@ -49,10 +50,18 @@ TEST(ButtonEvents, GesturesGiveDownUpClickAndExitInOrder) {
         t.attach(b);
         for (auto [step, p] : c.gesture) {
             switch (step) {
-            case Down: f.down(p); break;
-            case Drag: f.drag(p); break;
-            case Up: f.up(p); break;
-            case Tap: f.tap(p); break;
+            case Down:
+                f.down(p);
+                break;
+            case Drag:
+                f.drag(p);
+                break;
+            case Up:
+                f.up(p);
+                break;
+            case Tap:
+                f.tap(p);
+                break;
             }
         }
         EXPECT_EQ(t.trace, c.expected) << c.name;
@@ -134,10 +143,14 @@ TEST(ButtonEvents, HidingDuringThePressCancelsItAndAThrowingListenerIsLoggedNotF
 
 // The power slider's four steps, as the stage's snapping handler sets them.
 static void snap(Slider* s, float v) {
-    if (v >= 0 && v <= 0.165f) s->setValue(0);
-    else if (v > 0.168f && v <= 0.49800003f) s->setValue(0.333f);
-    else if (v > 0.501f && v <= 0.83100003f) s->setValue(0.666f);
-    else if (v > 0.835f && v <= 1) s->setValue(1);
+    if (v >= 0 && v <= 0.165f)
+        s->setValue(0);
+    else if (v > 0.168f && v <= 0.49800003f)
+        s->setValue(0.333f);
+    else if (v > 0.501f && v <= 0.83100003f)
+        s->setValue(0.666f);
+    else if (v > 0.835f && v <= 1)
+        s->setValue(1);
 }
 
 TEST(SliderValue, SnappingHandlerSettlesWithoutRecursionAndLaterListenersSeeTheFinalValue) {
@@ -259,7 +272,7 @@ TEST(DropdownChoice, ValueClampsFiresOnChangeAndTheOpenListChoosesARow) {
     EXPECT_TRUE(d->expanded());
     EXPECT_EQ(f.ui.openDropdown(), d);
     EXPECT_TRUE(f.ui.isPointerOverControl({540, 1200}));  // the open list counts as under the pointer
-    f.tap({540, 1200});  // rows: 0 at 1350..1450, 1 at 1250..1350, 2 at 1150..1250
+    f.tap({540, 1200});                                   // rows: 0 at 1350..1450, 1 at 1250..1350, 2 at 1150..1250
     EXPECT_FALSE(d->expanded());
     EXPECT_EQ(d->value(), 2);
     EXPECT_FALSE(f.ui.isPointerOverControl({540, 1200}));

@@ -32,8 +32,8 @@ TEST(RectTransformLayout, AnchorsPivotAndSizeGiveTheCanvasRectangle) {
         rt->setPivot(c.pivot);
         rt->setSizeDelta(c.size);
         rt->setAnchoredPosition(c.pos);
-        EXPECT_EQ(rt->worldRect(), c.expected) << "anchors (" << c.aMin.x << "," << c.aMin.y << ")-(" << c.aMax.x
-                                               << "," << c.aMax.y << ")";
+        EXPECT_EQ(rt->worldRect(), c.expected)
+            << "anchors (" << c.aMin.x << "," << c.aMin.y << ")-(" << c.aMax.x << "," << c.aMax.y << ")";
     }
 }
 
@@ -128,9 +128,8 @@ TEST(UiReportHelpers, ListOnlyActiveLabelsAndControlsPerActiveCanvas) {
     using Labels = std::vector<std::pair<std::string, std::string>>;
     EXPECT_EQ(activeLabelTexts(f.engine), (Labels{{"Canvas/TimeTMP", "180"}}));
     using Controls = std::vector<std::pair<std::string, std::vector<std::string>>>;
-    EXPECT_EQ(activeControlPaths(f.engine),
-              (Controls{{"Canvas", {"Canvas/GoButton", "Canvas/Joystick"}},
-                        {"Canvas2", {"Canvas2/InputField", "Canvas2/Dropdown"}}}));
+    EXPECT_EQ(activeControlPaths(f.engine), (Controls{{"Canvas", {"Canvas/GoButton", "Canvas/Joystick"}},
+                                                      {"Canvas2", {"Canvas2/InputField", "Canvas2/Dropdown"}}}));
 }
 
 TEST(HitTest, CanvasesBelowSceneObjectsAndInsideOtherCanvasesAreHitTooAndLeaveWhenDestroyed) {

@@ -36,8 +36,10 @@ struct UiFixture {
         auto* o = engine.createObject(name, parent ? parent : canvas);
         o->addComponent<platform::RectTransform>()->place(center, size);
         if (withImage) o->addComponent<platform::Image>();
-        if constexpr (std::is_same_v<C, platform::Image>) return o->getComponent<platform::Image>();
-        else return o->addComponent<C>();
+        if constexpr (std::is_same_v<C, platform::Image>)
+            return o->getComponent<platform::Image>();
+        else
+            return o->addComponent<C>();
     }
 
     // One frame with the pointer in the given state.
@@ -51,4 +53,4 @@ struct UiFixture {
     void tap(platform::Vec2 p) { pointer(p, true, false, true); }
 };
 
-} // namespace uitest
+}  // namespace uitest

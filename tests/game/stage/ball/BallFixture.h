@@ -15,9 +15,6 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SilentOutput.h"
-#include "platform/settings/SettingsStore.h"
-#include "platform/setup/EngineSetup.h"
-#include "scenes/StageBall.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/StaticFields.h"
 #include "platform/physics/BoxCollider.h"
@@ -27,12 +24,15 @@
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/setup/EngineSetup.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "scenes/SceneRegistry.h"
+#include "scenes/StageBall.h"
 #include "scenes/StageLayers.h"
 
 namespace balltest {
@@ -204,4 +204,4 @@ struct Stage {
     SceneObject* ground = nullptr;
 };
 
-} // namespace balltest
+}  // namespace balltest

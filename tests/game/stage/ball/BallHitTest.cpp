@@ -27,11 +27,14 @@ Expected expectedHit(platform::Random rng, float t, float v, bool stage6, float 
         bool sweet;
     };
     const std::vector<Row> table = {
-        {1.4999999f, -220.0f, false}, {1.6999999f, -200.0f, false}, {1.8999999f, -160.0f, false},
-        {1.9999999f, -120.0f, true},  {2.1999998f, -120.0f, false}, {2.3999999f, -80.0f, false},
-        {2.5f, -40.0f, false},        {2.6999998f, std::nullopt, true}, {2.8f, 40.0f, false},
-        {3.0f, 80.0f, false},         {3.1999998f, 120.0f, false},  {3.3f, 120.0f, true},
-        {3.5f, 160.0f, false},        {4.5f, 200.0f, false},        {INFINITY, 220.0f, false},
+        {1.4999999f, -220.0f, false}, {1.6999999f, -200.0f, false},
+        {1.8999999f, -160.0f, false}, {1.9999999f, -120.0f, true},
+        {2.1999998f, -120.0f, false}, {2.3999999f, -80.0f, false},
+        {2.5f, -40.0f, false},        {2.6999998f, std::nullopt, true},
+        {2.8f, 40.0f, false},         {3.0f, 80.0f, false},
+        {3.1999998f, 120.0f, false},  {3.3f, 120.0f, true},
+        {3.5f, 160.0f, false},        {4.5f, 200.0f, false},
+        {INFINITY, 220.0f, false},
     };
     Vec3 f{};
     if (stage6) {
@@ -53,7 +56,9 @@ Expected expectedHit(platform::Random rng, float t, float v, bool stage6, float 
 }
 
 // The velocity change the physics step makes of a force: force × step ÷ mass.
-Vec3 velocityOf(Vec3 force) { return force * (0.02f / balltest::kBallMass); }
+Vec3 velocityOf(Vec3 force) {
+    return force * (0.02f / balltest::kBallMass);
+}
 
 void expectHit(Stage& s, float t, float v, bool stage6) {
     const Expected want = expectedHit(s.engine.random(), t, v, stage6);
@@ -74,15 +79,14 @@ void expectHit(Stage& s, float t, float v, bool stage6) {
     EXPECT_NEAR(got.y, dv.y - 9.81f * 0.02f, 1e-3f * (1 + std::fabs(dv.y)));
 }
 
-} // namespace
+}  // namespace
 
 TEST(BallHit, SidewaysTableByTimeSinceRelease) {
     // Each row, and both sides of every boundary as the single-precision constants.
     const std::vector<float> times = {
-        0.5f,        1.4999999f,  1.5f,        1.6f,        1.6999999f, 1.7f,        1.8999999f, 1.95f,
-        1.9999999f,  2.0f,        2.1999998f,  2.2f,        2.3999999f, 2.4f,        2.5f,       2.5000002f,
-        2.6f,        2.6999998f,  2.7f,        2.8f,        2.8000002f, 3.0f,        3.0000002f, 3.1999998f,
-        3.2f,        3.3f,        3.3000002f,  3.5f,        3.5000002f, 4.5f,        4.5000005f, 6.0f};
+        0.5f,       1.4999999f, 1.5f, 1.6f, 1.6999999f, 1.7f, 1.8999999f, 1.95f, 1.9999999f, 2.0f,       2.1999998f,
+        2.2f,       2.3999999f, 2.4f, 2.5f, 2.5000002f, 2.6f, 2.6999998f, 2.7f,  2.8f,       2.8000002f, 3.0f,
+        3.0000002f, 3.1999998f, 3.2f, 3.3f, 3.3000002f, 3.5f, 3.5000002f, 4.5f,  4.5000005f, 6.0f};
     for (float v : {0.0f, 0.333f, 0.666f, 1.0f})
         for (float t : times) {
             SCOPED_TRACE(testing::Message() << "t=" << t << " v=" << v);
@@ -96,10 +100,9 @@ TEST(BallHit, HomeRunOnlyAtTheTopStepOfASweetSpot) {
         float t, v;
         bool homerun;
     };
-    const std::vector<Case> cases = {
-        {2.6f, 1.0f, true},    {2.6f, 0.666f, false}, {1.95f, 1.0f, true}, {3.25f, 1.0f, true},
-        {2.4f, 1.0f, false},   {2.0f, 1.0f, false},   {2.6f, 0.0f, false}, {3.3000002f, 1.0f, false},
-        {2.6f, 0.9000001f, true}};
+    const std::vector<Case> cases = {{2.6f, 1.0f, true},  {2.6f, 0.666f, false},     {1.95f, 1.0f, true},
+                                     {3.25f, 1.0f, true}, {2.4f, 1.0f, false},       {2.0f, 1.0f, false},
+                                     {2.6f, 0.0f, false}, {3.3000002f, 1.0f, false}, {2.6f, 0.9000001f, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "t=" << c.t << " v=" << c.v);
         Stage s;
@@ -216,11 +219,10 @@ TEST(BallCamera, FollowsTheBallFromBehindInTheCity) {
 TEST(BallHit, TimingGradesGroupTheSidewaysTable) {
     using T = game::Ball::Timing;
     const std::vector<std::pair<float, T>> rows = {
-        {0.5f, T::Early},       {1.6f, T::Early},        {1.8999999f, T::Early}, {1.95f, T::Perfect},
-        {1.9999999f, T::Perfect}, {2.0f, T::Early},      {2.3f, T::Good},        {2.45f, T::Good},
-        {2.5000002f, T::Perfect}, {2.6999998f, T::Perfect}, {2.75f, T::Good},    {2.9f, T::Good},
-        {3.1f, T::Late},        {3.25f, T::Perfect},     {3.4f, T::Late},        {4.0f, T::Late},
-        {6.0f, T::Late}};
+        {0.5f, T::Early}, {1.6f, T::Early}, {1.8999999f, T::Early}, {1.95f, T::Perfect},      {1.9999999f, T::Perfect},
+        {2.0f, T::Early}, {2.3f, T::Good},  {2.45f, T::Good},       {2.5000002f, T::Perfect}, {2.6999998f, T::Perfect},
+        {2.75f, T::Good}, {2.9f, T::Good},  {3.1f, T::Late},        {3.25f, T::Perfect},      {3.4f, T::Late},
+        {4.0f, T::Late},  {6.0f, T::Late}};
     for (const auto& [t, grade] : rows) {
         SCOPED_TRACE(testing::Message() << "t=" << t);
         EXPECT_EQ(game::Ball::timingAt(t), grade);

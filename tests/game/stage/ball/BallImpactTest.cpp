@@ -189,8 +189,9 @@ TEST(BallImpact, ABallHangingInItsShowIsNotStoppedAgain) {
         const char* second;
         float handBack;  // seconds after the first meeting
     };
-    for (const Case& c : {Case{"MainScene6", "spaceship_1", "spaceship_7", 2}, Case{"MainScene6", "starship_1", "spaceship_2", 4},
-                          Case{"MainScene6", "spaceship_1", "Lucrehulk", 2}, Case{"MainScene2", "oil tanker", "tanker_2", 2}}) {
+    for (const Case& c :
+         {Case{"MainScene6", "spaceship_1", "spaceship_7", 2}, Case{"MainScene6", "starship_1", "spaceship_2", 4},
+          Case{"MainScene6", "spaceship_1", "Lucrehulk", 2}, Case{"MainScene2", "oil tanker", "tanker_2", 2}}) {
         SCOPED_TRACE(testing::Message() << c.scene << ": " << c.first << ", then " << c.second);
         Stage s(c.scene);
         s.hitAt(2.6f, 0.666f);
@@ -367,9 +368,9 @@ TEST(Landing, RobotStageCrushesTwiceAsFar) {
 // The home run's fireworks go off at the landing except in the stages whose own show takes
 // their place (the fighter's stage, the mothership, the extra stage).
 TEST(Landing, HomeRunFireworksByStage) {
-    for (auto [scene, fireworks] : {std::pair{"MainScene3", true}, std::pair{"MainScene5", false},
-                                    std::pair{"MainSceneLast", false}, std::pair{"MainSceneExtra", false},
-                                    std::pair{"FittingScene", true}}) {
+    for (auto [scene, fireworks] :
+         {std::pair{"MainScene3", true}, std::pair{"MainScene5", false}, std::pair{"MainSceneLast", false},
+          std::pair{"MainSceneExtra", false}, std::pair{"FittingScene", true}}) {
         SCOPED_TRACE(scene);
         Stage s(scene);
         s.hitAt(2.6f, 1.0f);

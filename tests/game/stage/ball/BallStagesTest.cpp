@@ -14,8 +14,10 @@ using platform::SceneObject;
 using platform::Vec3;
 
 namespace {
-bool has(const std::vector<std::string>& v, const std::string& s) { return std::find(v.begin(), v.end(), s) != v.end(); }
-} // namespace
+bool has(const std::vector<std::string>& v, const std::string& s) {
+    return std::find(v.begin(), v.end(), s) != v.end();
+}
+}  // namespace
 
 TEST(BallSound, PlaysOnlyWhileSoundEffectsAreOn) {
     for (int se : {1, 0}) {
@@ -167,9 +169,8 @@ TEST(BallCamera, PlaceAndLookByStage) {
         bool looks;
     };
     const std::vector<Case> cases = {
-        {"MainScene3", {0, 20, -30}, true}, {"MainScene5", {0, 20, -30}, true},
-        {"MainScene6", {0, 20, -30}, true}, {"MainSceneExtra", {30, 10, 0}, false},
-        {"FittingScene", {30, 10, 0}, true},
+        {"MainScene3", {0, 20, -30}, true},     {"MainScene5", {0, 20, -30}, true},  {"MainScene6", {0, 20, -30}, true},
+        {"MainSceneExtra", {30, 10, 0}, false}, {"FittingScene", {30, 10, 0}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scene);

@@ -43,7 +43,7 @@ struct City {
     game::GameManager* manager = nullptr;
 };
 
-} // namespace
+}  // namespace
 
 TEST(CityScenario, StreetsOfTargetsAndSceneryThatIsNot) {
     City c;
@@ -115,7 +115,7 @@ int activeBlocks(const game::Ball& ball) {
     return n;
 }
 
-} // namespace
+}  // namespace
 
 TEST(CityScenario, CrushedTowerFallsAsLinesThroughItsWholeBoxAndHouseAsAHeap) {
     // A tower's collider sits on a child of the drawn block, scaled back to world units: its
@@ -169,7 +169,8 @@ TEST(CityScenario, WholeAutoplayedPlaysCrushDozensAndLandAmongTargets) {
         int homeRuns;
         int minCrushes;
     };
-    for (const Case& k : {Case{"sweet", 5, 15}, Case{"late", 0, 15}, Case{"early2", 0, 10}, Case{"late-sweet", 5, 15}}) {
+    for (const Case& k :
+         {Case{"sweet", 5, 15}, Case{"late", 0, 15}, Case{"early2", 0, 10}, Case{"late-sweet", 5, 15}}) {
         SCOPED_TRACE(k.window);
         City c;
         game::AutoPlayer::attach(c.engine, {.window = k.window, .power = 1.0f});
@@ -218,7 +219,7 @@ int targetsWithin(platform::Engine& e, platform::Vec3 at, float reach) {
     return n;
 }
 
-} // namespace
+}  // namespace
 
 // The landing's area crush reaches what the ball computes, 20 times its collider's radius
 // field: 10 units, not the 3 that 20 world radii would be. The city is laid out for it:
@@ -227,7 +228,8 @@ int targetsWithin(platform::Engine& e, platform::Vec3 at, float reach) {
 TEST(CityScenario, ALandingCrushesWhatLiesWithinTenUnitsAndTheCityIsLaidOutForIt) {
     City c;
     const game::StageTable::Row& stage = game::StageTable::row(1);
-    const float reach = c.ball->sceneObject().getComponent<platform::SphereCollider>()->radius() * stage.areaCrushFactor;
+    const float reach =
+        c.ball->sceneObject().getComponent<platform::SphereCollider>()->radius() * stage.areaCrushFactor;
     EXPECT_FLOAT_EQ(reach, game::tuning::crushReach(stage));
     EXPECT_FLOAT_EQ(reach, 10.0f);
 

@@ -8,10 +8,10 @@
 #include "game/stage/Hemanoid.h"
 #include "game/stage/PowerSlider.h"
 #include "game/stage/SoundSwing.h"
-#include "platform/input/ScriptedInput.h"
 #include "game/stage/SwingButton.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/input/ScriptedInput.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Collision.h"
 #include "platform/render/Camera.h"
@@ -56,9 +56,10 @@ TEST_F(Batter, PowerSliderSnapsToItsFourSteps) {
     struct Case {
         float in, out;
     };
-    const Case cases[] = {{0.0f, 0.0f},    {0.1f, 0.0f},      {0.165f, 0.0f},    {0.166f, 0.166f}, {0.168f, 0.168f},
-                          {0.17f, 0.333f}, {0.333f, 0.333f},  {0.49800003f, 0.333f}, {0.5f, 0.5f},  {0.502f, 0.666f},
-                          {0.6f, 0.666f},  {0.83100003f, 0.666f}, {0.833f, 0.833f}, {0.9f, 1.0f},   {1.0f, 1.0f}};
+    const Case cases[] = {{0.0f, 0.0f},     {0.1f, 0.0f},     {0.165f, 0.0f},   {0.166f, 0.166f},
+                          {0.168f, 0.168f}, {0.17f, 0.333f},  {0.333f, 0.333f}, {0.49800003f, 0.333f},
+                          {0.5f, 0.5f},     {0.502f, 0.666f}, {0.6f, 0.666f},   {0.83100003f, 0.666f},
+                          {0.833f, 0.833f}, {0.9f, 1.0f},     {1.0f, 1.0f}};
     platform::Engine e;
     auto* o = e.createObject("Slider");
     auto* slider = o->addComponent<platform::Slider>();

@@ -58,7 +58,8 @@ inline void buildDriverStage(platform::Engine& e, DriverOptions options = {}) {
     gm->addComponent<game::GameManager>();
 
     auto* canvas = e.createObject("Canvas");
-    for (const char* name : {"TimeTMP", "FinishTMP", "LimitBallNumTMP"}) e.createObject(name, canvas)->addComponent<platform::Label>();
+    for (const char* name : {"TimeTMP", "FinishTMP", "LimitBallNumTMP"})
+        e.createObject(name, canvas)->addComponent<platform::Label>();
     canvas->child("FinishTMP")->getComponent<platform::Label>()->setEnabled(false);
     for (const char* name : {"SwingButton", "GoButton", "Image", "RawImage", "RetireButton", "RetirePanel"})
         e.createObject(name, canvas);
@@ -66,7 +67,8 @@ inline void buildDriverStage(platform::Engine& e, DriverOptions options = {}) {
 
     auto* h = e.createObject("Humanoid");
     auto* o = h;
-    for (const char* b : {"Root", "J_Bip_C_Hips", "J_Bip_C_Spine", "J_Bip_C_Chest", "J_Bip_C_UpperChest", "J_Bip_C_Neck", "J_Bip_C_Head"})
+    for (const char* b : {"Root", "J_Bip_C_Hips", "J_Bip_C_Spine", "J_Bip_C_Chest", "J_Bip_C_UpperChest",
+                          "J_Bip_C_Neck", "J_Bip_C_Head"})
         o = e.createObject(b, o);
     for (const char* hat : kHats) e.createObject(hat, o)->setActive(false);
     for (const char* u : kUniforms) e.createObject(u, h)->setActive(false);
@@ -94,8 +96,8 @@ inline void buildDriverStage(platform::Engine& e, DriverOptions options = {}) {
 // A driver stage registered under `sceneName` (so the scene-name rules apply), loaded and
 // started; with `settings` false the engine has no settings store.
 struct DriverStage : StageEngine {
-    explicit DriverStage(const std::string& sceneName = "DriverStage", DriverOptions options = {}, bool withSettings = true,
-                         std::function<void(platform::SettingsStore&)> prepare = {})
+    explicit DriverStage(const std::string& sceneName = "DriverStage", DriverOptions options = {},
+                         bool withSettings = true, std::function<void(platform::SettingsStore&)> prepare = {})
         : StageEngine(withSettings) {
         if (settings && prepare) prepare(*settings);
         engine.registerScene(sceneName, [options](platform::Engine& e) { buildDriverStage(e, options); });

@@ -19,13 +19,13 @@ TEST_F(Driver, PointFormulaWrapsAndSurvivesNoTargets) {
         int32_t h, r, c, t, w, expected;
     };
     const Case cases[] = {
-        {120, 2, 0, 50, 100, 120 * 10 + 2000},                    // nothing crushed: H*10 + R*1000
-        {100, 1, 30, 10, 100, (1000 + 1000 + 3000) * (3 + 1)},    // crush rate 3 multiplies
-        {100, 1, 9, 10, 500, (1000 + 1000 + 4500) * 1},           // 9/10 truncates to 0
-        {100, 1, 5, 0, 100, 1000 + 1000 + 500},                   // T = 0: the factor is 1
+        {120, 2, 0, 50, 100, 120 * 10 + 2000},                  // nothing crushed: H*10 + R*1000
+        {100, 1, 30, 10, 100, (1000 + 1000 + 3000) * (3 + 1)},  // crush rate 3 multiplies
+        {100, 1, 9, 10, 500, (1000 + 1000 + 4500) * 1},         // 9/10 truncates to 0
+        {100, 1, 5, 0, 100, 1000 + 1000 + 500},                 // T = 0: the factor is 1
         {INT_MAX, 0, 0, 1, 100, static_cast<int32_t>(static_cast<uint32_t>(INT_MAX) * 10u)},  // wraps
         {0, 0, 10, -1, 100, static_cast<int32_t>(1000u * static_cast<uint32_t>(-10 + 1))},
-        {0, 0, INT_MIN, -1, 1, INT_MIN},                          // INT_MIN / -1 wraps, no trap
+        {0, 0, INT_MIN, -1, 1, INT_MIN},  // INT_MIN / -1 wraps, no trap
     };
     for (const Case& c : cases)
         EXPECT_EQ(game::GameManager::Point(c.h, c.r, c.c, c.t, c.w), c.expected)
@@ -66,7 +66,8 @@ TEST_F(Driver, FirstPlayDecidesTheRetireButton) {
         s.runUntil([] { return false; }, 5);
         EXPECT_FALSE(s.active("Canvas/GoButton")) << c.what << ": hidden during the intro";
         s.endIntro();
-        for (const char* shown : {"Canvas/SwingButton", "Canvas/GoButton", "Canvas/Slider", "Canvas/Image", "Canvas/RawImage"})
+        for (const char* shown :
+             {"Canvas/SwingButton", "Canvas/GoButton", "Canvas/Slider", "Canvas/Image", "Canvas/RawImage"})
             EXPECT_TRUE(s.active(shown)) << c.what << " " << shown;
         EXPECT_EQ(s.active("Canvas/RetireButton"), c.retireShown) << c.what;
         // The reveal happens once: hiding a control afterwards is not undone.
@@ -94,7 +95,8 @@ TEST_F(Driver, CostumeShowsTheStoredHatAndUniform) {
         ASSERT_TRUE(s.gm().myHead);
         EXPECT_EQ(s.gm().myHead->name(), "J_Bip_C_Head");
         for (int i = 0; i < 5; ++i) {
-            EXPECT_EQ(s.gm().myHead->child(kHats[i])->activeSelf(), c.hatShown == i + 1) << "hat " << c.hat << " " << kHats[i];
+            EXPECT_EQ(s.gm().myHead->child(kHats[i])->activeSelf(), c.hatShown == i + 1)
+                << "hat " << c.hat << " " << kHats[i];
             EXPECT_EQ(s.find("Humanoid")->child(kUniforms[i])->activeSelf(), c.clothShown == i + 1)
                 << "cloth " << c.cloth << " " << kUniforms[i];
         }
@@ -140,7 +142,8 @@ TEST_F(Driver, RemainingTimeIsRoundedToWholeSeconds) {
     };
     // The frame adds 1/60 s before the label is written.
     const float dt = 1.0f / 60.0f;
-    for (const Case& c : {Case{10.4f - dt, "170"}, Case{10.6f - dt, "169"}, Case{179.4f - dt, "1"}, Case{179.55f - dt, "0"}}) {
+    for (const Case& c :
+         {Case{10.4f - dt, "170"}, Case{10.6f - dt, "169"}, Case{179.4f - dt, "1"}, Case{179.55f - dt, "0"}}) {
         s.gm().playTime = c.playTime;
         s.engine.frame();
         EXPECT_EQ(s.label("TimeTMP").text(), c.shown) << c.playTime;
@@ -156,9 +159,9 @@ TEST_F(Driver, EndWeightsByStageAndCause) {
         int weight;
     };
     const Case cases[] = {
-        {"time-out stage 1", 1, true, false, 100},  {"time-out stage 5", 5, true, false, 500},
-        {"time-out stage 6", 6, true, false, 500},  {"time-out stage 7", 7, true, false, 100},
-        {"ball-out stage 5", 5, false, true, 100},  {"both at once, stage 6", 6, true, true, 100},
+        {"time-out stage 1", 1, true, false, 100}, {"time-out stage 5", 5, true, false, 500},
+        {"time-out stage 6", 6, true, false, 500}, {"time-out stage 7", 7, true, false, 100},
+        {"ball-out stage 5", 5, false, true, 100}, {"both at once, stage 6", 6, true, true, 100},
     };
     for (const Case& c : cases) {
         platform::StaticFields::resetAll();
@@ -192,7 +195,8 @@ TEST_F(Driver, EndOfPlayLoadsTheNextSceneThreeSecondsLater) {
         platform::StaticFields::resetAll();
         stage_test::StageEngine s;
         for (const char* name : {"ResultScene", "MainSceneLast3"})
-            if (!s.engine.hasScene(name)) s.engine.registerScene(name, [](platform::Engine& e) { e.createObject("Marker"); });
+            if (!s.engine.hasScene(name))
+                s.engine.registerScene(name, [](platform::Engine& e) { e.createObject("Marker"); });
         s.engine.registerScene(c.scene, [](platform::Engine& e) { stage_test::buildDriverStage(e); });
         s.load(c.scene);
         s.driver()->ballNum = 0;

@@ -4,11 +4,11 @@
 #include "game/stage/AutoPlayer.h"
 #include "game/stage/Ball.h"
 #include "game/stage/ButtonGo.h"
+#include "game/stage/StageTuning.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
-#include "game/stage/StageTuning.h"
 
 namespace {
 
@@ -36,11 +36,11 @@ TEST_F(MainSceneTest, IntroHandsOverTheControls) {
     ASSERT_TRUE(waitForControls(s));
     EXPECT_GT(s.driver()->playTime, 2.0f);
     EXPECT_LT(s.driver()->playTime, 3.0f);
-    for (const char* c : {"Canvas/SwingButton", "Canvas/Slider", "Canvas/Image", "Canvas/RawImage"}) EXPECT_TRUE(s.active(c)) << c;
+    for (const char* c : {"Canvas/SwingButton", "Canvas/Slider", "Canvas/Image", "Canvas/RawImage"})
+        EXPECT_TRUE(s.active(c)) << c;
     EXPECT_FALSE(s.active("Canvas/RetireButton")) << "first play";
-    EXPECT_TRUE(s.animatorOf("Humanoid")->isInState("Idle") || s.runUntil([&] {
-        return s.animatorOf("Humanoid")->isInState("Idle");
-    }, 5));
+    EXPECT_TRUE(s.animatorOf("Humanoid")->isInState("Idle") ||
+                s.runUntil([&] { return s.animatorOf("Humanoid")->isInState("Idle"); }, 5));
     // The worn costume of a new player: no hat, the first uniform.
     EXPECT_TRUE(s.find("Humanoid")->child("uniform")->activeSelf());
     EXPECT_NE(s.driver()->myHead, nullptr);
