@@ -29,8 +29,8 @@ if ! command -v npm >/dev/null; then
   fi
   echo "setup: installing npm"
   # env carries the variable through sudo, which would drop it from the environment.
-  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends npm
+  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 update -qq
+  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends npm
 fi
 echo "setup: installing playwright-core $pinned into $root/node_modules${have:+ (replacing $have)}"
 cd "$root"
