@@ -19,8 +19,8 @@
 #include "platform/render/Window.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/setup/EngineSetup.h"
-#include "scenes/HouseAds.h"
-#include "scenes/SceneRegistry.h"
+#include "scenes/kit/SceneRegistry.h"
+#include "scenes/menus/HouseAds.h"
 
 namespace app {
 

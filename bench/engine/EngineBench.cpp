@@ -21,8 +21,8 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/setup/EngineSetup.h"
-#include "scenes/City.h"
-#include "scenes/SceneRegistry.h"
+#include "scenes/kit/SceneRegistry.h"
+#include "scenes/stages/city/City.h"
 
 namespace {
 

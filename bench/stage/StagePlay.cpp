@@ -25,7 +25,7 @@
 #include "platform/setup/EngineSetup.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
-#include "scenes/SceneRegistry.h"
+#include "scenes/kit/SceneRegistry.h"
 
 namespace {
 

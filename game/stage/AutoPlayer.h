@@ -2,7 +2,7 @@
 // The autoplay bot: plays a batting stage as a decent player would. It waits for the
 // controls, sets the power slider, presses Go, watches the pitch and swings so that the bat
 // meets the ball in a chosen timing window, and does it again until the play is over. It
-// reads only what every batting stage has (scenes/StageBuilder.h): the controls under
+// reads only what every batting stage has (scenes/stages/StageBuilder.h): the controls under
 // "Canvas", the driver on "GameManager" (the stage driver, or the extra stage's), the
 // heroine's "Bat" and the balls of the pitcher and of the robot, so it plays any stage the
 // builder makes.

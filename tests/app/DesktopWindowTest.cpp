@@ -37,7 +37,7 @@
 #include "platform/setup/EngineSetup.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
-#include "scenes/SceneRegistry.h"
+#include "scenes/kit/SceneRegistry.h"
 #include "tests/app/WindowFixture.h"
 #include "tests/support/XvfbServer.h"
 

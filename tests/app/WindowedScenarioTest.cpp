@@ -35,7 +35,7 @@
 #include "platform/setup/EngineSetup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
-#include "scenes/SceneRegistry.h"
+#include "scenes/kit/SceneRegistry.h"
 #include "tests/app/WindowFixture.h"
 #include "tests/support/XvfbServer.h"
 

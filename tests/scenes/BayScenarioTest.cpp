@@ -31,8 +31,8 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/setup/EngineSetup.h"
 #include "platform/ui/Slider.h"
-#include "scenes/SceneRegistry.h"
-#include "scenes/StageLayers.h"
+#include "scenes/kit/SceneRegistry.h"
+#include "scenes/stages/StageLayers.h"
 #include "tests/support/StageScene.h"
 
 using platform::SceneObject;

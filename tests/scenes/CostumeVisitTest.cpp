@@ -18,7 +18,7 @@
 #include "platform/input/Script.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/setup/EngineSetup.h"
-#include "scenes/SceneRegistry.h"
+#include "scenes/kit/SceneRegistry.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/setup/EngineSetup.h"
 #include "platform/ui/Slider.h"
-#include "scenes/SceneRegistry.h"
-#include "scenes/StageLayers.h"
+#include "scenes/kit/SceneRegistry.h"
+#include "scenes/stages/StageLayers.h"
 #include "tests/support/StageScene.h"
 
 using platform::SceneObject;

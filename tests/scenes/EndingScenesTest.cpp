@@ -16,7 +16,7 @@
 #include "platform/input/InputEvent.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
-#include "scenes/SceneRegistry.h"
+#include "scenes/kit/SceneRegistry.h"
 #include "tests/game/settings/SettingsFixture.h"
 
 namespace {

@@ -26,8 +26,8 @@
 #include "platform/setup/EngineSetup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
-#include "scenes/CompositeLook.h"
-#include "scenes/SceneRegistry.h"
+#include "scenes/kit/CompositeLook.h"
+#include "scenes/kit/SceneRegistry.h"
 #include "tests/support/StageScene.h"
 
 using platform::SceneObject;

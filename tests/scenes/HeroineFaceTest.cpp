@@ -11,8 +11,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/StaticFields.h"
 #include "platform/setup/EngineSetup.h"
-#include "scenes/SceneRegistry.h"
-#include "scenes/SoundBank.h"
+#include "scenes/kit/SceneRegistry.h"
+#include "scenes/sounds/SoundBank.h"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/setup/EngineSetup.h"
 #include "platform/ui/Slider.h"
-#include "scenes/SceneRegistry.h"
+#include "scenes/kit/SceneRegistry.h"
 #include "tests/support/StageScene.h"
 
 using platform::SceneObject;

@@ -28,7 +28,7 @@
 #include "platform/settings/SettingsStore.h"
 #include "platform/setup/EngineSetup.h"
 #include "platform/ui/Label.h"
-#include "scenes/SceneRegistry.h"
+#include "scenes/kit/SceneRegistry.h"
 
 namespace fs = std::filesystem;
 

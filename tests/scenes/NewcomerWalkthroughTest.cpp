@@ -15,7 +15,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/input/Script.h"
 #include "platform/setup/EngineSetup.h"
-#include "scenes/SceneRegistry.h"
+#include "scenes/kit/SceneRegistry.h"
 
 namespace {
 

@@ -24,8 +24,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
-#include "scenes/SceneRegistry.h"
-#include "scenes/StageBuilder.h"
+#include "scenes/kit/SceneRegistry.h"
+#include "scenes/stages/StageBuilder.h"
 
 namespace {
 

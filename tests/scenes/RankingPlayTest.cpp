@@ -20,7 +20,7 @@
 #include "platform/settings/SettingsStore.h"
 #include "platform/setup/EngineSetup.h"
 #include "platform/ui/Label.h"
-#include "scenes/SceneRegistry.h"
+#include "scenes/kit/SceneRegistry.h"
 #include "tests/server/TestHttp.h"
 #include "tests/support/BackendServers.h"
 

@@ -18,8 +18,8 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
 #include "platform/setup/EngineSetup.h"
-#include "scenes/SceneRegistry.h"
-#include "scenes/SoundBank.h"
+#include "scenes/kit/SceneRegistry.h"
+#include "scenes/sounds/SoundBank.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "scenes/SoundBank.h"
+#include "scenes/sounds/SoundBank.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "platform/settings/SettingsStore.h"
 #include "platform/setup/EngineSetup.h"
 #include "platform/ui/Image.h"
-#include "scenes/SceneRegistry.h"
+#include "scenes/kit/SceneRegistry.h"
 
 namespace {
 

@@ -26,10 +26,10 @@
 #include "platform/setup/EngineSetup.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Slider.h"
-#include "scenes/SceneKit.h"
-#include "scenes/SceneRegistry.h"
-#include "scenes/SoundBank.h"
-#include "scenes/StageBuilder.h"
+#include "scenes/kit/SceneKit.h"
+#include "scenes/kit/SceneRegistry.h"
+#include "scenes/sounds/SoundBank.h"
+#include "scenes/stages/StageBuilder.h"
 
 namespace {
 

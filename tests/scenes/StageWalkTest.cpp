@@ -36,8 +36,8 @@
 #include "platform/input/Script.h"
 #include "platform/setup/EngineSetup.h"
 #include "platform/ui/Button.h"
-#include "scenes/HouseAds.h"
-#include "scenes/SceneRegistry.h"
+#include "scenes/kit/SceneRegistry.h"
+#include "scenes/menus/HouseAds.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "platform/input/Script.h"
 #include "platform/setup/EngineSetup.h"
 #include "platform/ui/Label.h"
-#include "scenes/SceneRegistry.h"
+#include "scenes/kit/SceneRegistry.h"
 
 namespace {
 

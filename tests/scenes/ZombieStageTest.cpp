@@ -31,8 +31,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Slider.h"
-#include "scenes/Robot.h"
-#include "scenes/SceneRegistry.h"
+#include "scenes/characters/Robot.h"
+#include "scenes/kit/SceneRegistry.h"
 
 namespace {
 

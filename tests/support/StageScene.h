@@ -13,7 +13,7 @@
 #include "game/stage/GameManager.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/ui/Slider.h"
-#include "scenes/SceneRegistry.h"
+#include "scenes/kit/SceneRegistry.h"
 #include "tests/support/GameFixture.h"
 
 namespace bbtest {

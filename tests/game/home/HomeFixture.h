@@ -7,7 +7,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SilentOutput.h"
 #include "platform/ui/InputField.h"
-#include "scenes/SceneRegistry.h"
+#include "scenes/kit/SceneRegistry.h"
 #include "tests/support/GameFixture.h"
 
 namespace hometest {

@@ -10,7 +10,7 @@
 #include "game/progress/StageSelectManager.h"
 #include "game/stage/GameManager.h"
 #include "game/state/RankingSubmitter.h"
-#include "scenes/SceneRegistry.h"
+#include "scenes/kit/SceneRegistry.h"
 #include "tests/support/GameFixture.h"
 
 namespace progresstest {

@@ -8,9 +8,9 @@
 #include "platform/engine/Engine.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Label.h"
-#include "scenes/MenuKit.h"
-#include "scenes/SceneKit.h"
-#include "scenes/SceneRegistry.h"
+#include "scenes/kit/SceneKit.h"
+#include "scenes/kit/SceneRegistry.h"
+#include "scenes/menus/MenuKit.h"
 
 namespace {
 

@@ -33,9 +33,9 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
-#include "scenes/SceneRegistry.h"
-#include "scenes/SoundBank.h"
-#include "scenes/StageLayers.h"
+#include "scenes/kit/SceneRegistry.h"
+#include "scenes/sounds/SoundBank.h"
+#include "scenes/stages/StageLayers.h"
 
 namespace reduced {
 

@@ -10,7 +10,7 @@
 #include "game/state/StoredSettings.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SilentOutput.h"
-#include "scenes/SceneRegistry.h"
+#include "scenes/kit/SceneRegistry.h"
 #include "tests/support/GameFixture.h"
 
 namespace special_test {

@@ -17,8 +17,8 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/setup/EngineSetup.h"
-#include "scenes/SceneRegistry.h"
-#include "scenes/StageLayers.h"
+#include "scenes/kit/SceneRegistry.h"
+#include "scenes/stages/StageLayers.h"
 
 using platform::Engine;
 using platform::ObjectRef;

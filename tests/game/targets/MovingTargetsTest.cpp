@@ -23,7 +23,7 @@
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/setup/EngineSetup.h"
-#include "scenes/SceneRegistry.h"
+#include "scenes/kit/SceneRegistry.h"
 
 using platform::ObjectRef;
 using platform::Quat;

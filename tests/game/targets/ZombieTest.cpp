@@ -16,7 +16,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/settings/SettingsStore.h"
-#include "scenes/SoundBank.h"
+#include "scenes/sounds/SoundBank.h"
 #include "tests/game/stage/core/StageFixture.h"
 
 namespace {

@@ -31,9 +31,9 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
-#include "scenes/SceneRegistry.h"
-#include "scenes/StageBall.h"
-#include "scenes/StageLayers.h"
+#include "scenes/kit/SceneRegistry.h"
+#include "scenes/stages/StageBall.h"
+#include "scenes/stages/StageLayers.h"
 
 namespace balltest {
 

@@ -17,7 +17,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
-#include "scenes/Characters.h"
+#include "scenes/characters/Characters.h"
 
 namespace {
 

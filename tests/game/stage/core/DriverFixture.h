@@ -14,7 +14,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Slider.h"
-#include "scenes/Characters.h"
+#include "scenes/characters/Characters.h"
 
 namespace stage_test {
 

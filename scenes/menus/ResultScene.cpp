@@ -1,0 +1,104 @@
+// "ResultScene": the result of a play of stages 1 to 6. The statistics rows, the grade picture
+// and the background, the new-uniform and ranked-in badges, the ranking client, and the ways
+// on: replay, next stage, home (only home after the very first play). The advertising banner
+// takes the strip at the top, so the title stands below it.
+#include "game/online/QuickRanking.h"
+#include "game/progress/ButtonStage.h"
+#include "game/progress/ResultBackImage.h"
+#include "game/progress/ResultFrontImage.h"
+#include "game/progress/ResultGameManager.h"
+#include "game/progress/StartButton.h"
+#include "game/settings/ButtonTitle.h"
+#include "game/state/DesktopBackKey.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "scenes/kit/SceneKit.h"
+#include "scenes/kit/SceneRegistry.h"
+#include "scenes/menus/MenuKit.h"
+
+namespace {
+
+using platform::Color;
+using platform::Engine;
+using platform::SceneObject;
+using platform::Vec2;
+
+constexpr Color kValue{1, 1, 1, 1};
+
+using scenes::kit::control;
+using scenes::kit::label;
+using scenes::kit::wireClick;
+
+SceneObject* button(Engine& e, SceneObject* parent, const char* name, Vec2 center, const char* caption) {
+    return scenes::kit::button(e, parent, name, center, {620, 150}, caption);
+}
+
+void buildResultScene(Engine& e) {
+    using platform::TextAlignment;
+    SceneObject* canvas = scenes::kit::canvas(e);
+
+    // Drawn first, under everything else.
+    SceneObject* back = scenes::kit::fill(e, canvas, "BackImage");
+    back->addComponent<platform::Image>("ResultBack1")->setRaycastTarget(false);
+    auto* backImage = back->addComponent<game::ResultBackImage>();
+    backImage->image = "ResultBack1";
+    backImage->image2 = "ResultBack2";
+    backImage->image3 = "ResultBack3";
+    backImage->image4 = "ResultBack4";
+    backImage->image5 = "ResultBack5";
+    backImage->image6 = "ResultBack6";
+    backImage->image7 = "ResultBack7";
+    backImage->image8 = "ResultBack8";
+
+    label(e, canvas, "ResultTitle", {540, 1665}, {900, 140}, "RESULT", 110, scenes::kit::kGold, TextAlignment::Center);
+
+    SceneObject* grade = control(e, canvas, "FrontImage", {540, 1445}, {396, 270});
+    grade->addComponent<platform::Image>("ResultGradeLow")->setRaycastTarget(false);
+    auto* front = grade->addComponent<game::ResultFrontImage>();
+    front->image = "ResultGradeLow";
+    front->image2 = "ResultGradeMiddle";
+    front->image3 = "ResultGradeHigh";
+
+    control(e, canvas, "NewImage", {900, 1480}, {220, 120})->addComponent<platform::Image>("NewBadge");
+    control(e, canvas, "RankinImage", {180, 1480}, {240, 120})->addComponent<platform::Image>("RankinBadge");
+
+    // One row per statistic: caption on the left, value on the right.
+    struct Row {
+        const char* caption;
+        const char* captionName;
+        const char* value;
+        float y;
+    };
+    const Row rows[] = {
+        {"DISTANCE", "DistanceText", "DistanceTMP", 1260}, {"HOME RUN", "HomerunText", "HomerunTMP", 1140},
+        {"CRUSH", "CrushText", "CrushTMP", 1020},          {"CRUSH RATE", "CrushRateText", "CrushPerNumTMP", 900},
+        {"POINTS", "PointsText", "NumTMP", 740},           {"HIGH SCORE", "HighScoreText", "HighScoreTMP", 620}};
+    for (const Row& r : rows) {
+        label(e, canvas, r.captionName, {300, r.y}, {480, 110}, r.caption, 64, scenes::kit::kGold, TextAlignment::Left);
+        label(e, canvas, r.value, {760, r.y}, {360, 110}, "", 76, kValue, TextAlignment::Right);
+    }
+    label(e, canvas, "PerTMP", {985, 900}, {90, 110}, "%", 76, kValue, TextAlignment::Left);
+
+    wireClick<game::StartButton>(button(e, canvas, "StartButton", {540, 440}, "RETRY"));
+    wireClick<game::ButtonStage>(button(e, canvas, "StageButton", {540, 280}, "NEXT STAGE"));
+    // The two home buttons: the second stands alone after the very first play.
+    wireClick<game::ButtonTitle>(button(e, canvas, "TitleButton", {540, 120}, "HOME"));
+    wireClick<game::ButtonTitle>(button(e, canvas, "TitleButton2", {540, 280}, "HOME"));
+
+    scenes::kit::music(e, "bgmResult");
+    scenes::menu::banner(e);
+    // Escape on the desktop goes home once the way home is shown.
+    e.createObject("BackKey")->addComponent<game::DesktopBackKey>()->homeButtons = {"Canvas/TitleButton",
+                                                                                    "Canvas/TitleButton2"};
+
+    // The ranking client the result hands a new best to; before the result's driver, so it has
+    // registered when the driver starts.
+    e.createObject("QuickRanking")->addComponent<game::QuickRanking>();
+    e.createObject("ResultGameManager")->addComponent<game::ResultGameManager>();
+}
+
+scenes::SceneRegistration reg("ResultScene", buildResultScene);
+
+}  // namespace
