@@ -12,9 +12,12 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "server/ApiQuery.h"
+
 namespace server {
 
 namespace fs = std::filesystem;
+using api::split;
 
 OpenFile::~OpenFile() {
     if (fd_ >= 0) ::close(fd_);
@@ -46,40 +49,6 @@ std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
     return s;
-}
-
-std::vector<std::string_view> split(std::string_view s, char sep) {
-    std::vector<std::string_view> parts;
-    while (true) {
-        const auto pos = s.find(sep);
-        parts.push_back(s.substr(0, pos));
-        if (pos == std::string_view::npos) return parts;
-        s.remove_prefix(pos + 1);
-    }
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::optional<std::string> percentDecoded(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] != '%') {
-            out += s[i];
-            continue;
-        }
-        if (i + 2 >= s.size()) return std::nullopt;
-        const int hi = hexValue(s[i + 1]), lo = hexValue(s[i + 2]);
-        if (hi < 0 || lo < 0) return std::nullopt;
-        out += static_cast<char>(hi * 16 + lo);
-        i += 2;
-    }
-    return out;
 }
 
 bool controlCharacter(unsigned char c) {
@@ -182,7 +151,7 @@ std::optional<std::string> StaticFiles::relativePath(std::string_view path) {
             if (!last) return std::nullopt;  // "//", or a path that starts with '/'
             return out + "index.html";       // the folder itself
         }
-        const auto name = percentDecoded(segment);
+        const auto name = api::decode(segment, false);
         if (!name || (*name)[0] == '.') return std::nullopt;
         for (char c : *name)
             if (controlCharacter(static_cast<unsigned char>(c)) || c == '/' || c == '\\') return std::nullopt;
