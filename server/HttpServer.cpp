@@ -280,8 +280,9 @@ private:
     std::optional<http::request_parser<http::string_body>> parser_;
     http::response<http::string_body> res_;
     std::optional<http::response<StaticBody>> fileRes_;
-    std::optional<http::response_serializer<StaticBody>> fileWriter_;  // refers to fileRes_
-    ConnectionGate::Ticket ticket_;                                    // given back when the connection is gone
+    // Writes fileRes_, which it refers to.
+    std::optional<http::response_serializer<StaticBody>> fileWriter_;
+    ConnectionGate::Ticket ticket_;  // given back when the connection is gone
     HttpServer::Worker& worker_;
     const HttpLimits& limits_;
     ApiHandler& handler_;
