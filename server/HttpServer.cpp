@@ -98,6 +98,28 @@ struct StaticBody {
     };
 };
 
+// RFC 9112 6.3: a request whose body length cannot be told for sure is refused and its connection
+// closed, or the body would be read as the next request. That is any Transfer-Encoding but
+// chunked alone (gzip, identity, "chunked, gzip", a repeated header), and a Transfer-Encoding
+// together with a Content-Length. Nothing when the request is sound; else why not.
+std::optional<std::string> undelimitedBody(const http::request_parser<http::string_body>::value_type& req) {
+    auto [it, end] = req.equal_range(http::field::transfer_encoding);
+    if (it == end) return std::nullopt;
+    int codings = 0;
+    bool chunkedOnly = true;
+    for (; it != end; ++it) {
+        for (auto part : http::token_list(it->value())) {
+            ++codings;
+            if (!beast::iequals(part, "chunked")) chunkedOnly = false;
+        }
+    }
+    if (!chunkedOnly || codings != 1)
+        return "The request has a Transfer-Encoding other than chunked, so its body cannot be read.";
+    if (req.count(http::field::content_length) > 0)
+        return "The request has both a Transfer-Encoding and a Content-Length.";
+    return std::nullopt;
+}
+
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
     Connection(tcp::socket socket, asio::ip::address peer, ConnectionGate::Ticket ticket, HttpServer::Worker& worker,
@@ -135,6 +157,10 @@ private:
         stream_.expires_after(limits_.headerTimeout);
         http::async_read_header(stream_, buffer_, *parser_,
                                 [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                                    if (!ec) {
+                                        if (auto why = undelimitedBody(self->parser_->get()))
+                                            return self->fail(400, "invalid_request", *why);
+                                    }
                                     if (ec || self->parser_->is_done()) return self->onRead(ec);
                                     self->stream_.expires_after(self->limits_.bodyTimeout);
                                     http::async_read(self->stream_, self->buffer_, *self->parser_,
@@ -152,6 +178,12 @@ private:
                         "The request body is larger than " + std::to_string(limits_.maxBodyBytes) + " bytes.");
         }
         if (ec == http::error::header_limit) return fail(431, "too_large", "The request headers are too large.");
+        if (ec == http::error::bad_transfer_encoding)
+            return fail(400, "invalid_request",
+                        "The request has a Transfer-Encoding other than chunked, so its body cannot be read.");
+        if (ec == http::error::bad_content_length)
+            return fail(400, "invalid_request",
+                        "The request has a Content-Length that is not valid, or one with a Transfer-Encoding.");
         if (ec) return fail(400, "invalid_request", "The request is not valid HTTP/1.1.");
 
         auto& req = parser_->get();

@@ -207,6 +207,45 @@ int statusOf(const std::string& raw) {
     return bbtest::parseReply(raw).status;
 }
 
+// A body the server cannot delimit must not be read as the next request (RFC 9112 6.3): a
+// Transfer-Encoding other than chunked alone is answered 400 and the connection closed. Before,
+// the 400 came from the empty JSON body, the connection stayed open and the "body", a DELETE,
+// ran as a second request.
+TEST(RequestSmugglingTest, ATransferEncodingOtherThanChunkedIsRefusedAndTheConnectionClosed) {
+    bbtest::InProcessServer s(generous());
+    const std::string token = s.newInstallation();
+    const auto created =
+        httpRequest(s.port, "POST", "/api/classes/Ranking", json{{"Name", "kept(ID:aaaaaa)"}, {"Score", 5}}.dump(),
+                    {{"X-Installation-Token", token}});
+    ASSERT_EQ(created.status, 201) << created.body;
+    const std::string id = json::parse(created.body)["objectId"];
+    const std::string hidden =
+        "DELETE /api/classes/Ranking/" + id + " HTTP/1.1\r\nHost: x\r\nX-Installation-Token: " + token + "\r\n\r\n";
+    for (const std::string coding : {"gzip", "identity", "xchunked", "chunked, gzip", "gzip, chunked",
+                                     "chunked\r\nTransfer-Encoding: chunked", "chunked\r\nContent-Length: 0"}) {
+        SCOPED_TRACE(coding);
+        Client c(s.port);
+        ASSERT_TRUE(c.send("POST /api/classes/Ranking HTTP/1.1\r\nHost: x\r\nX-Installation-Token: " + token +
+                           "\r\nTransfer-Encoding: " + coding + "\r\n\r\n" + hidden));
+        const std::string answer = c.receive(3000);
+        EXPECT_EQ(statusOf(answer), 400) << answer;
+        EXPECT_NE(answer.find("Transfer-Encoding"), std::string::npos) << answer;
+        EXPECT_NE(answer.find("Connection: close"), std::string::npos) << answer;
+        EXPECT_TRUE(c.closedWithin(2000)) << "the connection stayed open for the rest of the stream";
+        EXPECT_EQ(answer.find("HTTP/1.1 ", 1), std::string::npos) << "a second answer came: " << answer;
+    }
+    EXPECT_EQ(httpRequest(s.port, "GET", "/api/classes/Ranking/" + id).status, 200) << "the hidden DELETE ran";
+    // Chunked alone is read as it should be.
+    Client chunked(s.port);
+    const std::string body = json{{"Name", "chunk(ID:bbbbbb)"}, {"Score", 6}}.dump();
+    char size[16];
+    std::snprintf(size, sizeof size, "%zx", body.size());
+    ASSERT_TRUE(chunked.send("POST /api/classes/Ranking HTTP/1.1\r\nHost: x\r\nX-Installation-Token: " + token +
+                             "\r\nTransfer-Encoding: Chunked\r\n\r\n" + size + "\r\n" + body + "\r\n0\r\n\r\n"));
+    EXPECT_EQ(statusOf(chunked.receive(3000)), 201);
+    EXPECT_EQ(statusOf(chunked.health()), 200) << "a chunked request closed the connection";
+}
+
 TEST(ConnectionLimitTest, CapsPerAddressAndInTotalAnswerAndLetOthersIn) {
     server::HttpLimits http;
     http.maxConnections = 8;
