@@ -195,6 +195,13 @@ private:
                                              sv(req[http::field::accept_encoding]),
                                              sv(req[http::field::if_none_match])));
         }
+        // One caller per request: with a token given twice, which one counts would be the
+        // server's guess.
+        for (const char* name : {"X-Installation-Token", "X-Session-Token"}) {
+            if (req.count(name) > 1)
+                return respond(ApiHandler::error(400, "invalid_request",
+                                                 std::string("The header ") + name + " is given more than once."));
+        }
         ApiRequest api;
         api.method = sv(req.method_string());
         if (req.method() == http::verb::head) api.method = "GET";

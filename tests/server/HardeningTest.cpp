@@ -507,6 +507,56 @@ TEST(AccountHardeningTest, LockedLogInsAndLogOutEverywhereOverHttp) {
     EXPECT_GE(std::stoi(locked.headers["retry-after"]), 1);
 }
 
+// What a request means must not depend on which of two copies the parser keeps: a member named
+// twice in a JSON body ("Score":1,"Score":2147483647 stored the last) and a token header given
+// twice (the first one was used) are refused.
+TEST(StrictInputTest, DuplicateMembersAndRepeatedTokenHeadersAreRefused) {
+    bbtest::InProcessServer s(generous());
+    const std::string token = s.newInstallation();
+    const std::string other = s.newInstallation();
+    auto count = [&] {
+        return json::parse(httpRequest(s.port, "GET", "/api/classes/Ranking?count=1").body)["count"].get<int>();
+    };
+    const struct {
+        const char* target;
+        std::string body;
+    } bodies[] = {
+        {"/api/classes/Ranking", R"x({"Name":"twice(ID:aaaaaa)","Score":1,"Score":2147483647})x"},
+        {"/api/classes/Ranking", R"x({"Name":"a(ID:aaaaaa)","Name":"b(ID:bbbbbb)","Score":5})x"},
+        {"/api/users", R"x({"username":"Mio","password":"mios-password","password":"other-password"})x"},
+        {"/api/login", R"x({"username":"Mio","username":"Rin","password":"mios-password"})x"},
+        {"/api/logout", R"x({"all":false,"all":true})x"},
+    };
+    for (const auto& b : bodies) {
+        SCOPED_TRACE(b.body);
+        const auto r = httpRequest(s.port, "POST", b.target, b.body, {{"X-Installation-Token", token}});
+        EXPECT_EQ(r.status, 400) << r.body;
+        EXPECT_EQ(errorCode(r), "invalid_request");
+        EXPECT_NE(r.body.find("more than once"), std::string::npos) << r.body;
+    }
+    EXPECT_EQ(count(), 0) << "a body with a member given twice was stored";
+    // The same names in separate objects are no duplicates.
+    EXPECT_EQ(
+        httpRequest(s.port, "POST", "/api/classes/TestClass", R"({"message":"hi"})", {{"X-Installation-Token", token}})
+            .status,
+        201);
+
+    const std::string record = json{{"Name", "head(ID:cccccc)"}, {"Score", 7}}.dump();
+    for (const std::string& twice : {"X-Installation-Token: " + token + "\r\nX-Installation-Token: " + other,
+                                     "X-Installation-Token: " + token + "\r\nx-installation-token: " + token,
+                                     "X-Installation-Token: " + token + "\r\nX-Session-Token: " + std::string(64, 'a') +
+                                         "\r\nX-Session-Token: " + std::string(64, 'b')}) {
+        SCOPED_TRACE(twice);
+        Client c(s.port);
+        ASSERT_TRUE(c.send("POST /api/classes/Ranking HTTP/1.1\r\nHost: x\r\n" + twice +
+                           "\r\nContent-Length: " + std::to_string(record.size()) + "\r\n\r\n" + record));
+        const std::string answer = c.receive(3000);
+        EXPECT_EQ(statusOf(answer), 400) << answer;
+        EXPECT_NE(answer.find("more than once"), std::string::npos) << answer;
+    }
+    EXPECT_EQ(count(), 0) << "a request with a token header given twice was served";
+}
+
 TEST(NameHardeningTest, InvisibleAndControlCharactersAreRefusedAndNamesStoredInNfc) {
     bbtest::InProcessServer s(generous());
     const std::string token = s.newInstallation();
