@@ -24,7 +24,9 @@ struct ApiRequest {
     std::string_view body;
     std::string installationToken;  // X-Installation-Token
     std::string sessionToken;       // X-Session-Token
-    std::string peer;               // client address, the rate limit's key without a token
+    // The client as the per-address limits count it (TrustedProxies::limitKey: its IPv4 address,
+    // or its IPv6 /64): the rate limits' key without a token.
+    std::string peer;
 };
 
 struct ApiResponse {

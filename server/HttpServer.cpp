@@ -131,7 +131,7 @@ public:
           handler_(handler),
           stopping_(stopping),
           peerAddress_(peer),
-          peer_(peer.to_string()) {
+          peer_(TrustedProxies::limitKey(peer)) {
         beast::error_code ec;
         stream_.socket().set_option(tcp::no_delay(true), ec);
     }
@@ -139,6 +139,14 @@ public:
     // Waits for the next request. The idle time runs until its first bytes; from then on its
     // headers and its body each have their own, shorter, time.
     void read() {
+        // Waiting for a request: the gate may close this connection to make room for another
+        // address's (see ConnectionGate). The close comes through this connection's own loop.
+        serving_ = false;
+        ticket_.waiting([weak = weak_from_this(), ex = stream_.get_executor()] {
+            asio::post(ex, [weak] {
+                if (auto self = weak.lock()) self->displaced();
+            });
+        });
         parser_.emplace();
         parser_->header_limit(static_cast<std::uint32_t>(limits_.maxHeaderBytes));
         parser_->body_limit(limits_.maxBodyBytes);
@@ -153,6 +161,13 @@ public:
     }
 
 private:
+    // Its place went to another address: closed now, or, when a request came in meanwhile,
+    // after its answer.
+    void displaced() {
+        leaving_ = true;
+        if (!serving_) close();
+    }
+
     void readHeader() {
         stream_.expires_after(limits_.headerTimeout);
         http::async_read_header(stream_, buffer_, *parser_,
@@ -186,6 +201,8 @@ private:
                         "The request has a Content-Length that is not valid, or one with a Transfer-Encoding.");
         if (ec) return fail(400, "invalid_request", "The request is not valid HTTP/1.1.");
 
+        serving_ = true;
+        ticket_.serving();
         auto& req = parser_->get();
         auto sv = [](beast::string_view v) { return std::string_view(v.data(), v.size()); };
         // The browser game's files: no store behind them, so neither the API's rate limits nor
@@ -214,7 +231,7 @@ private:
             std::vector<std::string_view> forwarded;
             for (auto [it, end] = req.equal_range("X-Forwarded-For"); it != end; ++it)
                 forwarded.push_back(sv(it->value()));
-            api.peer = limits_.trustedProxies.clientOf(peerAddress_, forwarded);
+            api.peer = TrustedProxies::limitKey(limits_.trustedProxies.clientOf(peerAddress_, forwarded));
         }
         const ApiHandler::Route* route = ApiHandler::find(api.method, api.target);
         if (route && (route->hashesPassword || route->writes)) {
@@ -249,7 +266,7 @@ private:
         res_.body() = std::move(out.body);
         res_.prepare_payload();
         if (head) res_.body().clear();
-        res_.keep_alive(req.keep_alive() && !stopping_.load());
+        res_.keep_alive(req.keep_alive() && !stopping_.load() && !leaving_);
         write(!res_.keep_alive());
     }
 
@@ -266,7 +283,7 @@ private:
         if (out.contentLength) res.content_length(*out.contentLength);
         res.body().text = std::move(out.body);
         res.body().file = std::move(out.file);
-        res.keep_alive(req.keep_alive() && !stopping_.load());
+        res.keep_alive(req.keep_alive() && !stopping_.load() && !leaving_);
         fileWriter_.emplace(res);
         writeFile(!res.keep_alive());
     }
@@ -322,6 +339,8 @@ private:
     // Writes fileRes_, which it refers to.
     std::optional<http::response_serializer<StaticBody>> fileWriter_;
     ConnectionGate::Ticket ticket_;  // given back when the connection is gone
+    bool serving_ = false;           // a request of it is being answered
+    bool leaving_ = false;           // its place went to another address
     HttpServer::Worker& worker_;
     const HttpLimits& limits_;
     ApiHandler& handler_;
@@ -355,7 +374,7 @@ void HttpServer::Worker::admit(tcp::socket socket) {
     const auto address = TrustedProxies::canonical(ep.address());
     const HttpLimits& limits = server.limits_;
     ConnectionGate::Refusal why;
-    auto ticket = server.gate_.admit(address.to_string(), limits.trustedProxies.contains(address), why);
+    auto ticket = server.gate_.admit(TrustedProxies::limitKey(address), limits.trustedProxies.contains(address), why);
     if (!ticket) {
         ++server.refused_;
         server.logSometimes(server.lastRefusalLog_, "server: refusing connections over the caps (" +

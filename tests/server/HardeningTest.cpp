@@ -267,14 +267,62 @@ TEST(ConnectionLimitTest, CapsPerAddressAndInTotalAnswerAndLetOthersIn) {
         ASSERT_EQ(statusOf(held.back()->health()), 200) << i;
     }
     EXPECT_EQ(s.http->openConnections(), 8u);
-    Client overTotal(s.port, "127.0.0.30");
+    // At the total a newcomer takes a place of the address holding the most (127.0.0.2, three),
+    // until none holds two more than a newcomer does; then one is refused.
+    Client first(s.port, "127.0.0.30"), second(s.port, "127.0.0.31");
+    EXPECT_EQ(statusOf(first.health()), 200);
+    EXPECT_EQ(statusOf(second.health()), 200);
+    int closed = 0;
+    for (int i = 0; i < 3; ++i) closed += held[static_cast<std::size_t>(i)]->closedWithin(500) ? 1 : 0;
+    EXPECT_EQ(closed, 2);
+    Client overTotal(s.port, "127.0.0.32");
     EXPECT_EQ(statusOf(overTotal.receive(3000)), 503);
+    EXPECT_EQ(s.http->openConnections(), 8u);
     // A closed connection gives its place back.
-    held.erase(held.begin());
+    held.pop_back();
     for (int i = 0; i < 100 && s.http->openConnections() > 7; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     Client again(s.port, "127.0.0.2");
     EXPECT_EQ(statusOf(again.health()), 200);
+}
+
+// A few addresses holding every slot of the cap once kept everyone else out (503) until they let
+// go. Now a newcomer from an address that holds fewer connections than the one holding the most
+// takes the place of that address's oldest connection waiting for a request, so a new address
+// always gets in while others hold the cap, and the heavy ones cannot grow at its expense.
+TEST(ConnectionLimitTest, ANewAddressGetsInWhileAFewAddressesHoldTheWholeCap) {
+    server::HttpLimits http;
+    http.maxConnections = 40;
+    http.maxConnectionsPerAddress = 100;
+    bbtest::InProcessServer s(generous(), http);
+    std::vector<std::unique_ptr<Client>> heavy;
+    for (int a = 0; a < 4; ++a) {
+        for (int i = 0; i < 10; ++i) {
+            heavy.push_back(std::make_unique<Client>(s.port, ("127.0.1." + std::to_string(a + 1)).c_str()));
+            ASSERT_EQ(statusOf(heavy.back()->health()), 200) << a << " " << i;
+        }
+    }
+    ASSERT_EQ(s.http->openConnections(), 40u);
+    // Newcomers get in, one after the other, each in the place of a heavy address's connection.
+    std::vector<std::unique_ptr<Client>> light;
+    for (int i = 0; i < 8; ++i) {
+        light.push_back(std::make_unique<Client>(s.port, ("127.0.2." + std::to_string(i + 1)).c_str()));
+        EXPECT_EQ(statusOf(light.back()->health()), 200) << "newcomer " << i << " was kept out";
+    }
+    EXPECT_LE(s.http->openConnections(), 40u);
+    int closed = 0;
+    for (auto& c : heavy) closed += c->closedWithin(50) ? 1 : 0;
+    EXPECT_EQ(closed, 8) << "each newcomer took exactly one place";
+    // The connections still open are served as before.
+    for (auto& c : heavy) {
+        if (!c->closedWithin(0)) {
+            EXPECT_EQ(statusOf(c->health()), 200);
+        }
+    }
+    for (auto& c : light) EXPECT_EQ(statusOf(c->health()), 200);
+    // A heavy address gains nothing: it holds more than the newcomers, so it is refused.
+    Client more(s.port, "127.0.1.1");
+    EXPECT_EQ(statusOf(more.receive(3000)), 503);
 }
 
 TEST(ConnectionLimitTest, SlowHeadersAndBodiesAreDroppedLongBeforeTheIdleTimeout) {
@@ -361,6 +409,29 @@ TEST(ConnectionLimitTest, TheDescriptorLimitIsRaisedToWhatTheSystemAllows) {
 }  // namespace
 
 namespace {
+
+// An IPv6 client picks any of the 2^64 addresses of its network at will: the per-address limits
+// count its /64 (and an IPv4 address as itself).
+TEST(TrustedProxiesTest, LimitsCountAnIpv4AddressOrAnIpv6Slash64) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"203.0.113.9", "203.0.113.9"},
+        {"::ffff:203.0.113.9", "203.0.113.9"},
+        {"2001:db8:1:2:3:4:5:6", "2001:db8:1:2::/64"},
+        {"2001:db8:1:2::ffff", "2001:db8:1:2::/64"},
+        {"2001:db8:1:3::1", "2001:db8:1:3::/64"},
+        {"::1", "::/64"},
+        {"not an address", "not an address"},
+    };
+    for (const auto& [address, key] : cases) EXPECT_EQ(server::TrustedProxies::limitKey(address), key) << address;
+    server::ConnectionGate gate(0, 2);
+    server::ConnectionGate::Refusal why;
+    auto a = gate.admit(server::TrustedProxies::limitKey("2001:db8:1:2::1"), false, why);
+    auto b = gate.admit(server::TrustedProxies::limitKey("2001:db8:1:2:ffff::9"), false, why);
+    EXPECT_TRUE(a && b);
+    EXPECT_FALSE(gate.admit(server::TrustedProxies::limitKey("2001:db8:1:2:1:2:3:4"), false, why));
+    EXPECT_EQ(why, server::ConnectionGate::Refusal::PerAddress);
+    EXPECT_TRUE(gate.admit(server::TrustedProxies::limitKey("2001:db8:1:3::1"), false, why));
+}
 
 TEST(TrustedProxiesTest, OnlyListedProxiesNameTheClient) {
     std::string why;
