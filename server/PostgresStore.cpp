@@ -61,6 +61,7 @@ ALTER TABLE records ADD COLUMN IF NOT EXISTS rank_value BIGINT;
 CREATE INDEX IF NOT EXISTS records_by_rank ON records(class, rank_value DESC NULLS LAST, seq);
 CREATE INDEX IF NOT EXISTS sessions_by_user ON sessions(user_id);
 CREATE INDEX IF NOT EXISTS sessions_by_expiry ON sessions(expires_ms);
+CREATE INDEX IF NOT EXISTS installations_by_age ON installations(created_ms);
 )";
 
 const char* kUserColumns = "id, name, password_hash, COALESCE(name_key, ''), failed_logins, locked_until_ms";
@@ -354,6 +355,15 @@ int PostgresStore::removeSessionsOf(const std::string& userId) {
 void PostgresStore::removeExpiredSessions(std::int64_t now) {
     Lease c(*this);
     run(*c, "DELETE FROM sessions WHERE expires_ms <= $1", {std::to_string(now)});
+}
+
+int PostgresStore::removeUnusedInstallations(std::int64_t createdBeforeMs) {
+    Lease c(*this);
+    PgResult r(*c,
+               "DELETE FROM installations WHERE created_ms < $1::bigint"
+               " AND id NOT IN (SELECT owner_installation FROM records)",
+               {std::to_string(createdBeforeMs)});
+    return r.affected();
 }
 
 namespace {

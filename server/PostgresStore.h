@@ -37,6 +37,7 @@ public:
     bool removeSession(const std::string& tokenHash) override;
     int removeSessionsOf(const std::string& userId) override;
     void removeExpiredSessions(std::int64_t nowMs) override;
+    int removeUnusedInstallations(std::int64_t createdBeforeMs) override;
     pb::Created createRecord(const pb::Record& record, const pb::Owner& owner,
                              const std::optional<pb::KeepBest>& keep) override;
     pb::Change updateRecord(const pb::Record& record, const pb::Owner& requester,

@@ -63,8 +63,10 @@ const AddedColumn kAddedColumns[] = {
 };
 
 // The kept field of ranked classes, copied out of the JSON so the trim walks an index; the user
-// names' keys; the sessions by user (log-out everywhere) and by expiry (the sweep).
+// names' keys; the sessions by user (log-out everywhere) and by expiry (the sweep); the
+// installations by age (the sweep of unused ones).
 const char* kIndexes = R"(
+CREATE INDEX IF NOT EXISTS installations_by_age ON installations(created_ms);
 CREATE INDEX IF NOT EXISTS records_by_rank ON records(class, rank_value DESC, seq);
 CREATE UNIQUE INDEX IF NOT EXISTS users_by_name_key ON users(name_key);
 CREATE INDEX IF NOT EXISTS sessions_by_user ON sessions(user_id);
@@ -466,6 +468,16 @@ void SqliteStore::removeExpiredSessions(std::int64_t now) {
     Lease c(*this);
     std::lock_guard lock(writeMutex_);
     Statement(*c, "DELETE FROM sessions WHERE expires_ms <= ?1").bind(1, now).run();
+}
+
+int SqliteStore::removeUnusedInstallations(std::int64_t createdBeforeMs) {
+    Lease c(*this);
+    std::lock_guard lock(writeMutex_);
+    // The owners of records are read once; the old installations come from their index.
+    Statement s(
+        *c, "DELETE FROM installations WHERE created_ms < ?1 AND id NOT IN (SELECT owner_installation FROM records)");
+    s.bind(1, createdBeforeMs).run();
+    return s.changes();
 }
 
 Created SqliteStore::insertOne(Connection& c, const Record& record, const Owner& owner,

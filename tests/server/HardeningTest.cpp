@@ -29,6 +29,8 @@ server::ApiLimits generous() {
     l.writeBurst = 2e6;
     l.readRate = 1e6;
     l.readBurst = 2e6;
+    l.installationRate = 1e6;
+    l.installationBurst = 2e6;
     return l;
 }
 
@@ -527,6 +529,35 @@ TEST(AuthFailureTest, InventedTokensCountAgainstTheAddressBeforeAnyBucketOfTheir
         if (s.handler->handle(req, cache).status == 401) ++sessionFailures;
     }
     EXPECT_LE(sessionFailures, 12);
+}
+
+// Each new installation is a row kept for good: one address may make only a few at once and a
+// few an hour (an IPv6 client by its /64), and is told when to try again.
+TEST(InstallationLimitTest, OneAddressMakesInstallationsAtABoundedRate) {
+    bbtest::InProcessServer s(server::ApiLimits{});  // the defaults of the command line
+    server::QueryCache cache(std::chrono::milliseconds(0));
+    auto make = [&](const std::string& peer) {
+        server::ApiRequest req;
+        req.method = "POST";
+        req.target = "/api/installations";
+        req.peer = peer;
+        return s.handler->handle(req, cache);
+    };
+    int made = 0;
+    std::optional<server::ApiResponse> refused;
+    for (int i = 0; i < 30; ++i) {
+        auto r = make("2001:db8:7:7::/64");
+        if (r.status == 201)
+            ++made;
+        else if (!refused)
+            refused = r;
+    }
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(made, static_cast<int>(server::ApiLimits{}.installationBurst));
+    EXPECT_EQ(refused->status, 429);
+    EXPECT_EQ(refused->errorCode, "rate_limited");
+    EXPECT_GE(refused->retryAfter, 60) << "told to try again in a second, when the bucket fills in minutes";
+    EXPECT_EQ(make("2001:db8:7:8::/64").status, 201) << "another network was held back too";
 }
 
 TEST(AuthFailureTest, WrongPasswordsFromOneAddressAreHeldBack) {

@@ -444,6 +444,39 @@ TEST_P(StoreTest, ExpiredSessionsAreDeleted) {
     EXPECT_FALSE(store_->userBySession(pb::Secrets::sha256Hex(second.value().token), 0).has_value());
 }
 
+// Installations that hold no record a while after they were made are removed: one address could
+// otherwise add rows forever with POST /api/installations. A device whose installation went asks
+// for a new one at its next write (the client does so on "unauthorized").
+TEST_P(StoreTest, InstallationsHoldingNoRecordExpire) {
+    std::int64_t now = pb::nowMs();
+    pb::Service::Limits limits;
+    limits.unusedInstallationMs = 7LL * 24 * 3600 * 1000;
+    pb::Service service(*store_, limits, {}, [&] { return now; });
+    auto make = [&] {
+        auto inst = service.createInstallation();
+        EXPECT_TRUE(inst.ok()) << inst.errorMessage();
+        return pb::Caller{inst.value().token, {}};
+    };
+    const pb::Caller idle = make(), writer = make(), trimmed = make();
+    ASSERT_TRUE(service.createRecord(writer, rankingRecord("Ranking", "kept(ID:aaaaaa)", 10)).ok());
+    auto gone = service.createRecord(trimmed, rankingRecord("Ranking2", "gone(ID:bbbbbb)", 10));
+    ASSERT_TRUE(gone.ok());
+    ASSERT_TRUE(service.deleteRecord(trimmed, "Ranking2", gone.value().objectId).ok());
+
+    // A day later nothing is old enough.
+    now += 24LL * 3600 * 1000;
+    EXPECT_EQ(store_->removeUnusedInstallations(now - limits.unusedInstallationMs), 0);
+    EXPECT_TRUE(service.identify(idle).ok());
+    // Past the age, the next new installation sweeps away those without records.
+    now += 7LL * 24 * 3600 * 1000;
+    const pb::Caller fresh = make();
+    EXPECT_EQ(service.identify(idle).errorCode(), "unauthorized");
+    EXPECT_EQ(service.identify(trimmed).errorCode(), "unauthorized");
+    EXPECT_TRUE(service.identify(writer).ok()) << "an installation that holds a record was removed";
+    EXPECT_TRUE(service.identify(fresh).ok()) << "a new installation was removed";
+    EXPECT_EQ(service.find(pb::Query("Ranking")).value().size(), 1u);
+}
+
 TEST_P(StoreTest, HostileTextIsStoredAsPlainData) {
     auto me = newCaller();
     const std::vector<std::string> names{
