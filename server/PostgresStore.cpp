@@ -1,7 +1,10 @@
 #include "server/PostgresStore.h"
 
+#include <poll.h>
+
 #include <optional>
 #include <set>
+#include <string_view>
 
 #include <libpq-fe.h>
 
@@ -120,14 +123,50 @@ struct PostgresStore::Connection {
 
 namespace {
 
-// One query's result; throws StoreError with the server's message on failure.
+// An idle connection hears nothing from its server but notices, so anything else waiting on it
+// (the end of the stream, or the goodbye of a server that restarted) means it is broken; found
+// so before anything is sent on it. One poll, no round trip.
+bool stillOpen(PostgresStore::Connection& c) {
+    if (PQstatus(c.conn) != CONNECTION_OK) return false;
+    pollfd p{PQsocket(c.conn), POLLIN | POLLRDHUP, 0};
+    if (poll(&p, 1, 0) <= 0) return true;
+    if (p.revents & (POLLHUP | POLLRDHUP | POLLERR | POLLNVAL)) return false;
+    return PQconsumeInput(c.conn) == 1 && PQstatus(c.conn) == CONNECTION_OK && PQisBusy(c.conn) == 0;
+}
+
+}  // namespace
+
+namespace {
+
+// Whether a statement may run once more on a new connection after its connection broke under
+// it: one that cannot have changed anything whether or not it ran (a read, or the BEGIN of a
+// transaction), outside a transaction (which ended with the connection).
+bool rerunnable(PGconn* conn, const char* sql) {
+    if (PQtransactionStatus(conn) != PQTRANS_IDLE) return false;
+    const std::string_view s(sql);
+    return s == "BEGIN" || (s.rfind("SELECT ", 0) == 0 && s.find(" FOR UPDATE") == std::string_view::npos);
+}
+
+// One query's result; throws StoreError with the server's message on failure. A read whose
+// connection breaks under it (the database restarted since the connection was looked at) is
+// run once more on a new connection in its place.
 class PgResult {
 public:
     PgResult(PGconn* conn, const char* sql, const std::vector<Param>& params) {
         std::vector<const char*> values;
         values.reserve(params.size());
         for (const auto& p : params) values.push_back(p ? p->c_str() : nullptr);
+        const bool again = rerunnable(conn, sql);
         res_ = PQexecParams(conn, sql, static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
+        if (again && PQresultStatus(res_) != PGRES_TUPLES_OK && PQresultStatus(res_) != PGRES_COMMAND_OK &&
+            PQstatus(conn) == CONNECTION_BAD) {
+            PQreset(conn);
+            if (PQstatus(conn) == CONNECTION_OK) {
+                PQclear(res_);
+                res_ = PQexecParams(conn, sql, static_cast<int>(values.size()), nullptr, values.data(), nullptr,
+                                    nullptr, 0);
+            }
+        }
         auto status = PQresultStatus(res_);
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
             // The primary message only: DETAIL lines may quote stored values.
@@ -234,11 +273,12 @@ private:
     pb::ConnectionPool<Connection>::Lease lease_;
 };
 
-PostgresStore::PostgresStore(const std::string& url, int connections)
+PostgresStore::PostgresStore(const std::string& url, int connections, bool lookAtIdleConnections)
     : url_(url),
-      // A broken connection is dropped; the next lease opens a fresh one.
-      pool_([this] { return openConnection(); },
-            [](const Connection& c) { return PQstatus(c.conn) == CONNECTION_OK; }) {
+      // A broken connection is dropped, when it is given back or when it is leased after it broke
+      // while idle; the next lease opens a fresh one.
+      pool_([this] { return openConnection(); }, [](const Connection& c) { return PQstatus(c.conn) == CONNECTION_OK; },
+            lookAtIdleConnections ? std::function<bool(Connection&)>(stillOpen) : nullptr) {
     auto first = openConnection();
     // Servers starting together must not race on CREATE TABLE IF NOT EXISTS.
     run(first->conn, "SELECT pg_advisory_lock(7215001)", {});
