@@ -534,7 +534,10 @@ def run_many_addresses_v6():
 def in_own_namespace():
     """Runs the IPv6 phase again inside a new network namespace; False when it cannot be made."""
     name = f"bb-flood-{os.getpid()}"
-    if subprocess.run(["ip", "netns", "add", name], capture_output=True).returncode != 0:
+    try:
+        if subprocess.run(["ip", "netns", "add", name], capture_output=True).returncode != 0:
+            return False
+    except FileNotFoundError:  # no iproute2
         return False
     try:
         setup = ("ip link set lo up && ip -6 route add local fd00:bb::/32 dev lo && "
