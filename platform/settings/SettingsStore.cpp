@@ -433,12 +433,9 @@ bool SettingsStore::openChecked(std::string& why) {
         if (h.exists && h.size > 0 && !inspect(h, create, why)) return false;
     }
     db_ = connect(false, why);
-    if (!db_) return false;
-    if (inMemory_ || create) {
-        if (!prepareFile(why)) return false;
-        return createSchema(why) && prepareWrites(why);
-    }
-    return prepareFile(why) && prepareWrites(why);
+    if (!db_ || !prepareFile(why)) return false;
+    if (create && !createSchema(why)) return false;
+    return prepareWrites(why);
 }
 
 // Each commit is synced before it returns: a stored value is never lost once written. The first
