@@ -363,16 +363,18 @@ std::int64_t nextReached(Connection& c) {
 
 // The database file and its -wal and -shm files hold password and token hashes: readable by their
 // owner only. SQLite gives the -wal and -shm files the mode of the database file, so a new database
-// is created 0600 before SQLite opens it, and files an earlier version left readable by others
-// are narrowed to 0600 (what changed is returned, for the operator's log).
-std::vector<std::string> makePrivate(const std::string& path) {
+// is created 0600 before SQLite opens it.
+void createPrivate(const std::string& path) {
+    if (path == ":memory:" || path.empty()) return;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+    if (fd >= 0) ::close(fd);  // an empty file is an empty database
+}
+
+// Files an earlier version left readable by others are narrowed to 0600, once they have shown to be
+// this database (a file that is not one is left as it is); what changed is returned for the log.
+std::vector<std::string> narrowToOwner(const std::string& path) {
     std::vector<std::string> notes;
     if (path == ":memory:" || path.empty()) return notes;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
-    if (fd >= 0) {
-        ::close(fd);
-        return notes;  // new, and private from its first byte
-    }
     for (const char* suffix : {"", "-wal", "-shm"}) {
         const std::string file = path + suffix;
         struct stat st {};
@@ -453,7 +455,7 @@ SqliteStore::SqliteStore(const std::string& path, int connections)
     // reader threads. Only possible before SQLite's first use; if it is too late, nothing changes.
     static std::once_flag configured;
     std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
-    for (auto& note : makePrivate(path_)) noteOnOpening(std::move(note));
+    createPrivate(path_);
     auto first = openConnection();
     {
         std::lock_guard lock(writeMutex_);
@@ -476,6 +478,7 @@ SqliteStore::SqliteStore(const std::string& path, int connections)
         Statement check(*first, "PRAGMA quick_check");
         if (!check.step() || check.text(0) != "ok") throw StoreError("sqlite: database file " + path + " is damaged");
     }
+    for (auto& note : narrowToOwner(path_)) noteOnOpening(std::move(note));
     pool_.add(std::move(first));
     for (int i = 1; i < connections; ++i) pool_.add(openConnection());
     if (path_ != ":memory:") checkpointer_ = std::thread([this] { checkpointLoop(); });
