@@ -108,8 +108,8 @@ std::string QuickRanking::RankText(const RankingOutbox::Outcome& outcome) {
     switch (outcome.kind) {
     case Kind::Sent:
         if (outcome.record.rank && outcome.record.total)
-            return grouped(*outcome.record.total) + "人中 " + grouped(*outcome.record.rank) + "位\n#" +
-                   grouped(*outcome.record.rank) + " of " + grouped(*outcome.record.total);
+            return "ランキング " + grouped(*outcome.record.total) + "人中 " + grouped(*outcome.record.rank) +
+                   "位\nRanking #" + grouped(*outcome.record.rank) + " of " + grouped(*outcome.record.total);
         return {};
     case Kind::NotSent:
         return std::string(kNotSentYet);
@@ -117,7 +117,7 @@ std::string QuickRanking::RankText(const RankingOutbox::Outcome& outcome) {
         break;
     }
     if (outcome.code == "name_taken")
-        return "この名前は別のプレイヤーのものです\nThis name is another player's: decide a new one";
+        return "この名前は別のプレイヤーが使っています\nThis name is taken: decide a new one";
     return "ランキングに載せられない記録です\nThe ranking cannot take this score";
 }
 

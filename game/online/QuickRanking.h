@@ -77,8 +77,7 @@ public:
     // submission ended so: the place of the record, that the best is not sent yet, or why the
     // ranking refused it. Japanese, then English.
     static constexpr std::string_view kRankLine = "RankText";
-    static constexpr std::string_view kNotSentYet =
-        "未送信：つながったら送ります\nNot sent yet: it goes up once the ranking is back";
+    static constexpr std::string_view kNotSentYet = "未送信：つながったら送ります\nNot sent yet: sent when back online";
     static std::string RankText(const RankingOutbox::Outcome& outcome);
     // A number with its thousands grouped ("56,789").
     static std::string Grouped(std::int64_t n);

@@ -83,7 +83,7 @@ void buildResultScene(Engine& e) {
     label(e, canvas, "PerTMP", {985, 940}, {90, 110}, "%", 76, kValue, TextAlignment::Left);
     // Where the new best stands in the online ranking, or that it is not sent yet: written by the
     // ranking client, shown with the high score.
-    label(e, canvas, std::string(game::QuickRanking::kRankLine).c_str(), {540, 575}, {1000, 104}, "", 38, kRankInk,
+    label(e, canvas, std::string(game::QuickRanking::kRankLine).c_str(), {540, 573}, {1040, 112}, "", 44, kRankInk,
           TextAlignment::Center)
         ->setRaycastTarget(false);
 

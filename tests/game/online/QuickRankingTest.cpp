@@ -146,7 +146,7 @@ TEST_P(QuickRankingTest, AfterAReinstallTheNameIsTheOldDevicesUntilTheAccountPro
         EXPECT_EQ(rows[0].getInt("Score"), 3000) << "the old device's record is not touched";
         EXPECT_FALSE(g.shown("Canvas/RankinImage"));
         EXPECT_EQ(g.text("Canvas/RankText"),
-                  "この名前は別のプレイヤーのものです\nThis name is another player's: decide a new one");
+                  "この名前は別のプレイヤーが使っています\nThis name is taken: decide a new one");
         EXPECT_TRUE(game::RankingOutbox::Unsent(game::StoredSettings(g.engine)).empty()) << "refused for good";
         // Logged in on the new device, the account proves the record is the player's.
         bool loggedIn = false;
@@ -161,7 +161,7 @@ TEST_P(QuickRankingTest, AfterAReinstallTheNameIsTheOldDevicesUntilTheAccountPro
     EXPECT_EQ(rows[0].objectId, id);
     EXPECT_EQ(rows[0].getInt("Score"), 3600);
     EXPECT_TRUE(g.shown("Canvas/RankinImage"));
-    EXPECT_EQ(rankLine(g), "1人中 1位\n#1 of 1");
+    EXPECT_EQ(rankLine(g), "ランキング 1人中 1位\nRanking #1 of 1");
 }
 
 TEST_P(QuickRankingTest, ANewcomerIsKeptWhereverItStandsAndOnlyTheBest100ShowTheBadge) {
@@ -172,11 +172,11 @@ TEST_P(QuickRankingTest, ANewcomerIsKeptWhereverItStandsAndOnlyTheBest100ShowThe
         const char* line;
     };
     const Case cases[] = {
-        {"99 better, one lower", 99, 0, 1, true, "101人中 100位\n#100 of 101"},
-        {"100 better", 100, 0, 0, false, "101人中 101位\n#101 of 101"},
+        {"99 better, one lower", 99, 0, 1, true, "ランキング 101人中 100位\nRanking #100 of 101"},
+        {"100 better", 100, 0, 0, false, "ランキング 101人中 101位\nRanking #101 of 101"},
         // The hundredth place is taken by an older equal score, which stays ahead.
-        {"99 better, an equal one at 100", 99, 1, 0, false, "101人中 101位\n#101 of 101"},
-        {"1,000 better", 1000, 0, 0, false, "1,001人中 1,001位\n#1,001 of 1,001"},
+        {"99 better, an equal one at 100", 99, 1, 0, false, "ランキング 101人中 101位\nRanking #101 of 101"},
+        {"1,000 better", 1000, 0, 0, false, "ランキング 1,001人中 1,001位\nRanking #1,001 of 1,001"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -353,7 +353,7 @@ TEST(RankingRowTexts, ThePlaceOfABestAndWhyItIsNotThere) {
     sent.kind = game::RankingOutbox::Outcome::Kind::Sent;
     sent.record.rank = 1234;
     sent.record.total = 56789;
-    EXPECT_EQ(QuickRanking::RankText(sent), "56,789人中 1,234位\n#1,234 of 56,789");
+    EXPECT_EQ(QuickRanking::RankText(sent), "ランキング 56,789人中 1,234位\nRanking #1,234 of 56,789");
     game::RankingOutbox::Outcome waiting;
     EXPECT_EQ(QuickRanking::RankText(waiting), std::string(QuickRanking::kNotSentYet));
     EXPECT_EQ(QuickRanking::RankText(waiting).rfind("未送信", 0), 0u);
