@@ -60,13 +60,6 @@ CREATE INDEX IF NOT EXISTS records_by_class ON records(class, seq);
 ALTER TABLE records ADD COLUMN IF NOT EXISTS rank_value BIGINT;
 ALTER TABLE records ADD COLUMN IF NOT EXISTS rank_name TEXT;
 ALTER TABLE records ADD COLUMN IF NOT EXISTS reached BIGINT;
-CREATE TABLE IF NOT EXISTS rank_counts (
-  class TEXT NOT NULL,
-  depth INTEGER NOT NULL,
-  bucket BIGINT NOT NULL,
-  n BIGINT NOT NULL,
-  PRIMARY KEY (class, depth, bucket)
-);
 CREATE TABLE IF NOT EXISTS meta (
   key TEXT PRIMARY KEY,
   value BIGINT NOT NULL
@@ -80,12 +73,13 @@ CREATE INDEX IF NOT EXISTS sessions_by_expiry ON sessions(expires_ms);
 // ranking name, the installations' records without a user (adopted at log-in).
 const char* kIndexes = R"(
 CREATE INDEX IF NOT EXISTS records_ranked ON records(class, rank_value DESC NULLS LAST, reached);
-CREATE UNIQUE INDEX IF NOT EXISTS records_by_name ON records(class, rank_name) WHERE rank_name IS NOT NULL;
+CREATE UNIQUE INDEX IF NOT EXISTS records_by_name ON records(class, rank_name) INCLUDE (rank_value, reached, id)
+  WHERE rank_name IS NOT NULL;
 CREATE INDEX IF NOT EXISTS records_unclaimed ON records(owner_installation) WHERE owner_user IS NULL;
 )";
 
 // The layout of the ranking classes (see SqliteStore): 2 keeps every player's record, one per
-// name, ranked by an index and counted in rank_counts.
+// name, ranked by an index and counted in rank_nodes (pb::RankTree).
 constexpr long kRankLayout = 2;
 
 const char* kUserColumns = "id, name, password_hash, COALESCE(name_key, ''), failed_logins, locked_until_ms";
@@ -126,36 +120,14 @@ const char* kTopMine =
     "SELECT id, data::text, reached FROM records WHERE class = $1::text AND ($3::bigint IS NULL OR rank_value > "
     "$3::bigint) AND (owner_installation = $4::text OR ($5::text IS NOT NULL AND owner_user = $5::text))"
     " ORDER BY rank_value DESC NULLS LAST, reached LIMIT $2::bigint";
-// The rank tree's counts (pb::RankTree): $1 class, $2 .. $10 the nodes at depths 0 .. 8, $11 +1 or -1.
-const char* kCountsAdd =
-    "INSERT INTO rank_counts(class, depth, bucket, n) VALUES ($1, 0, $2::bigint, $11::bigint),"
-    " ($1, 1, $3::bigint, $11::bigint), ($1, 2, $4::bigint, $11::bigint), ($1, 3, $5::bigint, $11::bigint),"
-    " ($1, 4, $6::bigint, $11::bigint), ($1, 5, $7::bigint, $11::bigint), ($1, 6, $8::bigint, $11::bigint),"
-    " ($1, 7, $9::bigint, $11::bigint), ($1, 8, $10::bigint, $11::bigint)"
-    " ON CONFLICT (class, depth, bucket) DO UPDATE SET n = rank_counts.n + EXCLUDED.n";
-// The records that score more than a value: $1 class, then for depths 1 .. 8 the open range of
-// nodes ($2, $3), ($4, $5), ...
-const char* kCountsAbove =
-    "SELECT COALESCE(SUM(n), 0) FROM ("
-    "SELECT n FROM rank_counts WHERE class = $1::text AND depth = 1 AND bucket > $2::bigint AND bucket < $3::bigint "
-    "UNION ALL "
-    "SELECT n FROM rank_counts WHERE class = $1::text AND depth = 2 AND bucket > $4::bigint AND bucket < $5::bigint "
-    "UNION ALL "
-    "SELECT n FROM rank_counts WHERE class = $1::text AND depth = 3 AND bucket > $6::bigint AND bucket < $7::bigint "
-    "UNION ALL "
-    "SELECT n FROM rank_counts WHERE class = $1::text AND depth = 4 AND bucket > $8::bigint AND bucket < $9::bigint "
-    "UNION ALL "
-    "SELECT n FROM rank_counts WHERE class = $1::text AND depth = 5 AND bucket > $10::bigint AND bucket < "
-    "$11::bigint UNION ALL "
-    "SELECT n FROM rank_counts WHERE class = $1::text AND depth = 6 AND bucket > $12::bigint AND bucket < "
-    "$13::bigint UNION ALL "
-    "SELECT n FROM rank_counts WHERE class = $1::text AND depth = 7 AND bucket > $14::bigint AND bucket < "
-    "$15::bigint UNION ALL "
-    "SELECT n FROM rank_counts WHERE class = $1::text AND depth = 8 AND bucket > $16::bigint AND bucket < "
-    "$17::bigint) above";
-const char* kCountsTotal = "SELECT n FROM rank_counts WHERE class = $1::text AND depth = 0 AND bucket = 0";
 const char* kTiesBefore =
     "SELECT COUNT(*) FROM records WHERE class = $1::text AND rank_value = $2::bigint AND reached < $3::bigint";
+
+// The rank tree's statements (pb::RankTree).
+const std::string kCountsAdd = pb::RankTree::countsAddQuery(true);
+const std::string kCountsAbove = pb::RankTree::aboveQuery(true);
+const std::string kCountsTotal = pb::RankTree::totalQuery(true);
+const std::string kPlace = pb::RankTree::placeQuery(true);
 
 using Param = std::optional<std::string>;
 
@@ -163,6 +135,8 @@ using Param = std::optional<std::string>;
 
 struct PostgresStore::Connection {
     PGconn* conn = nullptr;
+    // The statements prepared on this connection (the hot reads: planned once, not per request).
+    std::set<std::string> prepared;
     ~Connection() {
         if (conn) PQfinish(conn);
     }
@@ -174,10 +148,37 @@ namespace {
 class PgResult {
 public:
     PgResult(PGconn* conn, const char* sql, const std::vector<Param>& params) {
+        const auto values = valuesOf(params);
+        check(conn,
+              PQexecParams(conn, sql, static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
+    }
+    // The statement `sql`, prepared once per connection under `name`.
+    PgResult(PostgresStore::Connection& c, const char* name, const char* sql, const std::vector<Param>& params) {
+        const auto values = valuesOf(params);
+        auto exec = [&] {
+            return PQexecPrepared(c.conn, name, static_cast<int>(values.size()), values.data(), nullptr, nullptr, 0);
+        };
+        PGresult* result = c.prepared.count(name) ? exec() : nullptr;
+        // Not prepared yet, or no longer (a connection made anew keeps no statements): prepare it.
+        const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+        if (!result || (state && std::string(state) == "26000")) {
+            PQclear(result);
+            check(c.conn, PQprepare(c.conn, name, sql, 0, nullptr));
+            PQclear(res_);
+            res_ = nullptr;
+            c.prepared.insert(name);
+            result = exec();
+        }
+        check(c.conn, result);
+    }
+    static std::vector<const char*> valuesOf(const std::vector<Param>& params) {
         std::vector<const char*> values;
         values.reserve(params.size());
         for (const auto& p : params) values.push_back(p ? p->c_str() : nullptr);
-        res_ = PQexecParams(conn, sql, static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
+        return values;
+    }
+    void check(PGconn* conn, PGresult* result) {
+        res_ = result;
         auto status = PQresultStatus(res_);
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
             // The primary message only: DETAIL lines may quote stored values.
@@ -288,24 +289,26 @@ bool rankedOrder(const Query& q) {
 }
 
 void addCounts(PGconn* c, const std::string& cls, std::int64_t value, int delta) {
-    std::vector<Param> params{cls};
-    for (int d = 0; d <= pb::RankTree::kDepths; ++d) params.push_back(std::to_string(pb::RankTree::bucket(value, d)));
-    params.push_back(std::to_string(delta));
-    run(c, kCountsAdd, params);
+    std::vector<Param> params{cls, std::to_string(delta)};
+    for (int d = 0; d <= pb::RankTree::kDepths; ++d) {
+        params.push_back(std::to_string(d == 0 ? 0 : pb::RankTree::bucket(value, d - 1)));
+        params.push_back(std::to_string(d == 0 ? 0 : pb::RankTree::digit(value, d)));
+    }
+    run(c, kCountsAdd.c_str(), params);
 }
 
 std::int64_t countAbove(PGconn* c, const std::string& cls, std::int64_t value) {
     std::vector<Param> params{cls};
-    for (const auto& range : pb::RankTree::above(value)) {
-        params.push_back(std::to_string(range.after));
-        params.push_back(std::to_string(range.before));
+    for (int d = 1; d <= pb::RankTree::kDepths; ++d) {
+        params.push_back(std::to_string(pb::RankTree::bucket(value, d - 1)));
+        params.push_back(std::to_string(pb::RankTree::digit(value, d)));
     }
-    PgResult r(c, kCountsAbove, params);
+    PgResult r(c, kCountsAbove.c_str(), params);
     return r.rows() ? std::stoll(r.text(0, 0)) : 0;
 }
 
 std::int64_t countAll(PGconn* c, const std::string& cls) {
-    PgResult r(c, kCountsTotal, {cls});
+    PgResult r(c, kCountsTotal.c_str(), {cls});
     return r.rows() ? std::stoll(r.text(0, 0)) : 0;
 }
 
@@ -351,16 +354,7 @@ std::vector<std::string> upgradeRanking(PGconn* c) {
                         " ranking records whose name another record of the class also had were merged into the "
                         "better one (one record per name from now on)");
     run(c, "DROP INDEX IF EXISTS records_by_rank", {});
-    run(c, "DELETE FROM rank_counts", {});
-    for (int d = 0; d <= pb::RankTree::kDepths; ++d) {
-        const std::string bucket =
-            d == 0 ? std::string("0") : "(rank_value + 2147483648) >> " + std::to_string(32 - pb::RankTree::kBits * d);
-        run(c,
-            ("INSERT INTO rank_counts(class, depth, bucket, n) SELECT class, " + std::to_string(d) + ", " + bucket +
-             ", COUNT(*) FROM records WHERE class IN " + classes + " AND rank_value IS NOT NULL GROUP BY class, 3")
-                .c_str(),
-            {});
-    }
+    for (const auto& sql : pb::RankTree::buildQueries(true, classes)) run(c, sql.c_str(), {});
     run(c, "SELECT setval('records_reached', (SELECT COALESCE(MAX(seq), 0) FROM records) + 1, false)", {});
     run(c,
         "INSERT INTO meta(key, value) VALUES('rank_layout', $1::bigint) ON CONFLICT (key) DO UPDATE SET value = "
@@ -376,6 +370,7 @@ class PostgresStore::Lease {
 public:
     explicit Lease(PostgresStore& s) : lease_(s.pool_) {}
     PGconn* operator*() { return (*lease_).conn; }
+    Connection& connection() { return *lease_; }
 
 private:
     pb::ConnectionPool<Connection>::Lease lease_;
@@ -396,6 +391,7 @@ PostgresStore::PostgresStore(const std::string& url, int connections)
         std::string message = ok ? "" : PQresultErrorMessage(r);
         PQclear(r);
         if (!ok) throw StoreError("postgresql: cannot create tables: " + message);
+        run(first->conn, pb::RankTree::tableQuery(true).c_str(), {});
         for (auto& note : upgradeRanking(first->conn)) noteOnOpening(std::move(note));
         r = PQexec(first->conn, kIndexes);
         ok = PQresultStatus(r) == PGRES_COMMAND_OK;
@@ -716,7 +712,14 @@ std::vector<Record> PostgresStore::find(const Query& q, const pb::Owner* mineOf)
             params.push_back(mineOf->installationId);
             params.push_back(opt(mineOf->userId));
         }
-        PgResult r(*c, mineOf ? kTopMine : q.greaterThan ? kTopGt : kTop, params);
+        PgResult r(c.connection(),
+                   mineOf          ? "bb_top_mine"
+                   : q.greaterThan ? "bb_top_gt"
+                                   : "bb_top",
+                   mineOf          ? kTopMine
+                   : q.greaterThan ? kTopGt
+                                   : kTop,
+                   params);
         out.reserve(static_cast<std::size_t>(r.rows()));
         for (int i = 0; i < r.rows(); ++i)
             out.push_back(Record{q.className, r.text(i, 0), RecordCodec::decode(r.text(i, 1))});
@@ -756,22 +759,15 @@ std::vector<RankedRecord> PostgresStore::best(const std::string& className, cons
     return out;
 }
 
-std::optional<pb::RankOf> PostgresStore::rankOf(const std::string& className, const KeepBest&,
+std::optional<pb::RankOf> PostgresStore::rankOf(const std::string& className, const KeepBest& keep,
                                                 const std::string& name) {
     Lease c(*this);
-    // One snapshot for the place and the total it is out of.
-    run(*c, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", {});
-    struct End {
-        PGconn* c;
-        ~End() { PQclear(PQexec(c, "COMMIT")); }
-    } end{*c};
-    PgResult s(*c, kByName, {className, name});
-    if (!s.rows() || s.isNull(0, 5)) return std::nullopt;
-    pb::RankOf out;
-    out.record = Record{className, s.text(0, 1), RecordCodec::decode(s.text(0, 4))};
-    out.rank = rankAt(*c, className, std::stoll(s.text(0, 5)), std::stoll(s.text(0, 6)));
-    out.total = countAll(*c, className);
-    return out;
+    PgResult r(c.connection(), "bb_place_of", kPlace.c_str(), {className, name});
+    if (!r.rows()) return std::nullopt;
+    Record record{className, r.text(0, 0), {}};
+    record.set(keep.nameField, r.text(0, 1));
+    record.set(keep.field, static_cast<std::int32_t>(std::stoll(r.text(0, 2))));
+    return pb::RankOf{std::move(record), std::stoi(r.text(0, 3)), r.isNull(0, 4) ? 0 : std::stoll(r.text(0, 4))};
 }
 
 void PostgresStore::adoptRecords(const std::string& installationId, const std::string& userId) {

@@ -56,13 +56,6 @@ CREATE TABLE IF NOT EXISTS records (
   reached INTEGER
 );
 CREATE INDEX IF NOT EXISTS records_by_class ON records(class, seq);
-CREATE TABLE IF NOT EXISTS rank_counts (
-  class TEXT NOT NULL,
-  depth INTEGER NOT NULL,
-  bucket INTEGER NOT NULL,
-  n INTEGER NOT NULL,
-  PRIMARY KEY (class, depth, bucket)
-) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS meta (
   key TEXT PRIMARY KEY,
   value INTEGER NOT NULL
@@ -85,15 +78,18 @@ const AddedColumn kAddedColumns[] = {
 };
 
 // The layout of the ranking classes: 2 keeps every player's record, one per name, ranked by an
-// index and counted in rank_counts. A database of an older layout is brought to it on open.
+// index and counted in rank_nodes (RankTree). A database of an older layout is brought to it on
+// open.
 constexpr std::int64_t kRankLayout = 2;
 
 // The ranked value and the order of its ties, copied out of the JSON so reads walk an index; one
-// record per ranking name; the installations' records without a user (adopted at log-in); the
-// user names' keys; the sessions by user (log-out everywhere) and by expiry (the sweep).
+// record per ranking name, and the name with what a place read needs of its record (so it never
+// goes to the table); the installations' records without a user (adopted at log-in); the user
+// names' keys; the sessions by user (log-out everywhere) and by expiry (the sweep).
 const char* kIndexes = R"(
 CREATE INDEX IF NOT EXISTS records_ranked ON records(class, rank_value DESC, reached);
 CREATE UNIQUE INDEX IF NOT EXISTS records_by_name ON records(class, rank_name) WHERE rank_name IS NOT NULL;
+CREATE INDEX IF NOT EXISTS records_placed ON records(class, rank_name, rank_value, reached, id) WHERE rank_name IS NOT NULL;
 CREATE INDEX IF NOT EXISTS records_unclaimed ON records(owner_installation) WHERE owner_user IS NULL;
 CREATE UNIQUE INDEX IF NOT EXISTS users_by_name_key ON users(name_key);
 CREATE INDEX IF NOT EXISTS sessions_by_user ON sessions(user_id);
@@ -135,27 +131,13 @@ const char* kTrimOldest =
 const char* kByName =
     "SELECT seq, id, owner_installation, owner_user, data, rank_value, reached FROM records"
     " WHERE class = ?1 AND rank_name = ?2";
-// The counts of the rank tree (RankTree): ?1 class, ?2 .. ?10 the nodes at depths 0 .. 8, ?11 the
-// change (+1, -1).
-const char* kCountsAdd =
-    "INSERT INTO rank_counts(class, depth, bucket, n) VALUES (?1, 0, ?2, ?11), (?1, 1, ?3, ?11), (?1, 2, ?4, ?11),"
-    " (?1, 3, ?5, ?11), (?1, 4, ?6, ?11), (?1, 5, ?7, ?11), (?1, 6, ?8, ?11), (?1, 7, ?9, ?11), (?1, 8, ?10, ?11)"
-    " ON CONFLICT(class, depth, bucket) DO UPDATE SET n = n + excluded.n";
-// The records that score more than a value: ?1 class, then for depths 1 .. 8 the open range of
-// nodes (?2, ?3), (?4, ?5), ...
-const char* kCountsAbove =
-    "SELECT COALESCE(SUM(n), 0) FROM ("
-    "SELECT n FROM rank_counts WHERE class = ?1 AND depth = 1 AND bucket > ?2 AND bucket < ?3 UNION ALL "
-    "SELECT n FROM rank_counts WHERE class = ?1 AND depth = 2 AND bucket > ?4 AND bucket < ?5 UNION ALL "
-    "SELECT n FROM rank_counts WHERE class = ?1 AND depth = 3 AND bucket > ?6 AND bucket < ?7 UNION ALL "
-    "SELECT n FROM rank_counts WHERE class = ?1 AND depth = 4 AND bucket > ?8 AND bucket < ?9 UNION ALL "
-    "SELECT n FROM rank_counts WHERE class = ?1 AND depth = 5 AND bucket > ?10 AND bucket < ?11 UNION ALL "
-    "SELECT n FROM rank_counts WHERE class = ?1 AND depth = 6 AND bucket > ?12 AND bucket < ?13 UNION ALL "
-    "SELECT n FROM rank_counts WHERE class = ?1 AND depth = 7 AND bucket > ?14 AND bucket < ?15 UNION ALL "
-    "SELECT n FROM rank_counts WHERE class = ?1 AND depth = 8 AND bucket > ?16 AND bucket < ?17)";
-const char* kCountsTotal = "SELECT n FROM rank_counts WHERE class = ?1 AND depth = 0 AND bucket = 0";
 // Of equal values, those that reached it before: ?1 class, ?2 value, ?3 reached.
 const char* kTiesBefore = "SELECT COUNT(*) FROM records WHERE class = ?1 AND rank_value = ?2 AND reached < ?3";
+// The rank tree's statements (RankTree): made once, kept for the statement cache's keys.
+const std::string kCountsAdd = RankTree::countsAddQuery(false);
+const std::string kCountsAbove = RankTree::aboveQuery(false);
+const std::string kCountsTotal = RankTree::totalQuery(false);
+const std::string kPlace = RankTree::placeQuery(false);
 const char* kNextReached = "UPDATE meta SET value = value + 1 WHERE key = 'reached' RETURNING value";
 #undef BB_WHERE
 
@@ -262,16 +244,6 @@ private:
     bool done_ = false;
 };
 
-// A consistent view for a read of several statements (a rank and the total it is out of).
-class ReadTransaction {
-public:
-    explicit ReadTransaction(Connection& c) : c_(c) { c_.exec("BEGIN"); }
-    ~ReadTransaction() { sqlite3_exec(c_.db, "COMMIT", nullptr, nullptr, nullptr); }
-
-private:
-    Connection& c_;
-};
-
 void bindQueryWhere(Statement& s, const Query& q, const Owner* mineOf) {
     if (mineOf) {
         s.bind(6, mineOf->installationId);
@@ -320,24 +292,25 @@ bool rankedOrder(const Query& q) {
 }
 
 void addCounts(Connection& c, const std::string& cls, std::int64_t value, int delta) {
-    Statement s(c, kCountsAdd);
-    s.bind(1, cls);
-    for (int d = 0; d <= RankTree::kDepths; ++d) s.bind(2 + d, RankTree::bucket(value, d));
-    s.bind(11, static_cast<std::int64_t>(delta));
+    Statement s(c, kCountsAdd.c_str());
+    s.bind(1, cls).bind(2, static_cast<std::int64_t>(delta));
+    for (int d = 0; d <= RankTree::kDepths; ++d) {
+        s.bind(3 + 2 * d, d == 0 ? 0 : RankTree::bucket(value, d - 1));
+        s.bind(4 + 2 * d, d == 0 ? 0 : RankTree::digit(value, d));
+    }
     s.run();
 }
 
 std::int64_t countAbove(Connection& c, const std::string& cls, std::int64_t value) {
-    Statement s(c, kCountsAbove);
+    Statement s(c, kCountsAbove.c_str());
     s.bind(1, cls);
-    const auto ranges = RankTree::above(value);
-    for (std::size_t d = 0; d < ranges.size(); ++d)
-        s.bind(2 + 2 * static_cast<int>(d), ranges[d].after).bind(3 + 2 * static_cast<int>(d), ranges[d].before);
+    for (int d = 1; d <= RankTree::kDepths; ++d)
+        s.bind(2 * d, RankTree::bucket(value, d - 1)).bind(2 * d + 1, RankTree::digit(value, d));
     return s.step() ? s.integer(0) : 0;
 }
 
 std::int64_t countAll(Connection& c, const std::string& cls) {
-    Statement s(c, kCountsTotal);
+    Statement s(c, kCountsTotal.c_str());
     s.bind(1, cls);
     return s.step() ? s.integer(0) : 0;
 }
@@ -423,14 +396,7 @@ void SqliteStore::upgradeRanking(Connection& c) {
                       " ranking records whose name another record of the class also had were merged into the "
                       "better one (one record per name from now on)");
     c.exec("DROP INDEX IF EXISTS records_by_rank");
-    c.exec("DELETE FROM rank_counts");
-    for (int d = 0; d <= RankTree::kDepths; ++d) {
-        const std::string bucket =
-            d == 0 ? std::string("0") : "(rank_value + 2147483648) >> " + std::to_string(32 - RankTree::kBits * d);
-        c.exec(("INSERT INTO rank_counts(class, depth, bucket, n) SELECT class, " + std::to_string(d) + ", " + bucket +
-                ", COUNT(*) FROM records WHERE class IN " + classes + " AND rank_value IS NOT NULL GROUP BY class, 3")
-                   .c_str());
-    }
+    for (const auto& sql : RankTree::buildQueries(false, classes)) c.exec(sql.c_str());
     c.exec(
         "INSERT INTO meta(key, value) VALUES('reached', (SELECT COALESCE(MAX(seq), 0) FROM records)) "
         "ON CONFLICT(key) DO UPDATE SET value = MAX(value, excluded.value)");
@@ -461,6 +427,7 @@ SqliteStore::SqliteStore(const std::string& path, int connections)
         std::lock_guard lock(writeMutex_);
         first->exec("PRAGMA journal_mode=WAL");
         first->exec(kSchema);
+        first->exec(RankTree::tableQuery(false).c_str());
         for (const auto& added : kAddedColumns) {
             bool has = false;
             {
@@ -521,6 +488,10 @@ std::unique_ptr<SqliteStore::Connection> SqliteStore::openConnection() {
     // NORMAL in WAL mode: a commit survives a crash of the process; only power loss may take the
     // last transactions back. The fsync per commit would cost most of the write rate.
     c->exec("PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL;");
+    // Reads map the file instead of copying its pages through read(): a place or a best-100 read
+    // of a class of millions touches a few dozen pages, and then costs about what it does in a
+    // small class. The mapping is the system's page cache, shared by all connections.
+    if (path_ != ":memory:") c->exec("PRAGMA mmap_size=1073741824");
     if (path_ != ":memory:") c->exec("PRAGMA wal_autocheckpoint=0");
     // Fail early on a file that is not a database at all.
     c->exec("SELECT count(*) FROM sqlite_schema");
@@ -936,22 +907,15 @@ std::vector<RankedRecord> SqliteStore::best(const std::string& className, const 
     return out;
 }
 
-std::optional<RankOf> SqliteStore::rankOf(const std::string& className, const KeepBest&, const std::string& name) {
+std::optional<RankOf> SqliteStore::rankOf(const std::string& className, const KeepBest& keep, const std::string& name) {
     Lease c(*this);
-    ReadTransaction view(*c);
-    RankOf out;
-    std::int64_t value = 0, reached = 0;
-    {
-        Statement s(*c, kByName);
-        s.bind(1, className).bind(2, name);
-        if (!s.step() || s.isNull(5)) return std::nullopt;
-        out.record = Record{className, s.text(1), RecordCodec::decode(s.text(4))};
-        value = s.integer(5);
-        reached = s.integer(6);
-    }
-    out.rank = rankAt(*c, className, value, reached);
-    out.total = countAll(*c, className);
-    return out;
+    Statement s(*c, kPlace.c_str());
+    s.bind(1, className).bind(2, name);
+    if (!s.step()) return std::nullopt;
+    Record record{className, s.text(0), {}};
+    record.set(keep.nameField, s.text(1));
+    record.set(keep.field, static_cast<std::int32_t>(s.integer(2)));
+    return RankOf{std::move(record), static_cast<int>(s.integer(3)), s.integer(4)};
 }
 
 void SqliteStore::adoptRecords(const std::string& installationId, const std::string& userId) {

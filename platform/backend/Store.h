@@ -79,20 +79,37 @@ struct Created {
 
 // The counts that make a rank read cost the same at a hundred records as at millions: a ranking
 // class's values as a tree of 4-bit digits of the 32-bit value (offset to unsigned, so the order
-// holds). A node counts the records below it; depth 0 is the whole class, depth 8 one exact value.
-// The records that score more than a value are those under the nodes after its own path, at most
-// 15 at each depth: a handful of index rows, never a scan of the class.
+// holds), kept in the table rank_nodes. A row is one node: (class, depth, prefix) with s0 .. s15,
+// s_k the records under its children k .. 15 (the row at depth 0 holds the class's total in s0).
+// The records that score more than a value are, at each of the 8 depths, those under the children
+// after the value's own digit: one column of one row each, so a place read looks up 8 rows (and
+// the value's ties in the rank index) and never scans the class, and a write changes 9 rows.
 struct RankTree {
     static constexpr int kDepths = 8;
     static constexpr int kBits = 4;
-    // The node of `value` at `depth` (0 .. kDepths).
+    // The node of `value` at `depth` (0 .. kDepths): the top 4 * depth bits of its key.
     static std::int64_t bucket(std::int64_t value, int depth);
-    // At each depth 1 .. kDepths, the nodes strictly between `after` and `before`.
-    struct Range {
-        std::int64_t after = 0;
-        std::int64_t before = 0;
-    };
-    static std::array<Range, kDepths> above(std::int64_t value);
+    // The row that counts `value` at `depth` (1 .. kDepths) is its node at depth - 1, and the
+    // column its digit at `depth`.
+    static std::int64_t digit(std::int64_t value, int depth) { return bucket(value, depth) & 15; }
+
+    // The engines' statements (SQLite with postgres false, PostgreSQL with true), in one place.
+    // The table.
+    static std::string tableQuery(bool postgres);
+    // Fills the table from the records of `classes` (an SQL list) after a DELETE of it.
+    static std::vector<std::string> buildQueries(bool postgres, const std::string& classes);
+    // Adds the last change (+1 or -1) for one value: class, change, then per depth 0 .. kDepths
+    // its row's prefix and its digit (0 and 0 at depth 0).
+    static std::string countsAddQuery(bool postgres);
+    // How many score more than a value: class, then per depth 1 .. kDepths the prefix and digit.
+    static std::string aboveQuery(bool postgres);
+    // How many records the class holds: class.
+    static std::string totalQuery(bool postgres);
+    // The record of a ranking name with its place: columns id, rank_name, rank_value, rank
+    // (1 = best), total, all from indexes (a ranking record is exactly its name and its score).
+    // Parameters: class, name. One statement, one snapshot: the place and the total agree, and a
+    // networked database is asked once.
+    static std::string placeQuery(bool postgres);
 };
 
 // One record's place in a ranking class.
