@@ -86,9 +86,11 @@ std::shared_ptr<AnimatorController> roomController() {
     c->addBool("Move");
     for (const char* p : {"Jump", "Rest", "Pitching"}) c->addBool(p);
     const Vec3 armDown{14, 0, 56};
+    // Her other arm, which holds the bat across her front in the stages, hangs at her side too.
+    const Vec3 leftDown{0, 0, 67};
 
     auto idle = AnimationClip::make("Idle", 3.0f, true);
-    idle->eulerKey(kRightShoulder, 0, armDown).eulerKey(kRightForearm, 0, {0, 0, -8});
+    idle->eulerKey(kRightShoulder, 0, armDown).eulerKey(kRightForearm, 0, {0, 0, -8}).eulerKey(kLeftArm, 0, leftDown);
     idle->positionKey(kHips, 0, {0, 0.75f, 0})
         .positionKey(kHips, 1.5f, {0, 0.735f, 0})
         .positionKey(kHips, 3.0f, {0, 0.75f, 0});
@@ -104,25 +106,25 @@ std::shared_ptr<AnimatorController> roomController() {
         const float t = 0.15f * static_cast<float>(i);
         const float swing = i % 4 == 1 ? 28.0f : i % 4 == 3 ? -28.0f : 0.0f;
         walk->eulerKey("J_Bip_L_UpperLeg", t, {swing, 0, 0}).eulerKey("J_Bip_R_UpperLeg", t, {-swing, 0, 0});
-        walk->eulerKey(kLeftArm, t, {-swing * 0.8f, 0, 0});
+        walk->eulerKey(kLeftArm, t, {-swing * 0.8f, 0, leftDown.z});
         walk->eulerKey(kRightShoulder, t, {swing * 0.6f, 0, armDown.z});
         walk->positionKey(kHips, t, {0, 0.75f + (i % 2 ? 0.03f : 0.0f), 0});
     }
     walk->floatKey("", "Fun", 0, 60);
 
     auto jump = AnimationClip::make("Jump", 0.6f, false);
-    jump->eulerKey(kRightShoulder, 0, armDown);
+    jump->eulerKey(kRightShoulder, 0, armDown).eulerKey(kLeftArm, 0, leftDown);
     jump->positionKey(kHips, 0, {0, 0.75f, 0})
         .positionKey(kHips, 0.3f, {0, 1.0f, 0})
         .positionKey(kHips, 0.6f, {0, 0.75f, 0});
     jump->floatKey("", "Joy", 0, 100);
     auto rest = AnimationClip::make("Rest", 1.0f, true);
-    rest->eulerKey(kRightShoulder, 0, armDown).eulerKey(kHead, 0, {-15, 0, 0});
+    rest->eulerKey(kRightShoulder, 0, armDown).eulerKey(kLeftArm, 0, leftDown).eulerKey(kHead, 0, {-15, 0, 0});
     auto pitching = AnimationClip::make("Pitching", 0.8f, false);
     pitching->eulerKey(kRightShoulder, 0, armDown);
-    pitching->eulerKey(kLeftArm, 0, {0, 0, 0})
-        .eulerKey(kLeftArm, 0.4f, {-160, 0, 0})
-        .eulerKey(kLeftArm, 0.8f, {0, 0, 0});
+    pitching->eulerKey(kLeftArm, 0, leftDown)
+        .eulerKey(kLeftArm, 0.4f, {-160, 0, leftDown.z})
+        .eulerKey(kLeftArm, 0.8f, leftDown);
 
     c->addState("Idle", idle);
     c->addState("Walk", walk);
