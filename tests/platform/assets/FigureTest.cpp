@@ -167,25 +167,28 @@ TEST(Figure, TheFileIsReadMirroredSoItsFrontStaysAheadAndItsRightStaysRight) {
     EXPECT_GT(eye->transform().position().z, 0.1f);
     EXPECT_GT(eye->transform().position().x, 0.0f) << "her left eye on her left, +x";
     // Bones have no rest turn of their own: the game's clips set their rotations outright.
-    for (const auto& n : figure->nodes())
-        if (n.joint) EXPECT_EQ(n.rotation, platform::Quat{}) << n.name;
-    // The mirror keeps every triangle turning about its outward normal (b - a) x (c - a), as
-    // in the file: the head's face away from its middle.
-    auto* head = h->findDescendant("Head")->getComponent<SkinnedMesh>();
-    const SkinnedMeshData& d = *head->data();
-    const Vec3 middle{0, 0.12f, 0};
-    int outward = 0, total = 0;
-    for (std::size_t t = 0; t + 2 < d.indices.size(); t += 3) {
-        auto at = [&](std::uint32_t i) {
-            const float* f = d.vertices.data() + i * SkinnedMeshData::kFloatsPerVertex;
-            return Vec3{f[0], f[1], f[2]};
-        };
-        const Vec3 a = at(d.indices[t]), b = at(d.indices[t + 1]), c = at(d.indices[t + 2]);
-        const Vec3 n = Vec3::cross(b - a, c - a);
-        outward += Vec3::dot(n, (a + b + c) * (1.0f / 3) - middle) > 0;
-        ++total;
+    for (const auto& n : figure->nodes()) {
+        if (!n.joint) continue;
+        EXPECT_EQ(n.rotation, platform::Quat{}) << n.name;
     }
-    EXPECT_GT(outward, total * 9 / 10);
+    // The mirror keeps every triangle turning about its outward normal, (b - a) x (c - a),
+    // as in the file: the way its vertices' normals point.
+    for (const auto& mesh : figure->meshes()) {
+        const SkinnedMeshData& d = *mesh;
+        int outward = 0, total = 0;
+        for (std::size_t t = 0; t + 2 < d.indices.size(); t += 3) {
+            Vec3 p[3], n{};
+            for (int k = 0; k < 3; ++k) {
+                const float* f =
+                    d.vertices.data() + d.indices[t + static_cast<std::size_t>(k)] * SkinnedMeshData::kFloatsPerVertex;
+                p[k] = {f[0], f[1], f[2]};
+                n += Vec3{f[3], f[4], f[5]};
+            }
+            outward += Vec3::dot(Vec3::cross(p[1] - p[0], p[2] - p[0]), n) > 0;
+            ++total;
+        }
+        EXPECT_GT(outward, total * 99 / 100) << mesh->name;
+    }
 }
 
 }  // namespace
