@@ -144,11 +144,12 @@ TEST(Figures, WhereJointsBendAVertexFollowsTwoBones) {
     const Joint joints[] = {
         {"Humanoid", "Body", "J_Bip_L_UpperLeg", "J_Bip_L_LowerLeg"},
         {"Humanoid", "Body", "J_Bip_R_UpperLeg", "J_Bip_R_LowerLeg"},
+        {"Humanoid", "Body", "J_Bip_R_Shoulder", "J_Bip_R_UpperArm"},
         {"Humanoid", "Body", "J_Bip_R_UpperArm", "J_Bip_R_LowerArm"},
         {"Humanoid", "Body", "J_Bip_L_UpperArm", "J_Bip_L_LowerArm"},
         {"Humanoid", "Body", "J_Bip_C_Hips", "J_Bip_L_UpperLeg"},
         {"Humanoid", "Body", "J_Bip_C_UpperChest", "J_Bip_C_Neck"},
-        {"Humanoid", "uniform", "J_Bip_R_Shoulder", "J_Bip_R_UpperArm"},
+        {"Humanoid", "uniform", "J_Bip_C_UpperChest", "J_Bip_R_Shoulder"},
         {"Humanoid", "Skirt", "J_Bip_C_Hips", "J_Bip_R_UpperLeg"},
         {"Humanoid2", "Body", "J_Bip_C_Chest", "J_Bip_R_UpperArm"},
         {"Humanoid2", "Body", "J_Bip_C_Hips", "J_Bip_L_UpperLeg"},

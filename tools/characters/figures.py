@@ -424,7 +424,7 @@ HEROINE_BONES = [
     ("J_Bip_R_Hand", "J_Bip_R_LowerArm", (-0.8, 0.6, 0.1)),
     ("J_Bip_L_Shoulder", "J_Bip_C_UpperChest", (0.18, 1.1, 0)),
     ("J_Bip_L_UpperArm", "J_Bip_L_Shoulder", (0.2, 1.08, 0)),
-    ("J_Bip_L_LowerArm", "J_Bip_L_UpperArm", (-0.28, 0.8, 0.24)),
+    ("J_Bip_L_LowerArm", "J_Bip_L_UpperArm", (-0.07, 0.92, 0.15)),
     ("J_Bip_L_Hand", "J_Bip_L_LowerArm", (-0.74, 0.62, 0.12)),
     ("J_Bip_L_UpperLeg", "J_Bip_C_Hips", (0.08, 0.7, 0)),
     ("J_Bip_L_LowerLeg", "J_Bip_L_UpperLeg", (0.08, 0.35, 0)),
@@ -456,14 +456,14 @@ def heroine_body(arm):
         ((0, 1.02, 0.01), 0.118, 0.088),  # 2 chest
         ((0, 1.12, 0), 0.12, 0.075),   # 3 shoulders
         ((0, 1.25, 0), 0.042, 0.042),  # 4 neck
-        # the arm to the bat: shoulder, elbow, wrist, hand
+        # the arm to the bat: shoulder, elbow (at the bone the game turns there), wrist, hand
         ((-0.15, 1.11, 0), 0.05, 0.05),  # 5
-        ((-0.42, 0.86, 0.06), 0.036, 0.036),  # 6
+        ((-0.36, 0.89, 0.05), 0.036, 0.036),  # 6
         ((-0.7, 0.67, 0.1), 0.03, 0.028),  # 7
         ((-0.8, 0.6, 0.1), 0.038, 0.03),  # 8
         # the arm across her front to the grip
         ((0.15, 1.11, 0), 0.05, 0.05),  # 9
-        ((-0.28, 0.8, 0.24), 0.036, 0.036),  # 10
+        ((-0.07, 0.92, 0.15), 0.036, 0.036),  # 10
         ((-0.66, 0.64, 0.14), 0.03, 0.028),  # 11
         ((-0.76, 0.6, 0.11), 0.038, 0.03),  # 12
         # legs: hip, knee, ankle, toe
@@ -487,13 +487,13 @@ def heroine_body(arm):
         ("J_Bip_C_Chest", (0, 0.98, 0), (0, 1.08, 0)),
         ("J_Bip_C_UpperChest", (0, 1.08, 0), (0, 1.2, 0)),
         ("J_Bip_C_Neck", (0, 1.2, 0), (0, 1.3, 0)),
-        ("J_Bip_R_Shoulder", (-0.1, 1.12, 0), (-0.2, 1.06, 0.01)),
-        ("J_Bip_R_UpperArm", (-0.2, 1.06, 0.01), (-0.42, 0.86, 0.06)),
-        ("J_Bip_R_LowerArm", (-0.42, 0.86, 0.06), (-0.72, 0.66, 0.1)),
+        ("J_Bip_R_Shoulder", (-0.1, 1.12, 0), (-0.35, 0.9, 0.05)),
+        ("J_Bip_R_UpperArm", (-0.35, 0.9, 0.05), (-0.6, 0.75, 0.1)),
+        ("J_Bip_R_LowerArm", (-0.6, 0.75, 0.1), (-0.72, 0.66, 0.1)),
         ("J_Bip_R_Hand", (-0.74, 0.64, 0.1), (-0.84, 0.58, 0.1)),
         ("J_Bip_L_Shoulder", (0.1, 1.12, 0), (0.15, 1.1, 0)),
-        ("J_Bip_L_UpperArm", (0.15, 1.1, 0), (-0.28, 0.8, 0.24)),
-        ("J_Bip_L_LowerArm", (-0.28, 0.8, 0.24), (-0.7, 0.63, 0.13)),
+        ("J_Bip_L_UpperArm", (0.15, 1.1, 0), (-0.07, 0.92, 0.15)),
+        ("J_Bip_L_LowerArm", (-0.07, 0.92, 0.15), (-0.7, 0.63, 0.13)),
         ("J_Bip_L_Hand", (-0.72, 0.62, 0.12), (-0.8, 0.58, 0.1)),
         ("J_Bip_L_UpperLeg", (0.08, 0.72, 0), (0.08, 0.36, 0)),
         ("J_Bip_L_LowerLeg", (0.08, 0.36, 0), (0.08, 0.08, 0)),
@@ -506,7 +506,7 @@ def heroine_body(arm):
     # Her own white shirt on the torso (under a uniform), batting gloves, socks and shoes, by
     # the bone each part follows.
     bones = dominant_bones(body)
-    torso = {"J_Bip_C_Spine", "J_Bip_C_Chest", "J_Bip_C_UpperChest", "J_Bip_R_Shoulder", "J_Bip_L_Shoulder"}
+    torso = {"J_Bip_C_Spine", "J_Bip_C_Chest", "J_Bip_C_UpperChest", "J_Bip_L_Shoulder"}
     for p in body.data.polygons:
         y = p.center.z
         owners = [bones[i] for i in p.vertices]
@@ -612,10 +612,10 @@ def uniform(index, body, arm):
     name = "uniform" if index == 0 else "uniform%d" % (index + 1)
     main, trim = UNIFORMS[index]
     bones = dominant_bones(body)
-    shoulders = {"J_Bip_R_UpperArm": Vector(G(-0.15, 1.11, 0)), "J_Bip_L_UpperArm": Vector(G(0.15, 1.11, 0))}
+    shoulders = {"J_Bip_R_Shoulder": Vector(G(-0.15, 1.11, 0)), "J_Bip_L_UpperArm": Vector(G(0.15, 1.11, 0))}
     shirt = duplicate(body, name, material(name + "Body", main))
     # The shirt: the torso from the waist up, short sleeves to the middle of the upper arms.
-    torso = {"J_Bip_C_Spine", "J_Bip_C_Chest", "J_Bip_C_UpperChest", "J_Bip_R_Shoulder", "J_Bip_L_Shoulder"}
+    torso = {"J_Bip_C_Spine", "J_Bip_C_Chest", "J_Bip_C_UpperChest", "J_Bip_L_Shoulder"}
     def on_shirt(x, y, z, i):
         b = bones[i]
         if b in torso:

@@ -65,6 +65,6 @@ wait
 shot stage6 7 --scene MainScene6 &
 shot stage7 7 --scene MainSceneLast &
 shot stage8 7 --scene MainSceneExtra &
-shot stage4-robot 30 --scene MainScene4 --autoplay &
+shot stage4-robot 45 --scene MainScene4 --autoplay &
 wait
 echo "screenshots in $out"
