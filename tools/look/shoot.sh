@@ -65,6 +65,17 @@ wait
 shot stage6 7 --scene MainScene6 &
 shot stage7 7 --scene MainSceneLast &
 shot stage8 7 --scene MainSceneExtra &
-shot stage4-robot 45 --scene MainScene4 --autoplay &
+shot stage4-robot 30 --scene MainScene4 --autoplay &
+wait
+# Stage 1 played by a script: the slider to the top, GO, a swing in the sweet spot.
+hit="$(script hit '3 slider Canvas/Slider 1' '3.1 click Canvas/GoButton' '7.82 click Canvas/SwingButton')"
+shot swing 7.9 --scene MainScene --script "$hit" &
+shot contact 8.0 --scene MainScene --script "$hit" &
+shot home-run 12 --scene MainScene --script "$hit" &
+shot fitting-walk 3 --scene FittingScene --script "$(script walk '1 joystick 0.7 -0.7')" &
+wait
+shot face-surprised 9.5 --scene MainScene --script "$hit" &
+shot face-joy 11 --scene MainScene --script "$hit" &
+shot face-home 5.7 --scene StartingScene &
 wait
 echo "screenshots in $out"
