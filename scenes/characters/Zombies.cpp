@@ -74,8 +74,6 @@ SceneObject* buildZombie(Engine& e, const std::string& name, Vec3 foot, int look
             mesh->setMaterialColor("Shirt", l.shirt);
             mesh->setMaterialColor("Trousers", l.trousers);
         }
-    if (SceneObject* head = z->findDescendant("HeadMesh"))
-        if (auto* mesh = head->getComponent<platform::SkinnedMesh>()) mesh->setMaterialColor("Skin", l.skin);
 
     // The body does not fall and does not meet the ground (scenes/stages/StageLayers.h): the game
     // walks it on the level, and a crowd standing on the ground would cost a contact each

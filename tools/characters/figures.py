@@ -935,9 +935,8 @@ def build_zombie(out):
             p.material_index = 2
         elif z > 0.45 or y > 1.4:
             p.material_index = 1
-    bind(body, arm, [("Body", (0, 0.9, 0), (0, 1.45, 0.12)), ("Body", (0, 1.36, 0.12), (0.24, 1.12, 0.7)),
-                     ("Body", (0, 1.36, 0.12), (-0.24, 1.26, 0.7)), ("LegL", (-0.12, 0.84, 0), (-0.12, 0.0, 0.12)),
-                     ("LegR", (0.12, 0.84, 0), (0.12, 0.0, 0.12))], spread=0.08)
+    # The lolling head in the same skin, so each of the dead draws in one call (a crowd of
+    # them walks all play long).
     h = (0, 1.55, 0.12)
     head = ellipsoid("Head", (h[0], h[1] + 0.1, h[2]), (0.13, 0.15, 0.13), skin, 16, 8, (20, 0, 12))
     hair = ellipsoid("Hair", (h[0] + 0.02, h[1] + 0.17, h[2] - 0.03), (0.12, 0.08, 0.12),
@@ -946,7 +945,11 @@ def build_zombie(out):
                       material("DeadEye", rgb(0xf2eb99)), 8, 4) for x in (-0.05, 0.055)]
     mouth = ellipsoid("Mouth", (h[0] + 0.01, h[1] + 0.03, h[2] + 0.12), (0.035, 0.015, 0.012),
                       material("DeadMouth", rgb(0x3a1212)), 8, 4)
-    to_bone(join("HeadMesh", [head, hair, mouth] + eyes), arm, "Head", origin=h)
+    body = join("Corpse", [body, head, hair, mouth] + eyes)
+    bind(body, arm, [("Body", (0, 0.9, 0), (0, 1.45, 0.12)), ("Body", (0, 1.36, 0.12), (0.24, 1.12, 0.7)),
+                     ("Body", (0, 1.36, 0.12), (-0.24, 1.26, 0.7)), ("Head", (0, 1.55, 0.12), (0, 1.8, 0.16)),
+                     ("LegL", (-0.12, 0.84, 0), (-0.12, 0.0, 0.12)),
+                     ("LegR", (0.12, 0.84, 0), (0.12, 0.0, 0.12))], spread=0.08)
     export(os.path.join(out, "zombie.glb"))
 
 
