@@ -1,5 +1,6 @@
 #include "scenes/characters/Characters.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -71,6 +72,41 @@ std::shared_ptr<AnimationClip> holdBat(std::string name, float length, bool loop
 }
 
 }  // namespace
+
+platform::Vec3 turnFromTo(Vec3 from, Vec3 to) {
+    const Vec3 a = from.normalized(), b = to.normalized();
+    const Vec3 axis = Vec3::cross(a, b);
+    if (axis.magnitude() < 1e-6f) {
+        if (Vec3::dot(a, b) > 0) return {};
+        // Straight back: half a turn about any axis across it.
+        const Vec3 across = std::fabs(a.y) < 0.9f ? Vec3::cross(a, Vec3::up()) : Vec3::cross(a, Vec3::right());
+        return platform::Quat::angleAxis(180, across).eulerAngles();
+    }
+    const float angle = std::atan2(axis.magnitude(), Vec3::dot(a, b)) * platform::kRad2Deg;
+    return platform::Quat::angleAxis(angle, axis).eulerAngles();
+}
+
+ArmTurns reach(const ArmBones& arm, Vec3 goal, Vec3 pole) {
+    // Two bones: the upper arm from the shoulder to the elbow, the forearm on to the hand.
+    const Vec3 upper = arm.elbow - arm.shoulder, fore = arm.hand - arm.elbow;
+    const float a = upper.magnitude(), b = fore.magnitude();
+    Vec3 toGoal = goal - arm.shoulder;
+    const float d = std::clamp(toGoal.magnitude(), std::fabs(a - b) + 1e-3f, a + b - 1e-3f);
+    const Vec3 along = toGoal.normalized();
+    // The elbow: `x` along the way to the goal, `h` out from it towards the pole.
+    const float x = (a * a - b * b + d * d) / (2 * d);
+    const float h = std::sqrt(std::max(0.0f, a * a - x * x));
+    Vec3 out = pole - along * Vec3::dot(pole, along);
+    out = out.magnitude() > 1e-6f ? out.normalized() : Vec3::cross(along, Vec3::forward()).normalized();
+    const Vec3 elbow = arm.shoulder + along * x + out * h;
+    const Vec3 hand = arm.shoulder + along * d;
+    ArmTurns t;
+    t.shoulder = turnFromTo(upper, elbow - arm.shoulder);
+    const platform::Quat q1 = platform::Quat::euler(t.shoulder);
+    t.elbow = turnFromTo(fore, q1.inverse() * (hand - elbow));
+    t.forearm = q1 * platform::Quat::euler(t.elbow);
+    return t;
+}
 
 void blinks(AnimationClip& clip) {
     // A blink near the end of each pass: shut in 0.08 s, open again as fast.

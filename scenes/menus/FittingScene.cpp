@@ -82,23 +82,15 @@ const std::string kRightForearm = "J_Bip_R_LowerArm";
 const std::string kRightElbow = "J_Bip_R_UpperArm";
 const std::string kLeftElbow = "J_Bip_L_LowerArm";
 
-// The turn (as Euler angles) that takes direction `from` to direction `to` the short way.
-Vec3 turnFromTo(Vec3 from, Vec3 to) {
-    const Vec3 a = from.normalized(), b = to.normalized();
-    const Vec3 axis = Vec3::cross(a, b);
-    const float angle = std::atan2(axis.magnitude(), Vec3::dot(a, b)) * platform::kRad2Deg;
-    return axis.magnitude() < 1e-6f ? Vec3{} : platform::Quat::angleAxis(angle, axis).eulerAngles();
-}
-
 // An arm's two turns: at the shoulder, taking the upper arm (shoulder to elbow, in her frame)
 // to `upperTo`; at the elbow, taking the forearm (elbow to hand) to `foreTo`.
 struct Arm {
     Vec3 shoulder, elbow;
 };
 Arm behindHerBack(Vec3 upper, Vec3 fore, Vec3 upperTo, Vec3 foreTo) {
-    const Vec3 s = turnFromTo(upper, upperTo);
+    const Vec3 s = scenes::turnFromTo(upper, upperTo);
     const platform::Quat q = platform::Quat::euler(s);
-    return {s, turnFromTo(fore, q.inverse() * foreTo)};
+    return {s, scenes::turnFromTo(fore, q.inverse() * foreTo)};
 }
 
 // "Idle" (breathing, a look about, a blink), "Walk" while "Move" is on, and the poses the walk
@@ -154,7 +146,7 @@ std::shared_ptr<AnimatorController> roomController() {
     pitching->eulerKey(kRightShoulder, 0, armDown).eulerKey(kRightElbow, 0, elbowBent);
     // A wave: her left arm up over her head and down again.
     pitching->eulerKey(kLeftArm, 0, leftDown)
-        .eulerKey(kLeftArm, 0.4f, turnFromTo({-0.27f, -0.16f, 0.15f}, {0.2f, 1, 0.1f}))
+        .eulerKey(kLeftArm, 0.4f, scenes::turnFromTo({-0.27f, -0.16f, 0.15f}, {0.2f, 1, 0.1f}))
         .eulerKey(kLeftArm, 0.8f, leftDown);
     pitching->eulerKey(kLeftElbow, 0, left.elbow).eulerKey(kLeftElbow, 0.4f, {}).eulerKey(kLeftElbow, 0.8f, left.elbow);
 
