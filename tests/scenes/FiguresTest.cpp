@@ -11,6 +11,7 @@
 #include "game/stage/StageTuning.h"
 #include "game/state/Costume.h"
 #include "platform/anim/Animator.h"
+#include "platform/assets/Figure.h"
 #include "platform/avatar/ExpressionProxy.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"
@@ -109,6 +110,39 @@ TEST(Figures, TheHeroineCarriesWhatHerScenesFindOnHer) {
         EXPECT_EQ(h->child(bone)->transform().localRotation(), platform::Quat{}) << bone;
     EXPECT_EQ(h->child("Root/J_Bip_C_Hips")->transform().localPosition(), (platform::Vec3{0, 0.75f, 0}));
     platform::StaticFields::resetAll();
+}
+
+TEST(Figures, TheArmsTheScenesPoseAreWhereTheFigureHasThem) {
+    // The screens without a swing fold her arms by where their bones are at rest.
+    std::string error;
+    auto figure = platform::Figures::load("heroine", error);
+    ASSERT_TRUE(figure) << error;
+    platform::Engine engine;
+    SceneObject* h = figure->instantiate(engine);
+    struct Bone {
+        const char* name;
+        platform::Vec3 expected;
+    };
+    const Bone bones[] = {
+        {"J_Bip_R_Shoulder", scenes::kBatArm.shoulder}, {"J_Bip_R_UpperArm", scenes::kBatArm.elbow},
+        {"J_Bip_R_Hand", scenes::kBatArm.hand},         {"J_Bip_L_UpperArm", scenes::kOtherArm.shoulder},
+        {"J_Bip_L_LowerArm", scenes::kOtherArm.elbow},  {"J_Bip_L_Hand", scenes::kOtherArm.hand}};
+    for (const Bone& b : bones) {
+        SCOPED_TRACE(b.name);
+        SceneObject* o = h->findDescendant(b.name);
+        ASSERT_NE(o, nullptr);
+        const platform::Vec3 at = o->transform().position();
+        EXPECT_NEAR(at.x, b.expected.x, 1e-5f);
+        EXPECT_NEAR(at.y, b.expected.y, 1e-5f);
+        EXPECT_NEAR(at.z, b.expected.z, 1e-5f);
+    }
+    // A reach brings the hand where it was asked to go.
+    const platform::Vec3 goal{0.02f, 0.6f, 0.36f};
+    const scenes::ArmTurns t = scenes::reach(scenes::kBatArm, goal, {-0.35f, -1, -0.2f});
+    const platform::Quat q1 = platform::Quat::euler(t.shoulder);
+    const platform::Vec3 elbow = scenes::kBatArm.shoulder + q1 * (scenes::kBatArm.elbow - scenes::kBatArm.shoulder);
+    const platform::Vec3 hand = elbow + t.forearm * (scenes::kBatArm.hand - scenes::kBatArm.elbow);
+    EXPECT_NEAR((hand - goal).magnitude(), 0.0f, 1e-3f);
 }
 
 // Vertices that follow both a bone and the bone it hangs from, each by a fifth or more.
