@@ -38,11 +38,12 @@ const std::string kOtherElbow = kOtherShoulder + "/J_Bip_L_LowerArm";
 
 // Both her hands on the bat's grip at `grip` (her own frame), the bat pointing along `along`:
 // her arms reach for it (the stages hold it out towards the pitcher instead), the lower hand
-// turns the bat, the other holds it just above.
-void gripBat(AnimationClip& c, Vec3 grip, Vec3 along) {
+// turns the bat, the other holds it just above; the elbows bend towards `elbows` (for the arm
+// on her right; the other's mirrored).
+void gripBat(AnimationClip& c, Vec3 grip, Vec3 along, Vec3 elbows) {
     const Vec3 dir = along.normalized();
-    const ArmTurns lower = reach(kBatArm, grip, {-0.35f, -1, -0.2f});
-    const ArmTurns upper = reach(kOtherArm, grip + dir * 0.09f, {0.35f, -1, -0.2f});
+    const ArmTurns lower = reach(kBatArm, grip, {-elbows.x, elbows.y, elbows.z});
+    const ArmTurns upper = reach(kOtherArm, grip + dir * 0.09f, elbows);
     // The bat lies along the hand's +z: the hand's own turn takes the forearm's to the bat's.
     const platform::Quat hand = lower.forearm.inverse() * platform::Quat::lookRotation(dir, Vec3::up());
     c.eulerKey(kBatShoulder, 0, lower.shoulder).eulerKey(kBatElbow, 0, lower.elbow);
@@ -51,12 +52,14 @@ void gripBat(AnimationClip& c, Vec3 grip, Vec3 along) {
 }
 
 // At ease: the grip low in front of her, the bat up over her right shoulder. In a cheer: the
-// bat raised high over her head.
+// bat raised high beside her head.
 void batOnShoulder(AnimationClip& c) {
-    gripBat(c, {0.02f, 0.6f, 0.36f}, {0.16f, 0.58f, -0.42f});
+    gripBat(c, {0.02f, 0.6f, 0.36f}, {0.16f, 0.58f, -0.42f}, {0.35f, -1, -0.2f});
 }
 void batRaised(AnimationClip& c) {
-    gripBat(c, {0.02f, 1.55f, 0.3f}, {0.2f, 1, -0.15f});
+    // Up beside her head from a grip at her chest: her face stays in view, her shoulders
+    // turn no further than a skin bends well.
+    gripBat(c, {0.04f, 0.9f, 0.36f}, {0.5f, 1, 0.05f}, {0.35f, -1, -0.2f});
 }
 
 // A loop of steps: legs swinging by `stride` degrees, the hips bobbing by `bob`.
