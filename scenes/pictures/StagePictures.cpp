@@ -1,13 +1,10 @@
-// Every picture the scenes name, drawn by our own code as flat-colour illustrations: the eight
-// stage pictures, the result backgrounds (the same places, darkened for the text on top), the
-// grade medals, the badges, the home-run cut-in with the heroine, and the looks of buttons,
-// panels and sliders. Pictures meant to be tinted by their image colour (buttons, panels,
-// slider) are drawn in light greys so the tint keeps its hue.
+// The stage places, drawn by our own code as flat-colour illustrations: the eight pictures of
+// the stage select, the result backgrounds (the same places, darkened for the text on top) and
+// the stage select's own background.
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "game/stage/PlayCallouts.h"
 #include "platform/engine/Math.h"
 #include "platform/render/PictureRegistry.h"
 #include "scenes/pictures/PictureKit.h"
@@ -19,49 +16,7 @@ using platform::kPi;
 using platform::PictureCanvas;
 using platform::PictureRegistration;
 using platform::Vec2;
-using scenes::pictures::dome;
-
-constexpr Color rgb(unsigned hex, float a = 1) {
-    return {static_cast<float>((hex >> 16) & 0xff) / 255.0f, static_cast<float>((hex >> 8) & 0xff) / 255.0f,
-            static_cast<float>(hex & 0xff) / 255.0f, a};
-}
-
-// A fixed sequence in [0, 1): the same scatter of stars and windows on every run.
-float hash(int i) {
-    unsigned x = static_cast<unsigned>(i) * 2654435761u + 0x9e3779b9u;
-    x ^= x >> 15;
-    x *= 2246822519u;
-    x ^= x >> 13;
-    return static_cast<float>(x & 0xffffff) / 16777216.0f;
-}
-
-std::vector<Vec2> star(float cx, float cy, float outer, float inner, int points, float turn = 0) {
-    std::vector<Vec2> p;
-    for (int i = 0; i < points * 2; ++i) {
-        const float r = i % 2 ? inner : outer;
-        const float a = turn - kPi / 2 + static_cast<float>(i) * kPi / static_cast<float>(points);
-        p.push_back({cx + std::cos(a) * r, cy + std::sin(a) * r});
-    }
-    return p;
-}
-
-void arc(PictureCanvas& c, float cx, float cy, float r, float from, float to, float width, Color col) {
-    const int steps = 16;
-    for (int i = 0; i < steps; ++i) {
-        const float a0 = from + (to - from) * static_cast<float>(i) / steps;
-        const float a1 = from + (to - from) * static_cast<float>(i + 1) / steps;
-        c.line({cx + std::cos(a0) * r, cy + std::sin(a0) * r}, {cx + std::cos(a1) * r, cy + std::sin(a1) * r}, width,
-               col);
-    }
-}
-
-void stars(PictureCanvas& c, int count, float maxY, int seed) {
-    const float w = static_cast<float>(c.width());
-    for (int i = 0; i < count; ++i) {
-        const float x = hash(seed + i * 3) * w, y = hash(seed + i * 3 + 1) * maxY;
-        c.disc(x, y, 0.6f + hash(seed + i * 3 + 2) * 1.2f, rgb(0xffffff, 0.5f + hash(seed + i) * 0.5f));
-    }
-}
+using namespace scenes::pictures;
 
 // --- Stage places, drawn on any canvas size: positions are fractions of the canvas, sizes
 // follow its width ---------------------------------------------------------------------------
@@ -160,7 +115,7 @@ void drawDesert(PictureCanvas& c) {
 void drawZombie(PictureCanvas& c) {
     const float W = static_cast<float>(c.width()), H = static_cast<float>(c.height()), s = W / 512;
     c.verticalGradient(0, H * 0.8f, rgb(0x0d0b26), rgb(0x3b2a5e));
-    stars(c, 40, H * 0.5f, 300);
+    starField(c, 40, H * 0.5f, 300);
     c.glow(W * 0.62f, H * 0.3f, 150 * s, rgb(0xd8f0c0, 0.5f));
     c.disc(W * 0.62f, H * 0.3f, 70 * s, rgb(0xf1f7d8));
     c.disc(W * 0.58f, H * 0.26f, 12 * s, rgb(0xd6dfba));
@@ -242,7 +197,7 @@ void saucer(PictureCanvas& c, float x, float y, float size, Color hull) {
 void drawInvader(PictureCanvas& c) {
     const float W = static_cast<float>(c.width()), H = static_cast<float>(c.height()), s = W / 512;
     c.verticalGradient(0, H, rgb(0x050816), rgb(0x1e1b4b));
-    stars(c, 90, H * 0.8f, 500);
+    starField(c, 90, H * 0.8f, 500);
     c.glow(W * 0.2f, H * 0.25f, 130 * s, rgb(0x6d28d9, 0.35f));
     saucer(c, W * 0.3f, H * 0.3f, 90 * s, rgb(0xb0bec5));
     saucer(c, W * 0.72f, H * 0.18f, 60 * s, rgb(0x90a4ae));
@@ -266,7 +221,7 @@ void drawInvader(PictureCanvas& c) {
 void drawMothership(PictureCanvas& c) {
     const float W = static_cast<float>(c.width()), H = static_cast<float>(c.height()), s = W / 512;
     c.verticalGradient(0, H, rgb(0x1a0a1f), rgb(0x7a2a2a));
-    stars(c, 40, H * 0.3f, 700);
+    starField(c, 40, H * 0.3f, 700);
     // The beam under it, then the hull that fills the sky.
     const float mx = W * 0.5f, my = H * 0.32f, rx = W * 0.62f, ry = 70 * s;
     c.polygon({{mx - 40 * s, my + ry * 0.6f}, {mx + 40 * s, my + ry * 0.6f}, {mx + 120 * s, H}, {mx - 120 * s, H}},
@@ -290,7 +245,7 @@ void drawMothership(PictureCanvas& c) {
 void drawStargate(PictureCanvas& c) {
     const float W = static_cast<float>(c.width()), H = static_cast<float>(c.height()), s = W / 512;
     c.verticalGradient(0, H, rgb(0x02010a), rgb(0x16093a));
-    stars(c, 110, H, 1100);
+    starField(c, 110, H, 1100);
     const float gx = W * 0.5f, gy = H * 0.48f, r = std::min(W, H) * 0.32f;
     c.glow(gx, gy, r * 1.8f, rgb(0x7c3aed, 0.45f));
     c.disc(gx, gy, r, rgb(0x0ea5e9, 0.9f));
@@ -360,251 +315,5 @@ void drawStageSelectBack(PictureCanvas& c) {
     c.verticalGradient(0, H, rgb(0x000000, 0.0f), rgb(0x000020, 0.25f));
 }
 const PictureRegistration kStageSelectBack("StageSelectBack", 270, 480, drawStageSelectBack);
-
-// --- Grade medals: bronze, silver, gold ------------------------------------------------------
-
-void medal(PictureCanvas& c, Color light, Color dark, int starsShown) {
-    const float W = static_cast<float>(c.width()), H = static_cast<float>(c.height());
-    const float cx = W * 0.5f, cy = H * 0.56f, r = H * 0.36f;
-    c.polygon({{cx - r * 0.9f, 0}, {cx - r * 0.2f, 0}, {cx + r * 0.1f, cy}, {cx - r * 0.5f, cy}}, rgb(0xd62839));
-    c.polygon({{cx + r * 0.9f, 0}, {cx + r * 0.2f, 0}, {cx - r * 0.1f, cy}, {cx + r * 0.5f, cy}}, rgb(0x1d4ed8));
-    c.glow(cx, cy + 6, r * 1.3f, rgb(0x000000, 0.4f));
-    c.disc(cx, cy, r, dark);
-    c.disc(cx, cy, r * 0.84f, light);
-    c.ring(cx, cy, r * 0.72f, 3, dark);
-    c.polygon(star(cx, cy, r * 0.5f, r * 0.22f, 5), dark);
-    c.polygon(star(cx, cy - 2, r * 0.44f, r * 0.19f, 5), rgb(0xffffff, 0.55f));
-    c.ellipse(cx - r * 0.35f, cy - r * 0.45f, r * 0.25f, r * 0.1f, rgb(0xffffff, 0.5f));
-    // Stars beside the medal by grade: none, two either side, and a third below for the best.
-    if (starsShown >= 2) {
-        c.polygon(star(cx - r * 1.55f, cy - r * 0.3f, r * 0.28f, r * 0.12f, 5), light);
-        c.polygon(star(cx + r * 1.55f, cy - r * 0.3f, r * 0.28f, r * 0.12f, 5), light);
-    }
-    if (starsShown >= 3) c.polygon(star(cx, cy + r * 1.2f, r * 0.2f, r * 0.09f, 5), light);
-}
-
-const PictureRegistration kGradeLow("ResultGradeLow", 352, 240,
-                                    [](PictureCanvas& c) { medal(c, rgb(0xe0995e), rgb(0x8a4b22), 0); });
-const PictureRegistration kGradeMiddle("ResultGradeMiddle", 352, 240,
-                                       [](PictureCanvas& c) { medal(c, rgb(0xe5e7eb), rgb(0x7b8494), 2); });
-const PictureRegistration kGradeHigh("ResultGradeHigh", 352, 240,
-                                     [](PictureCanvas& c) { medal(c, rgb(0xffd84d), rgb(0xb7791f), 3); });
-
-// --- Badges --------------------------------------------------------------------------------
-
-const PictureRegistration kNewBadge("NewBadge", 220, 120, [](PictureCanvas& c) {
-    c.polygon(star(110, 60, 64, 48, 14), rgb(0xff3b30));
-    c.shadow(34, 32, 152, 60, 14, 6, rgb(0x000000, 0.3f));
-    c.rect(32, 30, 156, 60, rgb(0xe11d48), 14);
-    c.rect(36, 34, 148, 22, rgb(0xffffff, 0.18f), 10);
-    // "NEW" in strokes.
-    const Color w = rgb(0xffffff);
-    const float t = 7;
-    c.line({52, 80}, {52, 40}, t, w), c.line({52, 40}, {80, 80}, t, w), c.line({80, 80}, {80, 40}, t, w);
-    c.line({98, 40}, {98, 80}, t, w), c.line({98, 40}, {120, 40}, t, w), c.line({98, 60}, {116, 60}, t, w);
-    c.line({98, 80}, {120, 80}, t, w);
-    c.line({132, 40}, {140, 80}, t, w), c.line({140, 80}, {150, 54}, t, w), c.line({150, 54}, {160, 80}, t, w);
-    c.line({160, 80}, {168, 40}, t, w);
-});
-
-const PictureRegistration kRankinBadge("RankinBadge", 240, 120, [](PictureCanvas& c) {
-    c.polygon({{10, 40}, {50, 40}, {50, 96}, {10, 96}, {24, 68}}, rgb(0xb7791f));
-    c.polygon({{230, 40}, {190, 40}, {190, 96}, {230, 96}, {216, 68}}, rgb(0xb7791f));
-    c.shadow(40, 30, 160, 62, 12, 6, rgb(0x000000, 0.3f));
-    c.rect(38, 28, 164, 62, rgb(0xf6b93b), 12);
-    c.rect(42, 32, 156, 24, rgb(0xffffff, 0.25f), 10);
-    // A crown: the ranking's mark.
-    c.polygon({{88, 78}, {84, 42}, {102, 58}, {120, 36}, {138, 58}, {156, 42}, {152, 78}}, rgb(0xfff3c4));
-    c.rect(86, 76, 68, 8, rgb(0x8a5a12), 2);
-    c.disc(120, 36, 5, rgb(0xe11d48)), c.disc(84, 42, 4, rgb(0x2563eb)), c.disc(156, 42, 4, rgb(0x2563eb));
-});
-
-// --- Controls: light greys, tinted by their image colour --------------------------------------
-
-const PictureRegistration kButton("Button", 256, 64, [](PictureCanvas& c) {
-    c.rect(0, 2, 256, 62, rgb(0x9aa0ab), 18);
-    c.rect(0, 0, 256, 58, rgb(0xffffff), 18);
-    c.rect(4, 30, 248, 26, rgb(0xc9ccd3), 14);
-    c.rect(10, 4, 236, 18, rgb(0xffffff, 0.8f), 10);
-});
-
-const PictureRegistration kButtonBase("ButtonBase", 310, 75, [](PictureCanvas& c) {
-    c.rect(0, 4, 310, 71, rgb(0x8e95a3), 22);
-    c.rect(0, 0, 310, 68, rgb(0xf2f3f8), 22);
-    c.rect(5, 36, 300, 28, rgb(0xb9bfcc), 16);
-    c.rect(12, 5, 286, 20, rgb(0xffffff, 0.85f), 12);
-});
-
-void arrow(PictureCanvas& c, bool left) {
-    c.rect(0, 3, 70, 117, rgb(0x8e95a3), 18);
-    c.rect(0, 0, 70, 114, rgb(0xf2f3f8), 18);
-    const float tip = left ? 16 : 54, back = left ? 50 : 20;
-    c.polygon({{back, 28}, {tip, 57}, {back, 86}}, rgb(0x2a2f3a));
-    c.polygon({{back, 34}, {tip + (left ? 6 : -6), 57}, {back, 60}}, rgb(0xffffff, 0.2f));
-}
-const PictureRegistration kArrowLeft("ArrowLeft", 70, 120, [](PictureCanvas& c) { arrow(c, true); });
-const PictureRegistration kArrowRight("ArrowRight", 70, 120, [](PictureCanvas& c) { arrow(c, false); });
-
-const PictureRegistration kPanel("Panel", 240, 160, [](PictureCanvas& c) {
-    c.rect(0, 0, 240, 160, rgb(0x3f4452), 18);
-    c.rect(3, 3, 234, 154, rgb(0x22252e), 16);
-    c.rect(6, 6, 228, 60, rgb(0xffffff, 0.06f), 14);
-});
-
-const PictureRegistration kSliderBack("SliderBack", 48, 350, [](PictureCanvas& c) {
-    c.rect(0, 0, 48, 350, rgb(0xb0b3bd), 24);
-    c.rect(6, 6, 36, 338, rgb(0x6b6f7c), 18);
-    for (int i = 1; i < 10; ++i)
-        c.line({12, 35.0f * static_cast<float>(i)}, {36, 35.0f * static_cast<float>(i)}, 2, rgb(0xd0d3da, 0.8f));
-});
-
-const PictureRegistration kFaceFrame("FaceFrame", 165, 165, [](PictureCanvas& c) {
-    c.rect(0, 0, 165, 165, rgb(0xb7791f), 16);
-    c.rect(4, 4, 157, 157, rgb(0xffd84d), 14);
-    c.rect(10, 10, 145, 145, rgb(0xd69e2e), 8);
-    for (int i = 0; i < 4; ++i) c.disc(i % 2 ? 155.0f : 10.0f, i / 2 ? 155.0f : 10.0f, 5, rgb(0xfff3c4));
-});
-
-const PictureRegistration kOnImage("onImage", 96, 96, [](PictureCanvas& c) {
-    c.rect(0, 0, 96, 96, rgb(0x16a34a), 20);
-    c.rect(4, 4, 88, 44, rgb(0x4ade80), 16);
-    c.line({26, 50}, {42, 66}, 10, rgb(0xffffff));
-    c.line({42, 66}, {72, 32}, 10, rgb(0xffffff));
-});
-
-const PictureRegistration kOffImage("offImage", 96, 96, [](PictureCanvas& c) {
-    c.rect(0, 0, 96, 96, rgb(0x52525b), 20);
-    c.rect(4, 4, 88, 44, rgb(0x8b8b94), 16);
-    c.line({30, 30}, {66, 66}, 10, rgb(0xe4e4e7));
-    c.line({66, 30}, {30, 66}, 10, rgb(0xe4e4e7));
-});
-
-// --- The home-run cut-in ---------------------------------------------------------------------
-
-const PictureRegistration kCutinBand("CutinBand", 540, 150, [](PictureCanvas& c) {
-    c.verticalGradient(0, 150, rgb(0xff4d2e), rgb(0xf7c31a));
-    // Speed streaks slanting towards the heroine's side.
-    for (int i = 0; i < 22; ++i) {
-        const float y = 12 + 126 * hash(i + 3000), x = 540 * hash(i + 3100), len = 40 + 120 * hash(i + 3200);
-        c.line({x, y}, {x + len, y - len * 0.15f}, 2 + 3 * hash(i + 3300), rgb(0xffffff, 0.35f));
-    }
-    c.rect(0, 0, 540, 10, rgb(0xffffff));
-    c.rect(0, 140, 540, 10, rgb(0xffffff));
-    c.rect(0, 14, 540, 4, rgb(0x7f1d1d, 0.6f));
-    c.rect(0, 132, 540, 4, rgb(0x7f1d1d, 0.6f));
-});
-
-// The heroine's bust for the home-run cut-in, the same girl as in the stage (scenes/Characters
-// .cpp): purple hair in a ponytail with a pink tie, the hat and the uniform she wears, a
-// smiling face and the bat on her shoulder. One picture per hat and uniform code
-// (state/Costume.h): "CutinHeroine" for neither, "CutinHeroine_<hat>_<uniform>" otherwise.
-struct Outfit {
-    Color body, trim;
-};
-// The uniforms' colours as the 3D ones (code 0: her white shirt with the skirt's blue).
-constexpr Outfit kOutfits[] = {{rgb(0xfafafa), rgb(0x3340a0)}, {rgb(0xf7f7f7), rgb(0xd92626)},
-                               {rgb(0xf280a6), rgb(0xffffff)}, {rgb(0x26994d), rgb(0xffd933)},
-                               {rgb(0x1f1f4d), rgb(0xe6bf33)}, {rgb(0xffcc1a), rgb(0x1a1a1a)}};
-
-void drawHat(PictureCanvas& c, int hat) {
-    switch (hat) {
-    case 1: {  // sombrero: a wide straw brim and crown with a red band
-        c.ellipse(150, 100, 128, 26, rgb(0xb88a2a));
-        c.ellipse(150, 96, 124, 23, rgb(0xebc75a));
-        c.polygon({{104, 96}, {122, 34}, {150, 22}, {178, 34}, {196, 96}}, rgb(0xe0b648));
-        c.rect(106, 76, 88, 14, rgb(0xd9381e), 4);
-        break;
-    }
-    case 2:  // top hat: black, a red band
-        c.ellipse(150, 104, 86, 14, rgb(0x141414));
-        c.rect(104, 8, 92, 98, rgb(0x1c1c1c), 6);
-        c.rect(104, 76, 92, 16, rgb(0xd92626));
-        c.ellipse(150, 10, 46, 9, rgb(0x2e2e2e));
-        break;
-    case 3:  // wizard's hat: a purple cone with a yellow star
-        c.ellipse(150, 106, 90, 14, rgb(0x4a2399));
-        c.polygon({{92, 104}, {150, -6}, {208, 104}}, rgb(0x5a26bf));
-        c.polygon(star(150, 70, 16, 7, 5), rgb(0xffe633));
-        break;
-    case 4: {  // baseball cap: blue, a white button, the peak to the front
-        c.polygon(dome(150, 114, 66, 56), rgb(0x1a4dd9));
-        c.ellipse(150, 84, 36, 20, rgb(0x3b82f6, 0.5f));
-        c.disc(150, 58, 6, rgb(0xf7f7f7));
-        c.ellipse(150, 116, 76, 11, rgb(0x0d2680));
-        break;
-    }
-    case 5:  // Christmas hat: red, white trim and pompom
-        c.polygon({{92, 108}, {126, 30}, {176, 8}, {214, 40}, {208, 108}}, rgb(0xd91a1a));
-        c.ellipse(150, 108, 66, 14, rgb(0xf7f7f7));
-        c.disc(216, 44, 16, rgb(0xf7f7f7));
-        break;
-    default:
-        break;
-    }
-}
-
-void drawHeroine(PictureCanvas& c, int hat, int cloth) {
-    const Color skin = rgb(0xffd9bf), skinShade = rgb(0xf2b999), hair = rgb(0x5a336e), hairDark = rgb(0x3d2150);
-    const Color tie = rgb(0xf24d73), eyes = rgb(0x1f1433);
-    const Outfit& outfit = kOutfits[cloth >= 0 && cloth < 6 ? cloth : 0];
-    c.polygon(star(150, 150, 148, 108, 16), rgb(0xfff176, 0.85f));
-    c.glow(150, 150, 130, rgb(0xffffff, 0.6f));
-    // The ponytail and its tie, and the hair behind the head.
-    c.ellipse(214, 162, 26, 58, hairDark);
-    c.disc(206, 112, 11, tie);
-    c.ellipse(150, 128, 70, 78, hair);
-    // The bat over her right shoulder.
-    c.line({60, 300}, {40, 60}, 16, rgb(0xc58a4a));
-    c.line({58, 290}, {55, 250}, 18, rgb(0x3f3f46));
-    // The uniform: shoulders, collar, trim and a number.
-    c.polygon({{40, 300}, {60, 232}, {110, 210}, {190, 210}, {240, 232}, {260, 300}}, outfit.body);
-    c.polygon({{125, 210}, {150, 246}, {175, 210}}, skin);
-    c.line({122, 208}, {150, 248}, 5, outfit.trim), c.line({178, 208}, {150, 248}, 5, outfit.trim);
-    c.line({62, 236}, {108, 212}, 4, rgb(0x000000, 0.15f)), c.line({238, 236}, {192, 212}, 4, rgb(0x000000, 0.15f));
-    c.line({196, 262}, {206, 252}, 5, outfit.trim), c.line({206, 252}, {206, 288}, 5, outfit.trim);
-    c.rect(138, 188, 24, 28, skinShade);  // neck
-    // Face, and her fringe over it.
-    c.ellipse(150, 140, 56, 62, skin);
-    c.ellipse(94, 146, 9, 14, skinShade), c.ellipse(206, 146, 9, 14, skinShade);  // ears
-    c.polygon({{94, 118},
-               {100, 90},
-               {150, 74},
-               {200, 90},
-               {206, 118},
-               {180, 110},
-               {168, 128},
-               {150, 110},
-               {130, 130},
-               {118, 110},
-               {96, 126}},
-              hair);
-    drawHat(c, hat);
-    // Open eyes with a highlight, then brows, cheeks.
-    for (int side = -1; side <= 1; side += 2) {
-        const float ex = 150 + 22 * static_cast<float>(side);
-        c.ellipse(ex, 148, 9, 13, eyes);
-        c.disc(ex - 3, 143, 3.5f, rgb(0xffffff));
-        arc(c, ex, 134, 12, kPi * 1.2f, kPi * 1.8f, 2.5f, hairDark);
-        c.ellipse(150 + 36 * static_cast<float>(side), 168, 11, 6, rgb(0xff8fa3, 0.7f));
-    }
-    // The smile: an open mouth with a tongue.
-    c.polygon({{128, 170}, {172, 170}, {166, 182}, {150, 190}, {134, 182}}, rgb(0xb91c1c));
-    c.ellipse(150, 184, 10, 5, rgb(0xff7a8a));
-    c.line({128, 170}, {172, 170}, 3, rgb(0x7f1d1d));
-    c.line({148, 158}, {152, 160}, 2, skinShade);  // nose
-}
-
-// Every hat with every uniform, drawn only when a stage shows it.
-struct CutinPictures {
-    CutinPictures() {
-        for (int hat = 0; hat < 6; ++hat)
-            for (int cloth = 0; cloth < 6; ++cloth) {
-                platform::PictureRegistry::global().registerPicture(
-                    game::PlayCallouts::cutinPicture(hat, cloth), 300, 300,
-                    [hat, cloth](PictureCanvas& c) { drawHeroine(c, hat, cloth); });
-            }
-    }
-};
-const CutinPictures kCutinHeroines;
 
 }  // namespace
