@@ -6,11 +6,17 @@
 
 namespace server {
 
+struct ConnectionGate::Ticket::Slot {
+    std::atomic<bool> serving{false};
+    std::function<void()> close;  // under the gate's lock
+};
+
 ConnectionGate::Ticket& ConnectionGate::Ticket::operator=(Ticket&& other) noexcept {
     if (this != &other) {
         release();
         gate_ = other.gate_;
         id_ = other.id_;
+        slot_ = std::move(other.slot_);
         other.gate_ = nullptr;
     }
     return *this;
@@ -20,25 +26,17 @@ void ConnectionGate::Ticket::release() {
     if (!gate_) return;
     gate_->release(id_);
     gate_ = nullptr;
+    slot_.reset();
 }
 
-void ConnectionGate::Ticket::waiting(std::function<void()> close) {
-    if (gate_) gate_->setWaiting(id_, std::move(close));
+void ConnectionGate::Ticket::closeToMakeRoom(std::function<void()> close) {
+    if (!gate_) return;
+    std::lock_guard lock(gate_->mutex_);
+    slot_->close = std::move(close);
 }
 
-void ConnectionGate::Ticket::serving() {
-    if (gate_) gate_->setWaiting(id_, nullptr);
-}
-
-void ConnectionGate::setWaiting(std::uint64_t id, std::function<void()> close) {
-    std::lock_guard lock(mutex_);
-    auto it = held_.find(id);
-    if (it == held_.end() || it->second.gone || !it->second.counted) return;
-    auto& waiting = perAddress_[it->second.key].waiting;
-    if (close)
-        waiting[id] = std::move(close);
-    else
-        waiting.erase(id);
+void ConnectionGate::Ticket::serving(bool now) {
+    if (slot_) slot_->serving.store(now, std::memory_order_relaxed);
 }
 
 void ConnectionGate::recount(const std::string& key, std::size_t count) {
@@ -62,7 +60,7 @@ void ConnectionGate::release(std::uint64_t id) {
         if (it->second.counted) {
             auto holder = perAddress_.find(it->second.key);
             if (holder != perAddress_.end()) {
-                holder->second.waiting.erase(id);
+                holder->second.members.erase(id);
                 recount(it->second.key, holder->second.count - 1);
             }
         }
@@ -75,11 +73,14 @@ bool ConnectionGate::makeRoomFor(std::size_t newcomer) {
     for (auto it = byCount_.rbegin(); it != byCount_.rend() && it->first >= newcomer + 2; ++it) {
         const std::string key = it->second;
         Holder& heaviest = perAddress_.at(key);
-        if (heaviest.waiting.empty()) continue;  // all of them are being answered
-        auto oldest = heaviest.waiting.begin();
-        const std::uint64_t id = oldest->first;
-        const std::function<void()> close = std::move(oldest->second);
-        heaviest.waiting.erase(oldest);
+        // Its oldest connection waiting for a request; one being answered keeps its place.
+        auto victim = std::find_if(heaviest.members.begin(), heaviest.members.end(), [](const auto& m) {
+            return m.second->close && !m.second->serving.load(std::memory_order_relaxed);
+        });
+        if (victim == heaviest.members.end()) continue;
+        const std::uint64_t id = victim->first;
+        const std::function<void()> close = std::move(victim->second->close);
+        heaviest.members.erase(victim);
         // Given back now, so the count stays within the cap while the connection closes.
         held_[id].gone = true;
         recount(key, heaviest.count - 1);  // never 0: it held at least two
@@ -111,8 +112,12 @@ std::optional<ConnectionGate::Ticket> ConnectionGate::admit(const std::string& k
     open_.fetch_add(1, std::memory_order_relaxed);
     const std::uint64_t id = nextId_++;
     held_[id] = Held{counted ? key : std::string(), counted, false};
-    if (counted) recount(key, holds + 1);
-    return Ticket(this, id);
+    auto slot = std::make_shared<Slot>();
+    if (counted) {
+        recount(key, holds + 1);
+        perAddress_.at(key).members.emplace(id, slot);
+    }
+    return Ticket(this, id, std::move(slot));
 }
 
 ConnectionGate::DescriptorLimit ConnectionGate::raiseDescriptorLimit() {

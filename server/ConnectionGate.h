@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -38,19 +39,24 @@ public:
         Ticket(const Ticket&) = delete;
         Ticket& operator=(const Ticket&) = delete;
 
-        // The connection waits for a request (idle, or reading one that has not all come): it may
-        // be closed to make room, by `close`, which must not block (it is called under the gate's
-        // lock, from any thread) and may run after the connection has moved on.
-        void waiting(std::function<void()> close);
-        // The connection serves a request: it stays until the answer is out.
-        void serving();
+        // How to close the connection to make room for another address's: called at most once,
+        // under the gate's lock and from any thread, so it must not block; it may come when the
+        // connection has started to serve a request meanwhile. Until it is given, the connection
+        // keeps its place.
+        void closeToMakeRoom(std::function<void()> close);
+        // Whether the connection serves a request now (it then keeps its place), or waits for one
+        // (idle, or reading one that has not all come). Takes no lock: set on every request.
+        void serving(bool now);
 
     private:
         friend class ConnectionGate;
-        Ticket(ConnectionGate* gate, std::uint64_t id) : gate_(gate), id_(id) {}
+        struct Slot;
+        Ticket(ConnectionGate* gate, std::uint64_t id, std::shared_ptr<Slot> slot)
+            : gate_(gate), id_(id), slot_(std::move(slot)) {}
         void release();
         ConnectionGate* gate_ = nullptr;
         std::uint64_t id_ = 0;
+        std::shared_ptr<Slot> slot_;
     };
 
     // 0: no cap.
@@ -79,10 +85,11 @@ public:
     static std::size_t connectionsFor(std::uint64_t descriptors, std::size_t reserve);
 
 private:
+    using Slot = Ticket::Slot;
     struct Holder {
         std::size_t count = 0;
-        // Its connections waiting for a request, oldest first (by ticket id).
-        std::map<std::uint64_t, std::function<void()>> waiting;
+        // Its connections, oldest first (by ticket id).
+        std::map<std::uint64_t, std::shared_ptr<Slot>> members;
     };
     struct Held {
         std::string key;
@@ -95,7 +102,6 @@ private:
     // Under mutex_: sets an address's count, keeping byCount_ in step (0 forgets the address).
     void recount(const std::string& key, std::size_t count);
     void release(std::uint64_t id);
-    void setWaiting(std::uint64_t id, std::function<void()> close);
 
     std::size_t maxTotal_;
     std::size_t maxPerAddress_;

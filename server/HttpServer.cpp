@@ -136,17 +136,23 @@ public:
         stream_.socket().set_option(tcp::no_delay(true), ec);
     }
 
-    // Waits for the next request. The idle time runs until its first bytes; from then on its
-    // headers and its body each have their own, shorter, time.
-    void read() {
-        // Waiting for a request: the gate may close this connection to make room for another
-        // address's (see ConnectionGate). The close comes through this connection's own loop.
-        serving_ = false;
-        ticket_.waiting([weak = weak_from_this(), ex = stream_.get_executor()] {
+    // Serves the connection's requests. The idle time runs until a request's first bytes; from then
+    // on its headers and its body each have their own, shorter, time.
+    void start() {
+        // The gate may close this connection while it waits for a request, to make room for
+        // another address's (see ConnectionGate): through this connection's own loop.
+        ticket_.closeToMakeRoom([weak = weak_from_this(), ex = stream_.get_executor()] {
             asio::post(ex, [weak] {
                 if (auto self = weak.lock()) self->displaced();
             });
         });
+        read();
+    }
+
+private:
+    void read() {
+        serving_ = false;
+        ticket_.serving(false);
         parser_.emplace();
         parser_->header_limit(static_cast<std::uint32_t>(limits_.maxHeaderBytes));
         parser_->body_limit(limits_.maxBodyBytes);
@@ -160,7 +166,6 @@ public:
                                 });
     }
 
-private:
     // Its place went to another address: closed now, or, when a request came in meanwhile,
     // after its answer.
     void displaced() {
@@ -202,7 +207,7 @@ private:
         if (ec) return fail(400, "invalid_request", "The request is not valid HTTP/1.1.");
 
         serving_ = true;
-        ticket_.serving();
+        ticket_.serving(true);
         auto& req = parser_->get();
         auto sv = [](beast::string_view v) { return std::string_view(v.data(), v.size()); };
         // The browser game's files: no store behind them, so neither the API's rate limits nor
@@ -389,7 +394,7 @@ void HttpServer::Worker::admit(tcp::socket socket) {
     }
     std::make_shared<Connection>(std::move(socket), address, std::move(*ticket), *this, limits, server.handler_,
                                  server.stopping_)
-        ->read();
+        ->start();
 }
 
 void HttpServer::Worker::accept() {
