@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/backend/ServerUrl.h"
+
 namespace app {
 
 namespace {
@@ -113,8 +115,12 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a directory");
         } else if (a == "--backend") {
             if (!value(o.backend) || o.backend.empty()) return fail("--backend needs 'embedded' or a server URL");
-            if (o.backend != "embedded" && o.backend.rfind("http://", 0) != 0 && o.backend.rfind("https://", 0) != 0)
-                return fail("--backend must be 'embedded' or an http:// or https:// URL, got '" + o.backend + "'");
+            if (o.backend != "embedded") {
+                if (o.backend.rfind("http://", 0) != 0 && o.backend.rfind("https://", 0) != 0)
+                    return fail("--backend must be 'embedded' or an http:// or https:// URL, got '" + o.backend + "'");
+                if (const std::string why = platform::backend::checkServerUrl(o.backend); !why.empty())
+                    return fail("--backend: the URL '" + o.backend + "' " + why);
+            }
         } else if (a == "--ads") {
             if (!value(v) || (v != "fill" && v != "nofill"))
                 return fail("--ads needs 'fill' or 'nofill', got '" + v + "'");
