@@ -120,12 +120,13 @@ void RankingServerEntry::refresh() {
         face->setColor(fixed ? platform::Color{0.62f, 0.64f, 0.7f, 1} : platform::Color::white());
     for (const auto* button : {&connectButton, &localButton})
         if (*button) (*button)->setActive(!fixed);
-    const Note note = fixed ? Note::Fixed : address != RankingServerChoice::InUse(e) ? Note::NextScreen : Note::None;
-    if (address.empty()) {
-        show(State::ThisDevice, note);
+    if (!address.empty()) {
+        check(address, false);  // says what answers there when it knows
         return;
     }
-    check(address, false);
+    show(State::ThisDevice, fixed                                    ? Note::Fixed
+                            : !RankingServerChoice::InUse(e).empty() ? Note::NextScreen
+                                                                     : Note::None);
 }
 
 void RankingServerEntry::show(State state, Note note, std::string_view detail) {
