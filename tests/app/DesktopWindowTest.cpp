@@ -547,6 +547,8 @@ TEST_F(DesktopWindow, QuittingNeverWaitsOnARankingServerThatDoesNotAnswer) {
         int status = 0;
         const auto gone = game.waitExit(30, status);
         ASSERT_TRUE(gone) << "still running 30 s after quitting\n" << game.output();
+        RecordProperty(byCloseButton ? "close_to_exit_ms" : "yes_to_exit_ms",
+                       static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(*gone - *quit).count()));
         EXPECT_LT(*gone - *quit, std::chrono::seconds(1))
             << std::chrono::duration_cast<std::chrono::milliseconds>(*gone - *quit).count() << " ms\n"
             << game.output();
