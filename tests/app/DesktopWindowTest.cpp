@@ -38,6 +38,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Screenshot.h"
+#include "platform/settings/SettingsStore.h"
 #include "platform/setup/EngineSetup.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
@@ -521,12 +522,19 @@ bool closeWindowOf(pid_t pid) {
 
 // A ranking server that takes the connection and never answers must not hold the game's way out:
 // by its own quit question and by the window's close button, the executable is gone within a
-// second of quitting, its request to the server abandoned (it used to wait out the request's
-// timeouts, up to 30 s).
+// second of quitting, its requests to the server abandoned (it used to wait out the requests'
+// timeouts, up to 30 s). The best that was on its way stays on the device, to go later.
 TEST_F(DesktopWindow, QuittingNeverWaitsOnARankingServerThatDoesNotAnswer) {
+    const std::string unsent = "Ranking\t5000\tAoi(ID:abc123)\n";
     for (const bool byCloseButton : {false, true}) {
         SCOPED_TRACE(byCloseButton ? "the window's close button" : "the quit question's YES");
         const fs::path dir = tempDir(byCloseButton ? "quit-close" : "quit-yes");
+        {
+            // A player whose last best is not sent yet: the home screen sends it.
+            platform::SettingsStore settings(dir / "data");
+            settings.setString("name", "Aoi(ID:abc123)");
+            settings.setString("unsentBests", unsent);
+        }
         bbtest::SilentServer silent;
         std::vector<std::string> args = {"--scene",   "StartingScene", "--data-dir", (dir / "data").string(),
                                          "--backend", silent.url(),    "--verbose"};
@@ -554,6 +562,10 @@ TEST_F(DesktopWindow, QuittingNeverWaitsOnARankingServerThatDoesNotAnswer) {
             << game.output();
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << game.output();
         EXPECT_GE(silent.connections(), 1) << "a request was in flight when the game quit";
+        EXPECT_NE(game.output().find("sending the best 5000 of Aoi(ID:abc123)"), std::string::npos)
+            << "the home screen did not send the best\n"
+            << game.output();
+        EXPECT_EQ(platform::SettingsStore(dir / "data").getString("unsentBests", ""), unsent);
         fs::remove_all(dir);
     }
 }
