@@ -26,7 +26,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiReport.h"
 #include "scenes/kit/SceneRegistry.h"
-#include "tests/scenes/Languages.h"
+#include "tests/support/Languages.h"
 
 namespace {
 
