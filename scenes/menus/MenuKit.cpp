@@ -1,5 +1,7 @@
 #include "scenes/menus/MenuKit.h"
 
+#include <algorithm>
+
 #include "game/home/ButtonQuit.h"
 #include "game/home/GoogleAdmobBanner.h"
 #include "game/settings/Bgm.h"
@@ -18,8 +20,10 @@ using platform::SceneObject;
 using platform::Vec2;
 
 SceneObject* homeButton(Engine& e, SceneObject* parent, Vec2 center, Vec2 size) {
-    SceneObject* b =
-        kit::button(e, parent, "HomeButton", center, size, "ホーム  HOME", {"ButtonBase", kit::kButtonColour, 56});
+    // Both words on one line, however narrow the button.
+    const float fontSize = std::min(56.0f, size.x / 7);
+    SceneObject* b = kit::button(e, parent, "HomeButton", center, size, "ホーム  HOME",
+                                 {"ButtonBase", kit::kButtonColour, fontSize});
     kit::wireClick<game::ButtonHome>(b);
     return b;
 }
