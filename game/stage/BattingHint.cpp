@@ -11,6 +11,7 @@ void BattingHint::awake() {
     // The controls as the scene is built, before the driver hides them for the intro.
     go_ = engine().find("Canvas/GoButton");
     swing_ = engine().find("Canvas/SwingButton");
+    retirePanel_ = engine().find("Canvas/RetirePanel");
 }
 
 void BattingHint::start() {
@@ -41,8 +42,10 @@ void BattingHint::show(Shown which) {
 void BattingHint::refresh() {
     for (const auto& b : balls_)
         if (b && b->hitFlag) hit_ = true;
-    const bool goUp = go_ && go_->activeInHierarchy();
-    const bool swingUp = swing_ && swing_->activeInHierarchy();
+    // While the retire question is up, its answers are what is pressed.
+    const bool asking = retirePanel_ && retirePanel_->activeInHierarchy();
+    const bool goUp = !asking && go_ && go_->activeInHierarchy();
+    const bool swingUp = !asking && swing_ && swing_->activeInHierarchy();
 
     Shown next = Shown::None;
     if (!hit_) {
@@ -52,7 +55,7 @@ void BattingHint::refresh() {
         if (goUp) {
             next = Shown::Lesson;
             lessonShown_ = true;
-        } else if (lessonShown_) {
+        } else if (lessonShown_ && !asking) {
             lessonDone_ = true;
         }
     }

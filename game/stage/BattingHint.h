@@ -3,7 +3,8 @@
 // pressed now, until they have hit a ball ("GoHint" while GO is up: set the power and press GO;
 // "SwingHint" while the pitch is on its way: swing), and then, once, that only PERFECT! at the
 // top power step makes a home run ("Lesson", shown when the controls come back after that
-// first hit, until the next pitch is asked for). A play in which no hit is made keeps its hints.
+// first hit, until the next pitch is asked for). A play in which no hit is made keeps its hints;
+// none shows while the retire question is asked.
 //
 // Presentation only: it reads which controls are up and whether a ball was hit, and shows one
 // of its own children at a time; no rule, timer or counter reads it. It lives on
@@ -36,7 +37,7 @@ private:
     void refresh();
     void show(Shown which);
 
-    platform::ObjectRef go_, swing_;
+    platform::ObjectRef go_, swing_, retirePanel_;
     platform::ObjectRef goHint_, swingHint_, lesson_;
     std::vector<platform::Handle<PitchedBall>> balls_;
     bool hit_ = false;          // the player has hit a ball in this play

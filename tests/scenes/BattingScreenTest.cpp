@@ -15,6 +15,7 @@
 #include "game/stage/BattingHint.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/TimingCue.h"
+#include "game/state/StoredSettings.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/StaticFields.h"
 #include "platform/render/Camera.h"
@@ -120,6 +121,21 @@ TEST(BattingScreen, TheHintSaysOnlyWhatCanBePressedInBothLanguagesAndTheLessonCo
     EXPECT_EQ(seen, (std::vector<Shown>{Shown::Go, Shown::Swing, Shown::Go, Shown::Swing, Shown::None, Shown::Lesson,
                                         Shown::None}));
     EXPECT_EQ(lessonStretches, 1);
+}
+
+TEST(BattingScreen, NoHintShowsWhileTheRetireQuestionIsAsked) {
+    Stage s;
+    game::StoredSettings(*s.e).set(game::StoredSettings::firstplay, 0);
+    s.e->loadScene("MainScene");  // again, now that the retire button is offered
+    for (int f = 0; f < 60 * 5 && !s.up("Canvas/RetireButton"); ++f) s.e->frame();
+    s.e->frame();
+    ASSERT_EQ(s.hint()->shown(), Shown::Go);
+    ASSERT_TRUE(s.e->findComponent<platform::Button>("Canvas/RetireButton")->press());
+    s.e->frame();
+    EXPECT_EQ(s.hint()->shown(), Shown::None) << "its answers are what is pressed now";
+    ASSERT_TRUE(s.e->findComponent<platform::Button>("Canvas/RetirePanel/RetireNoButton")->press());
+    s.e->frame();
+    EXPECT_EQ(s.hint()->shown(), Shown::Go);
 }
 
 TEST(BattingScreen, TheExtraStageHasTheHintsButNoLessonAboutHomeRuns) {
