@@ -85,9 +85,25 @@ void AudioMixer::Limiter::reset(std::size_t ch) {
     at = 0;
     delay.assign(kLimiterLookahead * ch, 0.0f);
     release = 1;
-    wanted.assign(kLimiterLookahead, 1.0);
+    queue.assign(kLimiterLookahead, Asked{0, 1.0});
+    queueFront = queueSize = 0;
+    frames = 0;
     lowest.assign(kLimiterLookahead, 1.0);
     lowestSum = static_cast<double>(kLimiterLookahead);
+}
+
+double AudioMixer::Limiter::windowLowest(double asked) {
+    constexpr std::size_t n = kLimiterLookahead;
+    // Those that have left the window go first, so the queue never holds more than the window.
+    while (queueSize > 0 && queue[queueFront].frame + n <= frames) {
+        queueFront = (queueFront + 1) % n;
+        --queueSize;
+    }
+    // One asking for as much or more than this frame, and older, can never be the lowest again.
+    while (queueSize > 0 && queue[(queueFront + queueSize - 1) % n].gain >= asked) --queueSize;
+    queue[(queueFront + queueSize) % n] = {frames++, asked};
+    ++queueSize;
+    return queue[queueFront].gain;
 }
 
 // For each frame: the gain that would bring its loudest channel down to the ceiling, no higher
@@ -109,8 +125,7 @@ void AudioMixer::limit(float* buffer, std::size_t frames, std::size_t ch) {
         const double asked = loudest > kCeiling ? static_cast<double>(kCeiling) / loudest : 1.0;
         l.release = std::min(asked, l.release + (1.0 - l.release) * recover);
         if (l.release > 1.0 - 1e-6) l.release = 1.0;  // back for good, so quiet sound is left exactly as it is
-        l.wanted[l.at] = l.release;
-        const double lowest = *std::min_element(l.wanted.begin(), l.wanted.end());
+        const double lowest = l.windowLowest(l.release);
         l.lowestSum += lowest - l.lowest[l.at];
         l.lowest[l.at] = lowest;
         const std::size_t next = (l.at + 1) % n;

@@ -67,16 +67,27 @@ public:
     float deepestGain() const { return deepestGain_; }
 
 private:
-    // The limiter's memory: the last kLimiterLookahead frames of the sum (the delay line),
-    // of the gain each frame asks for (released), and of its running minimum (averaged).
+    // The limiter's memory: the last kLimiterLookahead frames of the sum (the delay line), the
+    // gains the frames of the window ask for that a later, lower one has not yet outdone (a
+    // queue of rising gains, oldest first, whose front is the window's lowest), and the window's
+    // lowest of each frame (averaged).
     struct Limiter {
         std::size_t channels = 0;
         std::size_t at = 0;  // the slot of the frame now coming in
         std::vector<float> delay;
         double release = 1;  // the gain the release has climbed back to
-        std::vector<double> wanted, lowest;
+        struct Asked {
+            std::uint64_t frame;
+            double gain;
+        };
+        std::vector<Asked> queue;
+        std::size_t queueFront = 0, queueSize = 0;
+        std::uint64_t frames = 0;  // frames seen since the reset
+        std::vector<double> lowest;
         double lowestSum = 0;
         void reset(std::size_t ch);
+        // The frame's gain into the window; the lowest the window now asks for.
+        double windowLowest(double asked);
     };
     void limit(float* buffer, std::size_t frames, std::size_t channels);
 
