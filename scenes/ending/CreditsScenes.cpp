@@ -44,7 +44,7 @@ constexpr Color kClear{1, 1, 1, 0};
 // Round every letter, in the night's darkest blue: a star that passes behind a word is hidden
 // by it, never read as a mark of its own between the letters.
 constexpr Color kEdge{0.02f, 0.02f, 0.07f, 1};
-constexpr float kEdgeWidth = 7;
+constexpr float kEdgeWidth = 4;
 
 constexpr float kPanelWidth = 1000;
 // The foot of the screen the return button stands on: the sky's colour up to a little over the
