@@ -162,8 +162,9 @@ void hintBubble(Engine& e, SceneObject* hints, const char* name, Vec2 center, Ve
 
 void buildHints(Engine& e, SceneObject* canvas, const game::StageTable::Row& stage) {
     SceneObject* hints = kit::fill(e, canvas, "Hints");
-    // Over GO, then over SWING: each by the control it names.
-    hintBubble(e, hints, "GoHint", {487, 548}, {510, 136}, "パワーをえらんで GO！", "Set the power, then press GO");
+    // Beside the batter above GO, then over SWING: each by the control it names, and neither
+    // over her or the slider.
+    hintBubble(e, hints, "GoHint", {645, 548}, {510, 136}, "パワーをえらんで GO！", "Set the power, then press GO");
     hintBubble(e, hints, "SwingHint", {820, 572}, {480, 136}, "輪が重なったら SWING！", "SWING as the rings meet");
     // Beside the slider's top step, which it is about, under the face view; not in a stage
     // without home runs.
