@@ -1,14 +1,15 @@
 #pragma once
 // What a new player is told in the batting view, in Japanese and English: only what can be
 // pressed now, until they have hit a ball ("GoHint" while GO is up: set the power and press GO;
-// "SwingHint" while the pitch is on its way: swing), and then, once, that only PERFECT! at the
-// top power step makes a home run ("Lesson", shown when the controls come back after that
-// first hit, until the next pitch is asked for). A play in which no hit is made keeps its hints;
-// none shows while the retire question is asked.
+// "SwingHint" while the pitch is on its way: swing), and then, once, what the top of the power
+// slider is for ("Lesson", shown when the controls come back after that first hit, until the
+// next pitch is asked for): only PERFECT! at MAX makes a home run (in the extra stage, which has
+// none, only PERFECT! on the two upper steps goes through the gate). A play in which no hit is
+// made keeps its hints; none shows while the retire question is asked.
 //
 // Presentation only: it reads which controls are up and whether a ball was hit, and shows one
-// of its own children at a time; no rule, timer or counter reads it. It lives on
-// "Canvas/Hints"; a stage that has no home runs leaves "Lesson" out.
+// of its own children at a time (their words are the scene's); no rule, timer or counter reads
+// it. It lives on "Canvas/Hints".
 #include <string>
 #include <vector>
 

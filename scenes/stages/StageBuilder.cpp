@@ -166,9 +166,12 @@ void buildHints(Engine& e, SceneObject* canvas, const game::StageTable::Row& sta
     // over her or the slider.
     hintBubble(e, hints, "GoHint", {645, 548}, {510, 136}, "パワーをえらんで GO！", "Set the power, then press GO");
     hintBubble(e, hints, "SwingHint", {820, 572}, {480, 136}, "輪が重なったら SWING！", "SWING as the rings meet");
-    // Beside the slider's top step, which it is about, under the face view; not in a stage
-    // without home runs.
-    if (!stage.extraDriver)
+    // Beside the slider's top step, which it is about, under the face view. The extra stage has
+    // no home runs: its goal is the gate, which the two upper steps reach.
+    if (stage.extraDriver)
+        hintBubble(e, hints, "Lesson", {690, 1236}, {720, 150}, "ゲートへはパワー3かMAXでPERFECT!のみ",
+                   "Only PERFECT! at 3 or MAX enters the gate", 34);
+    else
         hintBubble(e, hints, "Lesson", {690, 1236}, {720, 150}, "ホームランはパワーMAX★でPERFECT!だけ",
                    "Only PERFECT! at MAX power makes a home run", 34);
     hints->addComponent<game::BattingHint>();

@@ -24,6 +24,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiReport.h"
 #include "scenes/kit/SceneRegistry.h"
@@ -138,13 +139,18 @@ TEST(BattingScreen, NoHintShowsWhileTheRetireQuestionIsAsked) {
     EXPECT_EQ(s.hint()->shown(), Shown::Go);
 }
 
-TEST(BattingScreen, TheExtraStageHasTheHintsButNoLessonAboutHomeRuns) {
+// The extra stage has no home runs: its lesson is about the gate, which only a hit straight on
+// with the power on one of its two upper steps goes through.
+TEST(BattingScreen, TheExtraStagesLessonIsAboutItsGateNotHomeRuns) {
     Stage s("MainSceneExtra");
-    SceneObject* hints = s.e->find("Canvas/Hints");
-    ASSERT_NE(hints, nullptr);
-    EXPECT_NE(hints->child("GoHint"), nullptr);
-    EXPECT_NE(hints->child("SwingHint"), nullptr);
-    EXPECT_EQ(hints->child("Lesson"), nullptr) << "its hits make no home runs";
+    SceneObject* lesson = s.e->find("Canvas/Hints")->child("Lesson");
+    ASSERT_NE(lesson, nullptr);
+    const std::string japanese = lesson->child("Text")->getComponent<platform::Label>()->text();
+    const std::string english = lesson->child("TextEnglish")->getComponent<platform::Label>()->text();
+    EXPECT_NE(japanese.find("ゲート"), std::string::npos) << japanese;
+    EXPECT_NE(english.find("gate"), std::string::npos) << english;
+    EXPECT_EQ((japanese + english).find("ホームラン"), std::string::npos);
+    EXPECT_EQ(english.find("home run"), std::string::npos);
 }
 
 TEST(BattingScreen, TheTimingCueLightsWhileThePitchIsInTheStraightWindowAroundTheBall) {
