@@ -83,6 +83,12 @@ float BallExtra::SidewaysForce(float t) {
     return kSideTable[std::size(kSideTable) - 1].force;
 }
 
+BallBase::Window BallExtra::straightWindow() const {
+    for (std::size_t i = 1; i < std::size(kSideTable); ++i)
+        if (kSideTable[i].force == 0) return {kSideTable[i - 1].upTo, kSideTable[i].upTo};
+    return {0, 0};
+}
+
 BallBase::Timing BallExtra::timingAt(float t) {
     const float side = SidewaysForce(t);
     if (side == 0) return Timing::Perfect;

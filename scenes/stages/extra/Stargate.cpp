@@ -22,7 +22,6 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/ui/Label.h"
 #include "scenes/stages/StageBuilder.h"
 #include "scenes/stages/WorldProps.h"
 
@@ -225,14 +224,9 @@ StageWorld stargate() {
         for (platform::Camera* cam : {p.mainCamera, p.startingCamera, p.ballCamera}) cam->farClip = 2000;
     };
     w.build = [](platform::Engine& e, StageParts& p) {
-        // Balls are not counted here, so the ball count is not shown; the hint names the goal.
+        // Balls are not counted here, so the ball count is not shown (the hints name the goal).
         for (const char* name : {"LimitBallNumTMP", "BallsCaption"})
             if (SceneObject* o = p.canvas->child(name)) o->setActive(false);
-        if (SceneObject* slider = p.canvas->child("Slider"))
-            if (SceneObject* panel = slider->child("HintPanel"))
-                if (SceneObject* hint = panel->child("HintText"))
-                    if (auto* text = hint->getComponent<platform::Label>())
-                        text->setText("power up, then drive the ball through the gate!");
         buildDeck(e);
         buildStation(e);
         buildFleet(e);
