@@ -168,8 +168,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const char* threads = std::getenv("LP_NUM_THREADS");
-    std::printf("%s, window %dx%d, LP_NUM_THREADS=%s, median of %d draws of each frame\n",
-                render.window().glVersion().c_str(), width, height, threads ? threads : "(unset)", frames);
+    std::printf("%s (%s), window %dx%d, anti-aliasing %s, LP_NUM_THREADS=%s, median of %d draws of each frame\n",
+                render.window().glVersion().c_str(), render.window().glRenderer().c_str(), width, height,
+                render.antialiasing().c_str(), threads ? threads : "(unset)", frames);
 
     Figures empty;
     {

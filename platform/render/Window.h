@@ -31,6 +31,14 @@ public:
         bool desktopGlOnly = false;
         // The window's icon (square RGBA; null: the desktop's default). Only read in open().
         const Picture* icon = nullptr;
+        // Samples a pixel of the window's framebuffer for anti-aliased edges (MSAA); a context
+        // that cannot have them is taken without (samples() says what it got).
+        int samples = 4;
+        // How the renderer smooths edges: Auto takes the window's MSAA where the GPU does it,
+        // and the post filter on a software rasteriser (Mesa's llvmpipe shades every sample:
+        // 4x MSAA costs it two to three times the frame) or where the context has no samples.
+        enum class Antialias { Auto, Msaa, PostFilter, None };
+        Antialias antialias = Antialias::Auto;
     };
 
     Window() = default;
@@ -61,12 +69,18 @@ public:
     bool setFullscreen(bool on);
     bool fullscreen() const;
 
+    // Samples a pixel the window's framebuffer has (0 or 1: none).
+    int samples() const { return samples_; }
     // True for GL ES 3.0, false for the desktop 3.3 core fallback.
     bool isEs() const { return es_; }
     // The first lines of every shader for this context.
     const char* shaderHeader() const;
     // "OpenGL ES 3.2 Mesa ..." as the driver names itself.
     const std::string& glVersion() const { return version_; }
+    // "llvmpipe (LLVM 15.0.6, 256 bits)", the GPU's name.
+    const std::string& glRenderer() const { return renderer_; }
+    // Whether the GL draws on the CPU (llvmpipe, softpipe, SwiftShader).
+    bool softwareRenderer() const;
     // SDL's video driver: "x11", "wayland" (or "offscreen" when SDL_VIDEODRIVER asked for it).
     std::string videoDriver() const;
 
@@ -75,7 +89,8 @@ private:
     void* context_ = nullptr;
     bool videoStarted_ = false;
     bool es_ = true;
-    std::string version_;
+    int samples_ = 0;
+    std::string version_, renderer_;
     int windowedW_ = 0, windowedH_ = 0;  // the size to come back to from fullscreen
 };
 

@@ -152,8 +152,10 @@ TEST_F(RenderWindowTest, BoxImageAndLabelReachTheScreenshot) {
     EXPECT_GT(text, 0.03) << "glyph pixels in the label's rectangle";
     EXPECT_LT(text, 0.6) << "glyphs, not a filled block";
     EXPECT_LT(share(img, 20, 200, 520, 300, whitish), 0.001) << "no text below the label";
-    // Sky, the shapes, their outlines, the canvas.
-    EXPECT_LE(render_.lastDrawCalls(), 7);
+    // Sky, the shapes' shadows, the shapes, their outlines, the canvas, and the post filter
+    // where it smooths the edges.
+    const bool filtered = render_.antialiasing() == "post filter (FXAA)";
+    EXPECT_LE(render_.lastDrawCalls(), 9 + (filtered ? 1 : 0));
 
     // The PNG holds exactly the frame.
     const auto path = std::filesystem::temp_directory_path() / ("bb_render_" + std::to_string(getpid()) + ".png");
@@ -310,9 +312,11 @@ TEST_F(RenderWindowTest, AThousandBlocksCostAFewDrawCalls) {
         o->addComponent<platform::MeshRenderer>(i % 10 ? platform::Primitive::Box : platform::Primitive::Sphere, c);
     }
     Image8 img = draw();
-    // Sky, then opaque boxes, opaque spheres, their two outline passes, see-through boxes,
-    // see-through spheres.
-    EXPECT_EQ(render_.lastDrawCalls(), 7);
+    // Sky, the shadows of the opaque boxes and spheres, then opaque boxes, opaque spheres,
+    // their two outline passes, see-through boxes, see-through spheres; and the post filter
+    // where it smooths the edges.
+    const bool filtered = render_.antialiasing() == "post filter (FXAA)";
+    EXPECT_EQ(render_.lastDrawCalls(), 9 + (filtered ? 1 : 0));
     // The blocks fill the middle (less the dark lines round each one).
     EXPECT_GT(share(img, 100, 400, 440, 560, reddish), 0.45);
 }
