@@ -1,5 +1,7 @@
 #include "app/PauseMenu.h"
 
+#include <cstdio>
+
 namespace app {
 
 namespace {
@@ -69,6 +71,11 @@ platform::Overlay PauseMenu::overlay() const {
     }
     o.texts.push_back({"P / Esc / Start: resume", {0, 520, kWidth, 60}, 38, {0.85f, 0.88f, 1, 0.9f}});
     o.texts.push_back({"Up / Down, then Enter / A: choose", {0, 460, kWidth, 60}, 38, {0.85f, 0.88f, 1, 0.9f}});
+    if (framesPerSecond_ > 0) {
+        char rate[48];
+        std::snprintf(rate, sizeof rate, "%.0f FPS", framesPerSecond_);
+        o.texts.push_back({rate, {kWidth - 330, 1800, 300, 80}, 44, {0.85f, 0.88f, 1, 0.9f}});
+    }
     return o;
 }
 

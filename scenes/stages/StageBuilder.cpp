@@ -282,9 +282,10 @@ void buildStage(Engine& e, const game::StageTable::Row& stage, const StageWorld&
     // The batting view from behind the batter; the intro camera in front of her; the ball
     // camera (off until a hit); the face camera drawing into the face view.
     parts.mainCamera = kit::camera(e, "Main Camera", {0.8f, 2.4f, -5.0f}, {0.8f, 0.8f, 5.0f}, 0);
-    // The intro camera stands off where she looks in the greeting, far enough to show her
-    // whole, bat and all.
-    parts.startingCamera = kit::camera(e, "StartingCamera", {3.3f, 1.5f, 2.6f}, {0.1f, 0.8f, -0.1f}, 1);
+    // The intro camera stands off to her right, in front of the plate, far enough to show her
+    // whole, bat and all, turned three quarters towards where she looks in the greeting, and
+    // looks past her up the field: the stage lies behind her (in stage 1, the town ahead).
+    parts.startingCamera = kit::camera(e, "StartingCamera", {4.4f, 1.3f, -2.8f}, {-0.13f, 1.15f, 1.14f}, 1);
     parts.ballCamera = kit::camera(e, "Ball Camera", {0.8f, 20, -30}, {0.8f, 0, 0}, 2);
     parts.ballCamera->setEnabled(false);
     parts.ballCamera->sceneObject().addComponent<game::BallCamera>();
