@@ -10,7 +10,9 @@
 // picture, whatever the renderer does with it.
 //
 // Each line: the scene, milliseconds per frame (wall, GPU work finished), the ratio to the
-// empty frame, the CPU milliseconds spent issuing it, the draw calls, and the moment.
+// empty frame, the milliseconds spent issuing it, the CPU milliseconds of every thread (Mesa's
+// rasteriser threads included: on a machine shared with other work, the figure to compare),
+// the draw calls, and the moment.
 // On two cores: taskset -c 0,1 env LP_NUM_THREADS=2 bench_render
 //   bench_render [--frames N] [--size WxH] [--seconds S] [--seed N] [--scene NAME] [--screenshot DIR]
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,8 +44,17 @@ using platform::Engine;
 
 struct Figures {
     double wallMs = 0, cpuMs = 0;
+    // CPU milliseconds of the whole process a frame, the rasteriser's threads included: what
+    // the frame costs the machine, which the other work on a busy machine does not inflate.
+    double processMs = 0;
     int drawCalls = 0;
 };
+
+double processSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 // Draws the engine's current state `frames` times (after a warm-up), without advancing it.
 Figures measure(Engine& engine, platform::RenderSystem& render, int frames) {
@@ -52,6 +64,7 @@ Figures measure(Engine& engine, platform::RenderSystem& render, int frames) {
     }
     render.window().finish();
     double cpu = 0;
+    const double process0 = processSeconds();
     std::vector<double> each;
     each.reserve(static_cast<std::size_t>(frames));
     for (int i = 0; i < frames; ++i) {
@@ -62,9 +75,10 @@ Figures measure(Engine& engine, platform::RenderSystem& render, int frames) {
         render.window().finish();
         each.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
+    const double process = (processSeconds() - process0) * 1000 / frames;
     // The median: a frame the machine's other work got in the way of does not count.
     std::sort(each.begin(), each.end());
-    return {each[each.size() / 2], cpu * 1000 / frames, render.lastDrawCalls()};
+    return {each[each.size() / 2], cpu * 1000 / frames, process, render.lastDrawCalls()};
 }
 
 // The game's headless systems (the render model included) but the backend, settings in memory.
@@ -123,8 +137,8 @@ Busiest findBusiest(const std::string& scene, unsigned seed, double seconds) {
 }
 
 void print(const std::string& name, const Figures& f, const Figures& empty, const std::string& note) {
-    std::printf("%-16s %8.3f ms/frame  %6.2f x empty  %7.3f ms CPU  %4d draw calls  %s\n", name.c_str(), f.wallMs,
-                f.wallMs / empty.wallMs, f.cpuMs, f.drawCalls, note.c_str());
+    std::printf("%-16s %8.3f ms/frame  %6.2f x empty  %7.3f ms issuing  %8.3f ms CPU all threads  %4d draw calls  %s\n",
+                name.c_str(), f.wallMs, f.wallMs / empty.wallMs, f.cpuMs, f.processMs, f.drawCalls, note.c_str());
     std::fflush(stdout);
 }
 

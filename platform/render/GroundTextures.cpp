@@ -20,16 +20,23 @@ float lattice(int x, int y, int period, unsigned seed) {
     return static_cast<float>((h ^ (h >> 16)) & 0xffffu) / 65535.0f;
 }
 
-// Smooth value noise over a texture of N texels that tiles, `cells` lattice cells across it.
-float noise(float u, float v, int cells, unsigned seed) {
-    const float x = u * static_cast<float>(cells), y = v * static_cast<float>(cells);
+// Smooth value noise over the texture that tiles, `cellsU` lattice cells across it and `cellsV`
+// up it.
+float noise2(float u, float v, int cellsU, int cellsV, unsigned seed) {
+    const float x = u * static_cast<float>(cellsU), y = v * static_cast<float>(cellsV);
     const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
     float fx = x - static_cast<float>(x0), fy = y - static_cast<float>(y0);
     fx = fx * fx * (3 - 2 * fx);
     fy = fy * fy * (3 - 2 * fy);
-    const float a = lattice(x0, y0, cells, seed), b = lattice(x0 + 1, y0, cells, seed);
-    const float c = lattice(x0, y0 + 1, cells, seed), d = lattice(x0 + 1, y0 + 1, cells, seed);
+    auto at = [&](int i, int j) {
+        return lattice(((i % cellsU) + cellsU) % cellsU, ((j % cellsV) + cellsV) % cellsV, 1 << 20, seed);
+    };
+    const float a = at(x0, y0), b = at(x0 + 1, y0), c = at(x0, y0 + 1), d = at(x0 + 1, y0 + 1);
     return (a + (b - a) * fx) + ((c + (d - c) * fx) - (a + (b - a) * fx)) * fy;
+}
+
+float noise(float u, float v, int cells, unsigned seed) {
+    return noise2(u, v, cells, cells, seed);
 }
 
 float fbm(float u, float v, int cells, int octaves, unsigned seed) {
@@ -54,7 +61,7 @@ struct Tint {
 Tint grass(float u, float v) {
     const float clumps = fbm(u, v, 8, 3, 11);
     // Blades: short strokes, a fine noise stretched along v.
-    const float blade = noise(u * 1.0f, v * 0.25f, 96, 12) * 0.6f + noise(u, v, 64, 13) * 0.4f;
+    const float blade = noise2(u, v, 96, 24, 12) * 0.6f + noise(u, v, 64, 13) * 0.4f;
     const float k = 0.41f + 0.1f * clumps + 0.1f * blade;
     // Lighter, yellower tips where the blades catch the light.
     const float tip = std::max(0.0f, blade - 0.62f) * 0.8f;

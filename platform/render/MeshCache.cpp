@@ -200,6 +200,7 @@ MeshData MeshData::rubble(int variant) {
             b.tri(b.vertex(a, n), b.vertex(c1, n), b.vertex(c2, n));
         }
     }
+    orientOutwards(b.m);
     return std::move(b.m);
 }
 
@@ -228,6 +229,7 @@ MeshData MeshData::build(Primitive p) {
         prism(b);
         break;
     }
+    orientOutwards(b.m);
     return std::move(b.m);
 }
 
@@ -240,7 +242,6 @@ void MeshCache::create() {
     for (int i = 0; i < kShapeCount; ++i) {
         MeshData data =
             i < kPrimitiveCount ? MeshData::build(static_cast<Primitive>(i)) : MeshData::rubble(i - kPrimitiveCount);
-        orientOutwards(data);
         Shape& s = shapes_[i];
         glGenVertexArrays(1, &s.vao);
         glGenBuffers(1, &s.vbo);

@@ -21,6 +21,8 @@ struct MeshData {
     std::vector<float> vertices;  // x, y, z, nx, ny, nz
     std::vector<std::uint16_t> indices;
 
+    // Every triangle is wound counter-clockwise round its outward normal (by the right-hand
+    // rule), so the renderer can cull the faces turned away from the eye.
     static MeshData build(Primitive p);
     // The rubble chunk `variant` (0 to MeshCache::kRubbleShapes - 1).
     static MeshData rubble(int variant);

@@ -528,9 +528,11 @@ struct TrailHistory {
 struct RenderSystem::Gpu {
     GlProgram mesh, outline, line, sky, fxaa;
     // The frame the screen's cameras draw into when the post filter smooths it.
+    // With `samples` above 1 its colour is a multisampled renderbuffer, resolved into the
+    // window; otherwise a texture the post filter reads.
     struct Frame {
-        GLuint fbo = 0, color = 0, depth = 0;
-        int width = 0, height = 0;
+        GLuint fbo = 0, resolved = 0, color = 0, colorBuffer = 0, depth = 0;
+        int width = 0, height = 0, samples = 0;
     } frameTarget;
     int fxaaFrame = -1, fxaaPixel = -1;
     struct MeshUniforms {
@@ -590,19 +592,27 @@ struct RenderSystem::Gpu {
     }
 
     void releaseFrame() {
-        if (frameTarget.fbo) glDeleteFramebuffers(1, &frameTarget.fbo);
+        if (frameTarget.fbo && frameTarget.fbo != frameTarget.resolved) glDeleteFramebuffers(1, &frameTarget.fbo);
+        if (frameTarget.resolved) glDeleteFramebuffers(1, &frameTarget.resolved);
         if (frameTarget.color) glDeleteTextures(1, &frameTarget.color);
+        if (frameTarget.colorBuffer) glDeleteRenderbuffers(1, &frameTarget.colorBuffer);
         if (frameTarget.depth) glDeleteRenderbuffers(1, &frameTarget.depth);
         frameTarget = {};
     }
 
-    // The screen-sized frame for the post filter, made again when the window's size changes.
-    GLuint worldFrame(int width, int height) {
-        if (frameTarget.fbo && frameTarget.width == width && frameTarget.height == height) return frameTarget.fbo;
+    // The screen-sized frame the world is drawn into (multisampled, or for the post filter),
+    // made again when the window's size changes.
+    GLuint worldFrame(int width, int height, int samples) {
+        if (frameTarget.fbo && frameTarget.width == width && frameTarget.height == height &&
+            frameTarget.samples == samples)
+            return frameTarget.fbo;
         releaseFrame();
         Frame& f = frameTarget;
         f.width = width;
         f.height = height;
+        f.samples = samples;
+        // The single-sampled frame: what the post filter reads, and what the samples resolve
+        // into (a resolve needs the same format on both sides, which the window's may not have).
         glGenTextures(1, &f.color);
         glBindTexture(GL_TEXTURE_2D, f.color);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -610,12 +620,23 @@ struct RenderSystem::Gpu {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glGenFramebuffers(1, &f.resolved);
+        glBindFramebuffer(GL_FRAMEBUFFER, f.resolved);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, f.color, 0);
         glGenRenderbuffers(1, &f.depth);
         glBindRenderbuffer(GL_RENDERBUFFER, f.depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-        glGenFramebuffers(1, &f.fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, f.fbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, f.color, 0);
+        if (samples > 1) {
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+            glGenRenderbuffers(1, &f.colorBuffer);
+            glBindRenderbuffer(GL_RENDERBUFFER, f.colorBuffer);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+            glGenFramebuffers(1, &f.fbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, f.fbo);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, f.colorBuffer);
+        } else {
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+            f.fbo = f.resolved;
+        }
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, f.depth);
         return f.fbo;
     }
@@ -651,17 +672,24 @@ RenderSystem::~RenderSystem() {
 bool RenderSystem::open(const Window::Options& options, std::string& error) {
     shutdown();
     using Antialias = Window::Options::Antialias;
-    Window::Options asked = options;
-    if (asked.antialias == Antialias::PostFilter || asked.antialias == Antialias::None) asked.samples = 0;
-    if (!window_.open(asked, error)) return false;
-    if (asked.antialias == Antialias::Auto && window_.samples() > 1 && window_.softwareRenderer()) {
-        // A software rasteriser pays for every sample: the post filter smooths as well for a
-        // fraction of the cost. The window is opened again without samples.
-        asked.samples = 0;
-        window_.close();
-        if (!window_.open(asked, error)) return false;
-    }
-    postFilter_ = asked.antialias != Antialias::None && window_.samples() <= 1;
+    if (!window_.open(options, error)) return false;
+    // A window with samples of its own smooths by itself. Otherwise the world is drawn into a
+    // multisampled frame where the GPU does it (4x), and through the post filter on a software
+    // rasteriser, which pays for every sample (4x MSAA costs Mesa's llvmpipe two to three
+    // times the frame; the filter a small part of one).
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    const bool cheapSamples = !window_.softwareRenderer() && most >= 4;
+    aa_ = Aa::None;
+    if (window_.samples() > 1)
+        aa_ = Aa::Window;
+    else if (options.antialias == Antialias::Msaa && most >= 2)
+        aa_ = Aa::Frame;
+    else if (options.antialias == Antialias::Auto)
+        aa_ = cheapSamples ? Aa::Frame : Aa::PostFilter;
+    else if (options.antialias != Antialias::None)
+        aa_ = Aa::PostFilter;
+    frameSamples_ = aa_ == Aa::Frame ? std::min(4, static_cast<int>(most)) : 0;
     auto gpu = std::make_unique<Gpu>();
     const std::string header = window_.shaderHeader();
     const std::string outlineHeader = header + "#define OUTLINE_PASS 1\n";
@@ -728,8 +756,17 @@ void RenderSystem::shutdown() {
 
 std::string RenderSystem::antialiasing() const {
     if (!ready_) return "none";
-    if (window_.samples() > 1) return std::to_string(window_.samples()) + "x MSAA";
-    return postFilter_ ? "post filter (FXAA)" : "none";
+    switch (aa_) {
+    case Aa::Window:
+        return std::to_string(window_.samples()) + "x MSAA";
+    case Aa::Frame:
+        return std::to_string(frameSamples_) + "x MSAA";
+    case Aa::PostFilter:
+        return "post filter (FXAA)";
+    case Aa::None:
+        break;
+    }
+    return "none";
 }
 
 void RenderSystem::addShadowCaster(ShadowMap::Caster caster) {
@@ -846,7 +883,8 @@ void RenderSystem::drawFrame(Engine& engine) {
     // With the post filter the world is drawn into a frame of the window's size first, and
     // filtered into the window; the canvas comes after, its text left sharp.
     const bool anyWorld = std::any_of(screen.begin(), screen.end(), [](const Camera* c) { return !c->backgroundOnly; });
-    const GLuint world = postFilter_ && anyWorld && dw > 0 && dh > 0 ? g.worldFrame(dw, dh) : 0;
+    const bool drawn = (aa_ == Aa::PostFilter || aa_ == Aa::Frame) && anyWorld && dw > 0 && dh > 0;
+    const GLuint world = drawn ? g.worldFrame(dw, dh, frameSamples_) : 0;
     if (world) {
         glBindFramebuffer(GL_FRAMEBUFFER, world);
         glDisable(GL_SCISSOR_TEST);
@@ -860,7 +898,18 @@ void RenderSystem::drawFrame(Engine& engine) {
             covered = pixelsOf(*screen[j], dw, dh).contains(mine);
         if (!covered) calls += drawCamera(*screen[i], world, dw, dh, screen[i]->aspect());
     }
-    if (world) {
+    if (world && aa_ == Aa::Frame) {
+        // The samples resolved into the single-sampled frame, and that copied into the window.
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, world);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.frameTarget.resolved);
+        glBlitFramebuffer(0, 0, dw, dh, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, g.frameTarget.resolved);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, dw, dh, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        ++calls;
+    } else if (world) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glDisable(GL_SCISSOR_TEST);
         glViewport(0, 0, dw, dh);

@@ -116,7 +116,11 @@ private:
     bool ready_ = false;
     bool drawing_ = true;
     bool warnedNoModel_ = false;
-    bool postFilter_ = false;
+    // How edges are smoothed: by the window's own samples, by drawing the world into a
+    // multisampled frame, by the post filter, or not at all.
+    enum class Aa { None, Window, Frame, PostFilter };
+    Aa aa_ = Aa::None;
+    int frameSamples_ = 0;
     int drawCalls_ = 0;
     double cpuSeconds_ = 0;
     std::int64_t framesDrawn_ = 0;

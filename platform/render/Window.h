@@ -31,12 +31,15 @@ public:
         bool desktopGlOnly = false;
         // The window's icon (square RGBA; null: the desktop's default). Only read in open().
         const Picture* icon = nullptr;
-        // Samples a pixel of the window's framebuffer for anti-aliased edges (MSAA); a context
-        // that cannot have them is taken without (samples() says what it got).
-        int samples = 4;
-        // How the renderer smooths edges: Auto takes the window's MSAA where the GPU does it,
-        // and the post filter on a software rasteriser (Mesa's llvmpipe shades every sample:
-        // 4x MSAA costs it two to three times the frame) or where the context has no samples.
+        // Samples a pixel of the window's own framebuffer (SDL's multisample attributes); a
+        // context that cannot have them is taken without (samples() says what it got). None
+        // by default: the renderer smooths the world by itself (`antialias`), which leaves the
+        // canvas's text sharp.
+        int samples = 0;
+        // How the renderer smooths edges when the window has no samples: Auto draws the world
+        // 4x multisampled where the GPU does it, and through a post filter on a software
+        // rasteriser (Mesa's llvmpipe pays for every sample: 4x MSAA costs it two to three
+        // times the frame); Msaa asks for the samples anyway.
         enum class Antialias { Auto, Msaa, PostFilter, None };
         Antialias antialias = Antialias::Auto;
     };
