@@ -443,6 +443,8 @@ constexpr int kFloatsPerLineVertex = 7;
 constexpr int kShadowUnit = 1, kGroundUnit = 2, kCloudUnit = 3;
 // The sun: the same for every stage, a little behind the batter's left.
 const Vec3 kSunDirection = Vec3{0.35f, -1.0f, 0.55f}.normalized();
+// Screens' worth of see-through or glowing shapes a camera draws at most (see batch()).
+constexpr float kFillBudget = 4.0f;
 // The side of the shadow map, in texels.
 constexpr int kShadowSize = 1024;
 // The winding, in the window, of a shape's faces seen from outside (MeshCache winds them all
@@ -466,6 +468,9 @@ struct Drawn {
     // Its diameter at its true size, and the fewest pixels it is drawn across (0: any).
     float diameter;
     float minPixels;
+    // The same from frame to frame for a particle (its emitter's and its own number): which
+    // of a crowd of puffs are left out stays put.
+    std::uint32_t key;
 };
 
 void setInstance(std::array<float, kFloatsPerInstance>& out, Vec3 pos, Quat rot, Vec3 scale, Color c, Style st) {
@@ -537,7 +542,7 @@ struct RenderSystem::Gpu {
     int fxaaFrame = -1, fxaaPixel = -1;
     struct MeshUniforms {
         int viewProj = -1, eye = -1, light = -1, fogColor = -1, fogDensity = -1, emissive = -1, outline = -1,
-            ground = -1;
+            ground = -1, shadowOn = -1;
     };
     MeshUniforms meshU, outlineU;
     int lineViewProj = -1;
@@ -710,7 +715,7 @@ bool RenderSystem::open(const Window::Options& options, std::string& error) {
     auto meshUniforms = [](const GlProgram& p) {
         return Gpu::MeshUniforms{p.uniform("uViewProj"), p.uniform("uEye"),        p.uniform("uLightDir"),
                                  p.uniform("uFogColor"), p.uniform("uFogDensity"), p.uniform("uEmissive"),
-                                 p.uniform("uOutline"),  p.uniform("uGround")};
+                                 p.uniform("uOutline"),  p.uniform("uGround"),     p.uniform("uShadowOn")};
     };
     gpu->meshU = meshUniforms(gpu->mesh);
     gpu->outlineU = meshUniforms(gpu->outline);
@@ -980,6 +985,7 @@ void RenderSystem::gather(Engine& engine) {
         d.layer = m->sceneObject().layer();
         d.diameter = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
         d.minPixels = m->minPixels;
+        d.key = m->variant;
         g.drawn.push_back(d);
         if (m->trailSeconds > 0) {
             TrailHistory& trail = g.trails[m];
@@ -1014,6 +1020,10 @@ void RenderSystem::gather(Engine& engine) {
         const Style style{0, p->look == ParticleEmitter::Look::Solid ? 1.0f : 0.0f, 2.4f, 0};
         const int layer = p->sceneObject().layer();
         const float reach = halfExtent(shape).magnitude();
+        const Vec3 from = p->transform().position();
+        const std::uint32_t emitterKey =
+            static_cast<std::uint32_t>(std::lround(from.x * 7 + from.y * 131 + from.z * 1031)) ^
+            (p->variant * 2654435761u) ^ static_cast<std::uint32_t>(p->count * 97);
         for (int i = 0; i < std::min(p->count, 2000); ++i) {
             const ParticleEmitter::Particle q = p->particle(i, static_cast<float>(age));
             if (!q.alive || q.size <= 0 || q.color.a <= 0) continue;
@@ -1030,6 +1040,7 @@ void RenderSystem::gather(Engine& engine) {
             d.layer = layer;
             d.diameter = q.size;
             d.minPixels = 0;
+            d.key = emitterKey + static_cast<std::uint32_t>(i) * 40503u;
             g.drawn.push_back(d);
         }
     }
@@ -1073,6 +1084,20 @@ void RenderSystem::batch(const Camera& cam, float aspect, int pixelHeight) {
     for (auto& list : g.opaque) list.clear();
     for (auto& list : g.blended) list.clear();
     for (auto& list : g.glowing) list.clear();
+    // How many screens' worth the see-through and glowing shapes in view would cover: a crush
+    // right under the camera piles up dozens of screen-sized puffs, and past a few screens
+    // more of them add nothing to see but cost every pixel again. Past the budget only a
+    // share of them is drawn, the same share from frame to frame.
+    const float screenArea = static_cast<float>(pixelHeight) * static_cast<float>(pixelHeight) * aspect;
+    float covered[2] = {0, 0};
+    for (const Drawn& d : g.drawn) {
+        if (d.kind == Kind::Opaque || !cam.drawsLayer(d.layer) || !frustum.sees(d.centre, d.radius)) continue;
+        const float dist = std::max(std::sqrt((d.centre - g.eye).sqrMagnitude()), d.radius);
+        const float r = d.radius * pixelsPerUnit / dist;
+        covered[d.kind == Kind::Glow ? 1 : 0] += std::min(3.1416f * r * r / screenArea, 1.0f);
+    }
+    const float keep[2] = {std::min(1.0f, kFillBudget / std::max(covered[0], 1e-3f)),
+                           std::min(1.0f, kFillBudget / std::max(covered[1], 1e-3f))};
     // What this camera sees: the shapes of its layers within its view.
     for (int i = 0; i < static_cast<int>(g.drawn.size()); ++i) {
         const Drawn& d = g.drawn[static_cast<std::size_t>(i)];
@@ -1082,6 +1107,7 @@ void RenderSystem::batch(const Camera& cam, float aspect, int pixelHeight) {
         // A glow or a puff of smoke the camera is in or next to fades out rather than fill the
         // picture (a camera flying through an explosion).
         if (d.kind != Kind::Opaque && nearFade(dist, d.radius) <= 0) continue;
+        if (d.kind != Kind::Opaque && unitHash(d.key, 11) >= keep[d.kind == Kind::Glow ? 1 : 0]) continue;
         if (d.kind == Kind::Opaque)
             g.opaque[shape].push_back({dist, i});
         else if (d.kind == Kind::Blended)
@@ -1298,6 +1324,7 @@ int RenderSystem::submit(const Camera& cam, PixelRect px, bool scene) {
         prepare(g.outline, g.outlineU);
         glUniform1f(g.outlineU.outline, g.outlinePerUnit);
         prepare(g.mesh, g.meshU);
+        bool shadowUniformOn = g.shadowsOn;
         const GlProgram* current = &g.mesh;
         for (const Batch& b : g.batches) {
             const bool outline = b.pass == Pass::Outline;
@@ -1306,7 +1333,15 @@ int RenderSystem::submit(const Camera& cam, PixelRect px, bool scene) {
                 program.use();
                 current = &program;
             }
-            if (!outline) glUniform1f(g.meshU.emissive, b.pass == Pass::Glow ? 1.0f : 0.0f);
+            if (!outline) {
+                glUniform1f(g.meshU.emissive, b.pass == Pass::Glow ? 1.0f : 0.0f);
+                // Smoke and glows take no shadow (and skip its lookups, over every pixel they cover).
+                const bool shaded = b.pass == Pass::Solid && g.shadowsOn;
+                if (shaded != shadowUniformOn) {
+                    glUniform1f(g.meshU.shadowOn, shaded ? 1.0f : 0.0f);
+                    shadowUniformOn = shaded;
+                }
+            }
             glCullFace(outline ? GL_FRONT : GL_BACK);
             if (b.pass == Pass::SeeThrough || b.pass == Pass::Glow) {
                 glEnable(GL_BLEND);
