@@ -3,6 +3,7 @@
 # home run in the ball camera, the screens around the stages that show the 3D world, and the
 # ending, each under its own Xvfb with the bot playing, as <name>-<suffix>.png.
 #   docs/look/shoot.sh after [build/dev/app/blast-batter]
+# With SHOOT_MISSING=1 only the pictures not there yet are taken (a busy machine may fail one).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 suffix=${1:?which pictures: before or after}
@@ -38,6 +39,7 @@ shots=(
 shoot() {
   local name=$1 scene=$2 seconds=$3
   shift 3
+  if [[ -n ${SHOOT_MISSING:-} && -f $out/$name-$suffix.png ]]; then return; fi
   local dir
   dir=$(mktemp -d)
   xvfb-run -a -s "-screen 0 1080x1920x24" "$game" --scene "$scene" --autoplay "$@" --seconds "$seconds" \
