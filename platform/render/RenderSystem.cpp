@@ -34,10 +34,12 @@ namespace platform {
 
 namespace {
 
-// The shapes' shaders, one source for two programs: the shaded pass (solid, see-through and
-// glowing shapes) and the outline pass (OUTLINE_PASS defined). Neither discards, so both keep
-// the early depth test: hidden fragments cost nothing. Faces turned away from the eye are
-// culled in the shaded pass, the ones turned towards it in the outline pass.
+// The shapes' shaders: one source, a program for each kind of drawing (the defines of
+// kMeshVariants): plain solid shapes, facades, grounds, see-through shapes, glows and outlines.
+// A software rasteriser runs every branch of a shader for every pixel, so a program holds only
+// what its shapes need: a plain shape pays for no facade, a glow for no light. None discards,
+// so each keeps the early depth test: hidden fragments cost nothing. Faces turned away from
+// the eye are culled, the ones turned towards it in the outline pass.
 const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -85,10 +87,10 @@ void main() {
     vLocalNormal = aNormal;
     vSize = s;
     vStyle = iStyle;
-#ifdef OUTLINE_PASS
-    vShadow = vec3(0.0);
-#else
+#ifdef SHADOWED
     vShadow = shadowCoord(wp.xyz, vNormal);
+#else
+    vShadow = vec3(0.0);
 #endif
     gl_Position = uViewProj * wp;
 #ifdef OUTLINE_PASS
@@ -113,12 +115,14 @@ flat in vec4 vStyle;
 uniform vec3 uLightDir;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
-uniform float uEmissive;
 uniform float uOutline;
+#ifdef GROUND
 // The ground's details (platform/render/GroundTextures.h).
 uniform sampler2DArray uGround;
+#endif
 out vec4 fragColor;
 
+#ifdef FACADE
 float hash(vec3 p) { return fract(sin(dot(p, vec3(12.9898, 78.233, 37.719))) * 43758.5453); }
 
 // 1 inside the rectangle [lo, hi], its edge smoothed over a pixel.
@@ -127,7 +131,9 @@ float inside(vec2 p, vec2 lo, vec2 hi) {
     vec2 a = smoothstep(lo - fw, lo + fw, p) * (1.0 - smoothstep(hi - fw, hi + fw, p));
     return a.x * a.y;
 }
+#endif
 
+#ifdef GROUND
 // 1 within `w` of 0, smoothed over a pixel.
 float band(float d, float w) {
     float fw = max(fwidth(d), 1e-4);
@@ -152,14 +158,17 @@ vec3 ground(int kind, vec3 base) {
     float tile = kind == 4 ? 5.0 : kind == 5 ? 9.0 : 8.0;
     return base * texture(uGround, vec3(uv / tile, layer)).rgb * 2.0;
 }
+#endif
 
 // The facade on a box face: its colour, and how much of it glows (lit windows).
 vec4 surface(vec3 base) {
+#if defined(GROUND)
     int kind = int(vStyle.x + 0.5);
-    if (kind == 0) return vec4(base, 0.0);
+    return vec4(vLocalNormal.y > 0.5 ? ground(kind, base) : base * 0.9, 0.0);
+#elif defined(FACADE)
+    int kind = int(vStyle.x + 0.5);
     vec3 n = vLocalNormal;
     vec3 an = abs(n);
-    if (kind >= 4) return vec4(n.y > 0.5 ? ground(kind, base) : base * 0.9, 0.0);
     if (an.y > 0.5) {
         if (n.y < 0.0 || kind != 1) return vec4(base * 0.9, 0.0);
         // A flat roof inside a parapet rim.
@@ -216,6 +225,9 @@ vec4 surface(vec3 base) {
         return vec4(mix(c, mix(base, glass, 0.35), tiny), pane * on * (1.0 - tiny) * 0.85);
     }
     return vec4(c, 0.0);
+#else
+    return vec4(base, 0.0);
+#endif
 }
 
 void main() {
@@ -224,22 +236,23 @@ void main() {
     // Only the grown shape's far side is drawn (its near faces are culled): where it faces the
     // eye the shape itself shows.
     fragColor = vec4(mix(vColor.rgb * 0.25, uFogColor, fog), 1.0);
-#else
-    vec3 c = vColor.rgb;
-    if (uEmissive < 0.5) {
-        vec4 s = surface(vColor.rgb);
-        vec3 n = normalize(vNormal);
-        // Two steps of light, as a cel-shaded picture has: the side away from the sun, the lit
-        // side and a brighter face towards it. The sun's shadow takes a face down to the side
-        // away from it.
-        float diffuse = max(dot(n, -uLightDir), 0.0);
-        float steps = smoothstep(0.12, 0.2, diffuse) * 0.7 + smoothstep(0.6, 0.68, diffuse) * 0.3;
-        if (steps > 0.0) steps *= sunLight(vShadow);
-        float sky = 0.5 + 0.5 * n.y;
-        c = mix(s.rgb * (0.42 + 0.16 * sky + 0.52 * steps), s.rgb, s.a);
-    }
+#elif defined(GLOW)
     // Glowing particles add their light, so fog fades them out instead of tinting them.
-    fragColor = vec4(mix(mix(c, uFogColor, fog), c * (1.0 - fog), uEmissive), vColor.a);
+    fragColor = vec4(vColor.rgb * (1.0 - fog), vColor.a);
+#else
+    vec4 s = surface(vColor.rgb);
+    vec3 n = normalize(vNormal);
+    // Two steps of light, as a cel-shaded picture has: the side away from the sun, the lit
+    // side and a brighter face towards it. The sun's shadow takes a face down to the side
+    // away from it.
+    float diffuse = max(dot(n, -uLightDir), 0.0);
+    float steps = smoothstep(0.12, 0.2, diffuse) * 0.7 + smoothstep(0.6, 0.68, diffuse) * 0.3;
+#ifdef SHADOWED
+    steps *= sunLight(vShadow);
+#endif
+    float sky = 0.5 + 0.5 * n.y;
+    vec3 c = mix(s.rgb * (0.42 + 0.16 * sky + 0.52 * steps), s.rgb, s.a);
+    fragColor = vec4(mix(c, uFogColor, fog), vColor.a);
 #endif
 }
 )";
@@ -514,9 +527,24 @@ float nearFade(float sqrDistance, float radius) {
 // Solid shapes are drawn first, then their outlines, then the see-through ones, then the
 // glowing particles.
 enum class Pass { Solid, Outline, SeeThrough, Glow };
+
+// The programs of the mesh shader (kMeshVertex, kMeshFragment), by what they draw.
+enum Variant { kPlain, kFacade, kGround, kSeeThrough, kGlow, kOutline, kVariants };
+const char* const kMeshVariants[kVariants] = {"#define SHADOWED 1\n",
+                                              "#define SHADOWED 1\n#define FACADE 1\n",
+                                              "#define SHADOWED 1\n#define GROUND 1\n",
+                                              "",
+                                              "#define GLOW 1\n",
+                                              "#define OUTLINE_PASS 1\n"};
+// A solid shape's program by its surface: plain, a facade, a ground.
+int solidVariant(float surface) {
+    return surface < 0.5f ? kPlain : surface < 3.5f ? kFacade : kGround;
+}
+
 struct Batch {
     int shape, first, count;
     Pass pass;
+    int variant;
 };
 
 // Where a drawn trail has been: the positions it was drawn at and the game time of each.
@@ -531,7 +559,8 @@ struct TrailHistory {
 }  // namespace
 
 struct RenderSystem::Gpu {
-    GlProgram mesh, outline, line, sky, fxaa;
+    std::array<GlProgram, kVariants> meshPrograms;
+    GlProgram line, sky, fxaa;
     // The frame the screen's cameras draw into when the post filter smooths it.
     // With `samples` above 1 its colour is a multisampled renderbuffer, resolved into the
     // window; otherwise a texture the post filter reads.
@@ -541,10 +570,10 @@ struct RenderSystem::Gpu {
     } frameTarget;
     int fxaaFrame = -1, fxaaPixel = -1;
     struct MeshUniforms {
-        int viewProj = -1, eye = -1, light = -1, fogColor = -1, fogDensity = -1, emissive = -1, outline = -1,
-            ground = -1, shadowOn = -1;
+        int viewProj = -1, eye = -1, light = -1, fogColor = -1, fogDensity = -1, outline = -1, ground = -1,
+            shadowOn = -1;
     };
-    MeshUniforms meshU, outlineU;
+    std::array<MeshUniforms, kVariants> meshU;
     int lineViewProj = -1;
     int skyTop = -1, skyBottom = -1, skyDetail = -1, skyRight = -1, skyUp = -1, skyForward = -1, skyHalf = -1,
         skyShift = -1, skyClouds = -1;
@@ -568,7 +597,9 @@ struct RenderSystem::Gpu {
     // Batched per camera, then submitted.
     Vec3 eye;
     std::array<float, 16> viewProj{};
-    std::array<std::vector<std::pair<float, int>>, MeshCache::kShapeCount> opaque, blended, glowing;
+    // The opaque ones by shape and program (solidVariant), the others by shape.
+    std::array<std::vector<std::pair<float, int>>, MeshCache::kShapeCount * 3> opaque;
+    std::array<std::vector<std::pair<float, int>>, MeshCache::kShapeCount> blended, glowing;
     std::vector<float> instances, shadowInstances, lineVertices;
     std::vector<Batch> batches;
     // The shadow casters of the camera being drawn, by shape: first instance and count.
@@ -697,13 +728,14 @@ bool RenderSystem::open(const Window::Options& options, std::string& error) {
     frameSamples_ = aa_ == Aa::Frame ? std::min(4, static_cast<int>(most)) : 0;
     auto gpu = std::make_unique<Gpu>();
     const std::string header = window_.shaderHeader();
-    const std::string outlineHeader = header + "#define OUTLINE_PASS 1\n";
     const std::string meshVertex = std::string(ShadowMap::kVertexGlsl) + kMeshVertex;
     const std::string meshFragment = std::string(ShadowMap::kFragmentGlsl) + kMeshFragment;
     std::string e;
-    if (!gpu->mesh.build(header.c_str(), meshVertex.c_str(), meshFragment.c_str(), e) ||
-        !gpu->outline.build(outlineHeader.c_str(), meshVertex.c_str(), meshFragment.c_str(), e) ||
-        !gpu->line.build(header.c_str(), kLineVertex, kLineFragment, e) ||
+    bool meshesBuilt = true;
+    for (int v = 0; v < kVariants && meshesBuilt; ++v)
+        meshesBuilt = gpu->meshPrograms[static_cast<std::size_t>(v)].build((header + kMeshVariants[v]).c_str(),
+                                                                           meshVertex.c_str(), meshFragment.c_str(), e);
+    if (!meshesBuilt || !gpu->line.build(header.c_str(), kLineVertex, kLineFragment, e) ||
         !gpu->sky.build(header.c_str(), kSkyVertex, kSkyFragment, e) ||
         !gpu->fxaa.build(header.c_str(), kFxaaVertex, kFxaaFragment, e) || !gpu->ui.create(header.c_str(), e) ||
         !gpu->shadow.create(header.c_str(), kShadowSize, e)) {
@@ -712,13 +744,12 @@ bool RenderSystem::open(const Window::Options& options, std::string& error) {
         window_.close();
         return false;
     }
-    auto meshUniforms = [](const GlProgram& p) {
-        return Gpu::MeshUniforms{p.uniform("uViewProj"), p.uniform("uEye"),        p.uniform("uLightDir"),
-                                 p.uniform("uFogColor"), p.uniform("uFogDensity"), p.uniform("uEmissive"),
-                                 p.uniform("uOutline"),  p.uniform("uGround"),     p.uniform("uShadowOn")};
-    };
-    gpu->meshU = meshUniforms(gpu->mesh);
-    gpu->outlineU = meshUniforms(gpu->outline);
+    for (int v = 0; v < kVariants; ++v) {
+        const GlProgram& p = gpu->meshPrograms[static_cast<std::size_t>(v)];
+        gpu->meshU[static_cast<std::size_t>(v)] = Gpu::MeshUniforms{
+            p.uniform("uViewProj"),   p.uniform("uEye"),     p.uniform("uLightDir"), p.uniform("uFogColor"),
+            p.uniform("uFogDensity"), p.uniform("uOutline"), p.uniform("uGround"),   p.uniform("uShadowOn")};
+    }
     gpu->lineViewProj = gpu->line.uniform("uViewProj");
     gpu->skyTop = gpu->sky.uniform("uTop");
     gpu->skyBottom = gpu->sky.uniform("uBottom");
@@ -1109,7 +1140,7 @@ void RenderSystem::batch(const Camera& cam, float aspect, int pixelHeight) {
         if (d.kind != Kind::Opaque && nearFade(dist, d.radius) <= 0) continue;
         if (d.kind != Kind::Opaque && unitHash(d.key, 11) >= keep[d.kind == Kind::Glow ? 1 : 0]) continue;
         if (d.kind == Kind::Opaque)
-            g.opaque[shape].push_back({dist, i});
+            g.opaque[shape * 3 + static_cast<std::size_t>(solidVariant(d.data[20]))].push_back({dist, i});
         else if (d.kind == Kind::Blended)
             g.blended[shape].push_back({dist, i});
         else
@@ -1122,7 +1153,8 @@ void RenderSystem::batch(const Camera& cam, float aspect, int pixelHeight) {
     // see-through ones, the glowing particles. See-through ones keep their hierarchy order.
     g.instances.clear();
     g.batches.clear();
-    auto add = [&](const std::vector<std::pair<float, int>>& list, int shape, std::initializer_list<Pass> passes) {
+    auto add = [&](const std::vector<std::pair<float, int>>& list, int shape, std::initializer_list<Pass> passes,
+                   int solid) {
         if (list.empty()) return;
         const int first = static_cast<int>(g.instances.size() / kFloatsPerInstance);
         for (const auto& [dist, index] : list) {
@@ -1139,16 +1171,24 @@ void RenderSystem::batch(const Camera& cam, float aspect, int pixelHeight) {
                 }
             }
         }
-        for (Pass pass : passes) g.batches.push_back({shape, first, static_cast<int>(list.size()), pass});
+        for (Pass pass : passes) {
+            const int variant = pass == Pass::Outline      ? kOutline
+                                : pass == Pass::SeeThrough ? kSeeThrough
+                                : pass == Pass::Glow       ? kGlow
+                                                           : solid;
+            g.batches.push_back({shape, first, static_cast<int>(list.size()), pass, variant});
+        }
     };
     for (int s = 0; s < MeshCache::kShapeCount; ++s)
-        add(g.opaque[static_cast<std::size_t>(s)], s, {Pass::Solid, Pass::Outline});
+        for (int v = 0; v < 3; ++v)
+            add(g.opaque[static_cast<std::size_t>(s * 3 + v)], s, {Pass::Solid, Pass::Outline}, v);
     for (int s = 0; s < MeshCache::kShapeCount; ++s) {
         auto& list = g.blended[static_cast<std::size_t>(s)];
         std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
-        add(list, s, {Pass::SeeThrough});
+        add(list, s, {Pass::SeeThrough}, kPlain);
     }
-    for (int s = 0; s < MeshCache::kShapeCount; ++s) add(g.glowing[static_cast<std::size_t>(s)], s, {Pass::Glow});
+    for (int s = 0; s < MeshCache::kShapeCount; ++s)
+        add(g.glowing[static_cast<std::size_t>(s)], s, {Pass::Glow}, kPlain);
     // Solid passes first, so every outline is drawn against the finished solid picture.
     std::stable_sort(g.batches.begin(), g.batches.end(),
                      [](const Batch& a, const Batch& b) { return a.pass < b.pass; });
@@ -1321,26 +1361,21 @@ int RenderSystem::submit(const Camera& cam, PixelRect px, bool scene) {
         };
         glEnable(GL_CULL_FACE);
         glFrontFace(kOutsideWinding);
-        prepare(g.outline, g.outlineU);
-        glUniform1f(g.outlineU.outline, g.outlinePerUnit);
-        prepare(g.mesh, g.meshU);
-        bool shadowUniformOn = g.shadowsOn;
-        const GlProgram* current = &g.mesh;
+        // Each program the batches use, readied once for this camera.
+        std::array<bool, kVariants> used{};
+        for (const Batch& b : g.batches) used[static_cast<std::size_t>(b.variant)] = true;
+        for (int v = 0; v < kVariants; ++v) {
+            if (!used[static_cast<std::size_t>(v)]) continue;
+            const auto k = static_cast<std::size_t>(v);
+            prepare(g.meshPrograms[k], g.meshU[k]);
+            if (v == kOutline) glUniform1f(g.meshU[k].outline, g.outlinePerUnit);
+        }
+        int current = -1;
         for (const Batch& b : g.batches) {
             const bool outline = b.pass == Pass::Outline;
-            const GlProgram& program = outline ? g.outline : g.mesh;
-            if (&program != current) {
-                program.use();
-                current = &program;
-            }
-            if (!outline) {
-                glUniform1f(g.meshU.emissive, b.pass == Pass::Glow ? 1.0f : 0.0f);
-                // Smoke and glows take no shadow (and skip its lookups, over every pixel they cover).
-                const bool shaded = b.pass == Pass::Solid && g.shadowsOn;
-                if (shaded != shadowUniformOn) {
-                    glUniform1f(g.meshU.shadowOn, shaded ? 1.0f : 0.0f);
-                    shadowUniformOn = shaded;
-                }
+            if (b.variant != current) {
+                g.meshPrograms[static_cast<std::size_t>(b.variant)].use();
+                current = b.variant;
             }
             glCullFace(outline ? GL_FRONT : GL_BACK);
             if (b.pass == Pass::SeeThrough || b.pass == Pass::Glow) {

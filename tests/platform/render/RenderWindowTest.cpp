@@ -506,46 +506,54 @@ TEST_F(RenderWindowTest, TheBallIsNeverDrawnSmallerThanItsLeastSizeAndLeavesATra
     EXPECT_LT(brightnessAt(img, *cam, {-2.8f, 0, 0}, 1), sky + 8) << "nothing where it was longer ago";
 }
 
-TEST_F(RenderWindowTest, EdgesAreSmoothedUnlessAskedNotTo) {
-    // Pixels neither the sky's colour nor the box face's: the blend along its edges.
-    auto blended = [this]() {
-        platform::Camera* cam = camera(engine_, "Main Camera", {0, 0, -6}, {0, 0, 0}, {0.1f, 0.2f, 0.6f, 1});
-        cam->sky = platform::Camera::Sky{{0.1f, 0.2f, 0.6f, 1}, {0.1f, 0.2f, 0.6f, 1}};
-        SceneObject* box = shape(engine_, platform::Primitive::Box, {0, 0, 0}, {2, 2, 0.2f}, {1, 0.9f, 0.1f, 1});
-        box->transform().setEulerAngles({0, 0, 27});
-        box->getComponent<platform::MeshRenderer>()->outline = false;
-        const Image8 img = draw();
-        const std::uint8_t* sky = img.at(5, 5);
-        const std::uint8_t* face = img.at(270, 480);
-        auto near = [](const std::uint8_t* a, const std::uint8_t* b) {
-            return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) < 24;
-        };
-        int mixed = 0;
-        for (int y = 300; y < 660; ++y)
-            for (int x = 90; x < 450; ++x)
-                if (!near(img.at(x, y), sky) && !near(img.at(x, y), face)) ++mixed;
-        engine_.destroyImmediate(&cam->sceneObject());
-        engine_.destroyImmediate(box);
-        return mixed;
+// Pixels neither the sky's colour nor the box face's: the blend along the edges of a tilted box.
+int blendedEdgePixels(Engine& e, platform::RenderSystem& render) {
+    platform::Camera* cam = camera(e, "Main Camera", {0, 0, -6}, {0, 0, 0}, {0.1f, 0.2f, 0.6f, 1});
+    cam->sky = platform::Camera::Sky{{0.1f, 0.2f, 0.6f, 1}, {0.1f, 0.2f, 0.6f, 1}};
+    SceneObject* box = shape(e, platform::Primitive::Box, {0, 0, 0}, {2, 2, 0.2f}, {1, 0.9f, 0.1f, 1});
+    box->transform().setEulerAngles({0, 0, 27});
+    box->getComponent<platform::MeshRenderer>()->outline = false;
+    e.frame();
+    render.drawFrame(e);
+    const Image8 img = render.readPixels();
+    const std::uint8_t* sky = img.at(5, 5);
+    const std::uint8_t* face = img.at(270, 480);
+    auto near = [](const std::uint8_t* a, const std::uint8_t* b) {
+        return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) < 24;
     };
+    int mixed = 0;
+    for (int y = 300; y < 660; ++y)
+        for (int x = 90; x < 450; ++x)
+            if (!near(img.at(x, y), sky) && !near(img.at(x, y), face)) ++mixed;
+    return mixed;
+}
+
+// Each in a window of its own: how the edges are smoothed is settled when the window opens.
+TEST_F(RenderWindowTest, EdgesUnsmoothedWhenAskedAreAStaircase) {
     platform::Window::Options o;
     o.antialias = platform::Window::Options::Antialias::None;
     std::string error;
     ASSERT_TRUE(render_.open(o, error)) << error;
     EXPECT_EQ(render_.antialiasing(), "none");
-    const int hard = blended();
-    EXPECT_LT(hard, 20) << "unsmoothed, the edge is a staircase of the two colours";
-    // The default: 4x MSAA where the GPU does it cheaply, else (here: Mesa's software
-    // rasteriser) the post filter; and MSAA when asked for. Each way the edge is blended.
-    render_.shutdown();
+    EXPECT_LT(blendedEdgePixels(engine_, render_), 20) << "only the two colours";
+}
+
+TEST_F(RenderWindowTest, EdgesAreSmoothedByDefault) {
+    // 4x MSAA where the GPU does it cheaply, else (here: Mesa's software rasteriser) the post
+    // filter.
+    std::string error;
     ASSERT_TRUE(render_.open(platform::Window::Options{}, error)) << error;
     if (render_.window().softwareRenderer()) {
         EXPECT_EQ(render_.antialiasing(), "post filter (FXAA)");
     }
-    EXPECT_GT(blended(), hard + 200) << render_.antialiasing();
-    render_.shutdown();
+    EXPECT_GT(blendedEdgePixels(engine_, render_), 220) << render_.antialiasing();
+}
+
+TEST_F(RenderWindowTest, EdgesAreMultisampledWhenAsked) {
+    platform::Window::Options o;
     o.antialias = platform::Window::Options::Antialias::Msaa;
+    std::string error;
     ASSERT_TRUE(render_.open(o, error)) << error;
     EXPECT_EQ(render_.antialiasing(), "4x MSAA");
-    EXPECT_GT(blended(), hard + 200) << render_.antialiasing();
+    EXPECT_GT(blendedEdgePixels(engine_, render_), 220);
 }
