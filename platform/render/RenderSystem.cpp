@@ -306,7 +306,8 @@ void main() {
     // One triangle over the whole viewport.
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
     vScreen = p;
-    gl_Position = vec4(p, 0.9999, 1.0);
+    // On the far plane: drawn after the solid shapes, it shades only the pixels they left.
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
@@ -1310,10 +1311,18 @@ int RenderSystem::submit(const Camera& cam, PixelRect px, bool scene) {
         return calls;
     }
 
-    // Sky: the camera's two colours, from the top of the view to its foot, and its clouds or stars.
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    {
+    // Sky: the camera's two colours, from the top of the view to its foot, and its clouds or
+    // stars. Drawn after the solid shapes and before anything see-through, at the far plane,
+    // so only the pixels no shape covers pay for it.
+    bool skyDrawn = false;
+    auto drawSky = [&] {
+        if (skyDrawn) return;
+        skyDrawn = true;
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
         const Camera::Sky sky = cam.skyColors();
         const Quat rot = cam.transform().rotation();
         const Vec3 r = rot * Vec3::right(), u = rot * Vec3::up(), f = rot * Vec3::forward();
@@ -1337,7 +1346,7 @@ int RenderSystem::submit(const Camera& cam, PixelRect px, bool scene) {
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glBindVertexArray(0);
         ++calls;
-    }
+    };
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -1373,6 +1382,12 @@ int RenderSystem::submit(const Camera& cam, PixelRect px, bool scene) {
         int current = -1;
         for (const Batch& b : g.batches) {
             const bool outline = b.pass == Pass::Outline;
+            if ((b.pass == Pass::SeeThrough || b.pass == Pass::Glow) && !skyDrawn) {
+                drawSky();
+                glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
+                glEnable(GL_CULL_FACE);
+                current = -1;
+            }
             if (b.variant != current) {
                 g.meshPrograms[static_cast<std::size_t>(b.variant)].use();
                 current = b.variant;
@@ -1399,6 +1414,7 @@ int RenderSystem::submit(const Camera& cam, PixelRect px, bool scene) {
         glBindVertexArray(0);
         glDisable(GL_CULL_FACE);
     }
+    drawSky();
 
     if (!g.lineVertices.empty()) {
         glEnable(GL_BLEND);
