@@ -44,25 +44,25 @@ void box(Builder& b) {
 
 // A sphere of radius 0.5 whose upper half is raised by `stretch` and lower half lowered by it:
 // stretch 0 is the sphere, 0.5 the capsule of height 2.
-void roundShape(Builder& b, float stretch) {
+void roundShape(Builder& b, float stretch, int segments = kSegments, int ringCount = kRings) {
     const std::uint16_t first = static_cast<std::uint16_t>(b.m.vertices.size() / 6);
     // Rings from the top pole to the bottom; the equator is doubled for the capsule's body.
     std::vector<std::pair<float, float>> rings;  // (polar angle, y offset)
-    for (int r = 0; r <= kRings; ++r) {
-        float theta = kPi * static_cast<float>(r) / kRings;
-        if (r <= kRings / 2) rings.push_back({theta, stretch});
-        if (r >= kRings / 2) rings.push_back({theta, -stretch});
+    for (int r = 0; r <= ringCount; ++r) {
+        float theta = kPi * static_cast<float>(r) / ringCount;
+        if (r <= ringCount / 2) rings.push_back({theta, stretch});
+        if (r >= ringCount / 2) rings.push_back({theta, -stretch});
     }
     for (auto [theta, off] : rings) {
-        for (int s = 0; s <= kSegments; ++s) {
-            float phi = 2 * kPi * static_cast<float>(s) / kSegments;
+        for (int s = 0; s <= segments; ++s) {
+            float phi = 2 * kPi * static_cast<float>(s) / segments;
             Vec3 n{std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
             b.vertex(n * 0.5f + Vec3{0, off, 0}, n);
         }
     }
-    const int row = kSegments + 1;
+    const int row = segments + 1;
     for (std::size_t r = 0; r + 1 < rings.size(); ++r)
-        for (int s = 0; s < kSegments; ++s) {
+        for (int s = 0; s < segments; ++s) {
             auto i0 = static_cast<std::uint16_t>(first + r * row + s);
             auto i1 = static_cast<std::uint16_t>(i0 + row);
             b.quad(i0, static_cast<std::uint16_t>(i0 + 1), static_cast<std::uint16_t>(i1 + 1), i1);
@@ -170,6 +170,14 @@ void orientOutwards(MeshData& m) {
 
 }  // namespace
 
+MeshData MeshData::coarse(int shape) {
+    // A sphere or capsule of a third the vertices, for those drawn a few dozen pixels across.
+    Builder b;
+    roundShape(b, shape == 1 ? 0.5f : 0.0f, 10, 6);
+    orientOutwards(b.m);
+    return std::move(b.m);
+}
+
 MeshData MeshData::rubble(int variant) {
     // A box whose corners are pushed in and out, each face split into two triangles with their
     // own flat normals: a faceted lump, lit facet by facet like broken concrete.
@@ -240,8 +248,9 @@ MeshCache::~MeshCache() {
 void MeshCache::create() {
     if (created_) return;
     for (int i = 0; i < kShapeCount; ++i) {
-        MeshData data =
-            i < kPrimitiveCount ? MeshData::build(static_cast<Primitive>(i)) : MeshData::rubble(i - kPrimitiveCount);
+        MeshData data = i < kPrimitiveCount                   ? MeshData::build(static_cast<Primitive>(i))
+                        : i < kPrimitiveCount + kRubbleShapes ? MeshData::rubble(i - kPrimitiveCount)
+                                                              : MeshData::coarse(i - kPrimitiveCount - kRubbleShapes);
         Shape& s = shapes_[i];
         glGenVertexArrays(1, &s.vao);
         glGenBuffers(1, &s.vbo);

@@ -26,14 +26,17 @@ struct MeshData {
     static MeshData build(Primitive p);
     // The rubble chunk `variant` (0 to MeshCache::kRubbleShapes - 1).
     static MeshData rubble(int variant);
+    // The coarse sphere (0) or capsule (1): the same shape with fewer vertices.
+    static MeshData coarse(int shape);
 };
 
 class MeshCache {
 public:
     static constexpr int kPrimitiveCount = 7;
     static constexpr int kRubbleShapes = 4;
-    // Every shape on the GPU: the primitives by index(), then the rubble chunks.
-    static constexpr int kShapeCount = kPrimitiveCount + kRubbleShapes;
+    // Every shape on the GPU: the primitives by index(), then the rubble chunks, then the
+    // coarse sphere and capsule (coarseShape()).
+    static constexpr int kShapeCount = kPrimitiveCount + kRubbleShapes + 2;
 
     MeshCache() = default;
     ~MeshCache();
@@ -52,6 +55,12 @@ public:
     static int index(Primitive p) { return static_cast<int>(p); }
     static int rubbleShape(std::uint32_t variant) {
         return kPrimitiveCount + static_cast<int>(variant % kRubbleShapes);
+    }
+    // The coarse stand-in for a sphere or capsule drawn small (the shape itself otherwise).
+    static int coarseShape(int shape) {
+        if (shape == index(Primitive::Sphere)) return kPrimitiveCount + kRubbleShapes;
+        if (shape == index(Primitive::Capsule)) return kPrimitiveCount + kRubbleShapes + 1;
+        return shape;
     }
 
 private:

@@ -727,6 +727,12 @@ bool RenderSystem::open(const Window::Options& options, std::string& error) {
     else if (options.antialias != Antialias::None)
         aa_ = Aa::PostFilter;
     frameSamples_ = aa_ == Aa::Frame ? std::min(4, static_cast<int>(most)) : 0;
+    // Only the post filter's frame can be smaller than the window: the filter scales it up.
+    worldScale_ = 1;
+    if (aa_ == Aa::PostFilter) {
+        const float asked = options.worldScale > 0 ? options.worldScale : window_.softwareRenderer() ? 0.75f : 1.0f;
+        worldScale_ = std::clamp(asked, 0.25f, 1.0f);
+    }
     auto gpu = std::make_unique<Gpu>();
     const std::string header = window_.shaderHeader();
     const std::string meshVertex = std::string(ShadowMap::kVertexGlsl) + kMeshVertex;
@@ -793,13 +799,16 @@ void RenderSystem::shutdown() {
 
 std::string RenderSystem::antialiasing() const {
     if (!ready_) return "none";
+    const std::string scale =
+        worldScale_ < 1 ? ", the world at " + std::to_string(static_cast<int>(std::lround(worldScale_ * 100))) + " %"
+                        : "";
     switch (aa_) {
     case Aa::Window:
         return std::to_string(window_.samples()) + "x MSAA";
     case Aa::Frame:
         return std::to_string(frameSamples_) + "x MSAA";
     case Aa::PostFilter:
-        return "post filter (FXAA)";
+        return "post filter (FXAA)" + scale;
     case Aa::None:
         break;
     }
@@ -921,19 +930,23 @@ void RenderSystem::drawFrame(Engine& engine) {
     // filtered into the window; the canvas comes after, its text left sharp.
     const bool anyWorld = std::any_of(screen.begin(), screen.end(), [](const Camera* c) { return !c->backgroundOnly; });
     const bool drawn = (aa_ == Aa::PostFilter || aa_ == Aa::Frame) && anyWorld && dw > 0 && dh > 0;
-    const GLuint world = drawn ? g.worldFrame(dw, dh, frameSamples_) : 0;
+    // The frame the world is drawn in: the window's size, or less for the post filter to scale up.
+    const bool scaled = drawn && aa_ == Aa::PostFilter && worldScale_ < 1;
+    const int fw = scaled ? std::max(1, static_cast<int>(std::lround(static_cast<float>(dw) * worldScale_))) : dw;
+    const int fh = scaled ? std::max(1, static_cast<int>(std::lround(static_cast<float>(dh) * worldScale_))) : dh;
+    const GLuint world = drawn ? g.worldFrame(fw, fh, frameSamples_) : 0;
     if (world) {
         glBindFramebuffer(GL_FRAMEBUFFER, world);
         glDisable(GL_SCISSOR_TEST);
-        glViewport(0, 0, dw, dh);
+        glViewport(0, 0, fw, fh);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     for (std::size_t i = 0; i < screen.size(); ++i) {
-        const Pixels mine = pixelsOf(*screen[i], dw, dh);
+        const Pixels mine = pixelsOf(*screen[i], fw, fh);
         bool covered = false;
         for (std::size_t j = i + 1; j < screen.size() && !covered; ++j)
-            covered = pixelsOf(*screen[j], dw, dh).contains(mine);
-        if (!covered) calls += drawCamera(*screen[i], world, dw, dh, screen[i]->aspect());
+            covered = pixelsOf(*screen[j], fw, fh).contains(mine);
+        if (!covered) calls += drawCamera(*screen[i], world, fw, fh, screen[i]->aspect());
     }
     if (world && aa_ == Aa::Frame) {
         // The samples resolved into the single-sampled frame, and that copied into the window.
@@ -956,7 +969,7 @@ void RenderSystem::drawFrame(Engine& engine) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, g.frameTarget.color);
         glUniform1i(g.fxaaFrame, 0);
-        glUniform2f(g.fxaaPixel, 1.0f / static_cast<float>(dw), 1.0f / static_cast<float>(dh));
+        glUniform2f(g.fxaaPixel, 1.0f / static_cast<float>(fw), 1.0f / static_cast<float>(fh));
         glBindVertexArray(g.skyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glBindVertexArray(0);

@@ -75,7 +75,8 @@ public:
     // camera's shadow pass (platform/render/ShadowMap.h). Needs the window open.
     void addShadowCaster(ShadowMap::Caster caster);
 
-    // How edges are smoothed: "4x MSAA", "post filter (FXAA)" or "none".
+    // How edges are smoothed: "4x MSAA", "post filter (FXAA)" (with ", the world at 75 %" when
+    // the world is drawn smaller than the window) or "none".
     std::string antialiasing() const;
 
     // Frames shown a second, measured over the last whole second of render() calls (0 until a
@@ -121,6 +122,7 @@ private:
     enum class Aa { None, Window, Frame, PostFilter };
     Aa aa_ = Aa::None;
     int frameSamples_ = 0;
+    float worldScale_ = 1;
     int drawCalls_ = 0;
     double cpuSeconds_ = 0;
     std::int64_t framesDrawn_ = 0;

@@ -42,6 +42,11 @@ public:
         // times the frame); Msaa asks for the samples anyway.
         enum class Antialias { Auto, Msaa, PostFilter, None };
         Antialias antialias = Antialias::Auto;
+        // The share of the window's pixels the world is drawn at across and up, the post filter
+        // scaling it to the window (the canvas is always drawn at the window's own). 0: the
+        // full size where the GPU draws, 0.75 on a software rasteriser, where every pixel is
+        // the CPU's (about half the pixels: the busiest frames cost about a third less).
+        float worldScale = 0;
     };
 
     Window() = default;

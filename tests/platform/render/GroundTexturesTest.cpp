@@ -71,6 +71,19 @@ TEST(MeshData, EveryShapeIsWoundOutwardsAndRubbleIsALumpOfItsOwn) {
     for (int p = 0; p < platform::MeshCache::kPrimitiveCount; ++p)
         expectWoundOutwards(MeshData::build(static_cast<platform::Primitive>(p)),
                             platform::primitiveName(static_cast<platform::Primitive>(p)));
+    // The coarse sphere and capsule stand in for the fine ones: the same size, fewer vertices.
+    for (int c = 0; c < 2; ++c) {
+        const MeshData coarse = MeshData::coarse(c);
+        const MeshData fine = MeshData::build(c ? platform::Primitive::Capsule : platform::Primitive::Sphere);
+        expectWoundOutwards(coarse, "coarse");
+        EXPECT_LT(coarse.vertices.size() * 2, fine.vertices.size());
+        auto top = [](const MeshData& m) {
+            float y = -1e9f;
+            for (std::size_t k = 1; k < m.vertices.size(); k += 6) y = std::max(y, m.vertices[k]);
+            return y;
+        };
+        EXPECT_FLOAT_EQ(top(coarse), top(fine));
+    }
     for (int v = 0; v < platform::MeshCache::kRubbleShapes; ++v) {
         const MeshData chunk = MeshData::rubble(v);
         expectWoundOutwards(chunk, "rubble");

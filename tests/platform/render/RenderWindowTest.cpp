@@ -154,7 +154,7 @@ TEST_F(RenderWindowTest, BoxImageAndLabelReachTheScreenshot) {
     EXPECT_LT(share(img, 20, 200, 520, 300, whitish), 0.001) << "no text below the label";
     // Sky, the shapes' shadows, the shapes, their outlines, the canvas, and the post filter
     // where it smooths the edges.
-    const bool filtered = render_.antialiasing() == "post filter (FXAA)";
+    const bool filtered = render_.antialiasing().rfind("post filter", 0) == 0;
     EXPECT_LE(render_.lastDrawCalls(), 9 + (filtered ? 1 : 0));
 
     // The PNG holds exactly the frame.
@@ -315,7 +315,7 @@ TEST_F(RenderWindowTest, AThousandBlocksCostAFewDrawCalls) {
     // Sky, the shadows of the opaque boxes and spheres, then opaque boxes, opaque spheres,
     // their two outline passes, see-through boxes, see-through spheres; and the post filter
     // where it smooths the edges.
-    const bool filtered = render_.antialiasing() == "post filter (FXAA)";
+    const bool filtered = render_.antialiasing().rfind("post filter", 0) == 0;
     EXPECT_EQ(render_.lastDrawCalls(), 9 + (filtered ? 1 : 0));
     // The blocks fill the middle (less the dark lines round each one).
     EXPECT_GT(share(img, 100, 400, 440, 560, reddish), 0.45);
@@ -544,7 +544,7 @@ TEST_F(RenderWindowTest, EdgesAreSmoothedByDefault) {
     std::string error;
     ASSERT_TRUE(render_.open(platform::Window::Options{}, error)) << error;
     if (render_.window().softwareRenderer()) {
-        EXPECT_EQ(render_.antialiasing(), "post filter (FXAA)");
+        EXPECT_EQ(render_.antialiasing(), "post filter (FXAA), the world at 75 %");
     }
     EXPECT_GT(blendedEdgePixels(engine_, render_), 220) << render_.antialiasing();
 }
