@@ -26,6 +26,8 @@
 #include "platform/render/RenderRegistry.h"
 #include "platform/render/Screen.h"
 #include "platform/render/ShadowMap.h"
+#include "platform/render/SkinnedDraw.h"
+#include "platform/render/SkinnedMesh.h"
 #include "platform/render/TextRenderer.h"
 #include "platform/render/UiPainter.h"
 #include "platform/ui/Canvas.h"
@@ -353,6 +355,18 @@ void main() {
 }
 )";
 
+// The skinned figures' depth, for the sun's shadow map.
+const char* kSkinnedDepthMain = R"(
+uniform mat4 uLightViewProj;
+void main() {
+    gl_Position = uLightViewProj * (skinMatrix() * vec4(aPos, 1.0));
+}
+)";
+const char* kSkinnedDepthFragment = R"(
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
+)";
+
 const char* kLineVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
@@ -561,7 +575,13 @@ struct TrailHistory {
 
 struct RenderSystem::Gpu {
     std::array<GlProgram, kVariants> meshPrograms;
-    GlProgram line, sky, fxaa;
+    GlProgram line, sky, fxaa, skinnedDepth;
+    // The skinned figures: their drawing, the live ones this frame, those the camera being
+    // drawn sees (they cast its shadows too).
+    SkinnedDraw skinned;
+    std::vector<const SkinnedMesh*> skinnedAll, skinnedSeen;
+    SkinnedDraw::Locations skinnedDepthAt;
+    int skinnedDepthViewProj = -1;
     // The frame the screen's cameras draw into when the post filter smooths it.
     // With `samples` above 1 its colour is a multisampled renderbuffer, resolved into the
     // window; otherwise a texture the post filter reads.
@@ -745,6 +765,9 @@ bool RenderSystem::open(const Window::Options& options, std::string& error) {
     if (!meshesBuilt || !gpu->line.build(header.c_str(), kLineVertex, kLineFragment, e) ||
         !gpu->sky.build(header.c_str(), kSkyVertex, kSkyFragment, e) ||
         !gpu->fxaa.build(header.c_str(), kFxaaVertex, kFxaaFragment, e) || !gpu->ui.create(header.c_str(), e) ||
+        !gpu->skinned.create(header.c_str(), e) ||
+        !gpu->skinnedDepth.build(header.c_str(), (std::string(SkinnedDraw::kVertexInputs) + kSkinnedDepthMain).c_str(),
+                                 kSkinnedDepthFragment, e) ||
         !gpu->shadow.create(header.c_str(), kShadowSize, e)) {
         error = "shaders (" + window_.glVersion() + "): " + e;
         gpu.reset();
@@ -767,6 +790,19 @@ bool RenderSystem::open(const Window::Options& options, std::string& error) {
     gpu->skyHalf = gpu->sky.uniform("uHalf");
     gpu->skyShift = gpu->sky.uniform("uShift");
     gpu->skyClouds = gpu->sky.uniform("uClouds");
+    gpu->skinnedDepthAt = {gpu->skinnedDepth.uniform("uJoints"), gpu->skinnedDepth.uniform("uPalette")};
+    gpu->skinnedDepthViewProj = gpu->skinnedDepth.uniform("uLightViewProj");
+    // The figures join every camera's shadow pass with their own program.
+    Gpu* gp = gpu.get();
+    gpu->shadow.addCaster([gp](const ShadowMap::View& view) {
+        if (gp->skinnedSeen.empty()) return 0;
+        gp->skinnedDepth.use();
+        glUniformMatrix4fv(gp->skinnedDepthViewProj, 1, GL_FALSE, view.lightViewProj);
+        int calls = 0;
+        for (const SkinnedMesh* m : gp->skinnedSeen) calls += gp->skinned.drawGeometry(*m, gp->skinnedDepthAt);
+        glBindVertexArray(0);
+        return calls;
+    });
     gpu->fxaaFrame = gpu->fxaa.uniform("uFrame");
     gpu->fxaaPixel = gpu->fxaa.uniform("uPixel");
     gpu->meshes.create();
@@ -987,6 +1023,7 @@ void RenderSystem::gather(Engine& engine) {
     Gpu& g = *gpu_;
     g.drawn.clear();
     g.lines.clear();
+    g.skinnedAll.clear();
     g.cameras.clear();
     ++g.frame;
     auto* model = engine.system<RenderRegistry>();
@@ -1091,6 +1128,9 @@ void RenderSystem::gather(Engine& engine) {
     }
     for (LineRenderer* l : model->lines())
         if (l->positionCount() >= 2) g.lines.push_back(l);
+    g.skinnedAll.clear();
+    for (SkinnedMesh* m : model->skinnedMeshes())
+        if (m->visible()) g.skinnedAll.push_back(m);
     g.cameras = Camera::allCameras(engine);
 }
 
@@ -1206,6 +1246,10 @@ void RenderSystem::batch(const Camera& cam, float aspect, int pixelHeight) {
     // Solid passes first, so every outline is drawn against the finished solid picture.
     std::stable_sort(g.batches.begin(), g.batches.end(),
                      [](const Batch& a, const Batch& b) { return a.pass < b.pass; });
+
+    g.skinnedSeen.clear();
+    for (const SkinnedMesh* m : g.skinnedAll)
+        if (cam.drawsLayer(m->sceneObject().layer())) g.skinnedSeen.push_back(m);
 
     // Lines: flat ribbons of their width, turned to face the camera.
     g.lineVertices.clear();
@@ -1327,6 +1371,20 @@ int RenderSystem::submit(const Camera& cam, PixelRect px, bool scene) {
     // Sky: the camera's two colours, from the top of the view to its foot, and its clouds or
     // stars. Drawn after the solid shapes and before anything see-through, at the far plane,
     // so only the pixels no shape covers pay for it.
+    // The skinned figures after the solid shapes and their outlines, before the sky and
+    // anything see-through (their program culls nothing and draws its own outline).
+    bool figuresDrawn = false;
+    auto drawFigures = [&] {
+        if (figuresDrawn) return;
+        figuresDrawn = true;
+        if (g.skinnedSeen.empty()) return;
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        calls += g.skinned.draw(
+            g.skinnedSeen, {g.viewProj.data(), g.eye, kSunDirection, cam.fog(), cam.fogPerUnit(), g.outlinePerUnit});
+        glBindVertexArray(0);
+    };
     bool skyDrawn = false;
     auto drawSky = [&] {
         if (skyDrawn) return;
@@ -1396,6 +1454,7 @@ int RenderSystem::submit(const Camera& cam, PixelRect px, bool scene) {
         for (const Batch& b : g.batches) {
             const bool outline = b.pass == Pass::Outline;
             if ((b.pass == Pass::SeeThrough || b.pass == Pass::Glow) && !skyDrawn) {
+                drawFigures();
                 drawSky();
                 glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
                 glEnable(GL_CULL_FACE);
@@ -1427,6 +1486,7 @@ int RenderSystem::submit(const Camera& cam, PixelRect px, bool scene) {
         glBindVertexArray(0);
         glDisable(GL_CULL_FACE);
     }
+    drawFigures();
     drawSky();
 
     if (!g.lineVertices.empty()) {

@@ -4,8 +4,9 @@
 //  1. cameras with a render target ("FaceView"), by depth, each into its offscreen texture;
 //  2. the screen's cameras by depth, each clearing its normalised viewport to its colour and
 //     drawing (unless it is a background-only camera) its sky (a gradient with clouds or
-//     stars), the sun's shadow map for its view, the lit, fogged, shadowed meshes of the
-//     layers it sees, the particle effects, the lines and the trails. A camera whose viewport
+//     stars), the sun's shadow map for its view (the skinned figures cast into it too), the
+//     lit, fogged, shadowed meshes of the layers it sees, the skinned figures
+//     (platform/render/SkinnedDraw.h), the particle effects, the lines and the trails. A camera whose viewport
 //     a later camera covers whole is never seen, and is not drawn;
 //  3. every active canvas, in a 9 : 16 rectangle centred in the window (black bars beside
 //     or above it). LiveInput gets the same rectangle, so pointer positions land on the
