@@ -46,7 +46,7 @@ public:
     float fogDensity = -1;  // per unit; negative: 1.2 / farClip
     // How far from the camera the sun's shadows are drawn (the shadow map is fitted round
     // that part of the view); 0: no shadows in this camera's picture.
-    float shadowDistance = 70;
+    float shadowDistance = 45;
     ViewportRect viewport;
     // Moves the picture within the view without turning the camera, as a fraction of the
     // view's half width and half height (an off-centre lens): (0, 0.5) shows what lies a

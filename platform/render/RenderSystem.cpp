@@ -474,7 +474,7 @@ const Vec3 kSunDirection = Vec3{0.35f, -1.0f, 0.55f}.normalized();
 // Screens' worth of see-through or glowing shapes a camera draws at most (see batch()).
 constexpr float kFillBudget = 4.0f;
 // The side of the shadow map, in texels.
-constexpr int kShadowSize = 1024;
+constexpr int kShadowSize = 2048;
 // The winding, in the window, of a shape's faces seen from outside (MeshCache winds them all
 // alike).
 constexpr GLenum kOutsideWinding = GL_CW;
@@ -579,7 +579,9 @@ struct RenderSystem::Gpu {
     // The skinned figures: their drawing, the live ones this frame, those the camera being
     // drawn sees (they cast its shadows too).
     SkinnedDraw skinned;
-    std::vector<const SkinnedMesh*> skinnedAll, skinnedSeen;
+    std::vector<const SkinnedMesh*> skinnedAll, skinnedSeen, skinnedCasters;
+    // A sphere round each of skinnedAll, from its joints, for the culling.
+    std::vector<std::pair<Vec3, float>> skinnedBounds;
     SkinnedDraw::Locations skinnedDepthAt;
     int skinnedDepthViewProj = -1;
     // The frame the screen's cameras draw into when the post filter smooths it.
@@ -795,11 +797,11 @@ bool RenderSystem::open(const Window::Options& options, std::string& error) {
     // The figures join every camera's shadow pass with their own program.
     Gpu* gp = gpu.get();
     gpu->shadow.addCaster([gp](const ShadowMap::View& view) {
-        if (gp->skinnedSeen.empty()) return 0;
+        if (gp->skinnedCasters.empty()) return 0;
         gp->skinnedDepth.use();
         glUniformMatrix4fv(gp->skinnedDepthViewProj, 1, GL_FALSE, view.lightViewProj);
         int calls = 0;
-        for (const SkinnedMesh* m : gp->skinnedSeen) calls += gp->skinned.drawGeometry(*m, gp->skinnedDepthAt);
+        for (const SkinnedMesh* m : gp->skinnedCasters) calls += gp->skinned.drawGeometry(*m, gp->skinnedDepthAt);
         glBindVertexArray(0);
         return calls;
     });
@@ -1129,8 +1131,28 @@ void RenderSystem::gather(Engine& engine) {
     for (LineRenderer* l : model->lines())
         if (l->positionCount() >= 2) g.lines.push_back(l);
     g.skinnedAll.clear();
-    for (SkinnedMesh* m : model->skinnedMeshes())
-        if (m->visible()) g.skinnedAll.push_back(m);
+    g.skinnedBounds.clear();
+    for (SkinnedMesh* m : model->skinnedMeshes()) {
+        if (!m->visible()) continue;
+        g.skinnedAll.push_back(m);
+        // Round its joints, with room for the skin and clothes about them (a hand, a skirt).
+        Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+        int n = 0;
+        for (std::size_t j = 0; j < m->jointCount(); ++j) {
+            const SceneObject* joint = m->joint(j);
+            if (!joint) continue;
+            const Vec3 p = joint->transform().position();
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+            ++n;
+        }
+        if (n == 0) {
+            g.skinnedBounds.push_back({m->transform().position(), 1e6f});
+            continue;
+        }
+        const Vec3 centre = (lo + hi) * 0.5f;
+        g.skinnedBounds.push_back({centre, (hi - lo).magnitude() * 0.5f + 0.6f});
+    }
     g.cameras = Camera::allCameras(engine);
 }
 
@@ -1247,9 +1269,14 @@ void RenderSystem::batch(const Camera& cam, float aspect, int pixelHeight) {
     std::stable_sort(g.batches.begin(), g.batches.end(),
                      [](const Batch& a, const Batch& b) { return a.pass < b.pass; });
 
+    // The figures in view.
     g.skinnedSeen.clear();
-    for (const SkinnedMesh* m : g.skinnedAll)
-        if (cam.drawsLayer(m->sceneObject().layer())) g.skinnedSeen.push_back(m);
+    for (std::size_t i = 0; i < g.skinnedAll.size(); ++i) {
+        const SkinnedMesh* m = g.skinnedAll[i];
+        if (cam.drawsLayer(m->sceneObject().layer()) &&
+            frustum.sees(g.skinnedBounds[i].first, g.skinnedBounds[i].second))
+            g.skinnedSeen.push_back(m);
+    }
 
     // Lines: flat ribbons of their width, turned to face the camera.
     g.lineVertices.clear();
@@ -1317,6 +1344,12 @@ int RenderSystem::drawShadows(const Camera& cam, float aspect) {
     radius = std::ceil(radius);
     g.shadow.fit(centre, radius, kSunDirection, 80);
 
+    // The figures within the sun's box cast too, in view or not.
+    g.skinnedCasters.clear();
+    for (std::size_t i = 0; i < g.skinnedAll.size(); ++i)
+        if (cam.drawsLayer(g.skinnedAll[i]->sceneObject().layer()) &&
+            g.shadow.sees(g.skinnedBounds[i].first, g.skinnedBounds[i].second))
+            g.skinnedCasters.push_back(g.skinnedAll[i]);
     // The casters within the sun's box, by shape, into their own instance buffer.
     g.shadowInstances.clear();
     for (auto& run : g.casterRuns) run = {0, 0};
