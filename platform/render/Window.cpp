@@ -57,6 +57,10 @@ Window::~Window() {
     close();
 }
 
+bool Window::openUrl(const std::string& url) {
+    return SDL_OpenURL(url.c_str()) == 0;
+}
+
 std::string Window::missingDisplay() {
     if (envSet("SDL_VIDEODRIVER") || !displayDrivers().empty()) return "";
     return "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";

@@ -54,6 +54,9 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
+    // Opens a web address in the desktop's browser (SDL_OpenURL); false when none took it.
+    static bool openUrl(const std::string& url);
+
     // Why no window can be opened here, from the environment alone (nothing is started):
     // empty when a display is named or SDL_VIDEODRIVER chooses a driver.
     static std::string missingDisplay();

@@ -26,6 +26,7 @@ using platform::SceneObject;
 using platform::Vec2;
 
 constexpr Color kValue{1, 1, 1, 1};
+constexpr Color kRankInk{1.0f, 0.93f, 0.7f, 1};
 
 using scenes::kit::control;
 using scenes::kit::label;
@@ -72,14 +73,19 @@ void buildResultScene(Engine& e) {
         float y;
     };
     const Row rows[] = {
-        {"DISTANCE", "DistanceText", "DistanceTMP", 1260}, {"HOME RUN", "HomerunText", "HomerunTMP", 1140},
-        {"CRUSH", "CrushText", "CrushTMP", 1020},          {"CRUSH RATE", "CrushRateText", "CrushPerNumTMP", 900},
-        {"POINTS", "PointsText", "NumTMP", 740},           {"HIGH SCORE", "HighScoreText", "HighScoreTMP", 620}};
+        {"DISTANCE", "DistanceText", "DistanceTMP", 1270}, {"HOME RUN", "HomerunText", "HomerunTMP", 1160},
+        {"CRUSH", "CrushText", "CrushTMP", 1050},          {"CRUSH RATE", "CrushRateText", "CrushPerNumTMP", 940},
+        {"POINTS", "PointsText", "NumTMP", 800},           {"HIGH SCORE", "HighScoreText", "HighScoreTMP", 690}};
     for (const Row& r : rows) {
         label(e, canvas, r.captionName, {300, r.y}, {480, 110}, r.caption, 64, scenes::kit::kGold, TextAlignment::Left);
         label(e, canvas, r.value, {760, r.y}, {360, 110}, "", 76, kValue, TextAlignment::Right);
     }
-    label(e, canvas, "PerTMP", {985, 900}, {90, 110}, "%", 76, kValue, TextAlignment::Left);
+    label(e, canvas, "PerTMP", {985, 940}, {90, 110}, "%", 76, kValue, TextAlignment::Left);
+    // Where the new best stands in the online ranking, or that it is not sent yet: written by the
+    // ranking client, shown with the high score.
+    label(e, canvas, std::string(game::QuickRanking::kRankLine).c_str(), {540, 573}, {1040, 112}, "", 44, kRankInk,
+          TextAlignment::Center)
+        ->setRaycastTarget(false);
 
     wireClick<game::StartButton>(button(e, canvas, "StartButton", {540, 440}, "RETRY"));
     wireClick<game::ButtonStage>(button(e, canvas, "StageButton", {540, 280}, "NEXT STAGE"));
