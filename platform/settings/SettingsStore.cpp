@@ -287,8 +287,8 @@ void SettingsStore::open() {
         std::error_code ec;
         std::filesystem::create_directories(directory_, ec);
         if (ec) {
-            report("cannot create the data directory " + directory_.string() + " (" + ec.message() +
-                   "); settings are kept for this run only");
+            report("the data directory " + directory_.string() + " cannot be created (" + ec.message() +
+                   "), so settings are kept for this run only");
             return;
         }
         if (danglingLink()) return;
@@ -298,19 +298,19 @@ void SettingsStore::open() {
     db_.reset();
     values_.clear();
     if (inMemory_) {
-        report("cannot open an in-memory store: " + why);
+        report("the in-memory settings store cannot be used because " + why);
         return;
     }
     if (newerLayout_) {
         refusedNewer_ = true;
         // Setting it aside would throw away the progress a newer game keeps there.
-        report("the settings file " + file_.string() + " " + why +
-               "; it is left untouched and this run uses default settings, kept for this run only");
+        report("the settings file " + file_.string() + " is left untouched because " + why +
+               ", so this run starts from default settings and keeps them for this run only");
         return;
     }
     if (lastOpenBusy_) {
-        report("the settings file " + file_.string() + " is in use by another process (" + why +
-               "); settings are kept for this run only");
+        report("the settings file " + file_.string() + " is in use by another process: " + why +
+               ", so settings are kept for this run only");
         return;
     }
     // What could be read from a damaged file of ours goes into the new one.
@@ -331,8 +331,8 @@ void SettingsStore::open() {
     }
     db_.reset();
     values_.clear();
-    report("cannot create a new settings file " + file_.string() + " (" + again +
-           "); settings are kept for this run only");
+    report("a new settings file " + file_.string() + " cannot be made because " + again +
+           ", so settings are kept for this run only");
 }
 
 // A link is the player's own choice of where the file lives, when it leads to a file: it is
@@ -387,7 +387,7 @@ std::unique_ptr<SettingsStore::Db> SettingsStore::connect(bool readOnly, std::st
     const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | (followsLink_ ? 0 : SQLITE_OPEN_CREATE);
     int rc = sqlite3_open_v2(name.c_str(), &db->handle, flags, nullptr);
     if (rc != SQLITE_OK) {
-        why = db->error();
+        why = "it cannot be opened (" + db->error() + ")";
         return nullptr;
     }
     sqlite3_extended_result_codes(db->handle, 1);
@@ -425,7 +425,7 @@ bool SettingsStore::openChecked(std::string& why) {
         }
         if (h.applicationId == kApplicationId && h.userVersion > kSchemaVersion) {
             newerLayout_ = true;
-            why = "was written by a newer version of the game (settings layout " + std::to_string(h.userVersion) +
+            why = "it was written by a newer version of the game (settings layout " + std::to_string(h.userVersion) +
                   "; this version reads layout " + std::to_string(kSchemaVersion) + ")";
             return false;
         }
@@ -445,7 +445,7 @@ bool SettingsStore::prepareFile(std::string& why) {
     std::string err;
     if (db_->exec("PRAGMA synchronous=FULL; PRAGMA journal_mode=DELETE;", err)) return true;
     lastOpenBusy_ = db_->busy;
-    why = err;
+    why = "it cannot be set up for safe writes (" + err + ")";
     return false;
 }
 
@@ -459,7 +459,7 @@ bool SettingsStore::createSchema(std::string& why) {
     lastOpenBusy_ = db_->busy;
     std::string ignored;
     db_->exec("ROLLBACK", ignored);
-    why = "cannot create the settings table: " + err;
+    why = "its settings table cannot be made (" + err + ")";
     return false;
 }
 
@@ -468,7 +468,7 @@ bool SettingsStore::prepareWrites(std::string& why) {
         db_->handle, "INSERT OR REPLACE INTO settings(key, type, int_value, text_value) VALUES(?1, ?2, ?3, ?4)", -1,
         SQLITE_PREPARE_PERSISTENT, &db_->upsert, nullptr);
     if (rc == SQLITE_OK) return true;
-    why = db_->error();
+    why = "it cannot be written to (" + db_->error() + ")";
     return false;
 }
 
@@ -494,24 +494,26 @@ bool SettingsStore::inspect(const FileHeader& h, bool& create, std::string& why)
             if (auto rw = connect(false, ignored)) rw->column("SELECT count(*) FROM sqlite_master", tables, ignored);
             return inspect(h, create, why);
         }
-        return fail("cannot read it: " + err);
+        return fail("it cannot be read (" + err + ")");
     }
     create = tables.empty() && h.applicationId == 0;
     if (create) return true;  // an empty database: the schema goes in
     if (h.applicationId != kApplicationId) return fail("it is not a settings file of this game");
     if (h.userVersion != kSchemaVersion)
-        return fail("unknown settings layout version " + std::to_string(h.userVersion));
+        return fail("its settings layout " + std::to_string(h.userVersion) + " is unknown");
     std::vector<std::string> columns;
-    if (!db->column("SELECT name FROM pragma_table_info('settings') ORDER BY cid", columns, err)) return fail(err);
-    if (columns != kColumns) return fail("the settings table has an unexpected layout");
+    if (!db->column("SELECT name FROM pragma_table_info('settings') ORDER BY cid", columns, err))
+        return fail("its settings table cannot be read (" + err + ")");
+    if (columns != kColumns) return fail("its settings table has an unexpected layout");
 
     // The full check, which also finds rows out of their key's order (a search by key misses
     // them, so a write would store the key a second time); for a file this small it is cheap.
     std::vector<std::string> problems;
-    if (!db->column("PRAGMA integrity_check", problems, err) && db->busy) return fail("cannot read it: " + err);
+    if (!db->column("PRAGMA integrity_check", problems, err) && db->busy)
+        return fail("it cannot be read (" + err + ")");
     std::string damage;
     if (problems.empty() || problems.front() != "ok")
-        damage = "the integrity check failed: " + (problems.empty() ? err : problems.front());
+        damage = "it fails the integrity check (" + (problems.empty() ? err : problems.front()) + ")";
 
     std::vector<Entry> rows;
     int skipped = 0;
@@ -528,12 +530,12 @@ bool SettingsStore::inspect(const FileHeader& h, bool& create, std::string& why)
     if (rc != SQLITE_DONE) {
         if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
             db->busy = true;
-            return fail("cannot read the stored values: " + db->error());
+            return fail("its stored values cannot be read (" + db->error() + ")");
         }
-        if (damage.empty()) damage = "cannot read the stored values: " + db->error();
+        if (damage.empty()) damage = "its stored values cannot be read (" + db->error() + ")";
     }
     if (damage.empty()) {
-        if (auto twice = firstKeyTwice(rows)) damage = "the key " + inQuotes(*twice) + " is stored more than once";
+        if (auto twice = firstKeyTwice(rows)) damage = "it holds the key " + inQuotes(*twice) + " more than once";
     }
     if (!damage.empty()) {
         // Set aside with what can be proven of it, for the new file.
@@ -566,7 +568,7 @@ bool SettingsStore::inspect(const FileHeader& h, bool& create, std::string& why)
 void SettingsStore::setAside(const std::string& why, std::size_t kept, const std::vector<std::string>& unproven) {
     std::error_code ec;
     if (!std::filesystem::exists(file_, ec)) {
-        report("cannot open " + file_.string() + ": " + why);
+        report("the settings file " + file_.string() + " cannot be used because " + why);
         return;
     }
     std::filesystem::path aside;
@@ -577,8 +579,8 @@ void SettingsStore::setAside(const std::string& why, std::size_t kept, const std
     }
     std::filesystem::rename(file_, aside, ec);
     if (ec) {
-        report("the settings file " + file_.string() + " is damaged (" + why + ") and cannot be moved aside (" +
-               ec.message() + ")");
+        report("the settings file " + file_.string() + " is damaged because " + why +
+               ", and it cannot be moved aside (" + ec.message() + ")");
         return;
     }
     // A journal left beside a damaged file belongs to it, not to the new one.
@@ -596,7 +598,7 @@ void SettingsStore::setAside(const std::string& why, std::size_t kept, const std
     followsLink_ = false;
     std::string goesOn = kept == 0 ? std::string(" and the game starts with default settings")
                                    : " and the game goes on with the " + std::to_string(kept) +
-                                         (kept == 1 ? " value" : " values") + " it could read from it";
+                                         (kept == 1 ? " value" : " values") + " that could be read from it";
     if (!unproven.empty()) {
         std::vector<Entry> named(unproven.size());
         std::vector<const Entry*> list;
@@ -606,8 +608,8 @@ void SettingsStore::setAside(const std::string& why, std::size_t kept, const std
         }
         goesOn += " (without " + keyList(list) + ", stored more than once with no way to tell the newest)";
     }
-    report("the settings file " + file_.string() + " is damaged (" + why + "); it was moved to " + aside.string() +
-           goesOn);
+    report("the settings file " + file_.string() + " is damaged because " + why + ", so it was moved to " +
+           aside.string() + goesOn);
 }
 
 int SettingsStore::getInt(std::string_view key, int defaultValue) const {

@@ -14,6 +14,8 @@ TEST(CommandLine, GoodLinesParse) {
     EXPECT_DOUBLE_EQ(*r.options.seconds, 2.5);
     EXPECT_EQ(r.options.seed, 7u);
     EXPECT_EQ(r.options.backend, "http://127.0.0.1:8080");
+    EXPECT_EQ(parseCommandLine({}).options.backend, "") << "without --backend: the player's stored choice";
+    EXPECT_EQ(parseCommandLine({"--backend", "embedded"}).options.backend, "embedded");
     EXPECT_TRUE(r.options.autoplay);
     EXPECT_TRUE(r.options.printPlay);
     EXPECT_EQ(parseCommandLine({"--frames", "120"}).options.frames, 120);
