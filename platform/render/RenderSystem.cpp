@@ -1209,8 +1209,13 @@ void RenderSystem::batch(const Camera& cam, float aspect, int pixelHeight) {
     for (int i = 0; i < static_cast<int>(g.drawn.size()); ++i) {
         const Drawn& d = g.drawn[static_cast<std::size_t>(i)];
         if (!cam.drawsLayer(d.layer) || !frustum.sees(d.centre, d.radius)) continue;
-        const auto shape = static_cast<std::size_t>(d.shape);
         const float dist = (d.centre - g.eye).sqrMagnitude();
+        // A glowing sphere is a disc turned to the eye; a round shape has fewer vertices the
+        // fewer pixels it covers.
+        const auto shape = static_cast<std::size_t>(
+            d.kind == Kind::Glow && d.shape == MeshCache::index(Primitive::Sphere)
+                ? MeshCache::kDisc
+                : MeshCache::shapeFor(d.shape, d.diameter * pixelsPerUnit / std::max(std::sqrt(dist), 1e-3f)));
         // A glow or a puff of smoke the camera is in or next to fades out rather than fill the
         // picture (a camera flying through an explosion).
         if (d.kind != Kind::Opaque && nearFade(dist, d.radius) <= 0) continue;
@@ -1238,6 +1243,21 @@ void RenderSystem::batch(const Camera& cam, float aspect, int pixelHeight) {
             const std::size_t at = g.instances.size();
             g.instances.insert(g.instances.end(), d.data.begin(), d.data.end());
             if (d.kind != Kind::Opaque) g.instances[at + 19] *= nearFade(dist, d.radius);
+            if (shape == MeshCache::kDisc) {
+                // Square to the line from the eye, at the sphere's near side (so it covers what
+                // the sphere would) and as wide as the sphere's outline seen from there.
+                const float far = std::sqrt(dist), half = d.diameter * 0.5f;
+                const Vec3 f = (d.centre - g.eye) * (1 / std::max(far, 1e-4f));
+                const float nearD = std::max(far - half, 1e-3f);
+                const float across = 2 * nearD * std::tan(std::asin(std::min(half / std::max(far, 1e-4f), 0.999f)));
+                const Vec3 side = std::fabs(f.y) > 0.99f ? Vec3::forward() : Vec3::up();
+                const Vec3 r = Vec3::cross(side, f).normalized() * across;
+                const Vec3 u = Vec3::cross(f, r.normalized()) * across;
+                const Vec3 z = f * across;
+                const Vec3 p = g.eye + f * nearD;
+                const float place[15] = {r.x, r.y, r.z, 0, u.x, u.y, u.z, 0, z.x, z.y, z.z, 0, p.x, p.y, p.z};
+                std::copy(std::begin(place), std::end(place), g.instances.begin() + static_cast<std::ptrdiff_t>(at));
+            }
             if (d.minPixels > 0) {
                 // Grown about its centre to the least size it is drawn at.
                 const float across = d.diameter * pixelsPerUnit / std::max(std::sqrt(dist), 1e-3f);
@@ -1360,7 +1380,8 @@ int RenderSystem::drawShadows(const Camera& cam, float aspect) {
     for (int i = 0; i < static_cast<int>(g.drawn.size()); ++i) {
         const Drawn& d = g.drawn[static_cast<std::size_t>(i)];
         if (d.casts && cam.drawsLayer(d.layer) && g.shadow.sees(d.centre, d.radius))
-            byShape[static_cast<std::size_t>(d.shape)].push_back(i);
+            byShape[static_cast<std::size_t>(MeshCache::shapeFor(d.shape, d.diameter / g.shadow.texelWorld()))]
+                .push_back(i);
     }
     for (int s = 0; s < MeshCache::kShapeCount; ++s) {
         auto& run = g.casterRuns[static_cast<std::size_t>(s)];
