@@ -932,15 +932,25 @@ Pixels pixelsOf(const Camera& cam, int fbW, int fbH) {
 
 }  // namespace
 
+void RenderSystem::lap(double* into) {
+    if (!timeParts_) return;
+    glFinish();
+    const auto now = std::chrono::steady_clock::now();
+    if (into) *into += std::chrono::duration<double, std::milli>(now - partStart_).count();
+    partStart_ = now;
+}
+
 void RenderSystem::drawFrame(Engine& engine) {
     if (!ready_) return;
     const auto started = std::chrono::steady_clock::now();
     Gpu& g = *gpu_;
+    partTimes_ = {};
 
     layout();
     int dw = 0, dh = 0;
     window_.drawableSize(dw, dh);
     gather(engine);
+    lap(nullptr);
 
     int calls = 0;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -986,6 +996,7 @@ void RenderSystem::drawFrame(Engine& engine) {
             covered = pixelsOf(*screen[j], fw, fh).contains(mine);
         if (!covered) calls += drawCamera(*screen[i], world, fw, fh, screen[i]->aspect());
     }
+    lap(nullptr);
     if (world && aa_ == Aa::Frame) {
         // The samples resolved into the single-sampled frame, and that copied into the window.
         glDisable(GL_SCISSOR_TEST);
@@ -1014,7 +1025,9 @@ void RenderSystem::drawFrame(Engine& engine) {
         ++calls;
     }
 
+    lap(&partTimes_.filter);
     calls += drawCanvas(engine, dw, dh);
+    lap(&partTimes_.canvas);
 
     drawCalls_ = calls;
     ++framesDrawn_;
@@ -1170,10 +1183,14 @@ int RenderSystem::drawCamera(const Camera& cam, unsigned framebuffer, int fbW, i
         gpu_->outlinePerUnit = pixels * 2 * std::tan(std::clamp(cam.fieldOfView, 0.1f, 179.0f) * kDeg2Rad * 0.5f) /
                                static_cast<float>(px.height);
         batch(cam, aspect, px.height);
+        lap(nullptr);
         calls += drawShadows(cam, aspect);
+        lap(&partTimes_.shadows);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    return calls + submit(cam, px, scene);
+    calls += submit(cam, px, scene);
+    lap(cam.targetTexture.empty() ? &partTimes_.world : &partTimes_.targets);
+    return calls;
 }
 
 void RenderSystem::batch(const Camera& cam, float aspect, int pixelHeight) {

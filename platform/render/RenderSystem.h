@@ -85,6 +85,16 @@ public:
     double framesPerSecond() const { return framesPerSecond_; }
     std::int64_t frameRateMeasurements() const { return rateReports_; }
 
+    // What each part of the frame took, in wall milliseconds, when timed: the render-target
+    // cameras (the face view), the shadow maps, the screen's world, the smoothing filter and
+    // the canvas. Timing waits for the GPU after each part, so a timed frame draws the same
+    // picture but slower (nothing overlaps): for benchmarks, never for play.
+    struct PartTimes {
+        double targets = 0, shadows = 0, world = 0, filter = 0, canvas = 0;
+    };
+    void setPartTiming(bool on) { timeParts_ = on; }
+    const PartTimes& lastPartTimes() const { return partTimes_; }
+
     // Draw calls of the last drawn frame, and the CPU seconds it took to issue them.
     int lastDrawCalls() const { return drawCalls_; }
     double lastFrameCpuSeconds() const { return cpuSeconds_; }
@@ -126,6 +136,11 @@ private:
     float worldScale_ = 1;
     int drawCalls_ = 0;
     double cpuSeconds_ = 0;
+    bool timeParts_ = false;
+    PartTimes partTimes_{};
+    std::chrono::steady_clock::time_point partStart_{};
+    // With timing on: waits for the GPU and adds the time since the last lap to `into`.
+    void lap(double* into);
     std::int64_t framesDrawn_ = 0;
     Rect canvasRect_{};
     std::chrono::steady_clock::time_point rateStart_{};
