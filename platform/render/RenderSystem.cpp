@@ -608,6 +608,7 @@ struct RenderSystem::Gpu {
     GLuint instanceVbo = 0, shadowVbo = 0, lineVao = 0, lineVbo = 0, skyVao = 0;
     struct Target {
         GLuint fbo = 0, color = 0, depth = 0;
+        int size = 0;
     };
     std::map<std::string, Target, std::less<>> targets;
     // Gathered once a frame: what shows (worked out once for every camera), the lines, the
@@ -632,11 +633,7 @@ struct RenderSystem::Gpu {
     float outlinePerUnit = 0;
 
     ~Gpu() {
-        for (auto& [name, t] : targets) {
-            glDeleteFramebuffers(1, &t.fbo);
-            glDeleteTextures(1, &t.color);
-            glDeleteRenderbuffers(1, &t.depth);
-        }
+        for (auto& [name, t] : targets) releaseTarget(t);
         glDeleteBuffers(1, &instanceVbo);
         glDeleteBuffers(1, &shadowVbo);
         glDeleteBuffers(1, &lineVbo);
@@ -700,20 +697,33 @@ struct RenderSystem::Gpu {
         return f.fbo;
     }
 
-    const Target& target(const std::string& name) {
+    void releaseTarget(Target& t) {
+        glDeleteFramebuffers(1, &t.fbo);
+        glDeleteTextures(1, &t.color);
+        glDeleteRenderbuffers(1, &t.depth);
+        t = {};
+    }
+
+    // The named target at `size` texels a side, made again when the window's size changes it.
+    const Target& target(const std::string& name, int size) {
         auto it = targets.find(name);
-        if (it != targets.end()) return it->second;
+        if (it != targets.end() && it->second.size == size) return it->second;
+        if (it != targets.end()) {
+            releaseTarget(it->second);
+            targets.erase(it);
+        }
         Target t;
+        t.size = size;
         glGenTextures(1, &t.color);
         glBindTexture(GL_TEXTURE_2D, t.color);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kTargetSize, kTargetSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glGenRenderbuffers(1, &t.depth);
         glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kTargetSize, kTargetSize);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size, size);
         glGenFramebuffers(1, &t.fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
@@ -857,6 +867,12 @@ void RenderSystem::addShadowCaster(ShadowMap::Caster caster) {
     if (gpu_) gpu_->shadow.addCaster(std::move(caster));
 }
 
+int RenderSystem::targetSize(float canvasHeight) {
+    const float wanted = static_cast<float>(kTargetSize) * canvasHeight / Canvas::kReferenceHeight;
+    const int steps = static_cast<int>(std::ceil(std::max(wanted, 0.0f) / 16));
+    return std::clamp(steps * 16, 128, kTargetSize);
+}
+
 Rect RenderSystem::letterbox(int width, int height) {
     const float w = static_cast<float>(std::max(width, 1)), h = static_cast<float>(std::max(height, 1));
     const float aspect = Canvas::kReferenceWidth / Canvas::kReferenceHeight;
@@ -964,9 +980,10 @@ void RenderSystem::drawFrame(Engine& engine) {
     // Render targets first, so the canvas shows this frame's picture.
     for (const Camera* cam : g.cameras) {
         if (cam->targetTexture.empty()) continue;
-        const auto& t = g.target(cam->targetTexture);
+        const int side = targetSize(canvasRect_.height);
+        const auto& t = g.target(cam->targetTexture, side);
         const float aspect = cam->viewport.height > 0 ? cam->viewport.width / cam->viewport.height : 1.0f;
-        calls += drawCamera(*cam, t.fbo, kTargetSize, kTargetSize, aspect);
+        calls += drawCamera(*cam, t.fbo, side, side, aspect);
     }
     // The screen's cameras by depth; one whose viewport a later camera covers whole is never
     // seen (every camera clears its viewport first), so it is not drawn at all: while the ball

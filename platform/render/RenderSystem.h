@@ -41,8 +41,13 @@ struct Overlay;
 
 class RenderSystem : public System {
 public:
-    // Side of the square offscreen textures that render-target cameras draw into.
+    // Side of the square offscreen textures that render-target cameras draw into, at the
+    // canvas's reference height (1920 pixels); targetSize() follows the window.
     static constexpr int kTargetSize = 512;
+    // The side for a canvas `canvasHeight` pixels high: as many texels to each pixel it is
+    // shown on as at the reference height (a smaller window would only throw the rest away),
+    // in steps of 16, at least 128 and at most kTargetSize.
+    static int targetSize(float canvasHeight);
 
     RenderSystem();
     ~RenderSystem() override;
