@@ -977,7 +977,46 @@ void RenderSystem::drawFrame(Engine& engine) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    // Render targets first, so the canvas shows this frame's picture.
+    // The screen's cameras by depth; one whose viewport a later camera covers whole is never
+    // seen (every camera clears its viewport first), so it is not drawn at all: while the ball
+    // camera or the intro camera shows, the batting view costs nothing.
+    std::vector<const Camera*> all;
+    for (const Camera* cam : g.cameras)
+        if (cam->targetTexture.empty()) all.push_back(cam);
+    // With the post filter the world is drawn into a frame of the window's size first, and
+    // filtered into the window; the canvas comes after, its text left sharp.
+    const bool anyWorld = std::any_of(all.begin(), all.end(), [](const Camera* c) { return !c->backgroundOnly; });
+    const bool drawn = (aa_ == Aa::PostFilter || aa_ == Aa::Frame) && anyWorld && dw > 0 && dh > 0;
+    // The frame the world is drawn in: the window's size, or less for the post filter to scale up.
+    const bool scaled = drawn && aa_ == Aa::PostFilter && worldScale_ < 1;
+    const int fw = scaled ? std::max(1, static_cast<int>(std::lround(static_cast<float>(dw) * worldScale_))) : dw;
+    const int fh = scaled ? std::max(1, static_cast<int>(std::lround(static_cast<float>(dh) * worldScale_))) : dh;
+    std::vector<const Camera*> screen;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const Pixels mine = pixelsOf(*all[i], fw, fh);
+        bool covered = false;
+        for (std::size_t j = i + 1; j < all.size() && !covered; ++j) covered = pixelsOf(*all[j], fw, fh).contains(mine);
+        if (!covered) screen.push_back(all[i]);
+    }
+    // The first screen camera's shadow map before the render targets: a software rasteriser's
+    // threads fill the map while the main thread works out the face view's vertices, instead of
+    // the world's first shadowed shape waiting for it.
+    const Camera* shadowedFirst = nullptr;
+    for (const Camera* cam : screen)
+        if (!cam->backgroundOnly && cam->cullingMask != 0 && pixelsOf(*cam, fw, fh).width > 0 &&
+            pixelsOf(*cam, fw, fh).height > 0) {
+            shadowedFirst = cam;
+            break;
+        }
+    bool earlyShadows = false;
+    if (shadowedFirst && shadowedFirst->shadowDistance > 0) {
+        g.eye = shadowedFirst->transform().position();
+        calls += drawShadows(*shadowedFirst, shadowedFirst->aspect());
+        earlyShadows = g.shadowsOn;
+        lap(&partTimes_.shadows);
+    }
+
+    // Render targets next, so the canvas shows this frame's picture.
     for (const Camera* cam : g.cameras) {
         if (cam->targetTexture.empty()) continue;
         const int side = targetSize(canvasRect_.height);
@@ -985,20 +1024,6 @@ void RenderSystem::drawFrame(Engine& engine) {
         const float aspect = cam->viewport.height > 0 ? cam->viewport.width / cam->viewport.height : 1.0f;
         calls += drawCamera(*cam, t.fbo, side, side, aspect);
     }
-    // The screen's cameras by depth; one whose viewport a later camera covers whole is never
-    // seen (every camera clears its viewport first), so it is not drawn at all: while the ball
-    // camera or the intro camera shows, the batting view costs nothing.
-    std::vector<const Camera*> screen;
-    for (const Camera* cam : g.cameras)
-        if (cam->targetTexture.empty()) screen.push_back(cam);
-    // With the post filter the world is drawn into a frame of the window's size first, and
-    // filtered into the window; the canvas comes after, its text left sharp.
-    const bool anyWorld = std::any_of(screen.begin(), screen.end(), [](const Camera* c) { return !c->backgroundOnly; });
-    const bool drawn = (aa_ == Aa::PostFilter || aa_ == Aa::Frame) && anyWorld && dw > 0 && dh > 0;
-    // The frame the world is drawn in: the window's size, or less for the post filter to scale up.
-    const bool scaled = drawn && aa_ == Aa::PostFilter && worldScale_ < 1;
-    const int fw = scaled ? std::max(1, static_cast<int>(std::lround(static_cast<float>(dw) * worldScale_))) : dw;
-    const int fh = scaled ? std::max(1, static_cast<int>(std::lround(static_cast<float>(dh) * worldScale_))) : dh;
     const GLuint world = drawn ? g.worldFrame(fw, fh, frameSamples_) : 0;
     if (world) {
         glBindFramebuffer(GL_FRAMEBUFFER, world);
@@ -1006,13 +1031,8 @@ void RenderSystem::drawFrame(Engine& engine) {
         glViewport(0, 0, fw, fh);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    for (std::size_t i = 0; i < screen.size(); ++i) {
-        const Pixels mine = pixelsOf(*screen[i], fw, fh);
-        bool covered = false;
-        for (std::size_t j = i + 1; j < screen.size() && !covered; ++j)
-            covered = pixelsOf(*screen[j], fw, fh).contains(mine);
-        if (!covered) calls += drawCamera(*screen[i], world, fw, fh, screen[i]->aspect());
-    }
+    for (const Camera* cam : screen)
+        calls += drawCamera(*cam, world, fw, fh, cam->aspect(), earlyShadows && cam == shadowedFirst);
     lap(nullptr);
     if (world && aa_ == Aa::Frame) {
         // The samples resolved into the single-sampled frame, and that copied into the window.
@@ -1186,7 +1206,8 @@ void RenderSystem::gather(Engine& engine) {
     g.cameras = Camera::allCameras(engine);
 }
 
-int RenderSystem::drawCamera(const Camera& cam, unsigned framebuffer, int fbW, int fbH, float aspect) {
+int RenderSystem::drawCamera(const Camera& cam, unsigned framebuffer, int fbW, int fbH, float aspect,
+                             bool shadowsDrawn) {
     const Pixels p = pixelsOf(cam, fbW, fbH);
     const PixelRect px{p.x, p.y, p.width, p.height};
     if (px.width <= 0 || px.height <= 0) return 0;
@@ -1201,8 +1222,12 @@ int RenderSystem::drawCamera(const Camera& cam, unsigned framebuffer, int fbW, i
                                static_cast<float>(px.height);
         batch(cam, aspect, px.height);
         lap(nullptr);
-        calls += drawShadows(cam, aspect);
-        lap(&partTimes_.shadows);
+        if (shadowsDrawn) {
+            gpu_->shadowsOn = true;
+        } else {
+            calls += drawShadows(cam, aspect);
+            lap(&partTimes_.shadows);
+        }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     calls += submit(cam, px, scene);

@@ -120,7 +120,9 @@ private:
     // then for each camera its batches (CPU) and their submission (GL); the canvas last.
     // Each drawing part returns its draw calls.
     void gather(Engine& engine);
-    int drawCamera(const Camera& cam, unsigned framebuffer, int fbWidth, int fbHeight, float aspect);
+    // `shadowsDrawn`: the sun's shadow map already holds this camera's (drawn earlier this frame).
+    int drawCamera(const Camera& cam, unsigned framebuffer, int fbWidth, int fbHeight, float aspect,
+                   bool shadowsDrawn = false);
     void batch(const Camera& cam, float aspect, int pixelHeight);
     int drawShadows(const Camera& cam, float aspect);
     int submit(const Camera& cam, PixelRect viewport, bool scene);
