@@ -538,6 +538,19 @@ float nearFade(float sqrDistance, float radius) {
     return std::clamp((std::sqrt(sqrDistance) - 1.2f * radius) / (1.5f * radius + 1e-3f), 0.0f, 1.0f);
 }
 
+// Fills an array buffer (bound after) with `data`, keeping its storage from frame to frame: it
+// is made anew only to grow, so a frame's instances cost a copy, not an allocation (which a
+// software rasteriser pays for in fresh pages every frame).
+void upload(GLuint buffer, std::size_t& capacity, const std::vector<float>& data) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    const std::size_t bytes = data.size() * sizeof(float);
+    if (bytes > capacity) {
+        capacity = std::max(bytes, capacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data.data());
+}
+
 // One instanced draw: `count` instances of a shape from `first` in the camera's instance list.
 // Solid shapes are drawn first, then their outlines, then the see-through ones, then the
 // glowing particles.
@@ -606,6 +619,7 @@ struct RenderSystem::Gpu {
     ShadowMap shadow;
     GroundTextures grounds;
     GLuint instanceVbo = 0, shadowVbo = 0, lineVao = 0, lineVbo = 0, skyVao = 0;
+    std::size_t instanceVboBytes = 0, shadowVboBytes = 0, lineVboBytes = 0;
     struct Target {
         GLuint fbo = 0, color = 0, depth = 0;
         int size = 0;
@@ -1454,9 +1468,7 @@ int RenderSystem::drawShadows(const Camera& cam, float aspect) {
     int calls = 0;
     g.shadow.begin();
     if (!g.shadowInstances.empty()) {
-        glBindBuffer(GL_ARRAY_BUFFER, g.shadowVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.shadowInstances.size() * sizeof(float)),
-                     g.shadowInstances.data(), GL_STREAM_DRAW);
+        upload(g.shadowVbo, g.shadowVboBytes, g.shadowInstances);
         for (int s = 0; s < MeshCache::kShapeCount; ++s) {
             const auto& run = g.casterRuns[static_cast<std::size_t>(s)];
             calls += g.shadow.drawInstances(g.meshes.vertexArray(s), g.meshes.indexCount(s), run.second,
@@ -1539,9 +1551,7 @@ int RenderSystem::submit(const Camera& cam, PixelRect px, bool scene) {
     glDepthFunc(GL_LEQUAL);
     const Color fog = cam.fog();
     if (!g.batches.empty()) {
-        glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.instances.size() * sizeof(float)), g.instances.data(),
-                     GL_STREAM_DRAW);
+        upload(g.instanceVbo, g.instanceVboBytes, g.instances);
         glActiveTexture(GL_TEXTURE0 + kGroundUnit);
         glBindTexture(GL_TEXTURE_2D_ARRAY, g.grounds.layers);
         glActiveTexture(GL_TEXTURE0);
@@ -1612,9 +1622,7 @@ int RenderSystem::submit(const Camera& cam, PixelRect px, bool scene) {
         g.line.use();
         glUniformMatrix4fv(g.lineViewProj, 1, GL_FALSE, g.viewProj.data());
         glBindVertexArray(g.lineVao);
-        glBindBuffer(GL_ARRAY_BUFFER, g.lineVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.lineVertices.size() * sizeof(float)),
-                     g.lineVertices.data(), GL_STREAM_DRAW);
+        upload(g.lineVbo, g.lineVboBytes, g.lineVertices);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(g.lineVertices.size() / kFloatsPerLineVertex));
         glBindVertexArray(0);
         ++calls;
