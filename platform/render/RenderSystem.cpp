@@ -156,8 +156,8 @@ vec3 ground(int kind, vec3 base) {
         float edges = band(abs(across) - (width * 0.5 - 0.5), 0.1);
         return mix(c, vec3(0.92, 0.9, 0.82), max(dash, edges) * 0.9);
     }
-    float layer = kind == 4 ? 0.0 : kind == 5 ? 1.0 : 3.0;
-    float tile = kind == 4 ? 5.0 : kind == 5 ? 9.0 : 8.0;
+    float layer = kind == 4 ? 0.0 : kind == 5 ? 1.0 : kind == 7 ? 3.0 : 4.0;
+    float tile = kind == 4 ? 5.0 : kind == 5 ? 9.0 : kind == 7 ? 8.0 : 4.0;
     return base * texture(uGround, vec3(uv / tile, layer)).rgb * 2.0;
 }
 #endif
