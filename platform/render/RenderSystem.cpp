@@ -1509,8 +1509,8 @@ int RenderSystem::submit(const Camera& cam, PixelRect px, bool scene) {
         glDisable(GL_CULL_FACE);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
-        calls += g.skinned.draw(
-            g.skinnedSeen, {g.viewProj.data(), g.eye, kSunDirection, cam.fog(), cam.fogPerUnit(), g.outlinePerUnit});
+        calls += g.skinned.draw(g.skinnedSeen, {g.viewProj.data(), g.eye, kSunDirection, cam.fog(), cam.fogPerUnit(),
+                                                g.outlinePerUnit, &g.shadow, kShadowUnit, g.shadowsOn});
         glBindVertexArray(0);
     };
     bool skyDrawn = false;

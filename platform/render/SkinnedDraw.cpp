@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/render/ShadowMap.h"
 #include "platform/render/SkinnedMesh.h"
 
 namespace platform {
@@ -33,6 +34,7 @@ uniform float uOutlineMax;
 out vec3 vNormal;
 out vec4 vColor;
 out vec3 vFromEye;
+out vec3 vShadow;
 void main() {
     mat4 skin = skinMatrix();
     vec4 wp = skin * vec4(aPos, 1.0);
@@ -41,6 +43,7 @@ void main() {
     vNormal = n;
     vColor = uPalette[int(aMaterial + 0.5)];
     vFromEye = wp.xyz - uEye;
+    vShadow = shadowCoord(wp.xyz, n);
     gl_Position = uViewProj * wp;
 }
 )";
@@ -49,6 +52,7 @@ const char* kFragment = R"(
 in vec3 vNormal;
 in vec4 vColor;
 in vec3 vFromEye;
+in vec3 vShadow;
 uniform vec3 uLightDir;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
@@ -65,6 +69,8 @@ void main() {
     // The game's two steps of light, the shadow side lighter, as the 2D pictures shade.
     float diffuse = max(dot(n, -uLightDir), 0.0);
     float band = smoothstep(0.1, 0.2, diffuse) * 0.75 + smoothstep(0.6, 0.68, diffuse) * 0.25;
+    // In the sun's shadow (a building's, the pitcher's, her cap's) the shadow side's shade.
+    band *= sunLight(vShadow);
     float sky = 0.5 + 0.5 * n.y;
     vec3 lit = vColor.rgb * (0.76 + 0.08 * sky + 0.2 * band);
     fragColor = vec4(mix(lit, uFogColor, fog), 1.0);
@@ -89,8 +95,9 @@ void SkinnedDraw::release() {
 }
 
 bool SkinnedDraw::create(const char* header, std::string& error) {
-    const std::string vertex = std::string(kVertexInputs) + kVertexMain;
-    if (!program_.build(header, vertex.c_str(), kFragment, error)) {
+    const std::string vertex = std::string(kVertexInputs) + ShadowMap::kVertexGlsl + kVertexMain;
+    const std::string fragment = std::string(ShadowMap::kFragmentGlsl) + kFragment;
+    if (!program_.build(header, vertex.c_str(), fragment.c_str(), error)) {
         error = "skinned meshes: " + error;
         return false;
     }
@@ -163,6 +170,7 @@ int SkinnedDraw::draw(const std::vector<const SkinnedMesh*>& meshes, const View&
     glUniform3f(light_, view.lightDir.x, view.lightDir.y, view.lightDir.z);
     glUniform3f(fogColor_, view.fog.r, view.fog.g, view.fog.b);
     glUniform1f(fogDensity_, view.fogDensity);
+    if (view.shadow) view.shadow->setUniforms(program_, view.shadowUnit, view.shadowsOn);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     int calls = 0;
