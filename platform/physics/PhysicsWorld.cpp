@@ -577,10 +577,10 @@ struct PhysicsWorld::Impl {
     // only the manifolds with an active object (the quick path: settled debris on the ground
     // costs a step a look at its manifold's two objects); otherwise every pair that may have
     // changed is read and the two lists are made anew.
-    void collectEvents(std::vector<Event>& events) {
+    void collectEvents(std::vector<Event>& out) {
         if (!activityChanged && disturbed.empty()) {
             findTouching<true>([](const Entry&, const Entry&) { return false; });
-            reportEnters(events);
+            reportEnters(out);
             livePairs.swap(current);
             return;
         }
@@ -591,7 +591,7 @@ struct PhysicsWorld::Impl {
         };
         auto settled = [&](const Entry& e) { return !awake(e) && !isDisturbed(e.serial); };
         findTouching<false>([&](const Entry& a, const Entry& b) { return settled(a) && settled(b); });
-        reportEnters(events);
+        reportEnters(out);
 
         // The pairs touching after this step: those carried over, and those found now. An entry
         // that left the world is disturbed, so a carried pair's entries are all still there.
@@ -657,7 +657,7 @@ struct PhysicsWorld::Impl {
                       current.end());
     }
 
-    void reportEnters(std::vector<Event>& events) {
+    void reportEnters(std::vector<Event>& out) {
         // `current` is sorted as both lists are: each search starts where the last one ended.
         auto live = livePairs.cbegin(), settled = settledPairs.cbegin();
         auto listed = [](std::vector<TouchingPair>::const_iterator& from, const std::vector<TouchingPair>& list,
@@ -681,13 +681,13 @@ struct PhysicsWorld::Impl {
                 ev.forA = collisionFor(*lo, *hi, *tp.manifold, zeroIsLow);
                 ev.forB = collisionFor(*hi, *lo, *tp.manifold, !zeroIsLow);
             }
-            events.push_back(std::move(ev));
+            out.push_back(std::move(ev));
         }
     }
 
-    void dispatch(Engine& eng, std::vector<Event>& events) {
+    void dispatch(Engine& eng, std::vector<Event>& sending) {
         std::vector<Handle<Behaviour>> receivers;
-        for (Event& ev : events) {
+        for (Event& ev : sending) {
             for (int side = 0; side < 2; ++side) {
                 if (!inWorld(ev.a, ev.serialA) || !inWorld(ev.b, ev.serialB)) break;
                 Collider* self = side == 0 ? ev.a.get() : ev.b.get();

@@ -656,6 +656,6 @@ TEST_P(StoreTest, RecordsStoredWithoutTheirRankValueAreTrimmedByScoreNotAge) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StoreTest, ::testing::Values("sqlite", "postgresql"),
-                         [](const auto& info) { return info.param; });
+                         [](const auto& test) { return test.param; });
 
 }  // namespace

@@ -251,7 +251,7 @@ TEST_P(ClientTest, AccountsKeepTheSessionNotThePassword) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, ClientTest, ::testing::Values("embedded", "http"),
-                         [](const auto& info) { return info.param; });
+                         [](const auto& test) { return test.param; });
 
 int freeClosedPort() {
     int fd = socket(AF_INET, SOCK_STREAM, 0);

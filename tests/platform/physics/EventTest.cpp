@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PairCase{"BodyTriggerMeetsStaticTrigger", true, true, false, true, false, true},
                       PairCase{"StaticTriggerMeetsStatic", true, false, false, false, false, false},
                       PairCase{"StaticTriggerMeetsStaticTrigger", true, false, false, true, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct LayerCase {
     const char* name;
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Layers, DebrisLayer,
                          ::testing::Values(LayerCase{"Debris", kDebrisLayer, false, false},
                                            LayerCase{"Default", PhysicsWorld::kDefaultLayer, false, true},
                                            LayerCase{"DebrisWhenTheMatrixAllows", kDebrisLayer, true, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Layers, NamesAndARuntimeLayerChangeRefilters) {
     World w;

@@ -548,18 +548,18 @@ TEST_F(SettingsStoreTest, AFailingBatchStoresNoneOfItsValues) {
 // points once for as long as it stays the same.
 TEST_F(SettingsStoreTest, ADanglingLinkIsSaidOnceAndNeverWrittenThrough) {
     fs::create_directories(dir / "elsewhere");
-    struct Case {
+    struct LinkCase {
         const char* what;
         fs::path target;
         const char* says;
     };
-    const std::vector<Case> cases = {
+    const std::vector<LinkCase> cases = {
         {"a missing file in a directory that exists", dir / "elsewhere" / "settings.db", "which does not exist"},
         {"a missing directory", dir / "unmounted" / "drive" / "settings.db", "which does not exist"},
         {"a relative target", fs::path("gone") / "settings.db", "which does not exist"},
         {"a loop", file(), "which leads round a loop of links"},
     };
-    for (const Case& c : cases) {
+    for (const LinkCase& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove(file());
         fs::create_symlink(c.target, file());
