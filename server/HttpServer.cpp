@@ -100,8 +100,8 @@ struct StaticBody {
 
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
-    Connection(tcp::socket socket, asio::ip::address peer, ConnectionGate::Ticket ticket, HttpServer::Worker& worker,
-               const HttpLimits& limits, ApiHandler& handler, std::atomic<bool>& stopping)
+    Connection(tcp::socket socket, const asio::ip::address& peer, ConnectionGate::Ticket ticket,
+               HttpServer::Worker& worker, const HttpLimits& limits, ApiHandler& handler, std::atomic<bool>& stopping)
         : stream_(std::move(socket)),
           ticket_(std::move(ticket)),
           worker_(worker),

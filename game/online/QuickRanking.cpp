@@ -104,7 +104,7 @@ void newcomer(const SubmissionPtr& s);
 // The player's own record of the class, when there is one: of the records this device may
 // change (its installation's, or its logged-in user's), the one under the player's ranking
 // name. A record of that name from another device is someone else's as far as this one goes.
-void findOwn(const SubmissionPtr& s, std::function<void(std::optional<pb::Record>)> found) {
+void findOwn(const SubmissionPtr& s, const std::function<void(std::optional<pb::Record>)>& found) {
     s->client->find(pb::Query(s->className).ownedByMe().orderBy(kScore, true),
                     [s, found](const pb::Result<std::vector<pb::Record>>& r) {
                         if (!r) {

@@ -1,6 +1,7 @@
 #include "platform/engine/Engine.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -598,7 +599,7 @@ void Engine::runFrames(std::int64_t n) {
 }
 
 void Engine::runSeconds(double seconds) {
-    runFrames(static_cast<std::int64_t>(seconds / frameSeconds_ + 0.5));
+    runFrames(std::llround(seconds / frameSeconds_));
 }
 
 }  // namespace platform

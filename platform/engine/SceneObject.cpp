@@ -120,8 +120,14 @@ SceneObject* SceneObject::findDescendant(std::string_view name) const {
 }
 
 std::string SceneObject::path() const {
-    std::string p = name_;
-    for (const SceneObject* o = parent_; o; o = o->parent_) p = o->name_ + "/" + p;
+    // Root first: the names from here up, then joined in reverse.
+    std::vector<const std::string*> names{&name_};
+    for (const SceneObject* o = parent_; o; o = o->parent_) names.push_back(&o->name_);
+    std::string p;
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+        if (!p.empty()) p += '/';
+        p += **it;
+    }
     return p;
 }
 

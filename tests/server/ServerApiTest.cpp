@@ -34,7 +34,7 @@ protected:
         fs::remove_all(dir_);
     }
 
-    void startServer(const server::ApiLimits& limits, server::HttpLimits httpLimits = {}) {
+    void startServer(const server::ApiLimits& limits, const server::HttpLimits& httpLimits = {}) {
         char tmpl[] = "/tmp/bb-server-XXXXXX";
         if (dir_.empty()) dir_ = mkdtemp(tmpl);
         store_ = std::make_unique<pb::SqliteStore>(dir_ + "/db.sqlite", 4);
