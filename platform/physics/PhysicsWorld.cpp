@@ -515,7 +515,8 @@ struct PhysicsWorld::Impl {
             if (e->kind != Kind::Dynamic && e->kind != Kind::Point) continue;
             btRigidBody* rb = e->rb.get();
             if (e->kind == Kind::Point) e->wasActive = true;
-            if (rb->isActive() != e->wasActive) activityChanged = true;
+            // A body without a collider is in no pair, awake or asleep.
+            if (e->kind == Kind::Dynamic && rb->isActive() != e->wasActive) activityChanged = true;
             if (!rb->isActive() && !e->wasActive) continue;
             const btTransform& tr = rb->getWorldTransform();
             Transform& t = e->object->transform();
