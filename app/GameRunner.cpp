@@ -100,6 +100,8 @@ int runGame(const Options& options) {
     platform::Engine& engine = *built;
     for (const std::string& n : notices) std::fprintf(stderr, "blast-batter: %s\n", n.c_str());
     if (!options.platform.empty()) engine.app().setPlatformName(options.platform);
+    // In a window, a web address the game opens goes to the desktop's browser.
+    if (!options.headless) engine.app().setUrlOpener(&platform::Window::openUrl);
     scenes::registerAll(engine);
     // Once, before the first scene, whichever it is (see game/state/Boot.h).
     game::Boot::Run(engine);

@@ -363,19 +363,35 @@ void Client::count(Query query, Callback<std::int64_t> done) {
     });
 }
 
+void Client::rankOf(const std::string& className, const std::string& name, Callback<Record> done) {
+    post([this, className, name, done = std::move(done)] {
+        auto result =
+            plain<Record>(ensureTransport(), transportError_, [&] { return transport_->rankOf(className, name); });
+        noteOutcome(result.ok() ? nullptr : &result.error());
+        if (done) complete([done, result] { done(result); });
+    });
+}
+
+// The installation this device is known by, for a log-in: the account then takes along what the
+// device made before it (empty before the device's first record).
+std::string Client::installationToken() const {
+    std::lock_guard lock(identityMutex_);
+    return identity_.installationToken;
+}
+
 void Client::signUp(const std::string& userName, const std::string& password, StatusCallback done) {
     post([this, userName, password, done = std::move(done)] {
-        startSession(
-            plain<Session>(ensureTransport(), transportError_, [&] { return transport_->signUp(userName, password); }),
-            done);
+        startSession(plain<Session>(ensureTransport(), transportError_,
+                                    [&] { return transport_->signUp(userName, password, installationToken()); }),
+                     done);
     });
 }
 
 void Client::logIn(const std::string& userName, const std::string& password, StatusCallback done) {
     post([this, userName, password, done = std::move(done)] {
-        startSession(
-            plain<Session>(ensureTransport(), transportError_, [&] { return transport_->logIn(userName, password); }),
-            done);
+        startSession(plain<Session>(ensureTransport(), transportError_,
+                                    [&] { return transport_->logIn(userName, password, installationToken()); }),
+                     done);
     });
 }
 

@@ -59,6 +59,9 @@ public:
     // logged-in user's), e.g. the player's record in a ranking class.
     void find(Query query, Callback<std::vector<Record>> done);
     void count(Query query, Callback<std::int64_t> done);
+    // The record named `name` of a ranking class with its place: Record::rank (1 = best) of
+    // Record::total; the error `not_found` when the class has no record of that name.
+    void rankOf(const std::string& className, const std::string& name, Callback<Record> done);
 
     void signUp(const std::string& userName, const std::string& password, StatusCallback done);
     void logIn(const std::string& userName, const std::string& password, StatusCallback done);
@@ -77,6 +80,8 @@ public:
     // backend is always reachable.
     bool networkReachable() const { return reachable_.load(); }
     std::string transportName() const;
+    // The server's address ("http://…"), empty for the embedded backend.
+    const std::string& serverUrl() const { return config_.serverUrl; }
 
     // Runs the callbacks of the operations that have finished, on the calling (main) thread.
     // Returns how many ran.
@@ -105,6 +110,7 @@ private:
     void noteOutcome(const Error* error);
     void startSession(const Result<Session>& session, const StatusCallback& done);
     std::string sessionToken() const;
+    std::string installationToken() const;
     void forgetSession();
     template <typename T, typename Op>
     Result<T> withIdentity(Op op);

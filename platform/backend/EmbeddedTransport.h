@@ -33,8 +33,17 @@ public:
     }
     Result<std::vector<Record>> find(const Caller& c, const Query& q) override { return service_->find(c, q); }
     Result<std::int64_t> count(const Caller& c, const Query& q) override { return service_->count(c, q); }
-    Result<Session> signUp(const std::string& u, const std::string& p) override { return service_->signUp(u, p); }
-    Result<Session> logIn(const std::string& u, const std::string& p) override { return service_->logIn(u, p); }
+    Result<Record> rankOf(const std::string& cls, const std::string& name) override {
+        auto place = service_->rankOf(cls, name);
+        if (!place) return place.error();
+        return place.value().record;
+    }
+    Result<Session> signUp(const std::string& u, const std::string& p, const std::string& inst) override {
+        return service_->signUp(u, p, inst);
+    }
+    Result<Session> logIn(const std::string& u, const std::string& p, const std::string& inst) override {
+        return service_->logIn(u, p, inst);
+    }
     Status logOut(const std::string& token) override { return service_->logOut(token); }
     Result<int> logOutEverywhere(const std::string& token) override { return service_->logOutEverywhere(token); }
     Result<User> currentUser(const std::string& token) override { return service_->currentUser(token); }

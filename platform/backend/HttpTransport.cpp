@@ -116,6 +116,17 @@ Result<Record> recordFrom(const json& j) {
         if (!v || *v < 1) return badAnswer();
         r.rank = *v;
     }
+    if (auto total = j.find("total"); total != j.end()) {
+        if (!total->is_number_integer() || (total->is_number_unsigned() && total->get<std::uint64_t>() > INT64_MAX))
+            return badAnswer();
+        const auto n = total->get<std::int64_t>();
+        if (n < 0 || (r.rank && n < *r.rank)) return badAnswer();
+        r.total = n;
+    }
+    if (auto outcome = j.find("outcome"); outcome != j.end()) {
+        if (!outcome->is_string()) return badAnswer();
+        r.outcome = outcome->get<std::string>();
+    }
     return r;
 }
 
@@ -321,16 +332,26 @@ Result<std::int64_t> HttpTransport::count(const Caller& caller, const Query& q) 
     return count;
 }
 
-Result<Session> HttpTransport::signUp(const std::string& userName, const std::string& password) {
+Result<Record> HttpTransport::rankOf(const std::string& cls, const std::string& name) {
+    auto ex = BB_PERFORM("GET", "/api/ranks/" + escapeSegment(cls) + "?name=" + escapeSegment(name), nullptr, Caller{});
+    if (ex.error) return *ex.error;
+    auto r = recordFrom(ex.body);
+    if (r && (!r.value().rank || !r.value().total)) return badAnswer();
+    return r;
+}
+
+Result<Session> HttpTransport::signUp(const std::string& userName, const std::string& password,
+                                      const std::string& installationToken) {
     const std::string body = json{{"username", userName}, {"password", password}}.dump();
-    auto ex = BB_PERFORM("POST", "/api/users", &body, Caller{});
+    auto ex = BB_PERFORM("POST", "/api/users", &body, (Caller{installationToken, {}}));
     if (ex.error) return *ex.error;
     return sessionFrom(ex.body);
 }
 
-Result<Session> HttpTransport::logIn(const std::string& userName, const std::string& password) {
+Result<Session> HttpTransport::logIn(const std::string& userName, const std::string& password,
+                                     const std::string& installationToken) {
     const std::string body = json{{"username", userName}, {"password", password}}.dump();
-    auto ex = BB_PERFORM("POST", "/api/login", &body, Caller{});
+    auto ex = BB_PERFORM("POST", "/api/login", &body, (Caller{installationToken, {}}));
     if (ex.error) return *ex.error;
     return sessionFrom(ex.body);
 }

@@ -23,8 +23,11 @@ public:
     Result<Record> getRecord(const std::string& className, const std::string& objectId) override;
     Result<std::vector<Record>> find(const Caller& caller, const Query& query) override;
     Result<std::int64_t> count(const Caller& caller, const Query& query) override;
-    Result<Session> signUp(const std::string& userName, const std::string& password) override;
-    Result<Session> logIn(const std::string& userName, const std::string& password) override;
+    Result<Record> rankOf(const std::string& className, const std::string& name) override;
+    Result<Session> signUp(const std::string& userName, const std::string& password,
+                           const std::string& installationToken) override;
+    Result<Session> logIn(const std::string& userName, const std::string& password,
+                          const std::string& installationToken) override;
     Status logOut(const std::string& sessionToken) override;
     Result<int> logOutEverywhere(const std::string& sessionToken) override;
     Result<User> currentUser(const std::string& sessionToken) override;

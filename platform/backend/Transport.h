@@ -28,8 +28,15 @@ public:
     // `caller` counts only for a query of the caller's own records (Query::mine).
     virtual Result<std::vector<Record>> find(const Caller& caller, const Query& query) = 0;
     virtual Result<std::int64_t> count(const Caller& caller, const Query& query) = 0;
-    virtual Result<Session> signUp(const std::string& userName, const std::string& password) = 0;
-    virtual Result<Session> logIn(const std::string& userName, const std::string& password) = 0;
+    // The record named `name` of a ranking class, with its rank and the class's total
+    // (Record::rank, Record::total); `not_found` when the class has none of that name.
+    virtual Result<Record> rankOf(const std::string& className, const std::string& name) = 0;
+    // `installationToken` (may be empty): the installation the user signs up or logs in on, whose
+    // records without a user become the user's.
+    virtual Result<Session> signUp(const std::string& userName, const std::string& password,
+                                   const std::string& installationToken) = 0;
+    virtual Result<Session> logIn(const std::string& userName, const std::string& password,
+                                  const std::string& installationToken) = 0;
     virtual Status logOut(const std::string& sessionToken) = 0;
     virtual Result<int> logOutEverywhere(const std::string& sessionToken) = 0;
     virtual Result<User> currentUser(const std::string& sessionToken) = 0;

@@ -17,6 +17,7 @@
 #include "game/online/ButtonProfile.h"
 #include "game/online/ButtonRanking.h"
 #include "game/online/PlayerName.h"
+#include "game/online/RankingOutbox.h"
 #include "game/progress/ButtonStage.h"
 #include "game/settings/ButtonBGM.h"
 #include "game/settings/ButtonSE.h"
@@ -195,6 +196,8 @@ void buildSettingPanel(Engine& e, SceneObject* canvas, game::StartingGameManager
 void buildStartingScene(Engine& e) {
     // The driver first: it loads the home values before the settings toggles show them.
     auto* manager = e.createObject("StartingGameManager")->addComponent<game::StartingGameManager>();
+    // A best an earlier play could not send goes up from here once the ranking is reachable.
+    e.createObject("UnsentBests")->addComponent<game::UnsentBestSender>();
 
     scenes::buildBallpark(e);
     // She faces us with the bat on her shoulder; the pitcher waits on the mound behind her (the

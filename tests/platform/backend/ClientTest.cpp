@@ -250,6 +250,54 @@ TEST_P(ClientTest, AccountsKeepTheSessionNotThePassword) {
     EXPECT_EQ(restarted->currentUserName(), "hana");
 }
 
+TEST_P(ClientTest, APlacesIsReadByNameAndALogInTakesTheDevicesRecordsAlong) {
+    auto me = device("placed");
+    auto other = device("others");
+    for (int s : {800, 300}) {
+        std::optional<pb::Result<pb::Record>> r;
+        other->save(ranking("Ranking4", "other" + std::to_string(s), s), [&](const auto& x) { r = x; });
+        ASSERT_TRUE(settle(*other, r).ok());
+    }
+    std::optional<pb::Result<pb::Record>> saved;
+    me->save(ranking("Ranking4", "me(ID:m1m2m3)", 500), [&](const auto& x) { saved = x; });
+    const auto created = settle(*me, saved);
+    ASSERT_TRUE(created.ok()) << created.errorMessage();
+    EXPECT_EQ(created.value().outcome, "new");
+    EXPECT_EQ(created.value().total, 3);
+    std::optional<pb::Result<pb::Record>> place;
+    other->rankOf("Ranking4", "me(ID:m1m2m3)", [&](const auto& x) { place = x; });
+    const auto p = settle(*other, place);
+    ASSERT_TRUE(p.ok()) << p.errorMessage();
+    EXPECT_EQ(p.value().objectId, created.value().objectId);
+    EXPECT_EQ(p.value().rank, 2);
+    EXPECT_EQ(p.value().total, 3);
+    EXPECT_EQ(p.value().getInt("Score"), 500);
+    std::optional<pb::Result<pb::Record>> none;
+    other->rankOf("Ranking4", "nobody(ID:000000)", [&](const auto& x) { none = x; });
+    EXPECT_EQ(settle(*other, none).errorCode(), "not_found");
+
+    // The player signs up on this device, then plays on a new one: there the name is refused
+    // until they log in, and then it is theirs, with its record.
+    std::optional<pb::Status> up;
+    me->signUp("mm-player", "mm-password", [&](const pb::Status& s) { up = s; });
+    ASSERT_TRUE(settle(*me, up).ok());
+    auto newDevice = device("new-device");
+    std::optional<pb::Result<pb::Record>> refused;
+    newDevice->save(ranking("Ranking4", "me(ID:m1m2m3)", 900), [&](const auto& x) { refused = x; });
+    EXPECT_EQ(settle(*newDevice, refused).errorCode(), "name_taken");
+    std::optional<pb::Status> in;
+    newDevice->logIn("mm-player", "mm-password", [&](const pb::Status& s) { in = s; });
+    ASSERT_TRUE(settle(*newDevice, in).ok());
+    std::optional<pb::Result<pb::Record>> along;
+    newDevice->save(ranking("Ranking4", "me(ID:m1m2m3)", 900), [&](const auto& x) { along = x; });
+    const auto a = settle(*newDevice, along);
+    ASSERT_TRUE(a.ok()) << a.errorMessage();
+    EXPECT_EQ(a.value().objectId, created.value().objectId);
+    EXPECT_EQ(a.value().outcome, "better");
+    EXPECT_EQ(a.value().rank, 1);
+    EXPECT_EQ(a.value().ranked, true);
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, ClientTest, ::testing::Values("embedded", "http"),
                          [](const auto& test) { return test.param; });
 
