@@ -143,10 +143,10 @@ void send(platform::Engine& engine, pb::Client& client, std::shared_ptr<InFlight
                                         sent.className + " is kept to send later: " + outcome.message);
             }
         }
-        Sending& sending = state->byKey[key];
-        auto done = std::move(sending.now);
-        sending.now.clear();
-        if (sending.again) {
+        Sending& slot = state->byKey[key];
+        auto done = std::move(slot.now);
+        slot.now.clear();
+        if (slot.again) {
             send(*e, *c, state, key, sent.className, sent.name);
         } else {
             state->byKey.erase(key);

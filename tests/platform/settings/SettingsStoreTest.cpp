@@ -443,14 +443,14 @@ TEST_F(SettingsStoreTest, FileOfANewerLayoutIsRefusedAndLeftUntouched) {
 // What the player reads of a file the game cannot use: one sentence each, which names the file,
 // says what is wrong with it and what the game does instead.
 TEST_F(SettingsStoreTest, EachMessageAboutAnUnusableFileIsOneWholeSentence) {
-    struct Case {
+    struct FileCase {
         const char* what;
         const char* sql;    // run on a new settings file, or
         const char* bytes;  // written in its place
         std::string says;   // the whole message after the file's name
     };
     const std::string aside = file().string() + ".damaged-1";
-    const Case cases[] = {
+    const FileCase cases[] = {
         {"a newer layout", "PRAGMA user_version=2", nullptr,
          " is left untouched because it was written by a newer version of the game (settings layout 2; this "
          "version reads layout 1), so this run starts from default settings and keeps them for this run only"},
@@ -464,7 +464,7 @@ TEST_F(SettingsStoreTest, EachMessageAboutAnUnusableFileIsOneWholeSentence) {
          " is damaged because its settings table has an unexpected layout, so it was moved to " + aside +
              " and the game starts with default settings"},
     };
-    for (const Case& c : cases) {
+    for (const FileCase& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(dir);
         fs::create_directories(dir);
