@@ -33,7 +33,12 @@ namespace {
 
 // The n-th parameter in the engine's spelling.
 std::string param(bool postgres, int n, const char* type = "bigint") {
-    return postgres ? "$" + std::to_string(n) + "::" + type : "?" + std::to_string(n);
+    // Appended piece by piece: GCC 12 at -O3 takes the concatenated form for an overlapping
+    // copy (-Wrestrict), which the release build treats as an error.
+    std::string p(postgres ? "$" : "?");
+    p += std::to_string(n);
+    if (postgres) p.append("::").append(type);
+    return p;
 }
 
 // The records under a row's children after `digit` (an SQL expression of 0 .. 15): its one column
@@ -102,8 +107,10 @@ std::string RankTree::countsAddQuery(bool postgres) {
     }
     sql += " ON CONFLICT (class, depth, prefix) DO UPDATE SET ";
     for (int k = 0; k < 16; ++k) {
-        const std::string c = "s" + std::to_string(k);
-        sql += (k ? ", " : "") + c + " = rank_nodes." + c + " + excluded." + c;
+        std::string c("s");
+        c += std::to_string(k);
+        if (k) sql += ", ";
+        sql.append(c).append(" = rank_nodes.").append(c).append(" + excluded.").append(c);
     }
     return sql;
 }
@@ -124,7 +131,7 @@ std::string RankTree::totalQuery(bool postgres) {
 std::string RankTree::placeQuery(bool postgres) {
     std::string above;
     for (int d = 1; d <= kDepths; ++d)
-        above += " + COALESCE((SELECT " + childrenAfter("(" + nodeOf(d) + " & 15)") +
+        above += " + COALESCE((SELECT " + childrenAfter(std::string("(").append(nodeOf(d)).append(" & 15)")) +
                  " FROM rank_nodes WHERE class = me.class AND depth = " + std::to_string(d) +
                  " AND prefix = " + nodeOf(d - 1) + "), 0)";
     return "SELECT me.id, me.rank_name, me.rank_value, 1 + (SELECT COUNT(*) FROM records t WHERE t.class = me.class "
