@@ -89,9 +89,10 @@ int runGame(const Options& options) {
         .printLog(options.verbose)
         .dataDir(options.dataDir.empty() ? platform::SettingsStore::defaultDirectory()
                                          : std::filesystem::path(options.dataDir))
-        .backend(options.backend == "embedded" ? std::string() : options.backend)
         .ads(scenes::houseAdsConfig())
         .adFill(options.adFill);
+    // Given on the command line, the backend is this run's whatever the player has chosen.
+    if (!options.backend.empty()) setup.backend(options.backend == "embedded" ? std::string() : options.backend);
     if (!options.script.empty()) setup.script(std::move(script));
     if (!options.record.empty()) setup.recordTo(options.record);
     if (options.printPlay) setup.add<PlayPrinter>();

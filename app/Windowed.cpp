@@ -191,6 +191,9 @@ int runWindowed(platform::Engine& engine, const Options& options, std::int64_t f
         }
     }
 
+    // What follows is the way out: the screenshot, the window, the engine with its backend,
+    // none of which waits on the network (a ranking request in flight is abandoned).
+    if (engine.app().quitRequested()) engine.log().info("app", "the game quits");
     int rc = 0;
     if (!options.screenshot.empty()) {
         const platform::Overlay menu = controls.menu().overlay();

@@ -220,7 +220,10 @@ ApiResponse ApiHandler::route(const ApiRequest& req, QueryCache& cache, std::opt
 }
 
 ApiResponse ApiHandler::health(const Call&) {
-    return ok(200, json{{"ok", true}, {"engine", service_.store().engineName()}});
+    // "service" tells the game a Blast Batter ranking server from any other server at an address.
+    return ok(200, json{{"ok", true},
+                        {"service", std::string(platform::backend::kServiceName)},
+                        {"engine", service_.store().engineName()}});
 }
 
 ApiResponse ApiHandler::favicon(const Call&) {

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/backend/Cancel.h"
 #include "platform/backend/EmbeddedTransport.h"
 #include "platform/backend/HttpTransport.h"
 #include "platform/backend/Secrets.h"
@@ -39,7 +40,7 @@ Result<T> safely(F&& step) {
 
 }  // namespace
 
-Client::Client(ClientConfig config) : config_(std::move(config)) {
+Client::Client(ClientConfig config) : config_(std::move(config)), cancel_(std::make_shared<Cancel>()) {
     if (!config_.dataDir.empty()) {
         // One identity per backend: a device known to one server is a stranger to another.
         const std::string key =
@@ -48,7 +49,7 @@ Client::Client(ClientConfig config) : config_(std::move(config)) {
         loadIdentity();
     }
     worker_ = std::thread([this] { run(); });
-    if (!config_.serverUrl.empty()) {
+    if (!config_.serverUrl.empty() && config_.probeAtStart) {
         post([this] {
             if (!ensureTransport()) return;
             try {
@@ -61,10 +62,14 @@ Client::Client(ClientConfig config) : config_(std::move(config)) {
 }
 
 Client::~Client() {
+    std::deque<std::function<void()>> dropped;
     {
         std::lock_guard lock(workMutex_);
         stopping_ = true;
+        // A server may take its time to answer, or never answer: quitting never waits for it.
+        if (!config_.serverUrl.empty()) dropped.swap(work_);
     }
+    if (!config_.serverUrl.empty()) cancel_->cancel();
     workCv_.notify_all();
     worker_.join();
 }
@@ -226,8 +231,8 @@ bool Client::ensureTransport() {
         if (config_.serverUrl.empty()) {
             transport_ = std::make_unique<EmbeddedTransport>(config_.dataDir, log);
         } else {
-            transport_ =
-                std::make_unique<HttpTransport>(config_.serverUrl, config_.connectTimeoutMs, config_.totalTimeoutMs);
+            transport_ = std::make_unique<HttpTransport>(config_.serverUrl, config_.connectTimeoutMs,
+                                                         config_.totalTimeoutMs, cancel_);
         }
         return true;
     } catch (const std::exception& e) {
@@ -377,6 +382,25 @@ void Client::rankOf(const std::string& className, const std::string& name, Callb
 std::string Client::installationToken() const {
     std::lock_guard lock(identityMutex_);
     return identity_.installationToken;
+}
+
+void Client::checkServer(std::function<void(const ServerCheck&)> done) {
+    post([this, done = std::move(done)] {
+        auto info = plain<ServerInfo>(ensureTransport(), transportError_, [&] { return transport_->health(); });
+        noteOutcome(info.ok() ? nullptr : &info.error());
+        ServerCheck check;
+        if (info) {
+            check.kind = ServerCheck::Kind::Ours;
+            check.engine = info.value().engine;
+        } else {
+            const std::string& code = info.errorCode();
+            check.kind = code == "network" || code == "timeout" || code == "unavailable" || code == "cancelled"
+                             ? ServerCheck::Kind::Offline
+                             : ServerCheck::Kind::NotOurs;
+            check.detail = info.errorMessage();
+        }
+        if (done) complete([done, check] { done(check); });
+    });
 }
 
 void Client::signUp(const std::string& userName, const std::string& password, StatusCallback done) {

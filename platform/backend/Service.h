@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/backend/Query.h"
@@ -12,6 +13,10 @@
 #include "platform/backend/Store.h"
 
 namespace platform::backend {
+
+// What a Blast Batter ranking server calls itself in its health answer, so the game can tell
+// it from any other server at an address.
+inline constexpr std::string_view kServiceName = "blast-batter";
 
 struct Installation {
     std::string id;
