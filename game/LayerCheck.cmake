@@ -30,7 +30,7 @@ set(include_line "^[ \t]*#[ \t]*include[ \t]*([\"<])([^\">]*)[\">]")
 # Headers of the C++ standard library: one word, no extension (<vector>, <string_view>).
 set(standard_header "^[a-z_0-9]+$")
 # C and POSIX system headers the platform wraps may use.
-set(system_header "^(cxxabi|dlfcn|fcntl|unistd|poll|signal|spawn|errno|math)\\.h$|^sys/[a-z_]+\\.h$")
+set(system_header "^(cxxabi|dlfcn|fcntl|unistd|poll|signal|spawn|errno|math|netdb)\\.h$|^(sys|arpa|netinet)/[a-z_]+\\.h$")
 set(project_path "^(platform|game|scenes|app|server|tests|bench|fuzz|tools)/")
 
 # The includes of one file, as "<line>:<quote><path>" entries.
