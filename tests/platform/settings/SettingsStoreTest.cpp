@@ -617,17 +617,17 @@ TEST_F(SettingsStoreTest, AWalModeFileOfOursIsReadAndGoesBackToARollbackJournal)
 // before its first frame; a link to /dev/zero took the writes of a new table), but set aside as it
 // is, and a new file takes its place. The store opens in a child, so a hang fails the test.
 TEST_F(SettingsStoreTest, AFifoADeviceOrADirectoryInPlaceOfTheFileIsSetAsideUnopened) {
-    struct Case {
+    struct PlaceCase {
         const char* what;
         void (*make)(const fs::path& file);
         fs::file_type asideType;
     };
-    const std::vector<Case> cases = {
+    const std::vector<PlaceCase> cases = {
         {"a FIFO", [](const fs::path& f) { ASSERT_EQ(mkfifo(f.c_str(), 0644), 0); }, fs::file_type::fifo},
         {"a link to /dev/zero", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }, fs::file_type::symlink},
         {"a directory", [](const fs::path& f) { fs::create_directories(f / "inside"); }, fs::file_type::directory},
     };
-    for (const Case& c : cases) {
+    for (const PlaceCase& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(dir);
         fs::create_directories(dir);
