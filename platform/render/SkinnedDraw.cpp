@@ -61,7 +61,6 @@ out vec4 fragColor;
 void main() {
     float fog = clamp(1.0 - exp(-uFogDensity * length(vFromEye)), 0.0, 1.0);
     if (uOutline > 0.0) {
-        if (dot(vNormal, vFromEye) < 0.0) discard;
         fragColor = vec4(mix(vColor.rgb * 0.25, uFogColor, fog), 1.0);
         return;
     }
@@ -179,10 +178,19 @@ int SkinnedDraw::draw(const std::vector<const SkinnedMesh*>& meshes, const View&
     for (const SkinnedMesh* m : meshes) calls += drawGeometry(*m, at_);
     // A figure's line: as thin as the shapes' and never wider than 8 mm, so fingers and a
     // ponytail keep theirs.
+    // Only its far side shows: the faces turned to the eye are culled, not discarded in the
+    // shader, which would cost a software rasteriser its early depth test behind the figure.
+    // Loaded into the game's left-handed frame, a face seen from outside winds clockwise in
+    // the window, as the renderer's shapes do.
     glUniform1f(outline_, view.outlinePerUnit);
     glUniform1f(outlineMax_, 0.008f);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glCullFace(GL_FRONT);
     for (const SkinnedMesh* m : meshes)
         if (m->data()->outline) calls += drawGeometry(*m, at_);
+    glCullFace(GL_BACK);
+    glDisable(GL_CULL_FACE);
     glUniform1f(outline_, 0.0f);
     return calls;
 }

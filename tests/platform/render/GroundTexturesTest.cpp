@@ -92,13 +92,13 @@ TEST(MeshData, EveryShapeIsWoundOutwardsAndRubbleIsALumpOfItsOwn) {
     // The glow's disc: the sphere's width, flat, facing -z (towards an eye it is turned to).
     const MeshData disc = MeshData::disc();
     expectWoundOutwards(disc, "disc");
-    float reach = 0;
+    float discReach = 0;
     for (std::size_t k = 0; k < disc.vertices.size(); k += 6) {
         EXPECT_FLOAT_EQ(disc.vertices[k + 2], 0);
         EXPECT_FLOAT_EQ(disc.vertices[k + 5], -1);
-        reach = std::max(reach, std::hypot(disc.vertices[k], disc.vertices[k + 1]));
+        discReach = std::max(discReach, std::hypot(disc.vertices[k], disc.vertices[k + 1]));
     }
-    EXPECT_FLOAT_EQ(reach, 0.5f);
+    EXPECT_FLOAT_EQ(discReach, 0.5f);
     for (int v = 0; v < platform::MeshCache::kRubbleShapes; ++v) {
         const MeshData chunk = MeshData::rubble(v);
         expectWoundOutwards(chunk, "rubble");
