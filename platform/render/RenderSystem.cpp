@@ -239,8 +239,12 @@ void main() {
     // eye the shape itself shows.
     fragColor = vec4(mix(vColor.rgb * 0.25, uFogColor, fog), 1.0);
 #elif defined(GLOW)
-    // Glowing particles add their light, so fog fades them out instead of tinting them.
-    fragColor = vec4(vColor.rgb * (1.0 - fog), vColor.a);
+    // Glowing particles add their light, so fog fades them out instead of tinting them. A
+    // glowing sphere, drawn as a flat disc to the eye, is brightest in its middle and fades
+    // out to its rim: a pile of them reads as a ball of fire, not as flat white coins.
+    vec3 q = vLocal / max(vSize, vec3(1e-6));
+    float rim = abs(q.z) < 0.01 ? 1.0 - smoothstep(0.2, 1.0, length(q.xy) * 2.0) : 1.0;
+    fragColor = vec4(vColor.rgb * (1.0 - fog), vColor.a * rim);
 #else
     vec4 s = surface(vColor.rgb);
     vec3 n = normalize(vNormal);
