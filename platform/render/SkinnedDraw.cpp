@@ -43,7 +43,11 @@ void main() {
     vNormal = n;
     vColor = uPalette[int(aMaterial + 0.5)];
     vFromEye = wp.xyz - uEye;
+#ifdef SHADOWED
     vShadow = shadowCoord(wp.xyz, n);
+#else
+    vShadow = vec3(0.0);
+#endif
     gl_Position = uViewProj * wp;
 }
 )";
@@ -68,8 +72,10 @@ void main() {
     // The game's two steps of light, the shadow side lighter, as the 2D pictures shade.
     float diffuse = max(dot(n, -uLightDir), 0.0);
     float band = smoothstep(0.1, 0.2, diffuse) * 0.75 + smoothstep(0.6, 0.68, diffuse) * 0.25;
+#ifdef SHADOWED
     // In the sun's shadow (a building's, the pitcher's, her cap's) the shadow side's shade.
     band *= sunLight(vShadow);
+#endif
     float sky = 0.5 + 0.5 * n.y;
     vec3 lit = vColor.rgb * (0.76 + 0.08 * sky + 0.2 * band);
     fragColor = vec4(mix(lit, uFogColor, fog), 1.0);
@@ -94,21 +100,25 @@ void SkinnedDraw::release() {
 }
 
 bool SkinnedDraw::create(const char* header, std::string& error) {
-    const std::string vertex = std::string(kVertexInputs) + ShadowMap::kVertexGlsl + kVertexMain;
-    const std::string fragment = std::string(ShadowMap::kFragmentGlsl) + kFragment;
-    if (!program_.build(header, vertex.c_str(), fragment.c_str(), error)) {
-        error = "skinned meshes: " + error;
-        return false;
+    for (int shadowed = 0; shadowed < 2; ++shadowed) {
+        Shading& p = shading_[shadowed];
+        const std::string define = shadowed ? "#define SHADOWED\n" : "";
+        const std::string vertex = define + kVertexInputs + ShadowMap::kVertexGlsl + kVertexMain;
+        const std::string fragment = define + ShadowMap::kFragmentGlsl + kFragment;
+        if (!p.program.build(header, vertex.c_str(), fragment.c_str(), error)) {
+            error = "skinned meshes: " + error;
+            return false;
+        }
+        p.at.joints = p.program.uniform("uJoints");
+        p.at.palette = p.program.uniform("uPalette");
+        p.viewProj = p.program.uniform("uViewProj");
+        p.eye = p.program.uniform("uEye");
+        p.light = p.program.uniform("uLightDir");
+        p.fogColor = p.program.uniform("uFogColor");
+        p.fogDensity = p.program.uniform("uFogDensity");
+        p.outline = p.program.uniform("uOutline");
+        p.outlineMax = p.program.uniform("uOutlineMax");
     }
-    at_.joints = program_.uniform("uJoints");
-    at_.palette = program_.uniform("uPalette");
-    viewProj_ = program_.uniform("uViewProj");
-    eye_ = program_.uniform("uEye");
-    light_ = program_.uniform("uLightDir");
-    fogColor_ = program_.uniform("uFogColor");
-    fogDensity_ = program_.uniform("uFogDensity");
-    outline_ = program_.uniform("uOutline");
-    outlineMax_ = program_.uniform("uOutlineMax");
     return true;
 }
 
@@ -164,34 +174,37 @@ int SkinnedDraw::drawGeometry(const SkinnedMesh& mesh, Locations at) {
 
 int SkinnedDraw::draw(const std::vector<const SkinnedMesh*>& meshes, const View& view) {
     if (meshes.empty()) return 0;
-    program_.use();
-    glUniformMatrix4fv(viewProj_, 1, GL_FALSE, view.viewProj);
-    glUniform3f(eye_, view.eye.x, view.eye.y, view.eye.z);
-    glUniform3f(light_, view.lightDir.x, view.lightDir.y, view.lightDir.z);
-    glUniform3f(fogColor_, view.fog.r, view.fog.g, view.fog.b);
-    glUniform1f(fogDensity_, view.fogDensity);
-    if (view.shadow) view.shadow->setUniforms(program_, view.shadowUnit, view.shadowsOn);
+    // Without the sun's map (the face view), a program that pays for no lookup of it.
+    const bool shadowed = view.shadow && view.shadowsOn;
+    const Shading& p = shading_[shadowed ? 1 : 0];
+    p.program.use();
+    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, view.viewProj);
+    glUniform3f(p.eye, view.eye.x, view.eye.y, view.eye.z);
+    glUniform3f(p.light, view.lightDir.x, view.lightDir.y, view.lightDir.z);
+    glUniform3f(p.fogColor, view.fog.r, view.fog.g, view.fog.b);
+    glUniform1f(p.fogDensity, view.fogDensity);
+    if (shadowed) view.shadow->setUniforms(p.program, view.shadowUnit, true);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     int calls = 0;
-    glUniform1f(outline_, 0.0f);
-    for (const SkinnedMesh* m : meshes) calls += drawGeometry(*m, at_);
+    glUniform1f(p.outline, 0.0f);
+    for (const SkinnedMesh* m : meshes) calls += drawGeometry(*m, p.at);
     // A figure's line: as thin as the shapes' and never wider than 8 mm, so fingers and a
     // ponytail keep theirs.
     // Only its far side shows: the faces turned to the eye are culled, not discarded in the
     // shader, which would cost a software rasteriser its early depth test behind the figure.
     // Loaded into the game's left-handed frame, a face seen from outside winds clockwise in
     // the window, as the renderer's shapes do.
-    glUniform1f(outline_, view.outlinePerUnit);
-    glUniform1f(outlineMax_, 0.008f);
+    glUniform1f(p.outline, view.outlinePerUnit);
+    glUniform1f(p.outlineMax, 0.008f);
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);
     glCullFace(GL_FRONT);
     for (const SkinnedMesh* m : meshes)
-        if (m->data()->outline) calls += drawGeometry(*m, at_);
+        if (m->data()->outline) calls += drawGeometry(*m, p.at);
     glCullFace(GL_BACK);
     glDisable(GL_CULL_FACE);
-    glUniform1f(outline_, 0.0f);
+    glUniform1f(p.outline, 0.0f);
     return calls;
 }
 

@@ -72,9 +72,13 @@ private:
     const Buffers& buffersOf(const SkinnedMeshData& data);
     void release();
 
-    GlProgram program_;
-    Locations at_;
-    int viewProj_ = -1, eye_ = -1, light_ = -1, fogColor_ = -1, fogDensity_ = -1, outline_ = -1, outlineMax_ = -1;
+    // The shading program and its uniforms: [0] in full sun, [1] in the sun's shadow map.
+    struct Shading {
+        GlProgram program;
+        Locations at;
+        int viewProj = -1, eye = -1, light = -1, fogColor = -1, fogDensity = -1, outline = -1, outlineMax = -1;
+    };
+    Shading shading_[2];
     std::unordered_map<const SkinnedMeshData*, Buffers> buffers_;
     std::vector<float> joints_;
 };
