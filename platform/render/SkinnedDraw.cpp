@@ -2,7 +2,11 @@
 
 #include <GLES3/gl3.h>
 
+#include <cmath>
+#include <cstdint>
+#include <map>
 #include <string>
+#include <tuple>
 
 #include "platform/render/ShadowMap.h"
 #include "platform/render/SkinnedMesh.h"
@@ -84,6 +88,29 @@ void main() {
 
 constexpr int kStride = SkinnedMeshData::kFloatsPerVertex * static_cast<int>(sizeof(float));
 
+// Whether the mesh is closed and wound alike all over: every edge, its corners taken by where
+// they stand (a seam's vertices are split), is met once each way. Such a mesh's faces turned
+// away from the eye are always behind its own, so they need not be drawn; an open one (a
+// skirt, hair, the flat features of a face) is drawn from both sides.
+bool closedMesh(const SkinnedMeshData& data) {
+    if (data.indices.empty()) return false;
+    using Point = std::tuple<long, long, long>;
+    auto at = [&](std::uint32_t i) {
+        const float* v = &data.vertices[static_cast<std::size_t>(i) * SkinnedMeshData::kFloatsPerVertex];
+        return Point{std::lround(v[0] * 1e4f), std::lround(v[1] * 1e4f), std::lround(v[2] * 1e4f)};
+    };
+    std::map<std::pair<Point, Point>, int> edges;
+    for (std::size_t t = 0; t + 2 < data.indices.size(); t += 3) {
+        const Point c[3] = {at(data.indices[t]), at(data.indices[t + 1]), at(data.indices[t + 2])};
+        for (int k = 0; k < 3; ++k) ++edges[{c[k], c[(k + 1) % 3]}];
+    }
+    for (const auto& [edge, count] : edges) {
+        auto back = edges.find({edge.second, edge.first});
+        if (back == edges.end() || back->second != count) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 SkinnedDraw::~SkinnedDraw() {
@@ -147,7 +174,13 @@ const SkinnedDraw::Buffers& SkinnedDraw::buffersOf(const SkinnedMeshData& data) 
     }
     glBindVertexArray(0);
     b.count = static_cast<int>(data.indices.size());
+    b.closed = closedMesh(data);
     return buffers_.emplace(&data, b).first->second;
+}
+
+bool SkinnedDraw::closed(const SkinnedMesh& mesh) {
+    const auto& data = mesh.data();
+    return data && !data->indices.empty() && buffersOf(*data).closed;
 }
 
 int SkinnedDraw::drawGeometry(const SkinnedMesh& mesh, Locations at) {
@@ -188,13 +221,21 @@ int SkinnedDraw::draw(const std::vector<const SkinnedMesh*>& meshes, const View&
     glDepthMask(GL_TRUE);
     int calls = 0;
     glUniform1f(p.outline, 0.0f);
-    for (const SkinnedMesh* m : meshes) calls += drawGeometry(*m, p.at);
+    // The closed meshes (the body, the head, a hat) without their far sides, then the open
+    // ones from both sides. Loaded into the game's left-handed frame, a face seen from outside
+    // winds clockwise in the window, as the renderer's shapes do.
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    for (const SkinnedMesh* m : meshes)
+        if (closed(*m)) calls += drawGeometry(*m, p.at);
+    glDisable(GL_CULL_FACE);
+    for (const SkinnedMesh* m : meshes)
+        if (!closed(*m)) calls += drawGeometry(*m, p.at);
     // A figure's line: as thin as the shapes' and never wider than 8 mm, so fingers and a
     // ponytail keep theirs.
     // Only its far side shows: the faces turned to the eye are culled, not discarded in the
     // shader, which would cost a software rasteriser its early depth test behind the figure.
-    // Loaded into the game's left-handed frame, a face seen from outside winds clockwise in
-    // the window, as the renderer's shapes do.
     glUniform1f(p.outline, view.outlinePerUnit);
     glUniform1f(p.outlineMax, 0.008f);
     glEnable(GL_CULL_FACE);

@@ -68,7 +68,9 @@ private:
     struct Buffers {
         unsigned vao = 0, vbo = 0, ibo = 0;
         int count = 0;
+        bool closed = false;  // closed and wound alike: its far side is never seen
     };
+    bool closed(const SkinnedMesh& mesh);
     const Buffers& buffersOf(const SkinnedMeshData& data);
     void release();
 
