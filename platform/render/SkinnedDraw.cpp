@@ -2,11 +2,7 @@
 
 #include <GLES3/gl3.h>
 
-#include <cmath>
-#include <cstdint>
-#include <map>
 #include <string>
-#include <tuple>
 
 #include "platform/render/ShadowMap.h"
 #include "platform/render/SkinnedMesh.h"
@@ -88,29 +84,6 @@ void main() {
 
 constexpr int kStride = SkinnedMeshData::kFloatsPerVertex * static_cast<int>(sizeof(float));
 
-// Whether the mesh is closed and wound alike all over: every edge, its corners taken by where
-// they stand (a seam's vertices are split), is met once each way. Such a mesh's faces turned
-// away from the eye are always behind its own, so they need not be drawn; an open one (a
-// skirt, hair, the flat features of a face) is drawn from both sides.
-bool closedMesh(const SkinnedMeshData& data) {
-    if (data.indices.empty()) return false;
-    using Point = std::tuple<long, long, long>;
-    auto at = [&](std::uint32_t i) {
-        const float* v = &data.vertices[static_cast<std::size_t>(i) * SkinnedMeshData::kFloatsPerVertex];
-        return Point{std::lround(v[0] * 1e4f), std::lround(v[1] * 1e4f), std::lround(v[2] * 1e4f)};
-    };
-    std::map<std::pair<Point, Point>, int> edges;
-    for (std::size_t t = 0; t + 2 < data.indices.size(); t += 3) {
-        const Point c[3] = {at(data.indices[t]), at(data.indices[t + 1]), at(data.indices[t + 2])};
-        for (int k = 0; k < 3; ++k) ++edges[{c[k], c[(k + 1) % 3]}];
-    }
-    for (const auto& [edge, count] : edges) {
-        auto back = edges.find({edge.second, edge.first});
-        if (back == edges.end() || back->second != count) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 SkinnedDraw::~SkinnedDraw() {
@@ -129,11 +102,12 @@ void SkinnedDraw::release() {
 bool SkinnedDraw::create(const char* header, std::string& error) {
     for (int shadowed = 0; shadowed < 2; ++shadowed) {
         Shading& p = shading_[shadowed];
-        const std::string define = shadowed ? "#define SHADOWED\n" : "";
-        const std::string vertex = define + kVertexInputs + ShadowMap::kVertexGlsl + kVertexMain;
-        const std::string fragment = define + ShadowMap::kFragmentGlsl + kFragment;
+        std::string vertex = shadowed ? "#define SHADOWED\n" : "";
+        std::string fragment = vertex;
+        vertex.append(kVertexInputs).append(ShadowMap::kVertexGlsl).append(kVertexMain);
+        fragment.append(ShadowMap::kFragmentGlsl).append(kFragment);
         if (!p.program.build(header, vertex.c_str(), fragment.c_str(), error)) {
-            error = "skinned meshes: " + error;
+            error.insert(0, "skinned meshes: ");
             return false;
         }
         p.at.joints = p.program.uniform("uJoints");
@@ -174,7 +148,7 @@ const SkinnedDraw::Buffers& SkinnedDraw::buffersOf(const SkinnedMeshData& data) 
     }
     glBindVertexArray(0);
     b.count = static_cast<int>(data.indices.size());
-    b.closed = closedMesh(data);
+    b.closed = data.closed();
     return buffers_.emplace(&data, b).first->second;
 }
 
