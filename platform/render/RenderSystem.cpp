@@ -281,11 +281,19 @@ uniform vec2 uPixel;
 out vec4 fragColor;
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 void main() {
-    vec3 m = texture(uFrame, vUv).rgb;
-    float nw = luma(texture(uFrame, vUv + vec2(-0.5, -0.5) * uPixel).rgb);
-    float ne = luma(texture(uFrame, vUv + vec2(0.5, -0.5) * uPixel).rgb);
-    float sw = luma(texture(uFrame, vUv + vec2(-0.5, 0.5) * uPixel).rgb);
-    float se = luma(texture(uFrame, vUv + vec2(0.5, 0.5) * uPixel).rgb);
+    // The four texels round the point, each read once (a filtered read costs a software
+    // rasteriser four), give both the picture's colour there, blended as a filtered read
+    // would, and the contrast that tells an edge.
+    ivec2 last = textureSize(uFrame, 0) - 1;
+    vec2 at = vUv / uPixel - 0.5;
+    ivec2 p = ivec2(floor(at));
+    vec2 w = at - floor(at);
+    vec3 cnw = texelFetch(uFrame, clamp(p, ivec2(0), last), 0).rgb;
+    vec3 cne = texelFetch(uFrame, clamp(p + ivec2(1, 0), ivec2(0), last), 0).rgb;
+    vec3 csw = texelFetch(uFrame, clamp(p + ivec2(0, 1), ivec2(0), last), 0).rgb;
+    vec3 cse = texelFetch(uFrame, clamp(p + ivec2(1, 1), ivec2(0), last), 0).rgb;
+    vec3 m = mix(mix(cnw, cne, w.x), mix(csw, cse, w.x), w.y);
+    float nw = luma(cnw), ne = luma(cne), sw = luma(csw), se = luma(cse);
     float lm = luma(m);
     float lo = min(lm, min(min(nw, ne), min(sw, se)));
     float hi = max(lm, max(max(nw, ne), max(sw, se)));
