@@ -7,6 +7,7 @@
 # Needs Debian's python3-pil for the pictures (tools/look/side-by-side.py).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
+# shellcheck disable=SC2034  # read through ${!side}
 before=$(realpath "${1:?usage: tools/look/scenes.sh BEFORE_GAME AFTER_GAME [OUT_DIR]}")
 after=$(realpath "${2:?usage: tools/look/scenes.sh BEFORE_GAME AFTER_GAME [OUT_DIR]}")
 out=${3:-docs/look/scenes}
