@@ -78,6 +78,10 @@ public:
         bool writes;          // waits for a database write (a group commit): run on the write pool
     };
 
+    // The API's version, the segment after "/api" in its paths ("/api/v1/health"). The same paths
+    // without it are answered as version 1, for the game builds from before the version.
+    static constexpr std::string_view kVersion = "v1";
+
     ApiHandler(platform::backend::Service& service, const ApiLimits& limits);
     ApiResponse handle(const ApiRequest& request, QueryCache& cache);
     const ApiLimits& limits() const { return limits_; }

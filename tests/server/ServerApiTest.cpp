@@ -2,9 +2,12 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <mutex>
 #include <random>
+#include <regex>
 #include <set>
 #include <thread>
 
@@ -17,6 +20,7 @@
 #include "server/ApiHandler.h"
 #include "server/HttpServer.h"
 #include "server/RankingPage.h"
+#include "server/StaticFiles.h"
 #include "tests/server/TestHttp.h"
 
 namespace pb = platform::backend;
@@ -644,6 +648,14 @@ TEST_F(ServerApiTest, MethodsAndAddressesFollowTheRouteTable) {
         {"GET", "//", 404, "not_found", ""},
         {"GET", "/api/classes/Ranking/abc/more", 404, "not_found", ""},
         {"GET", "/api/%68ealth/", 200, "", ""},
+        // The version's paths, and what is not one.
+        {"GET", "/api/v1/health", 200, "", ""},
+        {"GET", "/api/v1/installations", 405, "method_not_allowed", "POST"},
+        {"PATCH", "/api/v1/classes/Ranking", 405, "method_not_allowed", "GET, POST"},
+        {"GET", "/api/v1/classes/Nope", 404, "unknown_class", ""},
+        {"GET", "/api/v1", 404, "not_found", ""},
+        {"GET", "/api/v2/health", 404, "not_found", ""},
+        {"GET", "/api/v1/v1/health", 404, "not_found", ""},
     };
     for (const auto& c : cases) {
         auto r = httpRequest(port_, c.method, c.target);
@@ -656,6 +668,84 @@ TEST_F(ServerApiTest, MethodsAndAddressesFollowTheRouteTable) {
     auto head = httpRequest(port_, "HEAD", "/ranking");
     EXPECT_EQ(head.status, 200);
     EXPECT_EQ(head.headers["content-type"], "text/html; charset=utf-8");
+}
+
+// A game build from before the version and one of today do the same things through their own
+// paths, on one server: the answers are the same, and each sees what the other wrote.
+TEST_F(ServerApiTest, TheUnversionedPathsAnswerAsVersionOne) {
+    const std::string token = newInstallation();
+    auto tokenHeader = [&](const std::string& t) {
+        return std::map<std::string, std::string>{{"X-Installation-Token", t}};
+    };
+    auto both = [&](const std::string& method, const std::string& path, const std::string& body = {},
+                    const std::map<std::string, std::string>& headers = {}) {
+        const auto old = httpRequest(port_, method, "/api" + path, body, headers);
+        const auto v1 = httpRequest(port_, method, "/api/v1" + path, body, headers);
+        EXPECT_EQ(old.status, v1.status) << method << " " << path;
+        return std::pair{old, v1};
+    };
+    // Health, and a record made through each: the same answer but for the record's own id.
+    {
+        auto [old, v1] = both("GET", "/health");
+        EXPECT_EQ(old.body, v1.body);
+    }
+    const auto viaOld = httpRequest(port_, "POST", "/api/classes/Ranking",
+                                    json{{"Name", "old(ID:aaaaaa)"}, {"Score", 700}}.dump(), tokenHeader(token));
+    const auto viaV1 = httpRequest(port_, "POST", "/api/v1/classes/Ranking",
+                                   json{{"Name", "new(ID:bbbbbb)"}, {"Score", 900}}.dump(), tokenHeader(token));
+    ASSERT_EQ(viaOld.status, 201) << viaOld.body;
+    ASSERT_EQ(viaV1.status, 201) << viaV1.body;
+    const std::string id = json::parse(viaOld.body).value("objectId", "");
+    for (const std::string& path :
+         std::vector<std::string>{"/classes/Ranking?order=-Score", "/classes/Ranking?count=1", "/classes/Ranking/" + id,
+                                  "/ranks/Ranking?name=old%28ID%3Aaaaaaa%29"}) {
+        auto [old, v1] = both("GET", path);
+        EXPECT_EQ(old.status, 200) << path << " " << old.body;
+        EXPECT_EQ(old.body, v1.body) << path;
+    }
+    // A change through one path is seen through the other; errors are the same too.
+    EXPECT_EQ(
+        httpRequest(port_, "PUT", "/api/v1/classes/Ranking/" + id, json{{"Score", 800}}.dump(), tokenHeader(token))
+            .status,
+        200);
+    EXPECT_EQ(scores("/api/classes/Ranking?order=-Score"), (std::vector<int>{900, 800}));
+    {
+        auto [old, v1] = both("DELETE", "/classes/Ranking/" + id, {}, tokenHeader("0"));
+        EXPECT_EQ(old.body, v1.body);
+        EXPECT_EQ(errorCode(old), "unauthorized");
+    }
+    {
+        auto [old, v1] = both("GET", "/users/me");
+        EXPECT_EQ(old.body, v1.body);
+    }
+}
+
+// docs/api.md and the route table cannot drift apart: every route is documented there as
+// "`METHOD /path`", and every address documented so is a route (the static files at /play
+// aside, which the server serves before the route table).
+TEST(RouteTableTest, EveryRouteIsDocumentedAndEveryDocumentedRouteExists) {
+    std::ifstream in(std::string(BB_SOURCE_DIR) + "/docs/api.md");
+    ASSERT_TRUE(in) << "docs/api.md";
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // "{class}", "{objectId}": a capture whatever its name; the query is not part of the route.
+    auto shape = [](std::string_view method, std::string path) {
+        path = path.substr(0, path.find('?'));
+        path = std::regex_replace(path, std::regex(R"(\{[^}/]*\})"), "{}");
+        return std::string(method) + " " + path;
+    };
+    std::set<std::string> documented;
+    const std::regex span(R"(`(GET|HEAD|POST|PUT|PATCH|DELETE) (/[^` ]*)[^`]*`)");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), span); it != std::sregex_iterator(); ++it) {
+        const std::string path = (*it)[2];
+        if (server::StaticFiles::claims(path)) continue;
+        documented.insert(shape((*it)[1].str(), path));
+    }
+    std::set<std::string> routed;
+    for (const auto& route : server::ApiHandler::routes())
+        routed.insert(shape(route.method, std::string(route.pattern)));
+    ASSERT_FALSE(documented.empty());
+    for (const std::string& r : routed) EXPECT_TRUE(documented.count(r)) << r << " is a route docs/api.md leaves out";
+    for (const std::string& d : documented) EXPECT_TRUE(routed.count(d)) << d << " is in docs/api.md but no route";
 }
 
 TEST(RouteTableTest, EveryRowIsFoundAndOnlyPasswordRoutesGoToThePasswordPool) {
@@ -677,7 +767,7 @@ TEST(RouteTableTest, EveryRowIsFoundAndOnlyPasswordRoutesGoToThePasswordPool) {
         // Whatever changes data waits for a commit, never on a worker's event loop.
         EXPECT_EQ(route.writes || route.hashesPassword, route.method != "GET") << label;
     }
-    EXPECT_EQ(hashing, (std::set<std::string>{"POST /api/users", "POST /api/login"}));
+    EXPECT_EQ(hashing, (std::set<std::string>{"POST /api/v1/users", "POST /api/v1/login"}));
 
     struct Case {
         const char* method;
@@ -686,9 +776,12 @@ TEST(RouteTableTest, EveryRowIsFoundAndOnlyPasswordRoutesGoToThePasswordPool) {
     };
     const std::vector<Case> cases{
         {"POST", "/api/login?from=game", true}, {"POST", "/api/%6Cogin", true},  // an escaped name is the same address
-        {"POST", "/api/users/", true},          {"GET", "/api/login", false},   {"POST", "/api/users/me", false},
-        {"POST", "/api/usersX", false},         {"POST", "/api/logout", false}, {"POST", "/api/classes/Ranking", false},
-        {"POST", "/api/login/%zz", false},
+        {"POST", "/api/users/", true},          {"GET", "/api/login", false},
+        {"POST", "/api/users/me", false},       {"POST", "/api/usersX", false},
+        {"POST", "/api/logout", false},         {"POST", "/api/classes/Ranking", false},
+        {"POST", "/api/login/%zz", false},      {"POST", "/api/v1/login", true},
+        {"POST", "/api/v1/users", true},        {"POST", "/api/v2/login", false},
+        {"POST", "/api/v1/v1/login", false},
     };
     for (const auto& c : cases) EXPECT_EQ(hashes(c.method, c.target), c.hashes) << c.method << " " << c.target;
     EXPECT_EQ(server::ApiHandler::find("GET", "/api/nothing"), nullptr);
