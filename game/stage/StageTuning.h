@@ -48,6 +48,10 @@ inline constexpr float kBallScale = kBallRadius / kBallColliderRadius;
 constexpr float crushReach(const StageTable::Row& stage) {
     return stage.areaCrushFactor * kBallColliderRadius;
 }
+// A spaceship the ball meets takes the fleet round it with it: every spaceship within this many
+// times the same radius field, in whatever stage it flies (the game's rule: 10 units, a landing's
+// reach, however far the stage's landings reach).
+inline constexpr float kFleetCrushFactor = 20.0f;
 
 // How far and how long a batted ball can fly, from the largest hit forces (their random parts
 // at +20, the slider at the step that makes each largest, the sweet spot's extra forward
