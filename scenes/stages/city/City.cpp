@@ -24,6 +24,7 @@
 #include "platform/engine/Math.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/MeshRenderer.h"
+#include "scenes/stages/WorldProps.h"
 #include "scenes/stages/city/Facades.h"
 
 namespace scenes {
@@ -33,6 +34,7 @@ namespace {
 using platform::Color;
 using platform::SceneObject;
 using platform::Vec3;
+using props::pick;
 
 // Every block of the city is an axis-aligned box standing on the ground (y = 0).
 SceneObject* box(platform::Engine& e, const std::string& name, Vec3 foot, Vec3 size, Color colour,
@@ -88,12 +90,6 @@ void office(platform::Engine& e, const std::string& id, Vec3 foot, Vec3 size, Co
     tower->transform().setLocalScale({1 / size.x, 1 / size.y, 1 / size.z});
     tower->transform().setPosition(block->transform().position());
     tower->addComponent<platform::BoxCollider>(size);
-}
-
-// Deterministic variety without drawing from the run's random numbers.
-float pick(int i, float lo, float hi) {
-    const unsigned h = static_cast<unsigned>(i) * 2654435761u;
-    return lo + (hi - lo) * static_cast<float>(h % 1000u) / 999.0f;
 }
 
 constexpr Color kConcrete{0.62f, 0.64f, 0.68f, 1};
