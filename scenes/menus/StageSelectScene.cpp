@@ -44,12 +44,13 @@ void buildStageSelectScene(Engine& e) {
 
     label(e, canvas, "TitleText", {540, 1672}, {900, 120}, "STAGE SELECT", 96, scenes::kit::kGold);
     label(e, canvas, "TitleJapanese", {540, 1596}, {900, 56}, "ステージをえらんでね", 44, Color{1, 1, 1, 1});
-    label(e, canvas, "StageTMP", {540, 1500}, {900, 120}, "STAGE 1", 88, scenes::kit::kGold);
     // The stages' pictures and words are their rows'; stage 1's until the manager starts.
+    const game::StageTable::Row& first = game::StageTable::row(1);
+    label(e, canvas, "StageTMP", {540, 1500}, {900, 120}, std::string(first.numberText), 88, scenes::kit::kGold);
     control(e, canvas, "StageImage", {540, 1100}, {820, 640})
-        ->addComponent<platform::Image>(std::string(game::StageTable::row(1).picture))
+        ->addComponent<platform::Image>(std::string(first.picture))
         ->setRaycastTarget(false);
-    label(e, canvas, "StageNameTMP", {540, 690}, {900, 130}, "CITY", 110, Color{1, 1, 1, 1});
+    label(e, canvas, "StageNameTMP", {540, 690}, {900, 130}, std::string(first.nameText), 110, Color{1, 1, 1, 1});
     label(e, canvas, "StageNameJapanese", {540, 590}, {900, 70}, "", 56, scenes::kit::kGold)
         ->sceneObject()
         .addComponent<game::StageNameWords>();
