@@ -112,6 +112,9 @@ public:
     // waiting for deliverCompletions). For shutdown paths and tests.
     void waitUntilIdle();
 
+    // The identity file holds two tokens and a user name: a larger one is damaged.
+    static constexpr std::size_t kMaxIdentityBytes = 64 * 1024;
+
     // What the identity file in dataDir holds.
     struct SavedIdentity {
         std::string installationToken;

@@ -98,7 +98,8 @@ std::string checkServerUrl(std::string_view url) {
             if (c < '0' || c > '9') return "has a port that is not a number";
             if (value <= 65535) value = value * 10 + (c - '0');
         }
-        if (value < 1 || value > 65535) return "has a port outside 1 to 65535";
+        // Five digits at most: what curl reads as a port, the same number as it is checked here.
+        if (value < 1 || value > 65535 || port.size() > 5) return "has a port outside 1 to 65535";
     }
     return checkPath(path);
 }

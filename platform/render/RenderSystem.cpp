@@ -1299,7 +1299,10 @@ void RenderSystem::batch(const Camera& cam, float aspect, int pixelHeight) {
     }
     // Trails: a ribbon through the positions drawn, narrowing and fading to nothing at the tail;
     // as wide as the shape is drawn at its head, however far off.
-    for (const auto& [mesh, trail] : g.trails) {
+    for (const auto& entry : g.trails) {
+        // A plain reference, not a structured binding: the lambdas below capture it, which clang
+        // 14 (the fuzzing build's compiler) cannot do with a binding.
+        const auto& trail = entry.second;
         if (!cam.drawsLayer(trail.layer) || trail.points.size() < 2) continue;
         const std::size_t n = trail.points.size();
         auto widthAt = [&](std::size_t i) {
