@@ -78,7 +78,7 @@ public:
     // server runs a request all read the same rows.
     struct Route {
         std::string_view method;   // a HEAD request is served by the GET row
-        std::string_view pattern;  // "/api/classes/{class}/{id}": literal segments and {captures}
+        std::string_view pattern;  // "/api/v1/classes/{class}/{id}": literal segments and {captures}
         ApiResponse (ApiHandler::*handler)(const Call&);
         bool hashesPassword;  // tens of milliseconds of Argon2id: run on the password pool
         bool writes;          // waits for a database write (a group commit): run on the write pool
