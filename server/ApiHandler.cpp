@@ -64,7 +64,9 @@ std::optional<std::vector<std::string>> routeSegments(std::string_view path);
 // Whether the target (path and query, as sent) addresses the records: "/api/v1/classes/...", or
 // the same path without the version.
 bool recordsPath(std::string_view target) {
-    const auto segs = routeSegments(target.substr(0, target.find('?')));
+    const std::string_view path = target.substr(0, target.find('?'));
+    if (path.empty() || path[0] != '/') return false;
+    const auto segs = routeSegments(path);
     return segs && segs->size() >= 4 && (*segs)[0] == "api" && (*segs)[2] == "classes";
 }
 

@@ -720,6 +720,17 @@ TEST_F(ServerApiTest, TheUnversionedPathsAnswerAsVersionOne) {
         auto [old, v1] = both("GET", "/users/me");
         EXPECT_EQ(old.body, v1.body);
     }
+    // A write that carries a token but no path is a bad request, whichever way it is spelt.
+    server::QueryCache cache{std::chrono::milliseconds(0)};
+    for (std::string_view target : {"", "?a=1", "api/classes/Ranking/x"}) {
+        server::ApiRequest req;
+        req.method = "DELETE";
+        req.target = target;
+        req.installationToken = token;
+        req.peer = "127.0.0.1";
+        const auto r = handler_->handle(req, cache);
+        EXPECT_EQ(r.status, 400) << "'" << target << "': " << r.body;
+    }
 }
 
 // docs/api.md and the route table cannot drift apart: every route is documented there as
