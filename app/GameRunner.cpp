@@ -1,5 +1,6 @@
 #include "app/GameRunner.h"
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -113,7 +114,7 @@ int runGame(const Options& options) {
         frames = *options.frames;
     } else if (options.seconds || options.headless) {
         double s = options.seconds.value_or(kDefaultHeadlessSeconds);
-        frames = static_cast<std::int64_t>(s * 60.0 + 0.5);
+        frames = std::llround(s * 60.0);
     }
     int code = 0;
     if (options.headless) {

@@ -122,8 +122,8 @@ std::optional<std::string> undelimitedBody(const http::request_parser<http::stri
 
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
-    Connection(tcp::socket socket, asio::ip::address peer, ConnectionGate::Ticket ticket, HttpServer::Worker& worker,
-               const HttpLimits& limits, ApiHandler& handler, std::atomic<bool>& stopping)
+    Connection(tcp::socket socket, const asio::ip::address& peer, ConnectionGate::Ticket ticket,
+               HttpServer::Worker& worker, const HttpLimits& limits, ApiHandler& handler, std::atomic<bool>& stopping)
         : stream_(std::move(socket)),
           ticket_(std::move(ticket)),
           worker_(worker),

@@ -118,7 +118,8 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
         } else if (name == "--rate-limit" || name == "--read-rate-limit" || name == "--auth-failure-limit") {
             double r = 0;
             if (!number(value, r) || r < 0) {
-                error = name + " must be a number of requests per second (0 = off), not \"" + value + "\"";
+                error = name;
+                error.append(" must be a number of requests per second (0 = off), not \"").append(value).append("\"");
                 return std::nullopt;
             }
             (name == "--rate-limit" ? o.writeRate : name == "--read-rate-limit" ? o.readRate : o.authFailureRate) = r;
@@ -143,7 +144,8 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
         } else if (name == "--max-connections" || name == "--max-connections-per-address") {
             long n = 0;
             if (!number(value, n) || n < 0 || n > 10000000) {
-                error = name + " must be a number of connections (0 = no cap), not \"" + value + "\"";
+                error = name;
+                error.append(" must be a number of connections (0 = no cap), not \"").append(value).append("\"");
                 return std::nullopt;
             }
             (name == "--max-connections" ? o.maxConnections : o.maxConnectionsPerAddress) = n;

@@ -820,6 +820,7 @@ bool RenderSystem::open(const Window::Options& options, std::string& error) {
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kFloatsPerLineVertex * sizeof(float), nullptr);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, kFloatsPerLineVertex * sizeof(float),
+                          // NOLINTNEXTLINE(performance-no-int-to-ptr): GL takes a buffer offset as a pointer
                           reinterpret_cast<const void*>(3 * sizeof(float)));
     glBindVertexArray(0);
     gpu_ = std::move(gpu);
@@ -1514,8 +1515,10 @@ int RenderSystem::submit(const Camera& cam, PixelRect px, bool scene) {
             const GLsizei stride = kFloatsPerInstance * sizeof(float);
             const std::size_t base = static_cast<std::size_t>(b.first) * stride;
             for (GLuint a = 0; a < 6; ++a)
-                glVertexAttribPointer(2 + a, 4, GL_FLOAT, GL_FALSE, stride,
-                                      reinterpret_cast<const void*>(base + a * 4 * sizeof(float)));
+                glVertexAttribPointer(
+                    2 + a, 4, GL_FLOAT, GL_FALSE, stride,
+                    // NOLINTNEXTLINE(performance-no-int-to-ptr): GL takes a buffer offset as a pointer
+                    reinterpret_cast<const void*>(base + a * 4 * sizeof(float)));
             glDrawElementsInstanced(GL_TRIANGLES, g.meshes.indexCount(b.shape), GL_UNSIGNED_SHORT, nullptr, b.count);
             ++calls;
         }

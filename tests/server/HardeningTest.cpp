@@ -377,7 +377,8 @@ TEST(ConnectionLimitTest, OutOfDescriptorsTheAcceptorWaitsInsteadOfSpinning) {
         addr.sin_family = AF_INET;
         addr.sin_port = htons(s.port);
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        // Refused or not: the flood is the point.
+        (void)connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const auto failuresBefore = s.http->acceptFailures();

@@ -38,7 +38,7 @@ protected:
         fs::remove_all(dir_);
     }
 
-    void startServer(server::ApiLimits limits, server::HttpLimits httpLimits = {}) {
+    void startServer(server::ApiLimits limits, const server::HttpLimits& httpLimits = {}) {
         // The tests make installations by the dozen, all from one address.
         limits.installationRate = limits.installationBurst = 1e6;
         char tmpl[] = "/tmp/bb-server-XXXXXX";

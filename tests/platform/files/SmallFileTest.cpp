@@ -21,7 +21,7 @@ namespace {
 TEST(SmallFileTest, OnlyRegularFilesWithinTheBoundAreRead) {
     bbtest::TempDir dir{"bb-small-file"};
     std::ofstream(dir.file("plain")) << "0 click Canvas/GoButton\n";
-    std::ofstream(dir.file("empty"));
+    { std::ofstream empty(dir.file("empty")); }
     fs::create_symlink(dir.file("plain"), dir.file("link-to-plain"));
     fs::create_symlink("/dev/zero", dir.file("link-to-zero"));
     fs::create_symlink(dir.file("gone"), dir.file("dangling"));

@@ -453,14 +453,14 @@ TEST_F(SettingsStoreTest, FileOfANewerLayoutIsRefusedAndLeftUntouched) {
 // What the player reads of a file the game cannot use: one sentence each, which names the file,
 // says what is wrong with it and what the game does instead.
 TEST_F(SettingsStoreTest, EachMessageAboutAnUnusableFileIsOneWholeSentence) {
-    struct Case {
+    struct FileCase {
         const char* what;
         const char* sql;    // run on a new settings file, or
         const char* bytes;  // written in its place
         std::string says;   // the whole message after the file's name
     };
     const std::string aside = file().string() + ".damaged-1";
-    const Case cases[] = {
+    const FileCase cases[] = {
         {"a newer layout", "PRAGMA user_version=2", nullptr,
          " is left untouched because it was written by a newer version of the game (settings layout 2; this "
          "version reads layout 1), so this run starts from default settings and keeps them for this run only"},
@@ -474,7 +474,7 @@ TEST_F(SettingsStoreTest, EachMessageAboutAnUnusableFileIsOneWholeSentence) {
          " is damaged because its settings table has an unexpected layout, so it was moved to " + aside +
              " and the game starts with default settings"},
     };
-    for (const Case& c : cases) {
+    for (const FileCase& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(dir);
         fs::create_directories(dir);
@@ -617,17 +617,17 @@ TEST_F(SettingsStoreTest, AWalModeFileOfOursIsReadAndGoesBackToARollbackJournal)
 // before its first frame; a link to /dev/zero took the writes of a new table), but set aside as it
 // is, and a new file takes its place. The store opens in a child, so a hang fails the test.
 TEST_F(SettingsStoreTest, AFifoADeviceOrADirectoryInPlaceOfTheFileIsSetAsideUnopened) {
-    struct Case {
+    struct PlaceCase {
         const char* what;
         void (*make)(const fs::path& file);
         fs::file_type asideType;
     };
-    const std::vector<Case> cases = {
+    const std::vector<PlaceCase> cases = {
         {"a FIFO", [](const fs::path& f) { ASSERT_EQ(mkfifo(f.c_str(), 0644), 0); }, fs::file_type::fifo},
         {"a link to /dev/zero", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }, fs::file_type::symlink},
         {"a directory", [](const fs::path& f) { fs::create_directories(f / "inside"); }, fs::file_type::directory},
     };
-    for (const Case& c : cases) {
+    for (const PlaceCase& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(dir);
         fs::create_directories(dir);
@@ -740,18 +740,18 @@ TEST_F(SettingsStoreTest, AFailingBatchStoresNoneOfItsValues) {
 // points once for as long as it stays the same.
 TEST_F(SettingsStoreTest, ADanglingLinkIsSaidOnceAndNeverWrittenThrough) {
     fs::create_directories(dir / "elsewhere");
-    struct Case {
+    struct LinkCase {
         const char* what;
         fs::path target;
         const char* says;
     };
-    const std::vector<Case> cases = {
+    const std::vector<LinkCase> cases = {
         {"a missing file in a directory that exists", dir / "elsewhere" / "settings.db", "which does not exist"},
         {"a missing directory", dir / "unmounted" / "drive" / "settings.db", "which does not exist"},
         {"a relative target", fs::path("gone") / "settings.db", "which does not exist"},
         {"a loop", file(), "which leads round a loop of links"},
     };
-    for (const Case& c : cases) {
+    for (const LinkCase& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove(file());
         fs::create_symlink(c.target, file());
