@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/backend/ApiPaths.h"
 #include "platform/backend/Service.h"
 #include "server/QueryCache.h"
 #include "server/RankingBoard.h"
@@ -84,9 +85,10 @@ public:
         bool writes;          // waits for a database write (a group commit): run on the write pool
     };
 
-    // The API's version, the segment after "/api" in its paths ("/api/v1/health"). The same paths
-    // without it are answered as version 1, for the game builds from before the version.
-    static constexpr std::string_view kVersion = "v1";
+    // The API's version, the segment after "/api" in its paths ("/api/v1/health"), the one the
+    // game's client speaks. The same paths without it are answered as version 1, for the game
+    // builds from before the version.
+    static constexpr std::string_view kVersion = platform::backend::api::kVersion;
 
     ApiHandler(platform::backend::Service& service, const ApiLimits& limits);
     ApiResponse handle(const ApiRequest& request, QueryCache& cache);

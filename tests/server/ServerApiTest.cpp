@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/backend/ApiPaths.h"
 #include "platform/backend/Service.h"
 #include "platform/backend/SqliteStore.h"
 #include "platform/backend/Store.h"
@@ -799,6 +800,43 @@ TEST(RouteTableTest, EveryRowIsFoundAndOnlyPasswordRoutesGoToThePasswordPool) {
     for (const auto& c : cases) EXPECT_EQ(hashes(c.method, c.target), c.hashes) << c.method << " " << c.target;
     EXPECT_EQ(server::ApiHandler::find("GET", "/api/nothing"), nullptr);
     EXPECT_EQ(server::ApiHandler::find("GET", "no-slash"), nullptr);
+}
+
+// The game's client builds its paths in one place (platform/backend/ApiPaths.h); each is a route
+// of this server, and names with slashes, queries or other scripts in them stay in their segment.
+TEST(RouteTableTest, EveryPathTheGameCallsIsTheRouteItMeans) {
+    namespace api = pb::api;
+    const std::string cls = "Ranking/../2?x", id = "a b#c/d", name = "\xE5\x90\x8D&name=x/y";
+    struct Case {
+        const char* method;
+        std::string path;
+        const char* pattern;
+    };
+    const std::vector<Case> cases{
+        {"GET", api::health(), "/api/v1/health"},
+        {"POST", api::installations(), "/api/v1/installations"},
+        {"POST", api::users(), "/api/v1/users"},
+        {"GET", api::currentUser(), "/api/v1/users/me"},
+        {"POST", api::login(), "/api/v1/login"},
+        {"POST", api::logout(), "/api/v1/logout"},
+        {"GET", api::classRecords(cls) + "?order=-Score&limit=3", "/api/v1/classes/{class}"},
+        {"POST", api::classRecords(cls), "/api/v1/classes/{class}"},
+        {"GET", api::record(cls, id), "/api/v1/classes/{class}/{id}"},
+        {"PUT", api::record(cls, id), "/api/v1/classes/{class}/{id}"},
+        {"DELETE", api::record(cls, id), "/api/v1/classes/{class}/{id}"},
+        {"GET", api::rankOf(cls, name), "/api/v1/ranks/{class}"},
+    };
+    for (const auto& c : cases) {
+        const auto* route = server::ApiHandler::find(c.method, c.path);
+        ASSERT_NE(route, nullptr) << c.method << " " << c.path;
+        EXPECT_EQ(route->method, c.method) << c.path;
+        EXPECT_EQ(route->pattern, c.pattern) << c.method << " " << c.path;
+    }
+    EXPECT_EQ(api::kVersion, server::ApiHandler::kVersion);
+    EXPECT_EQ(api::escape("Ab-_.~9"), "Ab-_.~9");
+    EXPECT_EQ(api::escape("a b/?#&=%"), "a%20b%2F%3F%23%26%3D%25");
+    EXPECT_EQ(api::escape("\xE5\x90\x8D"), "%E5%90%8D");
+    EXPECT_EQ(api::rankOf("Ranking", name), "/api/v1/ranks/Ranking?name=%E5%90%8D%26name%3Dx%2Fy");
 }
 
 TEST(RankingPageTest, SplitsTheIdTagLikeTheGame) {
