@@ -74,7 +74,7 @@ inline void starField(platform::PictureCanvas& c, int count, float maxY, int see
 //
 //   static const scenes::pictures::PlacePictures city("StageCity", "ResultBack1", drawCity);
 struct PlacePictures {
-    PlacePictures(std::string picture, std::string resultPicture, platform::PictureRegistry::Draw draw) {
+    PlacePictures(std::string picture, std::string resultPicture, const platform::PictureRegistry::Draw& draw) {
         auto& registry = platform::PictureRegistry::global();
         registry.registerPicture(std::move(picture), 512, 400, draw);
         registry.registerPicture(std::move(resultPicture), 270, 480, [draw](platform::PictureCanvas& c) {
