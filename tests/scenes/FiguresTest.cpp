@@ -154,7 +154,7 @@ TEST(Figures, AtHomeBothHandsHoldTheBatUpAtHerChest) {
         bool cheer;
     };
     for (const Case& c : {Case{"StartingScene", false}, Case{"StartingScene", true}, Case{"ProfileScene", false},
-                          Case{"MainSceneEnd2", true}}) {
+                          Case{"MainSceneEnd2", false}}) {
         SCOPED_TRACE(std::string(c.scene) + (c.cheer ? " cheering" : " at ease"));
         auto engine = sceneEngine(c.scene);
         SceneObject* h = engine->find("Humanoid");
