@@ -496,8 +496,26 @@ bool SettingsStore::inspect(const FileHeader& h, bool& create, std::string& why)
         }
         return fail("it cannot be read (" + err + ")");
     }
+    // The full check, which also finds rows out of their key's order (a search by key misses
+    // them, so a write would store the key a second time); for a file this small it is cheap.
+    // Empty: the check passed. Busy: it could not be run (`busy` says so).
+    auto integrity = [&](bool& busy) -> std::string {
+        std::vector<std::string> problems;
+        busy = !db->column("PRAGMA integrity_check", problems, err) && db->busy;
+        if (busy || (!problems.empty() && problems.front() == "ok")) return {};
+        return "it fails the integrity check (" + (problems.empty() ? err : problems.front()) + ")";
+    };
+    bool busy = false;
     create = tables.empty() && h.applicationId == 0;
-    if (create) return true;  // an empty database: the schema goes in
+    if (create) {
+        // An empty database gets the schema, but only a sound one: the first write keeps the
+        // rest of what it finds (a broken free list, pages the file is too short to hold), and
+        // the file the game then writes would be found damaged at the next start.
+        std::string damage = integrity(busy);
+        if (busy) return fail("it cannot be read (" + err + ")");
+        if (!damage.empty()) return fail(damage);
+        return true;
+    }
     if (h.applicationId != kApplicationId) return fail("it is not a settings file of this game");
     if (h.userVersion != kSchemaVersion)
         return fail("its settings layout " + std::to_string(h.userVersion) + " is unknown");
@@ -506,14 +524,8 @@ bool SettingsStore::inspect(const FileHeader& h, bool& create, std::string& why)
         return fail("its settings table cannot be read (" + err + ")");
     if (columns != kColumns) return fail("its settings table has an unexpected layout");
 
-    // The full check, which also finds rows out of their key's order (a search by key misses
-    // them, so a write would store the key a second time); for a file this small it is cheap.
-    std::vector<std::string> problems;
-    if (!db->column("PRAGMA integrity_check", problems, err) && db->busy)
-        return fail("it cannot be read (" + err + ")");
-    std::string damage;
-    if (problems.empty() || problems.front() != "ok")
-        damage = "it fails the integrity check (" + (problems.empty() ? err : problems.front()) + ")";
+    std::string damage = integrity(busy);
+    if (busy) return fail("it cannot be read (" + err + ")");
 
     std::vector<Entry> rows;
     int skipped = 0;
