@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,8 +14,11 @@
 #include "app/Windowed.h"
 #include "game/stage/AutoPlayer.h"
 #include "game/state/Boot.h"
+#include "game/state/Scenes.h"
+#include "game/state/StagePlay.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/InputSystem.h"
+#include "platform/input/PlayCodec.h"
 #include "platform/input/Script.h"
 #include "platform/render/Window.h"
 #include "platform/settings/SettingsStore.h"
@@ -35,6 +39,23 @@ bool readFile(const std::string& path, std::string& out) {
     ss << f.rdbuf();
     out = ss.str();
     return static_cast<bool>(f) || f.eof();
+}
+
+// At most `limit` bytes: a file that is longer is read that far (and then refused as too long).
+bool readFile(const std::string& path, std::string& out, std::size_t limit) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return false;
+    out.assign(limit, '\0');
+    f.read(out.data(), static_cast<std::streamsize>(limit));
+    out.resize(static_cast<std::size_t>(f.gcount()));
+    return !f.bad();
+}
+
+bool writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f << bytes;
+    f.close();
+    return static_cast<bool>(f);
 }
 
 }  // namespace
@@ -66,6 +87,21 @@ int runGame(const Options& options) {
     const std::size_t malformed = script.errors.size();
     for (const std::string& e : script.errors)
         std::fprintf(stderr, "blast-batter: script '%s' %s\n", options.script.c_str(), e.c_str());
+    // A play to watch from a file is read and checked before anything opens.
+    std::optional<platform::Play> watched;
+    if (!options.watch.empty()) {
+        std::string bytes, why;
+        if (!readFile(options.watch, bytes, platform::PlayCodec::kMaxBytes + 1)) {
+            std::fprintf(stderr, "blast-batter: cannot read the play '%s'\n", options.watch.c_str());
+            return 2;
+        }
+        watched = platform::PlayCodec::decode(bytes, &why);
+        if (!watched) {
+            std::fprintf(stderr, "blast-batter: '%s' is no play this build can watch: %s\n", options.watch.c_str(),
+                         why.c_str());
+            return 2;
+        }
+    }
     const std::string scene = options.scene.empty() ? scenes::firstScene() : options.scene;
     if (!catalogue->hasScene(scene)) {
         std::fprintf(stderr, "blast-batter: there is no scene named '%s' (--list-scenes shows them)\n", scene.c_str());
@@ -104,11 +140,25 @@ int runGame(const Options& options) {
     scenes::registerAll(engine);
     // Once, before the first scene, whichever it is (see game/state/Boot.h).
     game::Boot::Run(engine);
-    engine.loadScene(scene);
+    game::StagePlay::Install(engine, game::AutoPlayer::PlayHooks());
     if (options.autoplay) {
         game::AutoPlayer::Options bot;
         if (!options.autoplayWindow.empty()) bot.window = options.autoplayWindow;
         game::AutoPlayer::attach(engine, bot);
+    }
+    if (watched) {
+        std::string why;
+        game::StagePlay::ReplayOptions watch;
+        // Headless, the run ends with the play; in a window the ranking screen follows it.
+        watch.back = options.headless ? std::string() : std::string(game::Scenes::Ranking);
+        watch.overlay = true;
+        watch.ownSound = true;
+        if (!game::StagePlay::BeginReplay(engine, *watched, watch, &why)) {
+            std::fprintf(stderr, "blast-batter: cannot watch '%s': %s\n", options.watch.c_str(), why.c_str());
+            return 2;
+        }
+    } else {
+        engine.loadScene(scene);
     }
 
     // Headless runs stop after a fixed span (10 s unless told); a window runs until closed.
@@ -121,12 +171,31 @@ int runGame(const Options& options) {
     }
     int code = 0;
     if (options.headless) {
-        engine.runFrames(frames);
+        if (watched) {
+            // The play's own length and a little more, unless told; it ends with the play.
+            if (frames < 0 || (!options.frames && !options.seconds)) frames = watched->frames + 60;
+            for (std::int64_t i = 0; i < frames && !engine.app().quitRequested(); ++i) {
+                engine.frame();
+                if (game::StagePlay::ReplayEnded(engine)) break;
+            }
+        } else {
+            engine.runFrames(frames);
+        }
     } else {
         code = runWindowed(engine, options, frames);
         if (code == 2) return code;  // no window: nothing ran, so there is nothing to report
     }
     if (auto* printer = engine.system<PlayPrinter>()) printer->finish(engine);
+    if (!options.savePlay.empty()) {
+        const auto* played = game::StagePlay::LastFinished(engine);
+        if (!played || played->bytes.empty()) {
+            std::fprintf(stderr, "blast-batter: no stage play to write to '%s'%s\n", options.savePlay.c_str(),
+                         played ? (": " + played->problem).c_str() : "");
+        } else if (!writeFile(options.savePlay, played->bytes)) {
+            std::fprintf(stderr, "blast-batter: cannot write the play to '%s'\n", options.savePlay.c_str());
+            return 1;
+        }
+    }
 
     ReportInputs inputs;
     if (auto* input = engine.system<platform::InputSystem>()) inputs.scriptErrors = input->errors();
