@@ -12,6 +12,7 @@
 #include "server/ServerOptions.h"
 #include "server/StaticFiles.h"
 #include "server/StoreFactory.h"
+#include "server/VerifierProcess.h"
 
 namespace {
 
@@ -60,7 +61,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     for (const auto& note : store->openingNotes()) logLine("server: " + note);
-    platform::backend::Service service(*store, platform::backend::Service::Limits{}, logLine);
+    platform::backend::Service::Limits serviceLimits;
+    serviceLimits.rankUnverified = options->rankUnverified;
+    platform::backend::Service service(*store, serviceLimits, logLine);
     server::ApiLimits limits;
     limits.writeRate = options->writeRate;
     limits.writeBurst = options->writeRate * 2;
@@ -118,11 +121,35 @@ int main(int argc, char** argv) {
         std::cerr << "blast-batter-server: " << e.what() << "\n";
         return 1;
     }
+    // The verifier of plays, on the same database (the server shares no game code with it).
+    std::unique_ptr<server::VerifierProcess> verifier;
+    if (options->verifier) {
+        std::string binary = options->verifierPath;
+        if (binary.empty()) {
+            fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+            binary = server::VerifierProcess::find(ec ? std::string(argv[0]) : exe.string());
+        }
+        if (binary.empty()) {
+            logLine(
+                "server: no verifier beside the server (blast-batter-verifier): plays stay pending until one runs "
+                "against the database (or name it with --verifier; --no-verifier says so on purpose)");
+        } else {
+            std::vector<std::string> vargs{"--db", options->db, "--exit-with-parent"};
+            if (options->verifierWorkers > 0) {
+                vargs.push_back("--workers");
+                vargs.push_back(std::to_string(options->verifierWorkers));
+            }
+            verifier = std::make_unique<server::VerifierProcess>(binary, vargs, logLine);
+        }
+    } else {
+        logLine("server: no verifier started (--no-verifier): plays stay pending until one runs against the database");
+    }
     logLine("server: database " + store->engineName() + ", ready");
 
     int sig = 0;
     sigwait(&stopSignals, &sig);
     logLine(std::string("server: ") + (sig == SIGINT ? "SIGINT" : "SIGTERM") + ", stopping");
     http.stop();
+    verifier.reset();
     return 0;
 }

@@ -34,11 +34,6 @@ public:
     // from damage).
     static std::optional<std::uint8_t> formatOf(std::string_view bytes);
 
-    // Base64 (RFC 4648, with padding), the form a play takes in JSON and in text settings.
-    static std::string toBase64(std::string_view bytes);
-    // Nothing for text that is not canonical base64 or decodes to more than `maxBytes`.
-    static std::optional<std::string> fromBase64(std::string_view text, std::size_t maxBytes = kMaxBytes);
-
     // CRC-32 (IEEE 802.3), the check at a play's end.
     static std::uint32_t crc32(std::string_view bytes);
 };

@@ -23,6 +23,7 @@
 #include "server/RecordJson.h"
 #include "server/StoreFactory.h"
 #include "tests/server/PostgresTestServer.h"
+#include "tests/support/RankingLimits.h"
 #include "tests/support/TempDir.h"
 
 namespace pb = platform::backend;
@@ -64,7 +65,7 @@ protected:
         store_.reset();
         store_ = server::StoreFactory::open(location(), 8);
         ASSERT_EQ(store_->engineName(), GetParam());
-        service_ = std::make_unique<pb::Service>(*store_);
+        service_ = std::make_unique<pb::Service>(*store_, bbtest::unverifiedRanked());
     }
 
     pb::Caller newCaller() {

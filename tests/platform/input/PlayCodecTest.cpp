@@ -218,19 +218,5 @@ TEST(PlayCodec, DamagedBytesAreRefusedWithAReason) {
     }
 }
 
-TEST(PlayCodec, Base64IsCanonicalAndBounded) {
-    for (const std::string& s : std::vector<std::string>{"", "a", "ab", "abc", "abcd", std::string("\0\xff\x10", 3)}) {
-        const std::string b = PlayCodec::toBase64(s);
-        EXPECT_EQ(b.size() % 4, 0u);
-        EXPECT_EQ(PlayCodec::fromBase64(b), s);
-    }
-    EXPECT_EQ(PlayCodec::toBase64("abc"), "YWJj");
-    EXPECT_EQ(PlayCodec::toBase64("ab"), "YWI=");
-    for (const char* bad : {"YWJ", "YW=j", "YWJ!", "YWI9====", "YWJ=", "Y===", "YR=="})
-        EXPECT_FALSE(PlayCodec::fromBase64(bad)) << bad;
-    EXPECT_FALSE(PlayCodec::fromBase64(PlayCodec::toBase64(std::string(101, 'x')), 100));
-    EXPECT_TRUE(PlayCodec::fromBase64(PlayCodec::toBase64(std::string(100, 'x')), 100));
-}
-
 }  // namespace
 }  // namespace platform
