@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -79,6 +80,8 @@ public:
     };
 
     ApiHandler(platform::backend::Service& service, const ApiLimits& limits);
+    // Called after each create that stored a play for the verifier (the server wakes its verifier).
+    void onPlayStored(std::function<void()> f) { playStored_ = std::move(f); }
     ApiResponse handle(const ApiRequest& request, QueryCache& cache);
     const ApiLimits& limits() const { return limits_; }
 
@@ -117,6 +120,7 @@ private:
     RateLimiter authFailures_;
     std::array<std::atomic<std::uint64_t>, 8> generations_{};
     std::unique_ptr<RankingBoard> board_;  // null when reads must all go to a shared database
+    std::function<void()> playStored_;
 };
 
 }  // namespace server

@@ -77,6 +77,7 @@ ApiResponse ApiHandler::createRecord(const Call& call) {
                               : service_.createRecord(callerOf(call), std::move(*rec));
     if (!created) return fromError(created.error());
     generation(cls)++;
+    if (playStored_ && created.value().submission && created.value().submission->state == "pending") playStored_();
     // A ranking class says whether the record made its best, where it stands and of how many; a
     // submission to a record of the name the caller holds already is 200, not a new record.
     const auto& outcome = created.value().outcome;

@@ -51,6 +51,11 @@ VerifierProcess::~VerifierProcess() {
     if (thread_.joinable()) thread_.join();
 }
 
+void VerifierProcess::nudge() const {
+    const pid_t p = pid();
+    if (p > 0) kill(p, SIGUSR1);
+}
+
 pid_t VerifierProcess::pid() const {
     std::lock_guard lock(mutex_);
     return pid_;

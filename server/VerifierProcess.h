@@ -27,6 +27,8 @@ public:
     VerifierProcess& operator=(const VerifierProcess&) = delete;
 
     pid_t pid() const;
+    // A play came: the verifier's idle workers look at once (SIGUSR1).
+    void nudge() const;
 
 private:
     void supervise();

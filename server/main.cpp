@@ -115,12 +115,6 @@ int main(int argc, char** argv) {
         logLine("server: no browser game at /play/: the web root " + webRoot +
                 " is missing (build it with scripts/web.sh, or name it with --web-root); /play/ answers 404 until "
                 "it is there");
-    try {
-        http.start(options->bind, options->port, threads);
-    } catch (const std::exception& e) {
-        std::cerr << "blast-batter-server: " << e.what() << "\n";
-        return 1;
-    }
     // The verifier of plays, on the same database (the server shares no game code with it).
     std::unique_ptr<server::VerifierProcess> verifier;
     if (options->verifier) {
@@ -140,9 +134,16 @@ int main(int argc, char** argv) {
                 vargs.push_back(std::to_string(options->verifierWorkers));
             }
             verifier = std::make_unique<server::VerifierProcess>(binary, vargs, logLine);
+            handler.onPlayStored([v = verifier.get()] { v->nudge(); });
         }
     } else {
         logLine("server: no verifier started (--no-verifier): plays stay pending until one runs against the database");
+    }
+    try {
+        http.start(options->bind, options->port, threads);
+    } catch (const std::exception& e) {
+        std::cerr << "blast-batter-server: " << e.what() << "\n";
+        return 1;
     }
     logLine("server: database " + store->engineName() + ", ready");
 

@@ -117,8 +117,7 @@ bool enterSandbox(const SandboxLimits& limits, std::string& notes, std::string& 
                 "): the system call filter alone keeps the replay off the network";
     if (!limit(RLIMIT_AS, static_cast<rlim_t>(limits.memoryBytes), "the memory", error) ||
         !limit(RLIMIT_CPU, limits.cpuSeconds, "the processor time", error) ||
-        !limit(RLIMIT_CORE, 0, "core files", error) ||
-        !limit(RLIMIT_NPROC, 0, "new processes", error))
+        !limit(RLIMIT_CORE, 0, "core files", error) || !limit(RLIMIT_NPROC, 0, "new processes", error))
         return false;
     if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) {
         error = std::string("cannot drop new privileges: ") + std::strerror(errno);

@@ -180,7 +180,7 @@ bool verifyOne(pb::Store& store, const WorkerOptions& options, const std::string
 }
 
 void runWorker(pb::Store& store, const WorkerOptions& options, const std::string& holder, const std::atomic<bool>& stop,
-               bool untilIdle, const LogLine& log) {
+               bool untilIdle, const LogLine& log, const std::atomic<unsigned>* nudges) {
     auto idle = std::chrono::milliseconds(20);
     while (!stop.load()) {
         bool worked = false;
@@ -195,10 +195,13 @@ void runWorker(pb::Store& store, const WorkerOptions& options, const std::string
             continue;
         }
         if (untilIdle) return;
-        // Nothing pending: look again soon, less often the longer it stays so.
-        for (auto waited = std::chrono::milliseconds(0); waited < idle && !stop.load();
-             waited += std::chrono::milliseconds(10))
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // Nothing pending: look again soon, less often the longer it stays so, and at once when
+        // the server says a play came.
+        const unsigned seen = nudges ? nudges->load() : 0;
+        for (auto waited = std::chrono::milliseconds(0);
+             waited < idle && !stop.load() && !(nudges && nudges->load() != seen);
+             waited += std::chrono::milliseconds(5))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         idle = std::min(idle * 2, std::chrono::milliseconds(500));
     }
 }

@@ -38,8 +38,9 @@ bool verifyOne(platform::backend::Store& store, const WorkerOptions& options, co
                const LogLine& log);
 
 // Verifies plays until `stop` is set (or, with `untilIdle`, until none is left), waiting
-// between looks while there are none.
+// between looks while there are none, at most until `nudges` moves (a new submission).
 void runWorker(platform::backend::Store& store, const WorkerOptions& options, const std::string& holder,
-               const std::atomic<bool>& stop, bool untilIdle, const LogLine& log);
+               const std::atomic<bool>& stop, bool untilIdle, const LogLine& log,
+               const std::atomic<unsigned>* nudges = nullptr);
 
 }  // namespace verifier

@@ -26,9 +26,15 @@
 namespace {
 
 std::atomic<bool> stopping{false};
+// SIGUSR1: the server has a new play (its workers look at once rather than at their next turn).
+std::atomic<unsigned> nudges{0};
 
 void onStop(int) {
     stopping = true;
+}
+
+void onNudge(int) {
+    nudges.fetch_add(1);
 }
 
 std::mutex logMutex;
@@ -154,6 +160,9 @@ int main(int argc, char** argv) {
     sa.sa_handler = onStop;
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
+    struct sigaction nudge {};
+    nudge.sa_handler = onNudge;
+    sigaction(SIGUSR1, &nudge, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
     std::unique_ptr<platform::backend::Store> store;
@@ -170,7 +179,7 @@ int main(int argc, char** argv) {
     for (int w = 0; w < workers; ++w)
         threads.emplace_back([&, w] {
             verifier::runWorker(*store, options, platform::backend::SqliteStore::processHolder(w), stopping, once,
-                                logLine);
+                                logLine, &nudges);
         });
     for (auto& t : threads) t.join();
     logLine("verifier: stopped");

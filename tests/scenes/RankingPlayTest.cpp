@@ -1,13 +1,16 @@
 // A new best from a scripted play reaches the online ranking, against the embedded backend and
-// against a real blast-batter-server: a player decides a name on a fresh data directory, plays
-// stage 1 to its result (docs/play-script-example.txt), and the ranking screen shows the name,
-// its tag and the points in its first row, as does the server's web page; the same play again
-// is no new best, submits nothing and adds no row.
+// against a real blast-batter-server with its verifier: a player decides a name on a fresh data
+// directory, plays stage 1 to its result (docs/play-script-example.txt), its play goes with the
+// score and (on the server) is verified, and the ranking screen shows the name, its tag and the
+// points in its first row, as does the server's web page; the same play again is no new best,
+// submits nothing and adds no row.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <regex>
 #include <string>
+#include <thread>
 
 #include "game/online/OnlineBackend.h"
 #include "game/stage/GameManager.h"
@@ -119,11 +122,23 @@ TEST_P(RankingPlay, ANewBestReachesTheRankingOnceAndTheRankingScreenShowsItsRow)
         g.runFor(4.5);
         points = game::GameManager::point;
         ASSERT_GT(points, 0);
+        // The server's verifier replays the play meanwhile: the result screen follows it until
+        // it is verified (game time runs far ahead of the verifier's here, so by the clock).
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!g.engine.find("Canvas/RankinImage") && std::chrono::steady_clock::now() < until) g.frame();
         EXPECT_TRUE(g.engine.find("Canvas/RankinImage")) << "ranked in";
-        const auto rows = g.records();
+        // The server's best 100 take the verdict within a tenth of a second.
+        auto rows = g.records();
+        for (int i = 0; i < 100 && rows.empty(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            rows = g.records();
+        }
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(*rows[0].getString("Name"), stored);
         EXPECT_EQ(rows[0].getInt("Score"), points);
+        // Verified on the server; the device's own ranking verifies nothing and keeps the play.
+        EXPECT_EQ(rows[0].state, http ? "verified" : "unverified");
+        EXPECT_FALSE(rows[0].playId.empty()) << "a play to watch";
         id = rows[0].objectId;
         std::string score = std::to_string(points);
         score.resize(std::max<std::size_t>(6, score.size()), ' ');
