@@ -12,6 +12,7 @@
 #include "app/PlayPrinter.h"
 #include "app/Report.h"
 #include "app/Windowed.h"
+#include "game/online/Watching.h"
 #include "game/stage/AutoPlayer.h"
 #include "game/state/Boot.h"
 #include "game/state/Scenes.h"
@@ -51,6 +52,35 @@ bool readFile(const std::string& path, std::string& out, std::size_t limit) {
     return !f.bad();
 }
 
+// A play's address on a ranking server: its page link ("http://host:8080/play/?watch=ID") or its
+// API address ("http://host:8080/api/plays/ID").
+struct WatchAddress {
+    std::string server;  // "http://host:8080"
+    std::string play;
+};
+std::optional<WatchAddress> parseWatchAddress(const std::string& url) {
+    const std::size_t scheme = url.find("://");
+    if (scheme == std::string::npos || (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0))
+        return std::nullopt;
+    const std::size_t path = url.find('/', scheme + 3);
+    if (path == std::string::npos || path == scheme + 3) return std::nullopt;
+    WatchAddress a{url.substr(0, path), {}};
+    const std::string rest = url.substr(path);
+    if (rest.rfind("/api/plays/", 0) == 0) {
+        a.play = rest.substr(11);
+        a.play = a.play.substr(0, a.play.find('?'));
+    } else if (const std::size_t w = rest.find("watch=");
+               rest.rfind("/play/", 0) == 0 && w != std::string::npos && (rest[w - 1] == '?' || rest[w - 1] == '&')) {
+        a.play = rest.substr(w + 6);
+        a.play = a.play.substr(0, a.play.find('&'));
+    }
+    // Play ids are letters and digits: nothing else reaches the request.
+    if (a.play.empty() || a.play.size() > 32 ||
+        a.play.find_first_not_of("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") != std::string::npos)
+        return std::nullopt;
+    return a;
+}
+
 bool writeFile(const std::string& path, const std::string& bytes) {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     f << bytes;
@@ -87,15 +117,25 @@ int runGame(const Options& options) {
     const std::size_t malformed = script.errors.size();
     for (const std::string& e : script.errors)
         std::fprintf(stderr, "blast-batter: script '%s' %s\n", options.script.c_str(), e.c_str());
-    // A play to watch from a file is read and checked before anything opens.
+    // A play to watch: a file is read and checked before anything opens; a play on a ranking
+    // server is fetched from it (the game's backend for the run, unless another is named).
     std::optional<platform::Play> watched;
-    if (!options.watch.empty()) {
-        std::string bytes, why;
-        if (!readFile(options.watch, bytes, platform::PlayCodec::kMaxBytes + 1)) {
+    std::string watchedBytes;
+    const auto watchAt = parseWatchAddress(options.watch);
+    if (!options.watch.empty() && !watchAt) {
+        std::string why;
+        if (options.watch.rfind("http://", 0) == 0 || options.watch.rfind("https://", 0) == 0) {
+            std::fprintf(stderr,
+                         "blast-batter: '%s' is no play's address (http://HOST:PORT/play/?watch=ID or "
+                         "http://HOST:PORT/api/plays/ID)\n",
+                         options.watch.c_str());
+            return 2;
+        }
+        if (!readFile(options.watch, watchedBytes, platform::PlayCodec::kMaxBytes + 1)) {
             std::fprintf(stderr, "blast-batter: cannot read the play '%s'\n", options.watch.c_str());
             return 2;
         }
-        watched = platform::PlayCodec::decode(bytes, &why);
+        watched = platform::PlayCodec::decode(watchedBytes, &why);
         if (!watched) {
             std::fprintf(stderr, "blast-batter: '%s' is no play this build can watch: %s\n", options.watch.c_str(),
                          why.c_str());
@@ -124,7 +164,9 @@ int runGame(const Options& options) {
         .printLog(options.verbose)
         .dataDir(options.dataDir.empty() ? platform::SettingsStore::defaultDirectory()
                                          : std::filesystem::path(options.dataDir))
-        .backend(options.backend == "embedded" ? std::string() : options.backend)
+        .backend(options.backend != "embedded" ? options.backend
+                 : watchAt                     ? watchAt->server
+                                               : std::string())
         .ads(scenes::houseAdsConfig())
         .adFill(options.adFill);
     if (!options.script.empty()) setup.script(std::move(script));
@@ -146,17 +188,21 @@ int runGame(const Options& options) {
         if (!options.autoplayWindow.empty()) bot.window = options.autoplayWindow;
         game::AutoPlayer::attach(engine, bot);
     }
+    // Headless, the run ends with the watched play; in a window the ranking screen follows it.
+    const std::string watchBack = options.headless ? std::string() : std::string(game::Scenes::Ranking);
+    bool watchFailed = false;
     if (watched) {
         std::string why;
-        game::StagePlay::ReplayOptions watch;
-        // Headless, the run ends with the play; in a window the ranking screen follows it.
-        watch.back = options.headless ? std::string() : std::string(game::Scenes::Ranking);
-        watch.overlay = true;
-        watch.ownSound = true;
-        if (!game::StagePlay::BeginReplay(engine, *watched, watch, &why)) {
+        if (!game::Watching::StartFrom(engine, watchedBytes, {}, watchBack, &why)) {
             std::fprintf(stderr, "blast-batter: cannot watch '%s': %s\n", options.watch.c_str(), why.c_str());
             return 2;
         }
+    } else if (watchAt) {
+        game::Watching::Start(engine, watchAt->play, {}, watchBack, [&](const std::string& problem) {
+            std::fprintf(stderr, "blast-batter: cannot watch '%s': %s\n", options.watch.c_str(), problem.c_str());
+            watchFailed = true;
+            engine.app().quit();
+        });
     } else {
         engine.loadScene(scene);
     }
@@ -171,9 +217,11 @@ int runGame(const Options& options) {
     }
     int code = 0;
     if (options.headless) {
-        if (watched) {
-            // The play's own length and a little more, unless told; it ends with the play.
-            if (frames < 0 || (!options.frames && !options.seconds)) frames = watched->frames + 60;
+        if (watched || watchAt) {
+            // The play's own length and a little more (a stage's longest, for one still on its
+            // way), unless told; it ends with the play.
+            if (frames < 0 || (!options.frames && !options.seconds))
+                frames = watched ? watched->frames + 60 : static_cast<std::int64_t>(200 * 60);
             for (std::int64_t i = 0; i < frames && !engine.app().quitRequested(); ++i) {
                 engine.frame();
                 if (game::StagePlay::ReplayEnded(engine)) break;
@@ -185,6 +233,7 @@ int runGame(const Options& options) {
         code = runWindowed(engine, options, frames);
         if (code == 2) return code;  // no window: nothing ran, so there is nothing to report
     }
+    if (watchFailed) return 1;
     if (auto* printer = engine.system<PlayPrinter>()) printer->finish(engine);
     if (!options.savePlay.empty()) {
         const auto* played = game::StagePlay::LastFinished(engine);

@@ -6,6 +6,7 @@
 #include "game/online/OnlineBackend.h"
 #include "game/online/RankingOutbox.h"
 #include "game/online/ScoreBoard.h"
+#include "game/online/Watching.h"
 #include "game/state/Scenes.h"
 #include "game/state/StageChoice.h"
 #include "game/state/StagePlay.h"
@@ -387,6 +388,8 @@ void QuickRanking::fetched(const pb::Result<std::vector<pb::Record>>& r) {
         const std::string* name = record.getString(kName);
         rankingDataList.emplace_back(++rank, name ? std::optional<std::string>(*name) : std::nullopt,
                                      record.getInt(kScore).value_or(0), record.objectId);
+        rankingDataList.back().state = record.state.value_or("");
+        rankingDataList.back().playId = record.playId;
     }
     rankingDataValid_ = true;
     lastFetch_ = Fetch::Loaded;
@@ -415,6 +418,15 @@ void QuickRanking::GetRankingByText() {
         put("Text2", t.name);
         put("Text3", t.id);
         put("Text4", t.score);
+        // A verified score is marked; a row with a play can be watched.
+        put(kMark, row.state == "verified" ? std::string(kVerifiedMark) : std::string());
+        if (platform::SceneObject* watch = panel->child(kWatch)) {
+            watch->setActive(!row.playId.empty());
+            if (auto* button = watch->getComponent<WatchButton>()) {
+                button->playId = row.playId;
+                button->title = t.name;
+            }
+        }
     }
 }
 

@@ -90,6 +90,11 @@ public:
     // What the line says of the verifier's verdict.
     static std::string VerdictText(bool verified);
     static std::string RankText(const RankingOutbox::Outcome& outcome);
+
+    // A row's mark of a verified score (its child `kMark`), and its watch button (`kWatch`).
+    static constexpr const char* kMark = "Mark";
+    static constexpr const char* kWatch = "WatchButton";
+    static constexpr std::string_view kVerifiedMark = "✓";
     // A number with its thousands grouped ("56,789").
     static std::string Grouped(std::int64_t n);
 
