@@ -1,11 +1,11 @@
 #include "app/GameRunner.h"
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,15 +32,6 @@ namespace app {
 namespace {
 
 constexpr double kDefaultHeadlessSeconds = 10.0;
-
-bool readFile(const std::string& path, std::string& out) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return false;
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    out = ss.str();
-    return static_cast<bool>(f) || f.eof();
-}
 
 // At most `limit` bytes: a file that is longer is read that far (and then refused as too long).
 bool readFile(const std::string& path, std::string& out, std::size_t limit) {
@@ -108,9 +99,15 @@ int runGame(const Options& options) {
         return 2;
     }
     std::string scriptText;
-    if (!options.script.empty() && !readFile(options.script, scriptText)) {
-        std::fprintf(stderr, "blast-batter: cannot read the script '%s'\n", options.script.c_str());
-        return 2;
+    if (!options.script.empty()) {
+        std::string why;
+        auto text = platform::Script::readFile(options.script, why);
+        if (!text) {
+            std::fprintf(stderr, "blast-batter: cannot read the script '%s': it %s\n", options.script.c_str(),
+                         why.c_str());
+            return 2;
+        }
+        scriptText = std::move(*text);
     }
     platform::Script script = platform::Script::parse(scriptText);
     // A malformed line is skipped and the play goes on; the report lists it too.
@@ -164,11 +161,14 @@ int runGame(const Options& options) {
         .printLog(options.verbose)
         .dataDir(options.dataDir.empty() ? platform::SettingsStore::defaultDirectory()
                                          : std::filesystem::path(options.dataDir))
-        .backend(options.backend != "embedded" ? options.backend
-                 : watchAt                     ? watchAt->server
-                                               : std::string())
         .ads(scenes::houseAdsConfig())
         .adFill(options.adFill);
+    // Given on the command line, the backend is this run's whatever the player has chosen; a play
+    // on a ranking server is fetched from that server unless another is named.
+    if (!options.backend.empty())
+        setup.backend(options.backend == "embedded" ? std::string() : options.backend);
+    else if (watchAt)
+        setup.backend(watchAt->server);
     if (!options.script.empty()) setup.script(std::move(script));
     if (!options.record.empty()) setup.recordTo(options.record);
     if (options.printPlay) setup.add<PlayPrinter>();
@@ -213,7 +213,7 @@ int runGame(const Options& options) {
         frames = *options.frames;
     } else if (options.seconds || options.headless) {
         double s = options.seconds.value_or(kDefaultHeadlessSeconds);
-        frames = static_cast<std::int64_t>(s * 60.0 + 0.5);
+        frames = std::llround(s * 60.0);
     }
     int code = 0;
     if (options.headless) {

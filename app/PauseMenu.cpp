@@ -1,5 +1,7 @@
 #include "app/PauseMenu.h"
 
+#include <cstdio>
+
 namespace app {
 
 namespace {
@@ -74,6 +76,11 @@ platform::Overlay PauseMenu::overlay() const {
     const platform::Color help{0.85f, 0.88f, 1, 0.9f};
     o.texts.push_back({"P・Esc・Start でつづける / P, Esc, Start: resume", {0, 530, kWidth, 56}, 32, help});
     o.texts.push_back({"↑↓ でえらんで Enter・A で決定 / Up, Down, then Enter or A", {0, 470, kWidth, 56}, 30, help});
+    if (framesPerSecond_ > 0) {
+        char rate[48];
+        std::snprintf(rate, sizeof rate, "%.0f FPS", framesPerSecond_);
+        o.texts.push_back({rate, {kWidth - 330, 1800, 300, 80}, 44, help});
+    }
     return o;
 }
 

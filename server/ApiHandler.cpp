@@ -24,7 +24,8 @@ ApiHandler::ApiHandler(pb::Service& service, const ApiLimits& limits)
       limits_(limits),
       writes_(limits.writeRate, limits.writeBurst),
       reads_(limits.readRate, limits.readBurst),
-      authFailures_(limits.authFailureRate, limits.authFailureBurst) {
+      authFailures_(limits.authFailureRate, limits.authFailureBurst),
+      installations_(limits.installationRate, limits.installationBurst) {
     // The only writer of its database keeps the board exact; a shared database bounds its age by
     // the read cache's, and with no read cache every read goes to the database.
     const bool sole = service_.store().soleWriter();
@@ -224,7 +225,10 @@ ApiResponse ApiHandler::route(const ApiRequest& req, QueryCache& cache, std::opt
 }
 
 ApiResponse ApiHandler::health(const Call&) {
-    return ok(200, json{{"ok", true}, {"engine", service_.store().engineName()}});
+    // "service" tells the game a Blast Batter ranking server from any other server at an address.
+    return ok(200, json{{"ok", true},
+                        {"service", std::string(platform::backend::kServiceName)},
+                        {"engine", service_.store().engineName()}});
 }
 
 ApiResponse ApiHandler::favicon(const Call&) {

@@ -279,8 +279,10 @@ void BallExtra::debris(SceneObject& target) {
     if (!box || cube.empty()) return;
     // New blocks each time: the extra stage keeps no pool. Each retires by itself a few seconds
     // later, and the play lasts a minute.
+    // In the target's own colour, as the stage balls' blocks are.
+    const platform::MeshRenderer* look = DebrisLines::lookOf(target);
     DebrisLines::lay(box->size(), box->bounds().center, 1.0f, [&](Vec3 at) {
-        spawn(cube, at);
+        if (SceneObject* block = spawn(cube, at)) DebrisLines::tint(*block, look);
         return true;
     });
 }

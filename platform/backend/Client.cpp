@@ -1,17 +1,20 @@
 #include "platform/backend/Client.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/backend/Cancel.h"
 #include "platform/backend/EmbeddedTransport.h"
 #include "platform/backend/HttpTransport.h"
 #include "platform/backend/Secrets.h"
 #include "platform/backend/Store.h"
+#include "platform/files/SmallFile.h"
 
 namespace platform::backend {
 
@@ -39,7 +42,7 @@ Result<T> safely(F&& step) {
 
 }  // namespace
 
-Client::Client(ClientConfig config) : config_(std::move(config)) {
+Client::Client(ClientConfig config) : config_(std::move(config)), cancel_(std::make_shared<Cancel>()) {
     if (!config_.dataDir.empty()) {
         // One identity per backend: a device known to one server is a stranger to another.
         const std::string key =
@@ -48,7 +51,7 @@ Client::Client(ClientConfig config) : config_(std::move(config)) {
         loadIdentity();
     }
     worker_ = std::thread([this] { run(); });
-    if (!config_.serverUrl.empty()) {
+    if (!config_.serverUrl.empty() && config_.probeAtStart) {
         post([this] {
             if (!ensureTransport()) return;
             try {
@@ -61,10 +64,14 @@ Client::Client(ClientConfig config) : config_(std::move(config)) {
 }
 
 Client::~Client() {
+    std::deque<std::function<void()>> dropped;
     {
         std::lock_guard lock(workMutex_);
         stopping_ = true;
+        // A server may take its time to answer, or never answer: quitting never waits for it.
+        if (!config_.serverUrl.empty()) dropped.swap(work_);
     }
+    if (!config_.serverUrl.empty()) cancel_->cancel();
     workCv_.notify_all();
     worker_.join();
 }
@@ -108,13 +115,12 @@ std::optional<Client::SavedIdentity> parseIdentity(const std::string& text, std:
 }  // namespace
 
 void Client::loadIdentity() {
-    std::error_code ec;
-    if (!fs::exists(identityFile_, ec)) return;
-    std::ifstream in(identityFile_, std::ios::binary);
-    std::stringstream text;
-    if (in) text << in.rdbuf();
-    std::string why = "cannot be read";
-    auto saved = in ? parseIdentity(text.str(), why) : std::nullopt;
+    // Its type and size are checked before it is read: a link to /dev/zero or a FIFO in its place
+    // must neither exhaust the memory nor hold the game up.
+    files::SmallFile file = files::readSmallFile(identityFile_, kMaxIdentityBytes);
+    if (file.failure == files::Failure::Missing) return;
+    std::string why = "it " + file.why;
+    auto saved = file ? parseIdentity(file.bytes, why) : std::nullopt;
     if (saved) {
         std::lock_guard lock(identityMutex_);
         identity_ = *saved;
@@ -122,10 +128,11 @@ void Client::loadIdentity() {
     }
     // A damaged identity costs only the identity: the file is kept aside for a look, and the
     // device asks for a new one (its old records stay with the old identity).
+    std::error_code ec;
     std::string aside;
     for (int n = 1;; ++n) {
         aside = identityFile_ + ".damaged-" + std::to_string(n);
-        if (!fs::exists(aside, ec)) break;
+        if (!fs::exists(fs::symlink_status(aside, ec))) break;
     }
     fs::rename(identityFile_, aside, ec);
     const std::string line =
@@ -150,13 +157,24 @@ void Client::saveIdentity() {
     std::error_code ec;
     fs::create_directories(fs::path(identityFile_).parent_path(), ec);
     const std::string tmp = identityFile_ + ".tmp";
-    {
-        // Tokens are credentials: readable by this user only.
-        std::ofstream out(tmp, std::ios::trunc);
-        if (!out) return;
-        chmod(tmp.c_str(), S_IRUSR | S_IWUSR);
-        out << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-        if (!out.flush()) return;
+    // Always a new file of our own: whatever stood there (a FIFO, which would hold this thread
+    // until someone read it; a link to elsewhere) goes first, and tokens, being credentials, are
+    // readable by this user only from the start.
+    ::unlink(tmp.c_str());
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0) return;
+    const std::string text = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (done != text.size()) {
+        ::unlink(tmp.c_str());
+        return;
     }
     fs::rename(tmp, identityFile_, ec);
 }
@@ -226,8 +244,8 @@ bool Client::ensureTransport() {
         if (config_.serverUrl.empty()) {
             transport_ = std::make_unique<EmbeddedTransport>(config_.dataDir, log);
         } else {
-            transport_ =
-                std::make_unique<HttpTransport>(config_.serverUrl, config_.connectTimeoutMs, config_.totalTimeoutMs);
+            transport_ = std::make_unique<HttpTransport>(config_.serverUrl, config_.connectTimeoutMs,
+                                                         config_.totalTimeoutMs, cancel_);
         }
         return true;
     } catch (const std::exception& e) {
@@ -388,6 +406,25 @@ void Client::rankOf(const std::string& className, const std::string& name, Callb
 std::string Client::installationToken() const {
     std::lock_guard lock(identityMutex_);
     return identity_.installationToken;
+}
+
+void Client::checkServer(std::function<void(const ServerCheck&)> done) {
+    post([this, done = std::move(done)] {
+        auto info = plain<ServerInfo>(ensureTransport(), transportError_, [&] { return transport_->health(); });
+        noteOutcome(info.ok() ? nullptr : &info.error());
+        ServerCheck check;
+        if (info) {
+            check.kind = ServerCheck::Kind::Ours;
+            check.engine = info.value().engine;
+        } else {
+            const std::string& code = info.errorCode();
+            check.kind = code == "network" || code == "timeout" || code == "unavailable" || code == "cancelled"
+                             ? ServerCheck::Kind::Offline
+                             : ServerCheck::Kind::NotOurs;
+            check.detail = info.errorMessage();
+        }
+        if (done) complete([done, check] { done(check); });
+    });
 }
 
 void Client::signUp(const std::string& userName, const std::string& password, StatusCallback done) {

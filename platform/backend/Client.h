@@ -20,8 +20,22 @@
 
 namespace platform::backend {
 
+class Cancel;
 class Transport;
 struct Session;
+struct ServerInfo;
+
+// What a server address leads to, as the settings panel tells the player.
+struct ServerCheck {
+    enum class Kind {
+        Ours,     // a Blast Batter ranking server answers there
+        Offline,  // nothing answers there now (or it cannot serve now)
+        NotOurs,  // something answers there, but not a Blast Batter ranking server
+    };
+    Kind kind = Kind::Offline;
+    std::string engine;  // Ours: its database ("sqlite", "postgresql"; "embedded" in-process)
+    std::string detail;  // Offline, NotOurs: what was seen, for the log
+};
 
 struct ClientConfig {
     // Empty: the embedded backend in `dataDir`. Otherwise the server, e.g. "http://127.0.0.1:8080".
@@ -31,6 +45,8 @@ struct ClientConfig {
     std::string dataDir;
     long connectTimeoutMs = 3000;
     long totalTimeoutMs = 10000;
+    // Whether a server's client asks it at once whether it answers (networkReachable).
+    bool probeAtStart = true;
     // Developer log lines ("backend: ..."), delivered on the main thread with the completions.
     std::function<void(const std::string&)> log;
 };
@@ -47,7 +63,11 @@ public:
     using StatusCallback = std::function<void(const Status&)>;
 
     explicit Client(ClientConfig config);
-    ~Client();  // finishes the work already asked for; callbacks not yet delivered are dropped
+    // Never waits on a server: a request in flight to one is abandoned at once, and the work
+    // still queued for it is dropped (what must be kept is the caller's to keep before it asks).
+    // The backend in-process finishes the work already asked for, which takes no network. The
+    // callbacks not yet delivered are dropped.
+    ~Client();
     Client(const Client&) = delete;
     Client& operator=(const Client&) = delete;
 
@@ -66,6 +86,8 @@ public:
     // A recorded play by its id, to watch (`withData`) or to see how its verification stands: a
     // verified play for anyone, one that waits or was refused for this device (its owner) only.
     void getPlay(const std::string& playId, bool withData, Callback<StoredPlay> done);
+    // Asks the backend what it is (a Blast Batter ranking server, nothing, something else).
+    void checkServer(std::function<void(const ServerCheck&)> done);
 
     void signUp(const std::string& userName, const std::string& password, StatusCallback done);
     void logIn(const std::string& userName, const std::string& password, StatusCallback done);
@@ -93,6 +115,9 @@ public:
     // Blocks until every operation asked for so far has finished its work (its callback is then
     // waiting for deliverCompletions). For shutdown paths and tests.
     void waitUntilIdle();
+
+    // The identity file holds two tokens and a user name: a larger one is damaged.
+    static constexpr std::size_t kMaxIdentityBytes = 64 * 1024;
 
     // What the identity file in dataDir holds.
     struct SavedIdentity {
@@ -122,6 +147,7 @@ private:
     Result<T> withIdentityUnguarded(Op op);
 
     ClientConfig config_;
+    std::shared_ptr<Cancel> cancel_;  // ends the HTTP request in flight when the client goes
     std::string identityFile_;
     std::unique_ptr<Transport> transport_;  // worker thread only
     std::optional<Error> transportError_;

@@ -3,12 +3,14 @@
 #include <cctype>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <type_traits>
 
 #include <curl/curl.h>
 #include <nlohmann/json.hpp>
 
 #include "platform/backend/Base64.h"
+#include "platform/backend/Cancel.h"
 #include "platform/backend/Secrets.h"
 
 namespace platform::backend {
@@ -162,7 +164,7 @@ Result<Session> sessionFrom(const json& j) {
 }  // namespace
 
 // One request and its answer: a JSON body on success, an Error otherwise.
-struct HttpTransport::Exchange {
+struct HttpTransport::Exchange {  // NOLINT(bugprone-exception-escape): json's own members; nothing throws here
     long status = 0;
     json body;
     std::optional<Error> error;
@@ -193,8 +195,53 @@ Error transferError(CURLcode rc, bool tooLarge) {
     }
 }
 
-HttpTransport::Exchange perform(CURL* curl, const std::string& method, const std::string& url, const std::string* body,
-                                const Caller& caller, long connectMs, long totalMs) {
+Error cancelledError() {
+    return Error{"cancelled", "The game stopped waiting for the ranking server."};
+}
+
+// Runs the prepared transfer of `curl` to its end inside `multi`, whose wait a cancel from
+// another thread wakes at once (curl_multi_wakeup); a blocking curl_easy_perform could only be
+// left when the server answers or the timeouts run out. Nothing when the transfer ran to its
+// end (`rc` then says how); otherwise why it did not.
+std::optional<Error> transfer(CURL* curl, CURLM* multi, Cancel& cancel, CURLcode& rc) {
+    if (cancel.cancelled()) return cancelledError();
+    if (const CURLMcode mc = curl_multi_add_handle(multi, curl); mc != CURLM_OK)
+        return Error{"network", std::string("Cannot reach the ranking server (") + curl_multi_strerror(mc) + ")."};
+    cancel.setWaker([multi] { curl_multi_wakeup(multi); });
+    std::optional<Error> failure;
+    bool finished = false;
+    while (!finished) {
+        if (cancel.cancelled()) {
+            failure = cancelledError();
+            break;
+        }
+        int running = 0;
+        CURLMcode mc = curl_multi_perform(multi, &running);
+        int queued = 0;
+        while (CURLMsg* m = curl_multi_info_read(multi, &queued)) {
+            if (m->msg == CURLMSG_DONE && m->easy_handle == curl) {
+                rc = m->data.result;
+                finished = true;
+            }
+        }
+        if (finished) break;
+        // The timeouts of the transfer bound this wait too: libcurl ends the transfer by them.
+        if (mc == CURLM_OK && running > 0) mc = curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        if (mc != CURLM_OK || running == 0) {
+            failure = Error{"network",
+                            std::string("Cannot reach the ranking server (") +
+                                (mc != CURLM_OK ? curl_multi_strerror(mc) : "the transfer ended unfinished") + ")."};
+            break;
+        }
+    }
+    cancel.setWaker(nullptr);
+    curl_multi_remove_handle(multi, curl);
+    return failure;
+}
+
+HttpTransport::Exchange perform(CURL* curl, CURLM* multi, Cancel& cancel, const std::string& method,
+                                const std::string& url, const std::string* body, const Caller& caller, long connectMs,
+                                long totalMs) {
     HttpTransport::Exchange ex;
     Collected response;
     curl_easy_reset(curl);
@@ -223,8 +270,13 @@ HttpTransport::Exchange perform(CURL* curl, const std::string& method, const std
     if (!caller.sessionToken.empty() && Secrets::wellFormedToken(caller.sessionToken))
         headers = curl_slist_append(headers, ("X-Session-Token: " + caller.sessionToken).c_str());
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    CURLcode rc = curl_easy_perform(curl);
+    CURLcode rc = CURLE_OK;
+    const std::optional<Error> unfinished = transfer(curl, multi, cancel, rc);
     curl_slist_free_all(headers);
+    if (unfinished) {
+        ex.error = *unfinished;
+        return ex;
+    }
     if (rc == CURLE_FILESIZE_EXCEEDED) {
         response.tooLarge = true;
         rc = CURLE_WRITE_ERROR;
@@ -255,24 +307,55 @@ HttpTransport::Exchange perform(CURL* curl, const std::string& method, const std
 
 }  // namespace
 
-HttpTransport::HttpTransport(std::string baseUrl, long connectTimeoutMs, long totalTimeoutMs)
-    : baseUrl_(std::move(baseUrl)), connectTimeoutMs_(connectTimeoutMs), totalTimeoutMs_(totalTimeoutMs) {
+HttpTransport::HttpTransport(std::string baseUrl, long connectTimeoutMs, long totalTimeoutMs,
+                             std::shared_ptr<Cancel> cancel)
+    : baseUrl_(std::move(baseUrl)),
+      connectTimeoutMs_(connectTimeoutMs),
+      totalTimeoutMs_(totalTimeoutMs),
+      cancel_(cancel ? std::move(cancel) : std::make_shared<Cancel>()) {
     while (!baseUrl_.empty() && baseUrl_.back() == '/') baseUrl_.pop_back();
     std::call_once(curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     curl_ = curl_easy_init();
+    multi_ = curl_multi_init();
 }
 
 HttpTransport::~HttpTransport() {
     if (curl_) curl_easy_cleanup(static_cast<CURL*>(curl_));
+    // After the easy handle, which is never left in it: the connection kept alive goes with it.
+    if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
-#define BB_PERFORM(method, path, body, caller) \
-    perform(static_cast<CURL*>(curl_), method, url(path), body, caller, connectTimeoutMs_, totalTimeoutMs_)
+#define BB_PERFORM(method, path, body, caller)                                                                 \
+    perform(static_cast<CURL*>(curl_), static_cast<CURLM*>(multi_), *cancel_, method, url(path), body, caller, \
+            connectTimeoutMs_, totalTimeoutMs_)
 
 bool HttpTransport::probe() {
-    if (!curl_) return false;
+    if (!curl_ || !multi_) return false;
     auto ex = BB_PERFORM("GET", "/api/health", nullptr, Caller{});
     return !ex.error || (ex.error->code != "network" && ex.error->code != "timeout");
+}
+
+Result<ServerInfo> HttpTransport::health() {
+    if (!curl_ || !multi_) return Error{"network", "Cannot reach the ranking server (libcurl did not start)."};
+    auto ex = BB_PERFORM("GET", "/api/health", nullptr, Caller{});
+    const Error notOurs{"not_ranking_server",
+                        "The server at this address answers, but it is not a Blast Batter ranking server."};
+    if (ex.error) {
+        const std::string& code = ex.error->code;
+        if (code == "network" || code == "timeout" || code == "cancelled") return *ex.error;
+        // Busy, or a proxy in front of a server that is away: a server that cannot serve now,
+        // whatever it is.
+        if (code == "rate_limited" || ex.status == 429 || ex.status == 502 || ex.status == 503 || ex.status == 504)
+            return Error{"unavailable", ex.error->message};
+        return notOurs;
+    }
+    ServerInfo info;
+    auto ok = ex.body.find("ok");
+    if (ok == ex.body.end() || !ok->is_boolean() || !ok->get<bool>() ||
+        !textMember(ex.body, "service", info.service, true) || info.service != kServiceName ||
+        !textMember(ex.body, "engine", info.engine, false))
+        return notOurs;
+    return info;
 }
 
 Result<Installation> HttpTransport::createInstallation() {

@@ -7,15 +7,20 @@
 
 namespace platform::backend {
 
+class Cancel;
+
 // The backend over HTTP (libcurl) at a server URL such as "http://127.0.0.1:8080". One
-// connection, kept alive between calls; every call is bounded by the connect and total timeouts.
+// connection, kept alive between calls; every call is bounded by the connect and total timeouts,
+// and ends at once, with the error "cancelled", when `cancel` is cancelled from another thread.
 class HttpTransport : public Transport {
 public:
-    HttpTransport(std::string baseUrl, long connectTimeoutMs, long totalTimeoutMs);
+    HttpTransport(std::string baseUrl, long connectTimeoutMs, long totalTimeoutMs,
+                  std::shared_ptr<Cancel> cancel = nullptr);
     ~HttpTransport() override;
 
     std::string name() const override { return "http"; }
     bool probe() override;
+    Result<ServerInfo> health() override;
     Result<Installation> createInstallation() override;
     Result<Record> createRecord(const Caller& caller, const Record& record) override;
     Result<Record> updateRecord(const Caller& caller, const Record& record) override;
@@ -40,7 +45,9 @@ private:
     std::string baseUrl_;
     long connectTimeoutMs_;
     long totalTimeoutMs_;
-    void* curl_ = nullptr;  // CURL*, kept out of the header
+    std::shared_ptr<Cancel> cancel_;
+    void* curl_ = nullptr;   // CURL*, kept out of the header
+    void* multi_ = nullptr;  // CURLM*: the transfer runs in it, so a cancel can wake its wait
 };
 
 }  // namespace platform::backend

@@ -11,6 +11,12 @@
 
 namespace platform::backend {
 
+// What a backend says it is (the server's GET /api/health).
+struct ServerInfo {
+    std::string service;  // kServiceName for a Blast Batter ranking server
+    std::string engine;   // its database: "sqlite", "postgresql"; "embedded" in-process
+};
+
 // How the client reaches a backend. Calls are synchronous and made only from the client's
 // worker thread, one at a time.
 class Transport {
@@ -19,6 +25,10 @@ public:
     virtual std::string name() const = 0;  // "embedded" or "http"
     // True when the backend answers at all.
     virtual bool probe() = 0;
+    // What the backend is: an error "network" or "timeout" when it does not answer,
+    // "unavailable" when it cannot serve now, "not_ranking_server" when what answers is
+    // something else. The backend in-process is always this game's own.
+    virtual Result<ServerInfo> health() { return ServerInfo{std::string(kServiceName), "embedded"}; }
 
     virtual Result<Installation> createInstallation() = 0;
     virtual Result<Record> createRecord(const Caller& caller, const Record& record) = 0;

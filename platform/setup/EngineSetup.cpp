@@ -3,6 +3,7 @@
 #include "platform/ads/AdNetwork.h"
 #include "platform/ads/AdsSystem.h"
 #include "platform/anim/AnimationSystem.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SdlAudioOutput.h"
 #include "platform/avatar/AvatarSystem.h"
@@ -28,11 +29,11 @@ namespace {
 // with the ranking as without. (A window paces its frames and never waits here.)
 class BackendSettle : public System {
 public:
-    explicit BackendSettle(backend::Client& client) : System(SystemSlot::Settle), client_(client) {}
-    void deliver(Engine&) override { client_.waitUntilIdle(); }
+    explicit BackendSettle(BackendSystem& backend) : System(SystemSlot::Settle), backend_(backend) {}
+    void deliver(Engine&) override { backend_.waitUntilIdle(); }
 
 private:
-    backend::Client& client_;
+    BackendSystem& backend_;
 };
 
 }  // namespace
@@ -63,6 +64,7 @@ EngineSetup& EngineSetup::dataDir(std::filesystem::path dir) {
 
 EngineSetup& EngineSetup::backend(std::string url) {
     backendUrl_ = std::move(url);
+    backendFixed_ = true;
     return *this;
 }
 
@@ -133,8 +135,8 @@ std::unique_ptr<Engine> EngineSetup::build(std::vector<std::string>* notices) co
     if (has(Systems::Ui)) e.addSystem<UiSystem>(e);
     if (!recordPath_.empty()) e.addSystem<ScriptRecorder>(recordPath_);
     if (has(Systems::Backend)) {
-        auto& backend = e.addSystem<BackendSystem>(e, backendUrl_, dataDir_.string());
-        if (!windowed) e.addSystem<BackendSettle>(backend.client());
+        auto& backend = e.addSystem<BackendSystem>(e, backendUrl_, dataDir_.string(), backendFixed_);
+        if (!windowed) e.addSystem<BackendSettle>(backend);
     }
     if (has(Systems::Ads)) {
         std::unique_ptr<ads::AdNetwork> network = adNetwork_ ? adNetwork_(e, adsConfig_) : nullptr;
@@ -156,6 +158,9 @@ std::unique_ptr<Engine> EngineSetup::build(std::vector<std::string>* notices) co
     if (has(Systems::Audio)) {
         std::unique_ptr<AudioOutput> out;
         if (windowed) {
+            // Every sound that plays is heard: the synthesised ones are made in the background
+            // from the moment a scene asks for them, rather than at the first mix that needs them.
+            AudioClip::setRenderAhead(true);
             // Without a sound device the game plays on in silence; the output says why.
             auto sdl = std::make_unique<SdlAudioOutput>(&e.log());
             if (!sdl->ok() && notices) notices->push_back(sdl->status());

@@ -60,6 +60,8 @@ SceneObject* overlay(Engine& e, SceneObject* canvas, const char* name, const cha
 SceneObject* quitPanel(Engine& e, SceneObject* canvas) {
     SceneObject* card = nullptr;
     SceneObject* panel = overlay(e, canvas, "QuitPanel", "Card", {860, 560}, &card);
+    // Opaque: on the first launch it asks over the name panel, whose words would show through.
+    card->getComponent<platform::Image>()->setColor({0.55f, 0.6f, 0.85f, 1});
     kit::label(e, card, "Text", {430, 420}, {800, 100}, "ゲームを終了しますか？", 60);
     kit::label(e, card, "TextEnglish", {430, 330}, {800, 70}, "Quit the game?", 44,
                platform::Color{0.85f, 0.88f, 1, 1});

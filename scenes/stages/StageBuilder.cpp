@@ -52,7 +52,7 @@ platform::Label* label(Engine& e, const char* name, SceneObject* parent, Vec2 ce
 }
 
 platform::Button* button(Engine& e, const char* name, SceneObject* parent, Vec2 center, Vec2 size, Color colour,
-                         std::string caption) {
+                         const std::string& caption) {
     return kit::button(e, parent, name, center, size, caption, {"Button", colour, 40})
         ->getComponent<platform::Button>();
 }
@@ -302,7 +302,10 @@ SceneObject* buildGround(Engine& e, const game::StageTable::Row& stage, const St
     if (g.drawn) {
         SceneObject* turf = e.createObject("Turf", ground);
         turf->transform().setLocalScale({g.size.x, 1, g.size.y});
-        turf->addComponent<platform::MeshRenderer>(platform::Primitive::Box, world.look.ground)->outline = false;
+        auto* drawn = turf->addComponent<platform::MeshRenderer>(platform::Primitive::Box, world.look.ground);
+        drawn->outline = false;
+        drawn->castShadows = false;
+        drawn->surface = world.look.groundSurface;
     }
     return ground;
 }
@@ -310,9 +313,20 @@ SceneObject* buildGround(Engine& e, const game::StageTable::Row& stage, const St
 void applyLook(platform::Camera* cam, const StageLook& look) {
     if (!cam) return;
     cam->clearColor = look.fog;
-    cam->sky = platform::Camera::Sky{look.skyTop, look.skyBottom};
+    cam->sky = platform::Camera::Sky{look.skyTop, look.skyBottom, look.sky};
     cam->fogColor = look.fog;
     cam->fogDensity = look.fogDensity;
+}
+
+// A batted ball is easy to follow: never drawn smaller than a few pixels, however far the
+// ball camera falls behind, and a streak behind it. Its collider stays the game's.
+void ballLook(SceneObject* ball) {
+    auto* drawn = ball ? ball->getComponent<platform::MeshRenderer>() : nullptr;
+    if (!drawn) return;
+    drawn->minPixels = 8;
+    drawn->trailSeconds = 0.35f;
+    drawn->trailWidth = 0.3f;
+    drawn->trailColor = {1, 0.97f, 0.85f, 0.7f};
 }
 
 void run(const StageHook& hook, Engine& e, StageParts& parts) {
@@ -357,13 +371,16 @@ void buildStage(Engine& e, const game::StageTable::Row& stage, const StageWorld&
     else
         attachStageBall(e, parts.ball);
     run(world.characters, e, parts);
+    ballLook(parts.ball);
+    if (SceneObject* robot = e.find("Robot")) ballLook(robot->child("Sphere"));
 
     // The batting view from behind the batter; the intro camera in front of her; the ball
     // camera (off until a hit); the face camera drawing into the face view.
     parts.mainCamera = kit::camera(e, "Main Camera", {0.8f, 2.4f, -5.0f}, {0.8f, 0.8f, 5.0f}, 0);
-    // The intro camera stands off where she looks in the greeting, far enough to show her
-    // whole, bat and all.
-    parts.startingCamera = kit::camera(e, "StartingCamera", {3.3f, 1.5f, 2.6f}, {0.1f, 0.8f, -0.1f}, 1);
+    // The intro camera stands off to her right, in front of the plate, far enough to show her
+    // whole, bat and all, turned three quarters towards where she looks in the greeting, and
+    // looks past her up the field: the stage lies behind her (in stage 1, the town ahead).
+    parts.startingCamera = kit::camera(e, "StartingCamera", {4.4f, 1.3f, -2.8f}, {-0.13f, 1.15f, 1.14f}, 1);
     parts.ballCamera = kit::camera(e, "Ball Camera", {0.8f, 20, -30}, {0.8f, 0, 0}, 2);
     parts.ballCamera->setEnabled(false);
     parts.ballCamera->sceneObject().addComponent<game::BallCamera>();
@@ -385,6 +402,9 @@ void buildStage(Engine& e, const game::StageTable::Row& stage, const StageWorld&
     // The bat she holds up close in front of it is left out of the picture.
     parts.faceCamera->nearClip = 0.1f;
     parts.faceCamera->cullingMask = ~(1u << StageLayers::kHeld);
+    // So close to her face the sun's shadows would show only as her cap's: the face view does
+    // without them (and without their pass).
+    parts.faceCamera->shadowDistance = 0;
     if (SceneObject* head = parts.heroine->findDescendant("J_Bip_C_Head"))
         parts.faceCamera->keepCentred(head->child("Face"), kFaceAim);
     for (platform::Camera* cam : {parts.mainCamera, parts.startingCamera, parts.ballCamera, parts.faceCamera})

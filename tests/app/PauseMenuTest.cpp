@@ -109,6 +109,11 @@ TEST(PauseMenu, TheOverlayShowsTheTitleAndTheSelectedButton) {
     EXPECT_GT(a.y, b.yMax());
     EXPECT_GE(b.y, 0);
     EXPECT_LE(a.xMax(), 1080);
+    // The frame rate the game ran at before the pause, once it is known.
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "59 FPS"), 0);
+    menu.setFrameRate(59.4);
+    const std::vector<std::string> withRate = texts(menu.overlay());
+    EXPECT_EQ(std::count(withRate.begin(), withRate.end(), "59 FPS"), 1);
 }
 
 }  // namespace

@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"BotOnTheRobotStage", "MainScene4", nullptr, "sweet", 3, "ResultScene", 1, 200, 4},
         // Stage 3 after stages 1 and 2 in the same run: its seed is drawn anew.
         Case{"ThirdStageOfAWalk", "StageSelectScene", "stage-walk.txt", "sweet", 1, "ResultScene", 150, 235, 3}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(StagePlay, AReplayReadsWhatThePlayReadAndLeavesTheWatchersGameAsItWas) {
     std::optional<platform::Play> play;

@@ -296,7 +296,7 @@ TEST_P(PlayStoreTest, APlayOnlyComesWithARankingScoreAndWithinItsBound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PlayStoreTest, ::testing::Values("sqlite", "postgresql"),
-                         [](const auto& info) { return info.param; });
+                         [](const auto& test) { return test.param; });
 
 // SQLite serves one machine: a claim whose process is gone (a verifier killed in the middle of
 // its replay) is the next verifier's at once, without waiting for its lease.

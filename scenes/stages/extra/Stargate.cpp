@@ -213,7 +213,13 @@ namespace {
 StageWorld stargate() {
     StageWorld w;
     // Deep space: a black sky warming to violet at its foot, hardly any haze.
-    w.look = {.skyTop = kSpaceTop, .skyBottom = kSpaceBottom, .fog = kSpaceFog, .fogDensity = 0.0003f, .ground = kDeck};
+    w.look = {.skyTop = kSpaceTop,
+              .skyBottom = kSpaceBottom,
+              .fog = kSpaceFog,
+              .fogDensity = 0.0003f,
+              .ground = kDeck,
+              .groundSurface = platform::MeshRenderer::Surface::Deck,
+              .sky = platform::Camera::SkyDetail::Stars};
     // The deck takes every landing of the bat's rows (up to 195 to the side, 90 out).
     w.ground = {.centre = {0, 0, 40}, .size = {440, 220}};
     w.cameras = [](platform::Engine&, StageParts& p) {

@@ -245,8 +245,10 @@ TEST_P(QuickRankingTest, ABestWhoseAnswerNeverCameIsSentAgainAndNotDoubled) {
     {
         Game g(backend);
         result(g, 4, 0);  // nothing to submit yet
-        // The result hands over its best between two frames: the request is on its way ...
+        // The result hands over its best between two frames: the request is on its way, the
+        // backend takes it ...
         game::QuickRanking::Live(g.engine)->SaveRanking(kRankingName, 6100, nullptr);
+        g.client->waitUntilIdle();
     }  // ... and the game is closed before its answer is delivered
     ASSERT_EQ(backend.records("Ranking4").size(), 1u) << "the request itself went through";
     {

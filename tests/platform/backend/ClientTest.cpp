@@ -20,6 +20,7 @@
 #include "platform/backend/Store.h"
 #include "server/ApiHandler.h"
 #include "server/HttpServer.h"
+#include "tests/support/BackendServers.h"
 #include "tests/support/TempDir.h"
 
 namespace pb = platform::backend;
@@ -301,14 +302,14 @@ TEST_P(ClientTest, APlacesIsReadByNameAndALogInTakesTheDevicesRecordsAlong) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, ClientTest, ::testing::Values("embedded", "http"),
-                         [](const auto& info) { return info.param; });
+                         [](const auto& test) { return test.param; });
 
 int freeClosedPort() {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
     socklen_t len = sizeof addr;
     getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
     close(fd);
@@ -332,6 +333,30 @@ TEST(HttpClientTest, UnreachableServerGivesAClearErrorAndNoReachability) {
     EXPECT_EQ(settle(client, login).errorCode(), "network");
 }
 
+// The server removes installations that hold no record after a while: the device's next write
+// gets "unauthorized", and the client asks for a new installation and goes through with it.
+TEST(HttpClientTest, ADeviceWhoseInstallationWasRemovedGetsANewOneAtItsNextWrite) {
+    bbtest::TempDir dir{"bb-client"};
+    TestServer server(dir.file("server.sqlite"));
+    pb::ClientConfig config;
+    config.dataDir = dir.file("device");
+    config.serverUrl = "http://127.0.0.1:" + std::to_string(server.http.port());
+    pb::Client client(config);
+    std::optional<pb::Result<std::vector<pb::Record>>> mine;
+    client.find(pb::Query("Ranking").ownedByMe(), [&](const auto& r) { mine = r; });
+    ASSERT_TRUE(settle(client, mine).ok());  // the device has its installation, and no record
+    ASSERT_EQ(server.store->removeUnusedInstallations(pb::nowMs() + 1000), 1);
+    std::optional<pb::Result<pb::Record>> saved;
+    client.save(ranking("Ranking", "back(ID:aaaaaa)", 42), [&](const auto& r) { saved = r; });
+    auto r = settle(client, saved);
+    ASSERT_TRUE(r.ok()) << r.errorMessage();
+    mine.reset();
+    client.find(pb::Query("Ranking").ownedByMe(), [&](const auto& x) { mine = x; });
+    auto own = settle(client, mine);
+    ASSERT_TRUE(own.ok());
+    EXPECT_EQ(own.value().size(), 1u) << "the new installation does not own the record it saved";
+}
+
 TEST(HttpClientTest, ASilentServerRunsIntoTheTimeout) {
     // Listens but never answers: the connection is accepted by the kernel, the request hangs.
     int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -352,6 +377,82 @@ TEST(HttpClientTest, ASilentServerRunsIntoTheTimeout) {
     EXPECT_EQ(r.errorCode(), "timeout");
     EXPECT_NE(r.errorMessage().find("did not answer in time"), std::string::npos);
     close(fd);
+}
+
+// A client that goes (the game quits, or leaves the server for another) never waits on the
+// server: the request in flight to one that accepts and never answers is abandoned at once,
+// and the work queued behind it is dropped, not sent.
+TEST(HttpClientTest, GoingAwayAbandonsTheRequestInFlightAtOnce) {
+    bbtest::SilentServer silent;
+    bbtest::TempDir dir{"bb-client"};
+    pb::ClientConfig config;
+    config.serverUrl = silent.url();
+    config.dataDir = dir.path;
+    config.probeAtStart = false;
+    auto client = std::make_unique<pb::Client>(config);  // the timeouts as the game has them
+    bool called = false;
+    client->count(pb::Query("Ranking"), [&](const auto&) { called = true; });
+    for (int i = 0; i < 3; ++i) client->save(ranking("Ranking", "queued(ID:aaaaaa)", 100 + i), nullptr);
+    ASSERT_TRUE(silent.waitForConnection(5)) << "the request never reached the server";
+
+    const auto start = std::chrono::steady_clock::now();
+    client.reset();
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::milliseconds(500))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+    EXPECT_FALSE(called) << "a callback ran after the client went";
+    EXPECT_EQ(silent.connections(), 1) << "the queued saves were sent";
+}
+
+// What answers at an address: this game's server, nothing, or something else; a server that
+// cannot serve now (busy, or a proxy before one that is away) counts as offline.
+TEST(HttpClientTest, CheckServerTellsOursFromNothingAndFromAnythingElse) {
+    using Kind = pb::ServerCheck::Kind;
+    bbtest::TempDir dir{"bb-client"};
+    TestServer ours(dir.file("server.sqlite"));
+    bbtest::DeadPort nothing;
+    bbtest::FixedReplyServer notFound(404, R"({"error":"no"})");
+    bbtest::FixedReplyServer otherJson(200, R"({"ok":true,"engine":"sqlite"})");
+    bbtest::FixedReplyServer lookalike(200, R"({"ok":true,"service":"another-game"})");
+    bbtest::FixedReplyServer busy(503, R"({"error":{"code":"busy","message":"Busy."}})");
+    bbtest::FixedReplyServer limited(429, R"({"error":{"code":"rate_limited","message":"Slow down."}})");
+    const struct {
+        const char* what;
+        std::string url;
+        Kind kind;
+    } cases[] = {
+        {"ours", "http://127.0.0.1:" + std::to_string(ours.http.port()), Kind::Ours},
+        {"nothing listens", nothing.url(), Kind::Offline},
+        {"a 404", notFound.url(), Kind::NotOurs},
+        {"JSON without the service", otherJson.url(), Kind::NotOurs},
+        {"another service", lookalike.url(), Kind::NotOurs},
+        {"busy", busy.url(), Kind::Offline},
+        {"rate limited", limited.url(), Kind::Offline},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        pb::ClientConfig config;
+        config.serverUrl = c.url;
+        config.probeAtStart = false;
+        pb::Client client(config);
+        std::optional<pb::ServerCheck> check;
+        client.checkServer([&](const pb::ServerCheck& r) { check = r; });
+        client.waitUntilIdle();
+        client.deliverCompletions();
+        ASSERT_TRUE(check.has_value());
+        EXPECT_EQ(check->kind, c.kind) << check->detail;
+        if (c.kind == Kind::Ours) {
+            EXPECT_EQ(check->engine, "sqlite");
+        }
+    }
+    // The backend in-process is this game's own.
+    pb::Client embedded(pb::ClientConfig{});
+    std::optional<pb::ServerCheck> check;
+    embedded.checkServer([&](const pb::ServerCheck& r) { check = r; });
+    embedded.waitUntilIdle();
+    embedded.deliverCompletions();
+    ASSERT_TRUE(check.has_value());
+    EXPECT_EQ(check->kind, Kind::Ours);
 }
 
 TEST(EmbeddedClientTest, DamagedDatabaseIsSetAsideAndTheRankingStillWorks) {
