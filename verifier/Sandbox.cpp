@@ -115,8 +115,14 @@ bool enterSandbox(const SandboxLimits& limits, std::string& notes, std::string& 
     if (unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0)
         notes = std::string("no namespaces of its own (") + std::strerror(errno) +
                 "): the system call filter alone keeps the replay off the network";
-    if (!limit(RLIMIT_AS, static_cast<rlim_t>(limits.memoryBytes), "the memory", error) ||
-        !limit(RLIMIT_CPU, limits.cpuSeconds, "the processor time", error) ||
+#if defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer's shadow takes terabytes of address space: its builds (the tests')
+    // replay without the memory bound.
+    notes += std::string(notes.empty() ? "" : "; ") + "no memory bound in a sanitizer build";
+#else
+    if (!limit(RLIMIT_AS, static_cast<rlim_t>(limits.memoryBytes), "the memory", error)) return false;
+#endif
+    if (!limit(RLIMIT_CPU, limits.cpuSeconds, "the processor time", error) ||
         !limit(RLIMIT_CORE, 0, "core files", error) || !limit(RLIMIT_NPROC, 0, "new processes", error))
         return false;
     if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) {

@@ -118,8 +118,7 @@ std::string QuickRanking::RankText(const RankingOutbox::Outcome& outcome) {
             const std::int64_t of = outcome.record.total.value_or(0) + (outcome.record.state == "pending" ? 1 : 0);
             if (outcome.record.rank && outcome.record.total)
                 return "確認中：" + grouped(of) + "人中 " + grouped(*outcome.record.rank) +
-                       "位になります\nBeing verified: #" + grouped(*outcome.record.rank) + " of " + grouped(of) +
-                       " once it is";
+                       "位になります\nVerifying: it will be #" + grouped(*outcome.record.rank) + " of " + grouped(of);
             return std::string(kBeingVerified);
         }
         if (outcome.record.rank && outcome.record.total)

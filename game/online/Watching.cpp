@@ -81,7 +81,8 @@ void WatchOverlay::start() {
     const StagePlay::ReplayOptions* replay = StagePlay::Replay(engine());
     std::string who = replay ? replay->title : std::string();
     while (!who.empty() && who.back() == ' ') who.pop_back();
-    setText(title, who.empty() ? "観戦中\nWATCHING" : "観戦中: " + who + "\nWATCHING " + who);
+    // Whose play, once: the name is the same in both languages.
+    setText(title, who.empty() ? "観戦中  WATCHING" : "観戦中  WATCHING\n" + who);
 }
 
 void WatchOverlay::update() {

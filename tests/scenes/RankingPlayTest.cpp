@@ -17,6 +17,7 @@
 #include "game/stage/AutoPlayer.h"
 #include "game/stage/GameManager.h"
 #include "game/state/Boot.h"
+#include "game/state/StagePlay.h"
 #include "platform/backend/Client.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/StaticFields.h"
@@ -145,6 +146,33 @@ TEST_P(RankingPlay, ANewBestReachesTheRankingOnceAndTheRankingScreenShowsItsRow)
         std::string score = std::to_string(points);
         score.resize(std::max<std::size_t>(6, score.size()), ' ');
         EXPECT_EQ(g.firstRow(), (std::vector<std::string>{"", "Aoi", tag[1].str(), score + "score"}));
+    }
+    {
+        // The row's watch button plays it again, as it was played, and leads back to the ranking;
+        // the watcher's bests, play counts and ranking stay as they were.
+        Launch watch(dir.path, url,
+                     platform::Script::parse("0.5 click \"Canvas/Scroll View/Viewport/Content/Panel1/WatchButton\"\n"),
+                     "RankingScene");
+        auto* settings = watch.engine.system<platform::SettingsStore>();
+        const int best = settings->getInt("highscore", -1), played = settings->getInt("stage1", -1);
+        ASSERT_TRUE(watch.runUntilScene("MainScene", 10)) << "the watch never began";
+        watch.frame();  // the banner comes with the stage's first frame
+        EXPECT_TRUE(watch.engine.find("WatchOverlay(Clone)")) << "the watch's banner";
+        bool ended = false;
+        while (watch.engine.time().time < 120 && watch.engine.activeSceneName() != "RankingScene") {
+            watch.frame();
+            if (const auto* end = game::StagePlay::ReplayEnded(watch.engine); end && !ended) {
+                ended = true;
+                EXPECT_TRUE(end->reachedResult);
+                EXPECT_EQ(end->outcome.point, points) << "the watched play scores as it did";
+            }
+        }
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(watch.engine.activeSceneName(), "RankingScene") << "back to the ranking";
+        EXPECT_EQ(settings->getInt("highscore", -1), best);
+        EXPECT_EQ(settings->getInt("stage1", -1), played);
+        EXPECT_EQ(watch.logged("シュピーン"), 0) << "nothing submitted";
+        EXPECT_EQ(watch.records().size(), 1u);
     }
     {
         Launch again(dir.path, url, play, "StageSelectScene");
