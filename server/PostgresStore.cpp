@@ -1163,9 +1163,11 @@ std::optional<pb::Verdict> PostgresStore::Claim::decide(const pb::Verdict& given
             {v.reason, std::to_string(nowMs() + v.retryAfterMs), play.id});
         break;
     }
-    if (counted) run(c, "SELECT nextval('play_verdicts')", {});
     tx_->commit();
     tx_.reset();
+    // A sequence moves outside transactions: moved before the commit, a server's best 100 could
+    // read the class again before the verdict is in it, and keep the old list.
+    if (counted) run(c, "SELECT nextval('play_verdicts')", {});
     store_.rankedCommitted(changes);
     return v;
 }

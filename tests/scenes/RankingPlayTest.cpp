@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "game/online/OnlineBackend.h"
+#include "game/online/Watching.h"
 #include "game/progress/StageSelectManager.h"
 #include "game/stage/AutoPlayer.h"
 #include "game/stage/GameManager.h"
@@ -59,17 +60,24 @@ struct Launch {
         while (engine.time().time < end) frame();
     }
     // The ranking screen's first row: rank, name, tag, score.
+    // The server's best 100 take a verdict of the verifier's within a tenth of a second of wall
+    // time, which a headless game outruns: the screen is opened again until the row is there.
     std::vector<std::string> firstRow() {
-        engine.loadScene("RankingScene");
-        runFor(0.2);
         std::vector<std::string> row;
-        for (const char* t : {"Text", "Text2", "Text3", "Text4"}) {
-            auto* l =
-                engine.findComponent<platform::Label>(std::string("Canvas/Scroll View/Viewport/Content/Panel1/") + t);
-            row.push_back(l ? l->text() : "<missing>");
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            engine.loadScene("RankingScene");
+            runFor(0.2);
+            row.clear();
+            for (const char* t : {"Text", "Text2", "Text3", "Text4"}) {
+                auto* l = engine.findComponent<platform::Label>(std::string(kRow) + t);
+                row.push_back(l ? l->text() : "<missing>");
+            }
+            if (!row[1].empty()) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return row;
     }
+    static constexpr const char* kRow = "Canvas/Scroll View/Viewport/Content/Panel1/";
     std::vector<pb::Record> records(const std::string& className = "Ranking") {
         std::vector<pb::Record> out;
         client->find(pb::Query(className).orderBy("Score", true), [&out](const pb::Result<std::vector<pb::Record>>& r) {
@@ -77,6 +85,13 @@ struct Launch {
         });
         client->waitUntilIdle();
         client->deliverCompletions();
+        return out;
+    }
+    std::string logTail() const {
+        std::string out;
+        const auto& all = engine.log().entries();
+        for (std::size_t i = all.size() > 12 ? all.size() - 12 : 0; i < all.size(); ++i)
+            out += "\n  " + all[i].subsystem + ": " + all[i].message;
         return out;
     }
     int logged(const std::string& line) const {
@@ -150,12 +165,15 @@ TEST_P(RankingPlay, ANewBestReachesTheRankingOnceAndTheRankingScreenShowsItsRow)
     {
         // The row's watch button plays it again, as it was played, and leads back to the ranking;
         // the watcher's bests, play counts and ranking stay as they were.
-        Launch watch(dir.path, url,
-                     platform::Script::parse("0.5 click \"Canvas/Scroll View/Viewport/Content/Panel1/WatchButton\"\n"),
-                     "RankingScene");
+        Launch watch(dir.path, url, platform::Script{}, "StartingScene");
         auto* settings = watch.engine.system<platform::SettingsStore>();
         const int best = settings->getInt("highscore", -1), played = settings->getInt("stage1", -1);
-        ASSERT_TRUE(watch.runUntilScene("MainScene", 10)) << "the watch never began";
+        ASSERT_EQ(watch.firstRow()[1], "Aoi");
+        auto* button = watch.engine.findComponent<game::WatchButton>(std::string(Launch::kRow) + "WatchButton");
+        ASSERT_TRUE(button && button->sceneObject().activeInHierarchy()) << "a row with a play to watch";
+        button->OnClick();
+        ASSERT_TRUE(watch.runUntilScene("MainScene", watch.engine.time().time + 10))
+            << "the watch never began:" << watch.logTail();
         watch.frame();  // the banner comes with the stage's first frame
         EXPECT_TRUE(watch.engine.find("WatchOverlay(Clone)")) << "the watch's banner";
         bool ended = false;
