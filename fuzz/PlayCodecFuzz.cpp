@@ -58,8 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const ScriptStep& s : play->steps) {
         BB_FUZZ_CHECK(s.frame >= last && s.frame <= play->frames, "a step outside the play or out of order");
         BB_FUZZ_CHECK(s.verb != platform::ScriptVerb::Load, "a load step in a play");
-        BB_FUZZ_CHECK(s.target.size() <= PlayCodec::kMaxText && s.text.size() <= PlayCodec::kMaxText,
-                      "a step's text");
+        BB_FUZZ_CHECK(s.target.size() <= PlayCodec::kMaxText && s.text.size() <= PlayCodec::kMaxText, "a step's text");
         last = s.frame;
     }
     for (const Play::Value& v : play->values)

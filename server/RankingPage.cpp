@@ -161,8 +161,9 @@ std::string RankingPage::render(int stage, int page, const std::vector<platform:
     if (!error.empty()) {
         h += "<p id=\"error\">" + escape(error) + "</p>\n";
     } else {
-        h += "<table id=\"ranking\"><thead><tr><th class=\"rank\">Rank</th><th class=\"name\">Name</th>"
-             "<th class=\"tag\">ID</th><th class=\"score\">Score</th><th class=\"play\">Play</th></tr></thead><tbody>\n";
+        h +=
+            "<table id=\"ranking\"><thead><tr><th class=\"rank\">Rank</th><th class=\"name\">Name</th>"
+            "<th class=\"tag\">ID</th><th class=\"score\">Score</th><th class=\"play\">Play</th></tr></thead><tbody>\n";
         bool anyVerified = false, anyPlay = false;
         const std::size_t first = static_cast<std::size_t>((page - 1) * kRowsPerPage);
         std::size_t yoursElsewhere = 0;  // the rank of the player's best on another page, if any
