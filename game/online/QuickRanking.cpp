@@ -282,8 +282,8 @@ void QuickRanking::awaitVerdict(const pb::Record& record, platform::ObjectRef ba
     awaiting_ = Awaiting{record.className,
                          record.getString(kName) ? *record.getString(kName) : std::string(),
                          record.submission->playId,
-                         badge,
-                         rankLine,
+                         std::move(badge),
+                         std::move(rankLine),
                          engine().time().time + kVerdictPoll,
                          kVerdictPoll,
                          false};
@@ -308,7 +308,7 @@ void QuickRanking::update() {
         a.every = std::min(a.every * 2, kVerdictPollMax);
         a.nextAsk = self->engine().time().time + a.every;
         if (!r || r.value().state == "pending") return;  // asked again soon
-        const pb::StoredPlay play = r.value();
+        const pb::StoredPlay& play = r.value();
         if (play.state != "verified") {
             self->engine().log().warning(kLog, "the score was not verified: " + play.reason);
             if (a.rankLine) a.rankLine->setText(VerdictText(false));

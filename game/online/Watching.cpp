@@ -46,7 +46,7 @@ bool Watching::StartFrom(platform::Engine& engine, const std::string& bytes, con
 }
 
 void Watching::Start(platform::Engine& engine, const std::string& playId, const std::string& title,
-                     const std::string& back, Failed failed) {
+                     const std::string& back, const Failed& failed) {
     platform::backend::Client* client = OnlineBackend::Of(engine);
     if (!client) {
         if (failed) failed(cannotWatch(std::string(OnlineBackend::kMissing)));

@@ -22,7 +22,7 @@ public:
     // whose play it is. While it loads nothing else changes; when it cannot be watched, `failed`
     // gets why (in both languages).
     static void Start(platform::Engine& engine, const std::string& playId, const std::string& title,
-                      const std::string& back, Failed failed = {});
+                      const std::string& back, const Failed& failed = {});
     // Watches a play already at hand (its encoded bytes).
     static bool StartFrom(platform::Engine& engine, const std::string& bytes, const std::string& title,
                           const std::string& back, std::string* problem = nullptr);

@@ -703,7 +703,6 @@ namespace {
 constexpr const char* kVerified = "verified";
 constexpr const char* kUnverified = "unverified";
 constexpr const char* kPending = "pending";
-constexpr const char* kRejected = "rejected";
 
 void insertPlay(Connection& c, const std::string& cls, const std::string& recordId, const PlayUpload& p,
                 std::int32_t score, const char* state, std::int64_t now) {

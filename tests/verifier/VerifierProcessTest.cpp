@@ -92,8 +92,10 @@ bool hasChild(pid_t parent) {
 // docs, from the stage select to the result, as the game executable saves it for the ranking.
 struct RecordedPlay {
     std::string bytes;
-    json recorded;  // the report's "plays"."recorded"
+    std::string report;
     std::string problem;
+    // The report's "plays"."recorded".
+    json recorded() const { return json::parse(report, nullptr, false)["plays"]["recorded"]; }
 };
 
 const RecordedPlay& realPlay() {
@@ -110,10 +112,10 @@ const RecordedPlay& realPlay() {
             return p;
         }
         p.bytes = readAll(saved);
-        const json r = json::parse(readAll(report), nullptr, false);
-        if (r.is_object() && r.contains("plays") && r["plays"].contains("recorded"))
-            p.recorded = r["plays"]["recorded"];
-        if (p.bytes.empty() || p.recorded.is_null()) p.problem = "no play recorded: " + readAll(dir.file("game.log"));
+        p.report = readAll(report);
+        const json r = json::parse(p.report, nullptr, false);
+        if (p.bytes.empty() || !r.is_object() || !r.contains("plays") || !r["plays"].contains("recorded"))
+            p.problem = "no play recorded: " + readAll(dir.file("game.log"));
         return p;
     }();
     return play;
@@ -158,8 +160,8 @@ struct Player {
 };
 
 json claimOf(const RecordedPlay& p) {
-    json c = p.recorded["outcome"];
-    c["seed"] = p.recorded["seed"];
+    json c = p.recorded()["outcome"];
+    c["seed"] = p.recorded()["seed"];
     return c;
 }
 
@@ -168,9 +170,9 @@ protected:
     void SetUp() override {
         const RecordedPlay& p = realPlay();
         ASSERT_TRUE(p.problem.empty()) << p.problem;
-        ASSERT_GT(p.recorded["steps"].get<int>(), 10) << "a human play, with its taps";
-        ASSERT_GT(p.recorded["outcome"]["point"].get<int>(), 0);
-        ASSERT_EQ(p.recorded["stage"], 1);
+        ASSERT_GT(p.recorded()["steps"].get<int>(), 10) << "a human play, with its taps";
+        ASSERT_GT(p.recorded()["outcome"]["point"].get<int>(), 0);
+        ASSERT_EQ(p.recorded()["stage"], 1);
     }
 };
 
@@ -191,7 +193,7 @@ TEST_F(VerifiedPlays, ARealPlayIsVerifiedRanksAndIsWatchedToTheSameOutcome) {
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0]["state"], "verified");
     EXPECT_EQ(rows[0]["play"], playId);
-    EXPECT_EQ(rows[0]["fields"]["Score"], p.recorded["outcome"]["point"]);
+    EXPECT_EQ(rows[0]["fields"]["Score"], p.recorded()["outcome"]["point"]);
     // Anyone can fetch it: the same bytes as were sent.
     const json pub = json::parse(bbtest::httpRequest(server.port(), "GET", "/api/plays/" + playId).body);
     EXPECT_EQ(platform::backend::Base64::decode(pub.value("data", ""), 1 << 20).value_or(""), p.bytes);
@@ -208,8 +210,8 @@ TEST_F(VerifiedPlays, ARealPlayIsVerifiedRanksAndIsWatchedToTheSameOutcome) {
     const json watched = json::parse(readAll(report));
     ASSERT_TRUE(watched["plays"].contains("watched")) << watched["plays"].dump();
     EXPECT_TRUE(watched["plays"]["watched"]["reachedResult"].get<bool>());
-    EXPECT_EQ(watched["plays"]["watched"]["outcome"], p.recorded["outcome"]);
-    EXPECT_EQ(watched["plays"]["watched"]["frames"], p.recorded["frames"]);
+    EXPECT_EQ(watched["plays"]["watched"]["outcome"], p.recorded()["outcome"]);
+    EXPECT_EQ(watched["plays"]["watched"]["frames"], p.recorded()["frames"]);
     EXPECT_FALSE(watched["plays"].contains("recorded")) << "a watched play is no play of the watcher's";
     EXPECT_EQ(watched["settings"].value("highscore", 0), 0) << watched["settings"].dump();
 }
@@ -294,7 +296,7 @@ TEST_F(VerifiedPlays, AVerifierKilledMidReplayLeavesThePlayPendingAndTheNextVeri
     EXPECT_EQ(aoi.playOnceNot(playId, "pending", 5).value("state", ""), "verified") << readAll(dir.file("second.log"));
     const json rows = json::parse(bbtest::httpRequest(server.port(), "GET", "/api/classes/Ranking").body)["results"];
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0]["fields"]["Score"], p.recorded["outcome"]["point"]);
+    EXPECT_EQ(rows[0]["fields"]["Score"], p.recorded()["outcome"]["point"]);
 }
 
 }  // namespace
