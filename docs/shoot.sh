@@ -13,7 +13,8 @@ if [[ ${1:-} == */* ]]; then
     shift
 fi
 game=$(realpath "$game")
-jobs=${SHOOT_JOBS:-4}
+# shellcheck source=tools/look/pool.sh
+source tools/look/pool.sh
 
 # name scene seconds [extra arguments]
 shots=(
@@ -58,14 +59,4 @@ shoot() {
   rm -rf "$dir"
   echo "shoot: docs/$name.png"
 }
-running=0
-for s in "${shots[@]}"; do
-  # shellcheck disable=SC2086
-  shoot $s &
-  running=$((running + 1))
-  if ((running >= jobs)); then
-    wait -n || true
-    running=$((running - 1))
-  fi
-done
-wait || true
+pool shoot "${shots[@]}"

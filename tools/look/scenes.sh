@@ -7,10 +7,12 @@
 # Needs Debian's python3-pil for the pictures (tools/look/side-by-side.py).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
+# shellcheck disable=SC2034  # read through ${!side}
 before=$(realpath "${1:?usage: tools/look/scenes.sh BEFORE_GAME AFTER_GAME [OUT_DIR]}")
 after=$(realpath "${2:?usage: tools/look/scenes.sh BEFORE_GAME AFTER_GAME [OUT_DIR]}")
 out=${3:-docs/look/scenes}
-jobs=${SHOOT_JOBS:-4}
+# shellcheck source=tools/look/pool.sh
+source tools/look/pool.sh
 mkdir -p "$out"
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
@@ -63,16 +65,7 @@ pair() {  # SCENE
 }
 
 mapfile -t scenes < <("$after" --list-scenes | grep -vxE 'Smoke|AdsPreview')
-running=0
-for scene in "${scenes[@]}"; do
-    pair "$scene" &
-    running=$((running + 1))
-    if ((running >= jobs)); then
-        wait -n || true
-        running=$((running - 1))
-    fi
-done
-wait || true
+pool pair "${scenes[@]}"
 
 # The index beside the pictures, in the order the game lists its scenes.
 {
