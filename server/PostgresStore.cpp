@@ -664,6 +664,8 @@ pb::Created insertOne(PGconn* c, const Record& record, const Owner& owner, const
     const auto now = std::to_string(nowMs());
     const std::int64_t kLast = std::numeric_limits<std::int64_t>::max();
     if (ranked) {
+        // Read once: the optimiser of the release build cannot tell that `ranked` means a value.
+        const std::int32_t score = *value;
         const bool verifying = keep->verify && record.play;
         const std::string playId = record.play ? record.play->id : std::string();
         PgResult s(c, kByName, {record.className, *name});
@@ -685,8 +687,8 @@ pb::Created insertOne(PGconn* c, const Record& record, const Owner& owner, const
             existing.state = state;
             existing.playId = standingPlay;
             if (!oldSubmission.empty()) existing.submission = submissionOf(c, oldSubmission);
-            const bool better = verifying ? !(state == kVerified && *value <= oldScore)
-                                          : !(state == kVerified && keep->verify) && (!standing || *value > oldScore);
+            const bool better = verifying ? !(state == kVerified && score <= oldScore)
+                                          : !(state == kVerified && keep->verify) && (!standing || score > oldScore);
             if (!better) {
                 out.outcome = pb::Created::Outcome::Unchanged;
                 // Proven by its installation while logged in: the account takes the record along.
@@ -696,32 +698,32 @@ pb::Created insertOne(PGconn* c, const Record& record, const Owner& owner, const
             } else if (verifying) {
                 // The play that waited before is replaced by this one. Its row is left to whoever
                 // holds it (a verifier in the middle of its replay finds it replaced and drops it).
-                insertPlay(c, record.className, existing.objectId, *record.play, *value, kPending, now);
+                insertPlay(c, record.className, existing.objectId, *record.play, score, kPending, now);
                 if (!standing) {
-                    existing.fields[keep->field] = *value;
+                    existing.fields[keep->field] = score;
                     existing.state = kPending;
                 }
                 run(c,
                     "UPDATE records SET data = $1::jsonb, state = $2, submission = $3, updated_ms = $4::bigint,"
                     " owner_user = COALESCE(owner_user, $5::text) WHERE seq = $6::bigint",
                     {RecordCodec::encode(existing.fields), *existing.state, playId, now, opt(owner.userId), seq});
-                existing.submission = pb::Submission{playId, *value, kPending, {}};
+                existing.submission = pb::Submission{playId, score, kPending, {}};
                 out.outcome = pb::Created::Outcome::Better;
             } else {
-                existing.fields[keep->field] = *value;
+                existing.fields[keep->field] = score;
                 const bool nowRanks = keep->rankUnverified;
                 if (nowRanks) reached = nextReached(c);
                 if (!standingPlay.empty()) run(c, "DELETE FROM plays WHERE id = $1", {standingPlay});
                 if (record.play)
-                    insertPlay(c, record.className, existing.objectId, *record.play, *value, kUnverified, now);
+                    insertPlay(c, record.className, existing.objectId, *record.play, score, kUnverified, now);
                 run(c,
                     "UPDATE records SET data = $1::jsonb, rank_value = $2::bigint, reached = $3::bigint, updated_ms = "
                     "$4::bigint, owner_user = COALESCE(owner_user, $5::text), state = 'unverified', play_id = $6::text"
                     " WHERE seq = $7::bigint",
-                    {RecordCodec::encode(existing.fields), nowRanks ? Param{std::to_string(*value)} : Param{},
+                    {RecordCodec::encode(existing.fields), nowRanks ? Param{std::to_string(score)} : Param{},
                      nowRanks ? Param{std::to_string(reached)} : Param{}, now, opt(owner.userId), opt(playId), seq});
                 if (hadValue) addCounts(c, record.className, oldValue, -1);
-                if (nowRanks) addCounts(c, record.className, *value, +1);
+                if (nowRanks) addCounts(c, record.className, score, +1);
                 existing.state = kUnverified;
                 existing.playId = playId;
                 out.outcome = pb::Created::Outcome::Better;
@@ -733,10 +735,10 @@ pb::Created insertOne(PGconn* c, const Record& record, const Owner& owner, const
                         change->removed.push_back(existing.objectId);
                 }
                 hadValue = nowRanks;
-                oldValue = *value;
+                oldValue = score;
             }
             if (out.outcome == pb::Created::Outcome::Better && verifying)
-                out.rank = rankAt(c, record.className, *value, kLast);
+                out.rank = rankAt(c, record.className, score, kLast);
             else if (hadValue)
                 out.rank = rankAt(c, record.className, oldValue, reached);
             out.total = countAll(c, record.className);
@@ -750,24 +752,24 @@ pb::Created insertOne(PGconn* c, const Record& record, const Owner& owner, const
             "rank_name, reached, state, play_id, submission) VALUES($1, $2, $3, $4, $5::jsonb, $6, $6, $7::bigint,"
             " $8::text, $9::bigint, $10, $11, $12)",
             {record.objectId, record.className, owner.installationId, opt(owner.userId),
-             RecordCodec::encode(record.fields), now, nowRanks ? Param{std::to_string(*value)} : Param{}, *name,
+             RecordCodec::encode(record.fields), now, nowRanks ? Param{std::to_string(score)} : Param{}, *name,
              nowRanks ? Param{std::to_string(at)} : Param{}, std::string(verifying ? kPending : kUnverified),
              verifying ? Param{} : opt(playId), verifying ? Param{playId} : Param{}});
         if (record.play)
-            insertPlay(c, record.className, record.objectId, *record.play, *value, verifying ? kPending : kUnverified,
+            insertPlay(c, record.className, record.objectId, *record.play, score, verifying ? kPending : kUnverified,
                        now);
         pb::Created created;
         created.stored = record;
         created.stored->play.reset();
         created.stored->state = verifying ? kPending : kUnverified;
         if (!verifying) created.stored->playId = playId;
-        if (verifying) created.stored->submission = pb::Submission{playId, *value, kPending, {}};
+        if (verifying) created.stored->submission = pb::Submission{playId, score, kPending, {}};
         if (nowRanks) {
-            addCounts(c, record.className, *value, +1);
-            created.rank = rankAt(c, record.className, *value, at);
+            addCounts(c, record.className, score, +1);
+            created.rank = rankAt(c, record.className, score, at);
             if (change) change->stored = RankedRecord{*created.stored, at};
         } else if (verifying) {
-            created.rank = rankAt(c, record.className, *value, kLast);
+            created.rank = rankAt(c, record.className, score, kLast);
         }
         created.total = countAll(c, record.className);
         return created;
