@@ -61,7 +61,7 @@ struct Launch {
     }
     // The ranking screen's first row: rank, name, tag, score.
     // The server's best 100 take a verdict of the verifier's within a tenth of a second of wall
-    // time, which a headless game outruns: the screen is opened again until the row is there.
+    // time, which a headless game can outrun: the screen is opened again until the row is there.
     std::vector<std::string> firstRow() {
         std::vector<std::string> row;
         for (int attempt = 0; attempt < 20; ++attempt) {
@@ -111,7 +111,9 @@ TEST_P(RankingPlay, ANewBestReachesTheRankingOnceAndTheRankingScreenShowsItsRow)
     const bool http = GetParam();
     std::unique_ptr<bbtest::RankingServer> server;
     if (http) {
-        server = std::make_unique<bbtest::RankingServer>(BB_SERVER_BINARY);
+        // Without its read limit: the headless game reads the ranking far faster than a player.
+        server = std::make_unique<bbtest::RankingServer>(BB_SERVER_BINARY,
+                                                         std::vector<std::string>{"--read-rate-limit", "0"});
         ASSERT_TRUE(server->running()) << server->output();
     }
     const std::string url = server ? server->url() : std::string();
