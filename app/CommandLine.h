@@ -21,7 +21,7 @@ struct Options {
     std::string script;
     std::string record;
     // A recorded play to watch: a file, or its address on a ranking server
-    // ("http://host:8080/play/?watch=ID", "http://host:8080/api/plays/ID").
+    // ("http://host:8080/play/?watch=ID", "http://host:8080/api/v1/plays/ID").
     std::string watch;
     std::string savePlay;  // where each stage play the run records is written, as it is sent
     bool autoplay = false;

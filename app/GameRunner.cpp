@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/PlayPrinter.h"
@@ -44,7 +45,7 @@ bool readFile(const std::string& path, std::string& out, std::size_t limit) {
 }
 
 // A play's address on a ranking server: its page link ("http://host:8080/play/?watch=ID") or its
-// API address ("http://host:8080/api/plays/ID").
+// API address ("http://host:8080/api/v1/plays/ID", or without the version).
 struct WatchAddress {
     std::string server;  // "http://host:8080"
     std::string play;
@@ -57,8 +58,9 @@ std::optional<WatchAddress> parseWatchAddress(const std::string& url) {
     if (path == std::string::npos || path == scheme + 3) return std::nullopt;
     WatchAddress a{url.substr(0, path), {}};
     const std::string rest = url.substr(path);
-    if (rest.rfind("/api/plays/", 0) == 0) {
-        a.play = rest.substr(11);
+    const std::string_view unversioned = "/api/plays/", versioned = "/api/v1/plays/";
+    if (rest.rfind(unversioned, 0) == 0 || rest.rfind(versioned, 0) == 0) {
+        a.play = rest.substr(rest.rfind(versioned, 0) == 0 ? versioned.size() : unversioned.size());
         a.play = a.play.substr(0, a.play.find('?'));
     } else if (const std::size_t w = rest.find("watch=");
                rest.rfind("/play/", 0) == 0 && w != std::string::npos && (rest[w - 1] == '?' || rest[w - 1] == '&')) {
@@ -124,7 +126,7 @@ int runGame(const Options& options) {
         if (options.watch.rfind("http://", 0) == 0 || options.watch.rfind("https://", 0) == 0) {
             std::fprintf(stderr,
                          "blast-batter: '%s' is no play's address (http://HOST:PORT/play/?watch=ID or "
-                         "http://HOST:PORT/api/plays/ID)\n",
+                         "http://HOST:PORT/api/v1/plays/ID)\n",
                          options.watch.c_str());
             return 2;
         }

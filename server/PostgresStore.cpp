@@ -360,9 +360,9 @@ bool ownedBy(const PgResult& r, const Owner& requester, int first = 0) {
 
 std::string rankingClassList() {
     std::string list = "(";
-    for (const char* cls : pb::FieldRules::rankingClasses()) {
+    for (const std::string& cls : pb::FieldRules::rankingClasses()) {
         if (list.size() > 1) list += ", ";
-        list += std::string("'") + cls + "'";
+        list += "'" + cls + "'";
     }
     return list + ")";
 }
@@ -1202,8 +1202,8 @@ std::string PostgresStore::rankUnverified(bool on) {
         if (was != on) {
             const std::string classes = rankingClassList();
             PgTransaction tx(conn);
-            for (const char* cls : pb::FieldRules::rankingClasses())
-                run(conn, "SELECT pg_advisory_xact_lock(hashtext($1))", {std::string(cls)});
+            for (const std::string& cls : pb::FieldRules::rankingClasses())
+                run(conn, "SELECT pg_advisory_xact_lock(hashtext($1))", {cls});
             PgResult changed(
                 conn,
                 on ? ("UPDATE records SET rank_value = (data ->> 'Score')::bigint, reached = COALESCE(reached, seq)"

@@ -40,7 +40,7 @@ public:
     static constexpr StoredSettings::StringKey unsentPlays{"unsentPlays", ""};
 
     struct Entry {
-        std::string className;  // "Ranking" .. "Ranking6"
+        std::string className;  // a ranking class: "Ranking" .. "Ranking6"
         std::string name;       // the ranking name: the player's name and its id tag
         int score = 0;
         // The play the score was made by, when it was recorded (sent for the verifier).

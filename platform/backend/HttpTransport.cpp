@@ -1,6 +1,5 @@
 #include "platform/backend/HttpTransport.h"
 
-#include <cctype>
 #include <limits>
 #include <mutex>
 #include <optional>
@@ -9,6 +8,7 @@
 #include <curl/curl.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/backend/ApiPaths.h"
 #include "platform/backend/Base64.h"
 #include "platform/backend/Cancel.h"
 #include "platform/backend/Secrets.h"
@@ -38,21 +38,6 @@ std::size_t collect(char* data, std::size_t size, std::size_t n, void* out) {
     }
     c->body.append(data, size * n);
     return size * n;
-}
-
-std::string escapeSegment(const std::string& s) {
-    static const char* hexDigits = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : s) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hexDigits[c >> 4];
-            out += hexDigits[c & 15];
-        }
-    }
-    return out;
 }
 
 json fieldsJson(const Record& r) {
@@ -331,13 +316,13 @@ HttpTransport::~HttpTransport() {
 
 bool HttpTransport::probe() {
     if (!curl_ || !multi_) return false;
-    auto ex = BB_PERFORM("GET", "/api/health", nullptr, Caller{});
+    auto ex = BB_PERFORM("GET", api::health(), nullptr, Caller{});
     return !ex.error || (ex.error->code != "network" && ex.error->code != "timeout");
 }
 
 Result<ServerInfo> HttpTransport::health() {
     if (!curl_ || !multi_) return Error{"network", "Cannot reach the ranking server (libcurl did not start)."};
-    auto ex = BB_PERFORM("GET", "/api/health", nullptr, Caller{});
+    auto ex = BB_PERFORM("GET", api::health(), nullptr, Caller{});
     const Error notOurs{"not_ranking_server",
                         "The server at this address answers, but it is not a Blast Batter ranking server."};
     if (ex.error) {
@@ -359,7 +344,7 @@ Result<ServerInfo> HttpTransport::health() {
 }
 
 Result<Installation> HttpTransport::createInstallation() {
-    auto ex = BB_PERFORM("POST", "/api/installations", nullptr, Caller{});
+    auto ex = BB_PERFORM("POST", api::installations(), nullptr, Caller{});
     if (ex.error) return *ex.error;
     Installation inst;
     if (!textMember(ex.body, "installationId", inst.id, false) ||
@@ -378,27 +363,26 @@ Result<Record> HttpTransport::createRecord(const Caller& caller, const Record& r
                           {"homeruns", record.play->homeruns},
                           {"crushes", record.play->crushes}};
     const std::string body = fields.dump();
-    auto ex = BB_PERFORM("POST", "/api/classes/" + escapeSegment(record.className), &body, caller);
+    auto ex = BB_PERFORM("POST", api::classRecords(record.className), &body, caller);
     if (ex.error) return *ex.error;
     return recordFrom(ex.body);
 }
 
 Result<Record> HttpTransport::updateRecord(const Caller& caller, const Record& record) {
     const std::string body = fieldsJson(record).dump();
-    auto ex = BB_PERFORM(
-        "PUT", "/api/classes/" + escapeSegment(record.className) + "/" + escapeSegment(record.objectId), &body, caller);
+    auto ex = BB_PERFORM("PUT", api::record(record.className, record.objectId), &body, caller);
     if (ex.error) return *ex.error;
     return recordFrom(ex.body);
 }
 
 Status HttpTransport::deleteRecord(const Caller& caller, const std::string& cls, const std::string& id) {
-    auto ex = BB_PERFORM("DELETE", "/api/classes/" + escapeSegment(cls) + "/" + escapeSegment(id), nullptr, caller);
+    auto ex = BB_PERFORM("DELETE", api::record(cls, id), nullptr, caller);
     if (ex.error) return *ex.error;
     return Done{};
 }
 
 Result<Record> HttpTransport::getRecord(const std::string& cls, const std::string& id) {
-    auto ex = BB_PERFORM("GET", "/api/classes/" + escapeSegment(cls) + "/" + escapeSegment(id), nullptr, Caller{});
+    auto ex = BB_PERFORM("GET", api::record(cls, id), nullptr, Caller{});
     if (ex.error) return *ex.error;
     return recordFrom(ex.body);
 }
@@ -406,11 +390,11 @@ Result<Record> HttpTransport::getRecord(const std::string& cls, const std::strin
 namespace {
 
 std::string queryString(const Query& q, bool count) {
-    std::string s = "/api/classes/" + escapeSegment(q.className) + "?";
-    if (!q.orderField.empty()) s += "order=" + std::string(q.descending ? "-" : "") + escapeSegment(q.orderField) + "&";
+    std::string s = api::classRecords(q.className) + "?";
+    if (!q.orderField.empty()) s += "order=" + std::string(q.descending ? "-" : "") + api::escape(q.orderField) + "&";
     if (q.limit && !count) s += "limit=" + std::to_string(*q.limit) + "&";
     if (q.greaterThan)
-        s += "gt." + escapeSegment(q.greaterThan->field) + "=" + std::to_string(q.greaterThan->value) + "&";
+        s += "gt." + api::escape(q.greaterThan->field) + "=" + std::to_string(q.greaterThan->value) + "&";
     if (count) s += "count=1&";
     if (q.mine) s += "owner=me&";
     s.pop_back();
@@ -445,7 +429,7 @@ Result<std::int64_t> HttpTransport::count(const Caller& caller, const Query& q) 
 }
 
 Result<Record> HttpTransport::rankOf(const std::string& cls, const std::string& name) {
-    auto ex = BB_PERFORM("GET", "/api/ranks/" + escapeSegment(cls) + "?name=" + escapeSegment(name), nullptr, Caller{});
+    auto ex = BB_PERFORM("GET", api::rankOf(cls, name), nullptr, Caller{});
     if (ex.error) return *ex.error;
     auto r = recordFrom(ex.body);
     if (r && (!r.value().rank || !r.value().total)) return badAnswer();
@@ -453,7 +437,7 @@ Result<Record> HttpTransport::rankOf(const std::string& cls, const std::string& 
 }
 
 Result<StoredPlay> HttpTransport::getPlay(const Caller& caller, const std::string& playId, bool withData) {
-    auto ex = BB_PERFORM("GET", "/api/plays/" + escapeSegment(playId) + (withData ? "" : "?data=0"), nullptr, caller);
+    auto ex = BB_PERFORM("GET", api::play(playId, withData), nullptr, caller);
     if (ex.error) return *ex.error;
     StoredPlay p;
     const json& j = ex.body;
@@ -484,7 +468,7 @@ Result<StoredPlay> HttpTransport::getPlay(const Caller& caller, const std::strin
 Result<Session> HttpTransport::signUp(const std::string& userName, const std::string& password,
                                       const std::string& installationToken) {
     const std::string body = json{{"username", userName}, {"password", password}}.dump();
-    auto ex = BB_PERFORM("POST", "/api/users", &body, (Caller{installationToken, {}}));
+    auto ex = BB_PERFORM("POST", api::users(), &body, (Caller{installationToken, {}}));
     if (ex.error) return *ex.error;
     return sessionFrom(ex.body);
 }
@@ -492,20 +476,20 @@ Result<Session> HttpTransport::signUp(const std::string& userName, const std::st
 Result<Session> HttpTransport::logIn(const std::string& userName, const std::string& password,
                                      const std::string& installationToken) {
     const std::string body = json{{"username", userName}, {"password", password}}.dump();
-    auto ex = BB_PERFORM("POST", "/api/login", &body, (Caller{installationToken, {}}));
+    auto ex = BB_PERFORM("POST", api::login(), &body, (Caller{installationToken, {}}));
     if (ex.error) return *ex.error;
     return sessionFrom(ex.body);
 }
 
 Status HttpTransport::logOut(const std::string& sessionToken) {
-    auto ex = BB_PERFORM("POST", "/api/logout", nullptr, (Caller{{}, sessionToken}));
+    auto ex = BB_PERFORM("POST", api::logout(), nullptr, (Caller{{}, sessionToken}));
     if (ex.error) return *ex.error;
     return Done{};
 }
 
 Result<int> HttpTransport::logOutEverywhere(const std::string& sessionToken) {
     const std::string body = R"({"all":true})";
-    auto ex = BB_PERFORM("POST", "/api/logout", &body, (Caller{{}, sessionToken}));
+    auto ex = BB_PERFORM("POST", api::logout(), &body, (Caller{{}, sessionToken}));
     if (ex.error) return *ex.error;
     auto n = ex.body.find("sessionsEnded");
     if (n == ex.body.end()) return 0;  // a server from before the count
@@ -515,7 +499,7 @@ Result<int> HttpTransport::logOutEverywhere(const std::string& sessionToken) {
 }
 
 Result<User> HttpTransport::currentUser(const std::string& sessionToken) {
-    auto ex = BB_PERFORM("GET", "/api/users/me", nullptr, (Caller{{}, sessionToken}));
+    auto ex = BB_PERFORM("GET", api::currentUser(), nullptr, (Caller{{}, sessionToken}));
     if (ex.error) return *ex.error;
     User user;
     if (!textMember(ex.body, "userId", user.id, false) || !textMember(ex.body, "username", user.name, true))

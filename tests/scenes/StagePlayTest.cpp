@@ -13,6 +13,7 @@
 #include "game/state/Boot.h"
 #include "game/state/StageChoice.h"
 #include "game/state/StagePlay.h"
+#include "game/state/StageTable.h"
 #include "game/state/StoredSettings.h"
 #include "platform/engine/StaticFields.h"
 #include "platform/input/PlayCodec.h"
@@ -152,7 +153,7 @@ TEST(StagePlay, AReplayReadsWhatThePlayReadAndLeavesTheWatchersGameAsItWas) {
     auto s = watcher.settings();
     s.set(StoredSettings::hat, 0);
     s.set(StoredSettings::cloth, 5);
-    s.set(StoredSettings::highscore(1), 123);
+    s.set(game::StageTable::row(1).bestKey(), 123);
     game::StageChoice::stageNum = 2;
     const auto storedBefore = watcher.engine().system<platform::SettingsStore>()->all().size();
     platform::Random generator = watcher.engine().random();
@@ -167,7 +168,7 @@ TEST(StagePlay, AReplayReadsWhatThePlayReadAndLeavesTheWatchersGameAsItWas) {
     EXPECT_EQ(hatSeen, 3) << "the player's hat, not the watcher's";
     EXPECT_EQ(s.get(StoredSettings::hat), 0);
     EXPECT_EQ(s.get(StoredSettings::cloth), 5);
-    EXPECT_EQ(s.get(StoredSettings::highscore(1)), 123);
+    EXPECT_EQ(s.get(game::StageTable::row(1).bestKey()), 123);
     EXPECT_EQ(watcher.engine().system<platform::SettingsStore>()->all().size(), storedBefore) << "nothing new stored";
     EXPECT_EQ(game::StageChoice::stageNum.get(), 2) << "the watcher's stage choice is back";
     EXPECT_EQ(watcher.engine().random().bits(), generator.bits()) << "and the generator where it was";

@@ -194,8 +194,8 @@ TEST_F(VerifiedPlays, ARealPlayIsVerifiedRanksAndIsWatchedToTheSameOutcome) {
     EXPECT_EQ(rows[0]["state"], "verified");
     EXPECT_EQ(rows[0]["play"], playId);
     EXPECT_EQ(rows[0]["fields"]["Score"], p.recorded()["outcome"]["point"]);
-    // Anyone can fetch it: the same bytes as were sent.
-    const json pub = json::parse(bbtest::httpRequest(server.port(), "GET", "/api/plays/" + playId).body);
+    // Anyone can fetch it (at the API's version 1 path as at the older one): the same bytes as were sent.
+    const json pub = json::parse(bbtest::httpRequest(server.port(), "GET", "/api/v1/plays/" + playId).body);
     EXPECT_EQ(platform::backend::Base64::decode(pub.value("data", ""), 1 << 20).value_or(""), p.bytes);
 
     // Watched by the game from the web page's link, on a fresh data directory: the play plays
