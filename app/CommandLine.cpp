@@ -31,8 +31,8 @@ std::string usage() {
     return "usage: blast-batter [--headless] [--scene NAME] [--seconds S | --frames N] [--seed N]\n"
            "                    [--data-dir DIR] [--backend embedded|URL] [--ads fill|nofill] [--script FILE]\n"
            "                    [--record FILE] [--autoplay [--autoplay-window NAME]] [--print-play] [--report FILE]\n"
-           "                    [--screenshot FILE] [--platform NAME] [--verbose] [--list-scenes] [--help]\n"
-           "                    [--version]\n"
+           "                    [--watch FILE|URL] [--save-play FILE] [--screenshot FILE] [--platform NAME]\n"
+           "                    [--verbose] [--list-scenes] [--help] [--version]\n"
            "\n"
            "  --headless          run without a window, as fast as possible, in fixed 1/60 s ticks\n"
            "  --scene NAME        scene to start in (default: the game's first scene)\n"
@@ -51,6 +51,10 @@ std::string usage() {
            "  --autoplay-window W timing window the bot aims its swings at ('goal': the\n"
            "                      extra stage's goal)\n"
            "  --print-play        print each ball's outcome and the play's result as they happen\n"
+           "  --watch SOURCE      watch a recorded play: a file, or its address on a ranking server\n"
+           "                      (http://HOST:PORT/play/?watch=ID); in a window the ranking screen\n"
+           "                      follows it, headless the run ends with it\n"
+           "  --save-play FILE    write each stage play the run records to FILE, as it is sent for ranking\n"
            "  --report FILE       write a JSON report of the run at exit\n"
            "  --screenshot FILE   write a PNG of the last frame (windowed)\n"
            "  --platform NAME     behave as on this platform (e.g. Android: the back key quits)\n"
@@ -130,6 +134,10 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             if (!value(o.script) || o.script.empty()) return fail("--script needs a file");
         } else if (a == "--record") {
             if (!value(o.record) || o.record.empty()) return fail("--record needs a file");
+        } else if (a == "--watch") {
+            if (!value(o.watch) || o.watch.empty()) return fail("--watch needs a play file or a play's address");
+        } else if (a == "--save-play") {
+            if (!value(o.savePlay) || o.savePlay.empty()) return fail("--save-play needs a file");
         } else if (a == "--autoplay-window") {
             if (!value(o.autoplayWindow) || o.autoplayWindow.empty())
                 return fail("--autoplay-window needs a window name");

@@ -20,6 +20,10 @@ struct Options {
     bool adFill = true;  // --ads fill|nofill: whether the house ads fill their requests
     std::string script;
     std::string record;
+    // A recorded play to watch: a file, or its address on a ranking server
+    // ("http://host:8080/play/?watch=ID", "http://host:8080/api/v1/plays/ID").
+    std::string watch;
+    std::string savePlay;  // where each stage play the run records is written, as it is sent
     bool autoplay = false;
     bool printPlay = false;      // print each ball's outcome and the result as the play goes
     std::string autoplayWindow;  // bot option: which timing window to aim at

@@ -5,6 +5,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "game/state/StagePlay.h"
 #include "platform/engine/StaticFields.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/UiReport.h"
@@ -22,6 +23,30 @@ json staticFields() {
         std::visit([&](const auto& x) { v = x; }, e.read());
         out[e.className][e.field] = v;
     }
+    return out;
+}
+
+json outcomeJson(const game::StagePlay::Outcome& o) {
+    return {
+        {"point", o.point}, {"highDistance", o.highDistance}, {"homerunNum", o.homerunNum}, {"crushNum", o.crushNum}};
+}
+
+// The stage play the run recorded last, and the play it watched: what a recorded play holds and
+// scores, and what its replay scored.
+json plays(const platform::Engine& engine) {
+    json out = json::object();
+    if (const auto* f = game::StagePlay::LastFinished(engine)) {
+        out["recorded"] = {{"stage", f->play.stage},
+                           {"seed", f->play.seed},
+                           {"frames", f->play.frames},
+                           {"steps", f->play.steps.size()},
+                           {"bytes", f->bytes.size()},
+                           {"problem", f->problem},
+                           {"outcome", outcomeJson(f->outcome)}};
+    }
+    if (const auto* w = game::StagePlay::ReplayEnded(engine))
+        out["watched"] = {
+            {"reachedResult", w->reachedResult}, {"frames", w->frames}, {"outcome", outcomeJson(w->outcome)}};
     return out;
 }
 
@@ -68,6 +93,7 @@ std::string buildReport(platform::Engine& engine, const ReportInputs& inputs) {
         r["images"][canvas] = std::move(list);
     }
     r["scriptErrors"] = inputs.scriptErrors;
+    r["plays"] = plays(engine);
     r["log"] = logLines(engine.log());
     // dump() replaces bad UTF-8 rather than throwing: labels may hold typed text.
     return r.dump(2, ' ', false, json::error_handler_t::replace) + "\n";

@@ -32,8 +32,11 @@ ApiHandler::ApiHandler(pb::Service& service, const ApiLimits& limits)
     if (sole || limits_.cacheTtl.count() > 0) {
         std::vector<std::string> classes;
         for (int stage = 1; stage <= RankingPage::kStages; ++stage) classes.push_back(RankingPage::className(stage));
+        // The verifier's verdicts reach the database from its own process: the board reads a
+        // class again once they move.
         board_ = std::make_unique<RankingBoard>(service_, std::move(classes),
-                                                sole ? std::chrono::milliseconds(0) : limits_.cacheTtl);
+                                                sole ? std::chrono::milliseconds(0) : limits_.cacheTtl,
+                                                [&store = service_.store()] { return store.verdictsVersion(); });
     }
 }
 
@@ -199,6 +202,7 @@ std::span<const ApiHandler::Route> ApiHandler::routes() {
         {"POST", "/api/v1/classes/{class}", &ApiHandler::createRecord, false, true},
         {"GET", "/api/v1/classes/{class}/{id}", &ApiHandler::getRecord, false, false},
         {"GET", "/api/v1/ranks/{class}", &ApiHandler::rankOf, false, false},
+        {"GET", "/api/v1/plays/{id}", &ApiHandler::getPlay, false, false},
         {"PUT", "/api/v1/classes/{class}/{id}", &ApiHandler::updateRecord, false, true},
         {"DELETE", "/api/v1/classes/{class}/{id}", &ApiHandler::deleteRecord, false, true},
     };

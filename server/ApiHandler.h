@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -91,6 +92,8 @@ public:
     static constexpr std::string_view kVersion = platform::backend::api::kVersion;
 
     ApiHandler(platform::backend::Service& service, const ApiLimits& limits);
+    // Called after each create that stored a play for the verifier (the server wakes its verifier).
+    void onPlayStored(std::function<void()> f) { playStored_ = std::move(f); }
     ApiResponse handle(const ApiRequest& request, QueryCache& cache);
     const ApiLimits& limits() const { return limits_; }
 
@@ -116,6 +119,7 @@ private:
     ApiResponse updateRecord(const Call& call);
     ApiResponse deleteRecord(const Call& call);
     ApiResponse rankOf(const Call& call);
+    ApiResponse getPlay(const Call& call);
     ApiResponse openSession(const Call& call, bool newUser);
     // The top-N query of a ranking class from the board, or nothing when the board cannot answer it.
     std::optional<ApiResponse> fromBoard(const std::string& cls, const platform::backend::Query& q, QueryCache& cache);
@@ -129,6 +133,7 @@ private:
     RateLimiter installations_;
     std::array<std::atomic<std::uint64_t>, 8> generations_{};
     std::unique_ptr<RankingBoard> board_;  // null when reads must all go to a shared database
+    std::function<void()> playStored_;
 };
 
 }  // namespace server

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/backend/Base64.h"
 #include "platform/backend/FieldRules.h"
 #include "server/ApiQuery.h"
 #include "server/ApiReplies.h"
@@ -17,17 +18,66 @@ namespace pb = platform::backend;
 using nlohmann::json;
 using namespace api;
 
+namespace {
+
+// The member "play" of a ranking submission: {"data": base64, "seed", "distance", "homeruns",
+// "crushes"}. The bytes are kept as they came; the verifier reads them.
+std::optional<pb::PlayUpload> playFromJson(const json& j, ApiResponse& error) {
+    auto fail = [&](const std::string& why) {
+        error = ApiHandler::error(400, "invalid_field", "The play " + why + ".");
+        return std::nullopt;
+    };
+    if (!j.is_object()) return fail("must be an object");
+    pb::PlayUpload p;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& k = it.key();
+        if (k == "data") {
+            if (!it->is_string()) return fail("\"data\" must be base64 text");
+            auto bytes = pb::Base64::decode(it->get<std::string>(), pb::Service::kMaxPlayBytes);
+            if (!bytes)
+                return fail("\"data\" must be base64 of at most " + std::to_string(pb::Service::kMaxPlayBytes) +
+                            " bytes");
+            p.data = std::move(*bytes);
+        } else if (k == "seed") {
+            if (!it->is_number_unsigned() || it->get<std::uint64_t>() > 4294967295ULL)
+                return fail("\"seed\" must be a whole number from 0 to 4294967295");
+            p.seed = static_cast<std::uint32_t>(it->get<std::uint64_t>());
+        } else if (k == "distance" || k == "homeruns" || k == "crushes") {
+            if (!it->is_number_integer() || (it->is_number_unsigned() && it->get<std::uint64_t>() > 2147483647ULL) ||
+                !int32Range(it->get<std::int64_t>()))
+                return fail("\"" + k + "\" must be a 32-bit integer");
+            const auto v = static_cast<std::int32_t>(it->get<std::int64_t>());
+            (k == "distance" ? p.distance : k == "homeruns" ? p.homeruns : p.crushes) = v;
+        } else {
+            return fail("has no member \"" + k + "\"");
+        }
+    }
+    if (p.data.empty()) return fail("needs its \"data\"");
+    return p;
+}
+
+}  // namespace
+
 ApiResponse ApiHandler::createRecord(const Call& call) {
     const std::string& cls = call.args[0];
     ApiResponse bad;
     auto body = parseBody(call.request.body, bad);
     if (!body) return bad;
+    // The play travels beside the fields; it is no field of the record.
+    std::optional<pb::PlayUpload> play;
+    if (auto it = body->find("play"); it != body->end()) {
+        play = playFromJson(*it, bad);
+        if (!play) return bad;
+        body->erase(it);
+    }
     auto rec = recordFromJson(cls, *body, bad);
     if (!rec) return bad;
+    rec->play = std::move(play);
     auto created = call.owner ? service_.createRecord(*call.owner, std::move(*rec))
                               : service_.createRecord(callerOf(call), std::move(*rec));
     if (!created) return fromError(created.error());
     generation(cls)++;
+    if (playStored_ && created.value().submission && created.value().submission->state == "pending") playStored_();
     // A ranking class says whether the record made its best, where it stands and of how many; a
     // submission to a record of the name the caller holds already is 200, not a new record.
     const auto& outcome = created.value().outcome;
@@ -53,6 +103,35 @@ ApiResponse ApiHandler::updateRecord(const Call& call) {
     if (!updated) return fromError(updated.error());
     generation(cls)++;
     return ok(200, placedRecordJson(updated.value()));
+}
+
+ApiResponse ApiHandler::getPlay(const Call& call) {
+    auto params = parseQuery(call.query);
+    if (!params) return error(400, "invalid_query", "The query string has a broken %-escape.");
+    bool withData = true;
+    for (const auto& [key, value] : *params) {
+        if (key != "data" || (value != "0" && value != "1"))
+            return error(400, "invalid_query", "A play's address takes only \"data=0\" (its state without its bytes).");
+        withData = value == "1";
+    }
+    auto play = service_.getPlay(callerOf(call), call.args[0], withData);
+    if (!play) return fromError(play.error());
+    const pb::StoredPlay& p = play.value();
+    json out{{"id", p.id},
+             {"className", p.className},
+             {"objectId", p.recordId},
+             {"name", p.name},
+             {"state", p.state},
+             {"reason", p.reason},
+             {"Score", p.score},
+             {"seed", p.seed},
+             {"distance", p.distance},
+             {"homeruns", p.homeruns},
+             {"crushes", p.crushes},
+             {"submitted", p.submittedMs}};
+    if (p.decidedMs) out["decided"] = p.decidedMs;
+    if (withData && !p.data.empty()) out["data"] = pb::Base64::encode(p.data);
+    return ok(200, out);
 }
 
 ApiResponse ApiHandler::rankOf(const Call& call) {

@@ -23,7 +23,8 @@ class StaticFiles;
 
 struct HttpLimits {
     std::size_t maxHeaderBytes = 8 * 1024;
-    std::size_t maxBodyBytes = 16 * 1024;
+    // A ranking score with its play: 16 KiB of play as base64 and the rest.
+    std::size_t maxBodyBytes = 32 * 1024;
     // A kept-alive connection that starts no request this long is closed.
     std::chrono::milliseconds idleTimeout{30000};
     // Once a request has begun, its headers must be in within this, and then its body within

@@ -2,6 +2,8 @@
 
 #include <poll.h>
 
+#include <cstdio>
+#include <limits>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -63,6 +65,31 @@ CREATE INDEX IF NOT EXISTS records_by_class ON records(class, seq);
 ALTER TABLE records ADD COLUMN IF NOT EXISTS rank_value BIGINT;
 ALTER TABLE records ADD COLUMN IF NOT EXISTS rank_name TEXT;
 ALTER TABLE records ADD COLUMN IF NOT EXISTS reached BIGINT;
+ALTER TABLE records ADD COLUMN IF NOT EXISTS state TEXT;
+ALTER TABLE records ADD COLUMN IF NOT EXISTS play_id TEXT;
+ALTER TABLE records ADD COLUMN IF NOT EXISTS submission TEXT;
+CREATE TABLE IF NOT EXISTS plays (
+  id TEXT PRIMARY KEY,
+  class TEXT NOT NULL,
+  record_id TEXT NOT NULL,
+  data BYTEA,
+  score INTEGER NOT NULL,
+  seed BIGINT NOT NULL,
+  distance INTEGER NOT NULL,
+  homeruns INTEGER NOT NULL,
+  crushes INTEGER NOT NULL,
+  state TEXT NOT NULL,
+  reason TEXT,
+  rules BIGINT,
+  digest TEXT,
+  submitted_ms BIGINT NOT NULL,
+  decided_ms BIGINT,
+  attempts INTEGER NOT NULL DEFAULT 0,
+  next_try_ms BIGINT NOT NULL DEFAULT 0
+);
+CREATE INDEX IF NOT EXISTS plays_waiting ON plays(submitted_ms) WHERE state = 'pending';
+CREATE INDEX IF NOT EXISTS plays_by_digest ON plays(class, digest) WHERE digest IS NOT NULL;
+CREATE SEQUENCE IF NOT EXISTS play_verdicts;
 CREATE TABLE IF NOT EXISTS meta (
   key TEXT PRIMARY KEY,
   value BIGINT NOT NULL
@@ -92,40 +119,45 @@ const char* kUserColumns = "id, name, password_hash, COALESCE(name_key, ''), fai
 
 // $1 class, $2 filter field (or NULL), $3 filter value. CASE keeps the cast away from non-numbers.
 // Then the owner's installation and user (NULL: any owner), as parameters `inst` and `user`.
-#define BB_WHERE(inst, user)                                                                     \
-    " WHERE class = $1::text AND ($2::text IS NULL OR CASE WHEN jsonb_typeof(data -> $2::text) " \
-    "= 'number' THEN (data ->> $2::text)::numeric > $3::numeric ELSE false END) AND (" inst      \
-    "::text IS NULL "                                                                            \
-    "OR owner_installation = " inst "::text OR (" user "::text IS NOT NULL AND owner_user = " user "::text))"
+#define BB_WHERE(inst, user, rankedOnly)                                                           \
+    " WHERE class = $1::text AND ($2::text IS NULL OR CASE WHEN jsonb_typeof(data -> $2::text) "   \
+    "= 'number' THEN (data ->> $2::text)::numeric > $3::numeric ELSE false END) AND (" inst        \
+    "::text IS NULL "                                                                              \
+    "OR owner_installation = " inst "::text OR (" user "::text IS NOT NULL AND owner_user = " user \
+    "::text)) AND (NOT " rankedOnly "::boolean OR rank_value IS NOT NULL)"
 
-const char* kFindDesc = "SELECT id, data::text FROM records" BB_WHERE(
-    "$6", "$7") " ORDER BY data -> $4::text DESC NULLS LAST, seq ASC LIMIT $5::bigint";
-const char* kFindAsc = "SELECT id, data::text FROM records" BB_WHERE(
-    "$6", "$7") " ORDER BY data -> $4::text ASC NULLS LAST, seq ASC LIMIT $5::bigint";
-const char* kCount = "SELECT COUNT(*) FROM records" BB_WHERE("$4", "$5");
+// A ranking's plain queries see its ranking; the caller's own query sees all of its records.
+const char* kFindDesc = "SELECT id, data::text, state, play_id, submission FROM records" BB_WHERE(
+    "$6", "$7", "$8") " ORDER BY data -> $4::text DESC NULLS LAST, seq ASC LIMIT $5::bigint";
+const char* kFindAsc = "SELECT id, data::text, state, play_id, submission FROM records" BB_WHERE(
+    "$6", "$7", "$8") " ORDER BY data -> $4::text ASC NULLS LAST, seq ASC LIMIT $5::bigint";
+const char* kCount = "SELECT COUNT(*) FROM records" BB_WHERE("$4", "$5", "$6");
 #undef BB_WHERE
 // A class kept to its newest records: $1 class, $2 how many.
 const char* kTrimOldest =
     "DELETE FROM records WHERE seq IN (SELECT seq FROM records WHERE class = $1::text "
     "ORDER BY seq DESC OFFSET $2::bigint)";
 const char* kSelectOwner =
-    "SELECT owner_installation, owner_user, data::text, seq, rank_value, reached, rank_name FROM records"
-    " WHERE class = $1 AND id = $2 FOR UPDATE";
+    "SELECT owner_installation, owner_user, data::text, seq, rank_value, reached, rank_name,"
+    " COALESCE(state, 'unverified'), COALESCE(play_id, '') FROM records WHERE class = $1 AND id = $2 FOR UPDATE";
 const char* kByName =
-    "SELECT seq, id, owner_installation, owner_user, data::text, rank_value, reached FROM records"
-    " WHERE class = $1::text AND rank_name = $2::text";
+    "SELECT seq, id, owner_installation, owner_user, data::text, rank_value, reached, COALESCE(state, 'unverified'),"
+    " COALESCE(play_id, ''), COALESCE(submission, '') FROM records WHERE class = $1::text AND rank_name = $2::text";
 // A ranking class by its ranked value, from its index: $1 class, $2 how many (NULL: all), $3 the
 // value to beat (Gt), $4 and $5 the owner (Mine; $3 may be NULL).
+// The ranking holds the records whose score ranks (verified, or unverified with the operator's
+// word); the caller's own query also finds its scores that do not rank (yet), after the others.
 const char* kTop =
-    "SELECT id, data::text, reached FROM records WHERE class = $1::text"
-    " ORDER BY rank_value DESC NULLS LAST, reached LIMIT $2::bigint";
+    "SELECT id, data::text, reached, state, play_id, submission FROM records WHERE class = $1::text"
+    " AND rank_value IS NOT NULL ORDER BY rank_value DESC NULLS LAST, reached LIMIT $2::bigint";
 const char* kTopGt =
-    "SELECT id, data::text, reached FROM records WHERE class = $1::text AND rank_value > $3::bigint"
-    " ORDER BY rank_value DESC NULLS LAST, reached LIMIT $2::bigint";
+    "SELECT id, data::text, reached, state, play_id, submission FROM records WHERE class = $1::text AND rank_value >"
+    " $3::bigint ORDER BY rank_value DESC NULLS LAST, reached LIMIT $2::bigint";
 const char* kTopMine =
-    "SELECT id, data::text, reached FROM records WHERE class = $1::text AND ($3::bigint IS NULL OR rank_value > "
-    "$3::bigint) AND (owner_installation = $4::text OR ($5::text IS NOT NULL AND owner_user = $5::text))"
-    " ORDER BY rank_value DESC NULLS LAST, reached LIMIT $2::bigint";
+    "SELECT id, data::text, reached, state, play_id, submission FROM records WHERE class = $1::text AND ($3::bigint"
+    " IS NULL OR rank_value > $3::bigint OR (rank_value IS NULL AND (data ->> 'Score')::bigint > $3::bigint))"
+    " AND (owner_installation = $4::text OR ($5::text IS NOT NULL AND owner_user = $5::text))"
+    " ORDER BY rank_value DESC NULLS LAST, reached, seq LIMIT $2::bigint";
 const char* kTiesBefore =
     "SELECT COUNT(*) FROM records WHERE class = $1::text AND rank_value = $2::bigint AND reached < $3::bigint";
 
@@ -569,7 +601,57 @@ int PostgresStore::removeUnusedInstallations(std::int64_t createdBeforeMs) {
 
 namespace {
 
-// `change`, when given, gets what the insert did to a ranking class. See SqliteStore::insertOne.
+constexpr const char* kVerified = "verified";
+constexpr const char* kUnverified = "unverified";
+constexpr const char* kPending = "pending";
+
+std::string hexOf(const std::string& bytes) {
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (unsigned char c : bytes) {
+        out.push_back(digits[c >> 4]);
+        out.push_back(digits[c & 15]);
+    }
+    return out;
+}
+
+std::string bytesOf(const std::string& hex) {
+    auto v = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
+    std::string out;
+    out.reserve(hex.size() / 2);
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        out.push_back(static_cast<char>(v(hex[i]) * 16 + v(hex[i + 1])));
+    return out;
+}
+
+void insertPlay(PGconn* c, const std::string& cls, const std::string& recordId, const pb::PlayUpload& p,
+                std::int32_t score, const char* state, const std::string& now) {
+    run(c,
+        "INSERT INTO plays(id, class, record_id, data, score, seed, distance, homeruns, crushes, state, submitted_ms)"
+        " VALUES($1, $2, $3, decode($4, 'hex'), $5::integer, $6::bigint, $7::integer, $8::integer, $9::integer, $10,"
+        " $11::bigint)",
+        {p.id, cls, recordId, hexOf(p.data), std::to_string(score), std::to_string(p.seed), std::to_string(p.distance),
+         std::to_string(p.homeruns), std::to_string(p.crushes), std::string(state), now});
+}
+
+std::optional<pb::Submission> submissionOf(PGconn* c, const std::string& playId) {
+    PgResult r(c, "SELECT score, state, COALESCE(reason, '') FROM plays WHERE id = $1", {playId});
+    if (!r.rows()) return std::nullopt;
+    return pb::Submission{playId, std::stoi(r.text(0, 0)), r.text(0, 1), r.text(0, 2)};
+}
+
+// A record's verification columns (`first` .. `first` + 2: state, play_id, submission) onto it;
+// its submission only for its owner's reads.
+void readVerification(PGconn* c, const PgResult& r, int row, int first, Record& rec, bool owner) {
+    if (!pb::FieldRules::rankingClass(rec.className)) return;
+    rec.state = r.isNull(row, first) ? std::string(kUnverified) : r.text(row, first);
+    rec.playId = r.isNull(row, first + 1) ? std::string() : r.text(row, first + 1);
+    if (owner && !r.isNull(row, first + 2)) rec.submission = submissionOf(c, r.text(row, first + 2));
+}
+
+// `change`, when given, gets what the insert did to a ranking class. See SqliteStore::insertOne,
+// which this follows step for step.
 pb::Created insertOne(PGconn* c, const Record& record, const Owner& owner, const std::optional<KeepBest>& keep,
                       RankedChange* change) {
     const auto value = pb::ranks(keep) ? record.getInt(keep->field) : std::nullopt;
@@ -580,8 +662,12 @@ pb::Created insertOne(PGconn* c, const Record& record, const Owner& owner, const
         change->created = true;
     }
     const auto now = std::to_string(nowMs());
+    const std::int64_t kLast = std::numeric_limits<std::int64_t>::max();
     if (ranked) {
-        // One record per name: a submission of a name the class holds goes to that record.
+        // Read once: the optimiser of the release build cannot tell that `ranked` means a value.
+        const std::int32_t score = *value;
+        const bool verifying = keep->verify && record.play;
+        const std::string playId = record.play ? record.play->id : std::string();
         PgResult s(c, kByName, {record.className, *name});
         if (s.rows()) {
             pb::Created out;
@@ -592,56 +678,109 @@ pb::Created insertOne(PGconn* c, const Record& record, const Owner& owner, const
             }
             const std::string seq = s.text(0, 0);
             Record existing{record.className, s.text(0, 1), RecordCodec::decode(s.text(0, 4))};
-            const bool hadValue = !s.isNull(0, 5);
-            const std::int64_t oldValue = hadValue ? std::stoll(s.text(0, 5)) : 0;
-            std::int64_t reached = std::stoll(s.text(0, 6));
-            if (!hadValue || *value > oldValue) {
-                existing.fields[keep->field] = *value;
-                reached = nextReached(c);
-                run(c,
-                    "UPDATE records SET data = $1::jsonb, rank_value = $2::bigint, reached = $3::bigint, updated_ms = "
-                    "$4::bigint, owner_user = COALESCE(owner_user, $5::text) WHERE seq = $6::bigint",
-                    {RecordCodec::encode(existing.fields), std::to_string(*value), std::to_string(reached), now,
-                     opt(owner.userId), seq});
-                if (hadValue) addCounts(c, record.className, oldValue, -1);
-                addCounts(c, record.className, *value, +1);
-                out.outcome = pb::Created::Outcome::Better;
-                if (change) {
-                    change->created = false;
-                    change->stored = RankedRecord{existing, reached};
-                }
-            } else {
+            bool hadValue = !s.isNull(0, 5);
+            std::int64_t oldValue = hadValue ? std::stoll(s.text(0, 5)) : 0;
+            std::int64_t reached = s.isNull(0, 6) ? 0 : std::stoll(s.text(0, 6));
+            const std::string state = s.text(0, 7), standingPlay = s.text(0, 8), oldSubmission = s.text(0, 9);
+            const std::int32_t oldScore = existing.getInt(keep->field).value_or(INT32_MIN);
+            const bool standing = state == kVerified || state == kUnverified;
+            existing.state = state;
+            existing.playId = standingPlay;
+            if (!oldSubmission.empty()) existing.submission = submissionOf(c, oldSubmission);
+            const bool better = verifying ? !(state == kVerified && score <= oldScore)
+                                          : !(state == kVerified && keep->verify) && (!standing || score > oldScore);
+            if (!better) {
                 out.outcome = pb::Created::Outcome::Unchanged;
                 // Proven by its installation while logged in: the account takes the record along.
                 if (!owner.userId.empty())
                     run(c, "UPDATE records SET owner_user = $1 WHERE seq = $2::bigint AND owner_user IS NULL",
                         {owner.userId, seq});
+            } else if (verifying) {
+                // The play that waited before is replaced by this one. Its row is left to whoever
+                // holds it (a verifier in the middle of its replay finds it replaced and drops it).
+                insertPlay(c, record.className, existing.objectId, *record.play, score, kPending, now);
+                if (!standing) {
+                    existing.fields[keep->field] = score;
+                    existing.state = kPending;
+                }
+                run(c,
+                    "UPDATE records SET data = $1::jsonb, state = $2, submission = $3, updated_ms = $4::bigint,"
+                    " owner_user = COALESCE(owner_user, $5::text) WHERE seq = $6::bigint",
+                    {RecordCodec::encode(existing.fields), *existing.state, playId, now, opt(owner.userId), seq});
+                existing.submission = pb::Submission{playId, score, kPending, {}};
+                out.outcome = pb::Created::Outcome::Better;
+            } else {
+                existing.fields[keep->field] = score;
+                const bool nowRanks = keep->rankUnverified;
+                if (nowRanks) reached = nextReached(c);
+                if (!standingPlay.empty()) run(c, "DELETE FROM plays WHERE id = $1", {standingPlay});
+                if (record.play)
+                    insertPlay(c, record.className, existing.objectId, *record.play, score, kUnverified, now);
+                run(c,
+                    "UPDATE records SET data = $1::jsonb, rank_value = $2::bigint, reached = $3::bigint, updated_ms = "
+                    "$4::bigint, owner_user = COALESCE(owner_user, $5::text), state = 'unverified', play_id = $6::text"
+                    " WHERE seq = $7::bigint",
+                    {RecordCodec::encode(existing.fields), nowRanks ? Param{std::to_string(score)} : Param{},
+                     nowRanks ? Param{std::to_string(reached)} : Param{}, now, opt(owner.userId), opt(playId), seq});
+                if (hadValue) addCounts(c, record.className, oldValue, -1);
+                if (nowRanks) addCounts(c, record.className, score, +1);
+                existing.state = kUnverified;
+                existing.playId = playId;
+                out.outcome = pb::Created::Outcome::Better;
+                if (change) {
+                    change->created = false;
+                    if (nowRanks)
+                        change->stored = RankedRecord{existing, reached};
+                    else if (hadValue)
+                        change->removed.push_back(existing.objectId);
+                }
+                hadValue = nowRanks;
+                oldValue = score;
             }
-            const std::int64_t at = out.outcome == pb::Created::Outcome::Better ? *value : oldValue;
-            out.rank = rankAt(c, record.className, at, reached);
+            if (out.outcome == pb::Created::Outcome::Better && verifying)
+                out.rank = rankAt(c, record.className, score, kLast);
+            else if (hadValue)
+                out.rank = rankAt(c, record.className, oldValue, reached);
             out.total = countAll(c, record.className);
             out.stored = std::move(existing);
             return out;
         }
-    }
-    const std::int64_t reached = ranked ? nextReached(c) : 0;
-    run(c,
-        "INSERT INTO records(id, class, owner_installation, owner_user, data, created_ms, updated_ms, rank_value, "
-        "rank_name, reached) VALUES($1, $2, $3, $4, $5::jsonb, $6, $6, $7::bigint, $8::text, $9::bigint)",
-        {record.objectId, record.className, owner.installationId, opt(owner.userId), RecordCodec::encode(record.fields),
-         now, ranked ? Param{std::to_string(*value)} : Param{}, ranked ? Param{*name} : Param{},
-         ranked ? Param{std::to_string(reached)} : Param{}});
-    pb::Created created;
-    if (keep && keep->newest) {
-        run(c, kTrimOldest, {record.className, std::to_string(keep->limit)});
+        const bool nowRanks = !verifying && keep->rankUnverified;
+        const std::int64_t at = nowRanks ? nextReached(c) : 0;
+        run(c,
+            "INSERT INTO records(id, class, owner_installation, owner_user, data, created_ms, updated_ms, rank_value, "
+            "rank_name, reached, state, play_id, submission) VALUES($1, $2, $3, $4, $5::jsonb, $6, $6, $7::bigint,"
+            " $8::text, $9::bigint, $10, $11, $12)",
+            {record.objectId, record.className, owner.installationId, opt(owner.userId),
+             RecordCodec::encode(record.fields), now, nowRanks ? Param{std::to_string(score)} : Param{}, *name,
+             nowRanks ? Param{std::to_string(at)} : Param{}, std::string(verifying ? kPending : kUnverified),
+             verifying ? Param{} : opt(playId), verifying ? Param{playId} : Param{}});
+        if (record.play)
+            insertPlay(c, record.className, record.objectId, *record.play, score, verifying ? kPending : kUnverified,
+                       now);
+        pb::Created created;
+        created.stored = record;
+        created.stored->play.reset();
+        created.stored->state = verifying ? kPending : kUnverified;
+        if (!verifying) created.stored->playId = playId;
+        if (verifying) created.stored->submission = pb::Submission{playId, score, kPending, {}};
+        if (nowRanks) {
+            addCounts(c, record.className, score, +1);
+            created.rank = rankAt(c, record.className, score, at);
+            if (change) change->stored = RankedRecord{*created.stored, at};
+        } else if (verifying) {
+            created.rank = rankAt(c, record.className, score, kLast);
+        }
+        created.total = countAll(c, record.className);
         return created;
     }
-    if (!ranked) return created;
-    addCounts(c, record.className, *value, +1);
-    created.rank = rankAt(c, record.className, *value, reached);
-    created.total = countAll(c, record.className);
-    created.stored = record;
-    if (change) change->stored = RankedRecord{record, reached};
+    run(c,
+        "INSERT INTO records(id, class, owner_installation, owner_user, data, created_ms, updated_ms)"
+        " VALUES($1, $2, $3, $4, $5::jsonb, $6, $6)",
+        {record.objectId, record.className, owner.installationId, opt(owner.userId), RecordCodec::encode(record.fields),
+         now});
+    pb::Created created;
+    if (keep && keep->newest) run(c, kTrimOldest, {record.className, std::to_string(keep->limit)});
     return created;
 }
 
@@ -701,6 +840,8 @@ Change PostgresStore::updateRecord(const Record& record, const Owner& requester,
     if (r.rows() == 0) return Change::NotFound;
     if (!ownedBy(r, requester)) return Change::NotOwner;
     auto fields = RecordCodec::decode(r.text(0, 2));
+    const Record before{record.className, record.objectId, fields};
+    const std::string state = r.text(0, 7), standingPlay = r.text(0, 8);
     for (const auto& [k, v] : record.fields) fields[k] = v;
     const Record merged{record.className, record.objectId, fields};
     const auto value = pb::ranks(keep) ? merged.getInt(keep->field) : std::nullopt;
@@ -713,25 +854,36 @@ Change PostgresStore::updateRecord(const Record& record, const Owner& requester,
         PgResult taken(*c, "SELECT 1 FROM records WHERE class = $1 AND rank_name = $2", {record.className, *name});
         if (taken.rows()) return Change::NameTaken;
     }
-    const std::int64_t newValue = value.value_or(0);
-    const bool moved = ranked && (!hadValue || oldValue != newValue);
+    // A score set by hand has no play behind it: unverified from now on (see SqliteStore).
+    const std::int64_t newValue = ranked ? static_cast<std::int64_t>(*value) : 0;
+    const bool rescored = ranked && before.getInt(keep->field).value_or(INT32_MIN) != newValue;
+    if (rescored && !standingPlay.empty()) run(*c, "DELETE FROM plays WHERE id = $1", {standingPlay});
+    const bool nowRanks = ranked && (rescored ? keep->rankUnverified : hadValue);
+    const bool moved = nowRanks && (!hadValue || oldValue != newValue);
     // A new value counts as reached now: of equal scores the one reached first stays ahead.
     if (moved) reached = nextReached(*c);
     run(*c,
         "UPDATE records SET data = $1::jsonb, updated_ms = $2, rank_value = $5::bigint, rank_name = $6::text, "
-        "reached = $7::bigint, owner_user = COALESCE(owner_user, $8::text) WHERE class = $3 AND id = $4",
+        "reached = $7::bigint, owner_user = COALESCE(owner_user, $8::text), state = $9::text, play_id = $10::text"
+        " WHERE class = $3 AND id = $4",
         {RecordCodec::encode(fields), std::to_string(nowMs()), record.className, record.objectId,
-         ranked ? Param{std::to_string(newValue)} : Param{}, ranked ? Param{*name} : Param{},
-         ranked ? Param{std::to_string(reached)} : Param{}, opt(requester.userId)});
-    if (hadValue && (!ranked || moved)) addCounts(*c, record.className, oldValue, -1);
+         nowRanks ? Param{std::to_string(newValue)} : Param{}, ranked ? Param{*name} : Param{},
+         nowRanks ? Param{std::to_string(reached)} : Param{}, opt(requester.userId),
+         rescored ? Param{std::string(kUnverified)} : (ranked ? Param{state} : Param{}),
+         rescored ? Param{} : opt(standingPlay)});
+    if (hadValue && (!nowRanks || moved)) addCounts(*c, record.className, oldValue, -1);
     if (moved) addCounts(*c, record.className, newValue, +1);
     tx.commit();
     if (pb::ranks(keep) && reportsRanked()) {
         RankedChange change{record.className, false, std::nullopt, {}};
-        if (ranked)
-            change.stored = RankedRecord{merged, reached};
-        else
+        if (nowRanks) {
+            Record shown = merged;
+            shown.state = rescored ? std::string(kUnverified) : state;
+            if (!rescored) shown.playId = standingPlay;
+            change.stored = RankedRecord{shown, reached};
+        } else {
             change.removed.push_back(record.objectId);
+        }
         rankedCommitted({change});
     }
     return Change::Done;
@@ -748,6 +900,7 @@ Change PostgresStore::deleteRecord(const std::string& className, const std::stri
     if (r.rows() == 0) return Change::NotFound;
     if (!ownedBy(r, requester)) return Change::NotOwner;
     run(*c, "DELETE FROM records WHERE class = $1 AND id = $2", {className, objectId});
+    run(*c, "DELETE FROM plays WHERE class = $1 AND record_id = $2", {className, objectId});
     if (!r.isNull(0, 4)) addCounts(*c, className, std::stoll(r.text(0, 4)), -1);
     tx.commit();
     if (pb::ranks(keep) && reportsRanked()) rankedCommitted({RankedChange{className, false, std::nullopt, {objectId}}});
@@ -756,9 +909,12 @@ Change PostgresStore::deleteRecord(const std::string& className, const std::stri
 
 std::optional<Record> PostgresStore::getRecord(const std::string& className, const std::string& objectId) {
     Lease c(*this);
-    PgResult r(*c, "SELECT data::text FROM records WHERE class = $1 AND id = $2", {className, objectId});
+    PgResult r(*c, "SELECT data::text, state, play_id, submission FROM records WHERE class = $1 AND id = $2",
+               {className, objectId});
     if (r.rows() == 0) return std::nullopt;
-    return Record{className, objectId, RecordCodec::decode(r.text(0, 0))};
+    Record rec{className, objectId, RecordCodec::decode(r.text(0, 0))};
+    readVerification(*c, r, 0, 1, rec, false);
+    return rec;
 }
 
 std::vector<Record> PostgresStore::find(const Query& q, const pb::Owner* mineOf) {
@@ -782,18 +938,23 @@ std::vector<Record> PostgresStore::find(const Query& q, const pb::Owner* mineOf)
                                    : kTop,
                    params);
         out.reserve(static_cast<std::size_t>(r.rows()));
-        for (int i = 0; i < r.rows(); ++i)
+        for (int i = 0; i < r.rows(); ++i) {
             out.push_back(Record{q.className, r.text(i, 0), RecordCodec::decode(r.text(i, 1))});
+            readVerification(*c, r, i, 3, out.back(), mineOf != nullptr);
+        }
         return out;
     }
     auto params = whereParams(q);
     params.push_back(opt(q.orderField));
     params.push_back(q.limit ? Param{std::to_string(*q.limit)} : Param{});
     for (auto& p : ownerParams(mineOf)) params.push_back(std::move(p));
+    params.push_back(!mineOf && pb::FieldRules::rankingClass(q.className) ? "true" : "false");
     PgResult r(*c, q.descending ? kFindDesc : kFindAsc, params);
     out.reserve(static_cast<std::size_t>(r.rows()));
-    for (int i = 0; i < r.rows(); ++i)
+    for (int i = 0; i < r.rows(); ++i) {
         out.push_back(Record{q.className, r.text(i, 0), RecordCodec::decode(r.text(i, 1))});
+        readVerification(*c, r, i, 2, out.back(), mineOf != nullptr);
+    }
     return out;
 }
 
@@ -805,6 +966,7 @@ std::int64_t PostgresStore::count(const Query& q, const pb::Owner* mineOf) {
         return q.greaterThan ? countAbove(*c, q.className, q.greaterThan->value) : countAll(*c, q.className);
     auto params = whereParams(q);
     for (auto& p : ownerParams(mineOf)) params.push_back(std::move(p));
+    params.push_back(!mineOf && pb::FieldRules::rankingClass(q.className) ? "true" : "false");
     PgResult r(*c, kCount, params);
     return r.rows() ? std::stoll(r.text(0, 0)) : 0;
 }
@@ -814,9 +976,11 @@ std::vector<RankedRecord> PostgresStore::best(const std::string& className, cons
     PgResult r(*c, kTop, {className, std::to_string(count)});
     std::vector<RankedRecord> out;
     out.reserve(static_cast<std::size_t>(r.rows()));
-    for (int i = 0; i < r.rows(); ++i)
+    for (int i = 0; i < r.rows(); ++i) {
         out.push_back(
             RankedRecord{Record{className, r.text(i, 0), RecordCodec::decode(r.text(i, 1))}, std::stoll(r.text(i, 2))});
+        readVerification(*c, r, i, 3, out.back().record, false);
+    }
     return out;
 }
 
@@ -836,6 +1000,243 @@ void PostgresStore::adoptRecords(const std::string& installationId, const std::s
     Lease c(*this);
     run(*c, "UPDATE records SET owner_user = $2 WHERE owner_installation = $1 AND owner_user IS NULL",
         {installationId, userId});
+}
+
+}  // namespace server
+
+// --- Plays ---------------------------------------------------------------------------------
+
+namespace server {
+
+namespace {
+
+const char* kPlayColumns =
+    "p.id, p.class, p.record_id, COALESCE(r.rank_name, ''), p.state, COALESCE(p.reason, ''), p.score, p.seed,"
+    " p.distance, p.homeruns, p.crushes, p.submitted_ms, COALESCE(p.decided_ms, 0), p.attempts, p.rules,"
+    " COALESCE(r.owner_installation, ''), COALESCE(r.owner_user, ''), COALESCE(r.submission, ''),";
+
+pb::StoredPlay playFrom(const PgResult& r, bool withData) {
+    pb::StoredPlay p;
+    p.id = r.text(0, 0);
+    p.className = r.text(0, 1);
+    p.recordId = r.text(0, 2);
+    p.name = r.text(0, 3);
+    p.state = r.text(0, 4);
+    p.reason = r.text(0, 5);
+    p.score = std::stoi(r.text(0, 6));
+    p.seed = static_cast<std::uint32_t>(std::stoll(r.text(0, 7)));
+    p.distance = std::stoi(r.text(0, 8));
+    p.homeruns = std::stoi(r.text(0, 9));
+    p.crushes = std::stoi(r.text(0, 10));
+    p.submittedMs = std::stoll(r.text(0, 11));
+    p.decidedMs = std::stoll(r.text(0, 12));
+    p.attempts = std::stoi(r.text(0, 13));
+    if (!r.isNull(0, 14)) p.rules = static_cast<std::uint32_t>(std::stoll(r.text(0, 14)));
+    p.owner = pb::Owner{r.text(0, 15), r.text(0, 16)};
+    if (withData && !r.isNull(0, 18)) p.data = bytesOf(r.text(0, 18));
+    return p;
+}
+
+}  // namespace
+
+// The claimed play's row stays locked (FOR UPDATE) in a transaction open until the verifier
+// decides: other verifiers pass it by (SKIP LOCKED), and a verifier that dies lets it go with its
+// connection, so the next takes it at once.
+class PostgresStore::Claim : public pb::PlayClaim {
+public:
+    Claim(PostgresStore& store, std::unique_ptr<Lease> lease, std::unique_ptr<PgTransaction> tx, pb::StoredPlay play,
+          int maxAttempts)
+        : store_(store), lease_(std::move(lease)), tx_(std::move(tx)), maxAttempts_(maxAttempts) {
+        play_ = std::move(play);
+    }
+    ~Claim() override {
+        tx_.reset();  // rolls back: the play is pending, and free
+    }
+    std::optional<pb::Verdict> decide(const pb::Verdict& given) override;
+
+private:
+    PostgresStore& store_;
+    std::unique_ptr<Lease> lease_;
+    std::unique_ptr<PgTransaction> tx_;
+    int maxAttempts_;
+};
+
+std::unique_ptr<pb::PlayClaim> PostgresStore::claimPlay(const pb::ClaimRequest& request) {
+    auto lease = std::make_unique<Lease>(*this);
+    PGconn* c = **lease;
+    const std::string now = std::to_string(nowMs());
+    for (int tries = 0; tries < 16; ++tries) {
+        auto tx = std::make_unique<PgTransaction>(c);
+        PgResult r(
+            c,
+            (std::string("SELECT ") + kPlayColumns +
+             " encode(p.data, 'hex') FROM plays p LEFT JOIN records r ON r.class = p.class AND r.id = p.record_id"
+             " WHERE p.state = 'pending' AND (p.rules IS NULL OR p.rules = $1::bigint) AND p.next_try_ms <="
+             " $2::bigint ORDER BY p.submitted_ms LIMIT 1 FOR UPDATE OF p SKIP LOCKED")
+                .c_str(),
+            {std::to_string(request.rules), now});
+        if (!r.rows()) return nullptr;
+        pb::StoredPlay play = playFrom(r, true);
+        if (r.text(0, 17) != play.id) {
+            // Replaced by a newer submission (or its record is gone): no longer wanted.
+            run(c, "DELETE FROM plays WHERE id = $1", {play.id});
+            tx->commit();
+            continue;
+        }
+        return std::make_unique<Claim>(*this, std::move(lease), std::move(tx), std::move(play), request.maxAttempts);
+    }
+    return nullptr;
+}
+
+std::optional<pb::Verdict> PostgresStore::Claim::decide(const pb::Verdict& given) {
+    if (!tx_) return std::nullopt;
+    PGconn* c = **lease_;
+    const pb::StoredPlay& play = play_;
+    const std::string now = std::to_string(nowMs());
+    // The class's writes go one at a time across servers (its counts and names stay exact).
+    run(c, "SELECT pg_advisory_xact_lock(hashtext($1))", {play.className});
+    PgResult rec(c,
+                 "SELECT seq, data::text, rank_value, COALESCE(state, 'unverified'), COALESCE(play_id, ''),"
+                 " COALESCE(submission, '') FROM records WHERE class = $1 AND id = $2 FOR UPDATE",
+                 {play.className, play.recordId});
+    if (!rec.rows() || rec.text(0, 5) != play.id) {
+        run(c, "DELETE FROM plays WHERE id = $1", {play.id});
+        tx_->commit();
+        tx_.reset();
+        return std::nullopt;
+    }
+    const std::string seq = rec.text(0, 0);
+    auto fields = RecordCodec::decode(rec.text(0, 1));
+    const bool hadValue = !rec.isNull(0, 2);
+    const std::int64_t oldValue = hadValue ? std::stoll(rec.text(0, 2)) : 0;
+    const std::string state = rec.text(0, 3), standingPlay = rec.text(0, 4);
+
+    pb::Verdict v = given;
+    if (v.kind == pb::Verdict::Kind::Verified && !v.digest.empty()) {
+        PgResult copy(c,
+                      "SELECT 1 FROM plays WHERE class = $1 AND digest = $2 AND record_id <> $3 AND submitted_ms <="
+                      " $4::bigint AND state IN ('verified', 'unverified', 'pending') LIMIT 1",
+                      {play.className, v.digest, play.recordId, std::to_string(play.submittedMs)});
+        if (copy.rows()) v = pb::Verdict{pb::Verdict::Kind::Rejected, "the same play as another record's", {}, {}, 0};
+    }
+    if (v.kind == pb::Verdict::Kind::Failed && play.attempts + 1 >= maxAttempts_)
+        v = pb::Verdict{pb::Verdict::Kind::Rejected, "the play could not be replayed (" + v.reason + ")", {}, {}, 0};
+
+    std::vector<RankedChange> changes;
+    bool counted = false;
+    switch (v.kind) {
+    case pb::Verdict::Kind::Verified: {
+        run(c, "UPDATE plays SET state = 'verified', digest = $1, decided_ms = $2::bigint, reason = NULL WHERE id = $3",
+            {opt(v.digest), now, play.id});
+        const std::int32_t score =
+            Record{play.className, play.recordId, fields}.getInt(pb::FieldRules::kRankField).value_or(INT32_MIN);
+        if (state != kVerified || play.score > score) {
+            if (!standingPlay.empty() && standingPlay != play.id)
+                run(c, "DELETE FROM plays WHERE id = $1", {standingPlay});
+            fields[pb::FieldRules::kRankField] = play.score;
+            const std::int64_t reached = nextReached(c);
+            run(c,
+                "UPDATE records SET data = $1::jsonb, state = 'verified', play_id = $2, submission = NULL,"
+                " rank_value = $3::bigint, reached = $4::bigint, updated_ms = $5::bigint WHERE seq = $6::bigint",
+                {RecordCodec::encode(fields), play.id, std::to_string(play.score), std::to_string(reached), now, seq});
+            if (hadValue) addCounts(c, play.className, oldValue, -1);
+            addCounts(c, play.className, play.score, +1);
+            Record shown{play.className, play.recordId, fields};
+            shown.state = kVerified;
+            shown.playId = play.id;
+            changes.push_back(RankedChange{play.className, false, RankedRecord{shown, reached}, {}});
+        } else {
+            run(c, "UPDATE records SET submission = NULL WHERE seq = $1::bigint", {seq});
+            run(c, "DELETE FROM plays WHERE id = $1", {play.id});
+        }
+        counted = true;
+        break;
+    }
+    case pb::Verdict::Kind::Rejected:
+        run(c, "UPDATE plays SET state = 'rejected', reason = $1, data = NULL, decided_ms = $2::bigint WHERE id = $3",
+            {v.reason, now, play.id});
+        if (state == kPending) run(c, "UPDATE records SET state = 'rejected' WHERE seq = $1::bigint", {seq});
+        counted = true;
+        break;
+    case pb::Verdict::Kind::Waiting:
+        run(c, "UPDATE plays SET reason = $1, rules = $2::bigint WHERE id = $3",
+            {v.reason, std::to_string(v.rules.value_or(0)), play.id});
+        break;
+    case pb::Verdict::Kind::Failed:
+        run(c, "UPDATE plays SET reason = $1, attempts = attempts + 1, next_try_ms = $2::bigint WHERE id = $3",
+            {v.reason, std::to_string(nowMs() + v.retryAfterMs), play.id});
+        break;
+    }
+    tx_->commit();
+    tx_.reset();
+    // A sequence moves outside transactions: moved before the commit, a server's best 100 could
+    // read the class again before the verdict is in it, and keep the old list.
+    if (counted) run(c, "SELECT nextval('play_verdicts')", {});
+    store_.rankedCommitted(changes);
+    return v;
+}
+
+std::optional<pb::StoredPlay> PostgresStore::getPlay(const std::string& id, bool withData) {
+    Lease c(*this);
+    PgResult r(*c,
+               (std::string("SELECT ") + kPlayColumns + (withData ? " encode(p.data, 'hex')" : " NULL") +
+                " FROM plays p LEFT JOIN records r ON r.class = p.class AND r.id = p.record_id WHERE p.id = $1")
+                   .c_str(),
+               {id});
+    if (!r.rows()) return std::nullopt;
+    return playFrom(r, withData);
+}
+
+std::string PostgresStore::rankUnverified(bool on) {
+    Lease c(*this);
+    PGconn* conn = *c;
+    // Servers starting together bring the rankings to it once.
+    run(conn, "SELECT pg_advisory_lock(7215001)", {});
+    std::string note;
+    try {
+        bool was = true;
+        {
+            PgResult r(conn, "SELECT value FROM meta WHERE key = 'rank_unverified'", {});
+            if (r.rows()) was = r.text(0, 0) != "0";
+        }
+        if (was != on) {
+            const std::string classes = rankingClassList();
+            PgTransaction tx(conn);
+            for (const std::string& cls : pb::FieldRules::rankingClasses())
+                run(conn, "SELECT pg_advisory_xact_lock(hashtext($1))", {cls});
+            PgResult changed(
+                conn,
+                on ? ("UPDATE records SET rank_value = (data ->> 'Score')::bigint, reached = COALESCE(reached, seq)"
+                      " WHERE class IN " +
+                      classes +
+                      " AND COALESCE(state, 'unverified') = 'unverified' AND rank_value IS NULL AND rank_name IS NOT"
+                      " NULL AND jsonb_typeof(data -> 'Score') = 'number'")
+                         .c_str()
+                   : ("UPDATE records SET rank_value = NULL WHERE class IN " + classes +
+                      " AND COALESCE(state, 'unverified') = 'unverified' AND rank_value IS NOT NULL")
+                         .c_str(),
+                {});
+            for (const auto& sql : pb::RankTree::buildQueries(true, classes)) run(conn, sql.c_str(), {});
+            run(conn,
+                "INSERT INTO meta(key, value) VALUES('rank_unverified', $1::bigint) ON CONFLICT (key) DO UPDATE SET"
+                " value = $1::bigint",
+                {on ? "1" : "0"});
+            tx.commit();
+            note = "storage: " + std::to_string(changed.affected()) + " unverified ranking records " +
+                   (on ? "rank with the verified ones from now on" : "no longer rank (only verified scores do)");
+        }
+    } catch (...) {
+        PQclear(PQexec(conn, "SELECT pg_advisory_unlock(7215001)"));
+        throw;
+    }
+    run(conn, "SELECT pg_advisory_unlock(7215001)", {});
+    return note;
+}
+
+std::uint64_t PostgresStore::verdictsVersion() {
+    Lease c(*this);
+    PgResult r(*c, "SELECT CASE WHEN is_called THEN last_value ELSE 0 END FROM play_verdicts", {});
+    return r.rows() ? std::stoull(r.text(0, 0)) : 0;
 }
 
 }  // namespace server

@@ -54,12 +54,17 @@ public:
     std::optional<pb::RankOf> rankOf(const std::string& className, const pb::KeepBest& keep,
                                      const std::string& name) override;
     void adoptRecords(const std::string& installationId, const std::string& userId) override;
+    std::unique_ptr<pb::PlayClaim> claimPlay(const pb::ClaimRequest& request) override;
+    std::optional<pb::StoredPlay> getPlay(const std::string& id, bool withData) override;
+    std::string rankUnverified(bool on) override;
+    std::uint64_t verdictsVersion() override;
     bool soleWriter() const override { return false; }
 
     struct Connection;
 
 private:
     class Lease;
+    class Claim;
     struct PendingCreate {
         const pb::Record* record;
         const pb::Owner* owner;

@@ -60,8 +60,16 @@ std::vector<pb::Record> RankingBoard::Snapshot::records() const {
     return out;
 }
 
-RankingBoard::RankingBoard(pb::Service& service, std::vector<std::string> classes, std::chrono::milliseconds refresh)
-    : service_(service), classes_(std::move(classes)), refresh_(refresh) {
+RankingBoard::RankingBoard(pb::Service& service, std::vector<std::string> classes, std::chrono::milliseconds refresh,
+                           std::function<std::uint64_t()> outside)
+    : service_(service), classes_(std::move(classes)), refresh_(refresh), outside_(std::move(outside)) {
+    if (outside_) {
+        try {
+            outsideSeen_ = outside_();
+        } catch (const std::exception&) {
+            // Asked again at the first read.
+        }
+    }
     if (classes_.empty() || classes_.size() > kMaxClasses) throw std::invalid_argument("ranking board: 1 to 8 classes");
     for (const auto& c : classes_)
         if (!pb::ranks(service_.keepRule(c)))
@@ -91,6 +99,7 @@ pb::Result<std::shared_ptr<const RankingBoard::Snapshot>> RankingBoard::snapshot
     using R = pb::Result<std::shared_ptr<const Snapshot>>;
     const int i = indexOf(className);
     if (i < 0) return R::failure("unknown_class", "\"" + className + "\" is not a ranking class.");
+    noticeOutsideChanges();
     Board& b = boards_[static_cast<std::size_t>(i)];
     auto& seen = view.seen[static_cast<std::size_t>(i)];
     // The common case takes no lock: the snapshot this thread holds is still the current one.
@@ -109,6 +118,28 @@ pb::Result<std::shared_ptr<const RankingBoard::Snapshot>> RankingBoard::snapshot
     }
     seen = b.current;
     return seen;
+}
+
+void RankingBoard::noticeOutsideChanges() {
+    if (!outside_) return;
+    const std::int64_t now = Clock::now().time_since_epoch().count();
+    std::int64_t last = lastProbe_.load(std::memory_order_relaxed);
+    const auto every = std::chrono::duration_cast<Clock::duration>(kOutsideProbe).count();
+    // One reader asks, the others go on with what they hold.
+    if (now - last < every || !lastProbe_.compare_exchange_strong(last, now)) return;
+    std::uint64_t v = 0;
+    try {
+        v = outside_();
+    } catch (const std::exception&) {
+        return;  // the lists stay; the next probe asks again
+    }
+    if (outsideSeen_.exchange(v) == v) return;
+    for (std::size_t i = 0; i < classes_.size(); ++i) {
+        Board& b = boards_[i];
+        std::lock_guard lock(b.mutex);
+        b.stale = true;
+        b.version.fetch_add(1, std::memory_order_release);
+    }
 }
 
 std::shared_ptr<const RankingBoard::Row> RankingBoard::makeRow(const pb::RankedRecord& r) const {

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -60,8 +61,13 @@ public:
     // Registers with the service's store for its ranked changes (until destroyed). `refresh` zero:
     // the store is the database's only writer and snapshots are never read again; otherwise the
     // age after which a snapshot is read from the database again.
+    //
+    // `outside` (may be empty): a counter of the writes made by others than this server that a
+    // list must not miss (the verifier's verdicts, platform::backend::Store::verdictsVersion). It
+    // is asked at most every kOutsideProbe, and when it moved every list is read again.
+    static constexpr std::chrono::milliseconds kOutsideProbe{100};
     RankingBoard(platform::backend::Service& service, std::vector<std::string> classes,
-                 std::chrono::milliseconds refresh);
+                 std::chrono::milliseconds refresh, std::function<std::uint64_t()> outside = {});
     ~RankingBoard();
     RankingBoard(const RankingBoard&) = delete;
     RankingBoard& operator=(const RankingBoard&) = delete;
@@ -75,6 +81,8 @@ public:
     void apply(const std::vector<platform::backend::RankedChange>& changes);
 
 private:
+    void noticeOutsideChanges();
+
     struct Board {
         std::mutex mutex;                         // taken by writers applying changes and by reads of the database
         std::shared_ptr<const Snapshot> current;  // null until first read
@@ -98,6 +106,9 @@ private:
     int limit_;
     std::chrono::milliseconds refresh_;
     std::array<Board, kMaxClasses> boards_;
+    std::function<std::uint64_t()> outside_;
+    std::atomic<std::int64_t> lastProbe_{0};  // steady clock, in its ticks
+    std::atomic<std::uint64_t> outsideSeen_{0};
 };
 
 }  // namespace server

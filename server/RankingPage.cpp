@@ -89,6 +89,11 @@ std::string head(const std::string& title, int currentStage, const std::string& 
          "table{border-collapse:collapse;width:100%;table-layout:fixed}"
          "td,th{padding:.3em .4em;border-bottom:1px solid #345;text-align:left;vertical-align:baseline}"
          "th.rank,td.rank{width:3.6em}th.tag{width:7.2em}th.score,td.score{width:6.6em;text-align:right}"
+         "th.play,td.play{width:3.6em;text-align:center;white-space:nowrap}"
+         "span.verified{color:#6d6;font-weight:bold}tr.you span.verified{color:#1a6a2a}"
+         "a.watch{display:inline-block;margin-left:.25em;padding:0 .4em;border-radius:.3em;background:#2a5db0;"
+         "color:#fff;text-decoration:none}a.watch:hover,a.watch:focus{background:#3b74d0}"
+         "p#legend{color:#9ab;font-size:.9em}"
          "td.name{overflow-wrap:anywhere;word-break:break-word}"
          "td.tag{color:#9ab;font-family:monospace,monospace;font-size:.9em;overflow-wrap:anywhere}"
          "nav#pages{margin-top:1em}p.problem{font-size:1.1em}"
@@ -130,6 +135,18 @@ bool RankingPage::validId(const std::string& id) {
 namespace {
 
 // Whether the tag ("(ID:a1b2c3)" or "(id:a1b2c3)") is the player's.
+// The row's last cell: the mark of a verified score and the link into the browser game at its play.
+std::string playCell(const platform::backend::Record& r) {
+    std::string cell = "<td class=\"play\">";
+    if (r.state == "verified")
+        cell += "<span class=\"verified\" title=\"確認済み / Verified\" aria-label=\"確認済み / Verified\">✓</span>";
+    // Play ids are letters and digits only; escaped all the same.
+    if (!r.playId.empty())
+        cell += "<a class=\"watch\" href=\"/play/?watch=" + RankingPage::escape(r.playId) +
+                "\" title=\"観る / Watch\" aria-label=\"このプレイを観る / Watch this play\">▶</a>";
+    return cell + "</td>";
+}
+
 bool isYou(const std::string& tag, const std::string& you) {
     return !you.empty() && tag.size() == 11 && tag.compare(4, 6, you) == 0;
 }
@@ -144,8 +161,10 @@ std::string RankingPage::render(int stage, int page, const std::vector<platform:
     if (!error.empty()) {
         h += "<p id=\"error\">" + escape(error) + "</p>\n";
     } else {
-        h += "<table id=\"ranking\"><thead><tr><th class=\"rank\">Rank</th><th class=\"name\">Name</th>"
-             "<th class=\"tag\">ID</th><th class=\"score\">Score</th></tr></thead><tbody>\n";
+        h +=
+            "<table id=\"ranking\"><thead><tr><th class=\"rank\">Rank</th><th class=\"name\">Name</th>"
+            "<th class=\"tag\">ID</th><th class=\"score\">Score</th><th class=\"play\">Play</th></tr></thead><tbody>\n";
+        bool anyVerified = false, anyPlay = false;
         const std::size_t first = static_cast<std::size_t>((page - 1) * kRowsPerPage);
         std::size_t yoursElsewhere = 0;  // the rank of the player's best on another page, if any
         const std::size_t listed = std::min<std::size_t>(rows.size(), kPages * kRowsPerPage);
@@ -161,9 +180,17 @@ std::string RankingPage::render(int stage, int page, const std::vector<platform:
             h += std::string("<tr class=\"row") + (mine ? " you\" aria-current=\"true" : "") +
                  "\"><td class=\"rank\">" + std::to_string(i + 1) + "</td><td class=\"name\">" + escape(shown) +
                  (mine ? "<span class=\"you\">あなた / You</span>" : "") + "</td><td class=\"tag\">" + escape(tag) +
-                 "</td><td class=\"score\">" + (score ? std::to_string(*score) : std::string()) + "</td></tr>\n";
+                 "</td><td class=\"score\">" + (score ? std::to_string(*score) : std::string()) + "</td>" +
+                 playCell(rows[i]) + "</tr>\n";
+            anyVerified = anyVerified || rows[i].state == "verified";
+            anyPlay = anyPlay || !rows[i].playId.empty();
         }
         h += "</tbody></table>\n";
+        if (anyVerified || anyPlay)
+            h += "<p id=\"legend\"><span class=\"verified\">✓</span> <span lang=\"ja\">確認済み：プレイを再生して"
+                 "確かめた記録</span> / verified: its play was replayed to the score. <a class=\"watch\" "
+                 "href=\"/play/\" tabindex=\"-1\" aria-hidden=\"true\">▶</a> <span lang=\"ja\">観る</span> / "
+                 "watch the play in the browser game.</p>\n";
         if (rows.size() <= first) h += "<p id=\"empty\">No scores on this page yet.</p>\n";
         if (yoursElsewhere) {
             const std::size_t yourPage = (yoursElsewhere - 1) / kRowsPerPage + 1;

@@ -27,6 +27,7 @@ std::string ServerOptions::usage() {
            "                           [--cache-ms N] [--cache-mb N]\n"
            "                           [--max-connections N] [--max-connections-per-address N]\n"
            "                           [--trust-forwarded-for PROXIES] [--web-root DIR] [--web-isolation]\n"
+           "                           [--no-verifier] [--verifier-workers N] [--verifier PATH] [--rank-unverified]\n"
            "                           [--help] [--version]\n"
            "  --port N             TCP port, 0 for a free one (default 8080)\n"
            "  --bind ADDRESS       address to listen on (default 127.0.0.1, loopback only)\n"
@@ -49,7 +50,13 @@ std::string ServerOptions::usage() {
            "                       (default: ../share/blast-batter/web beside the executable; in a build\n"
            "                       tree, the source tree's build/web/dist)\n"
            "  --web-isolation      send the cross-origin isolation headers (COOP, COEP) with /play/, for a\n"
-           "                       browser build that uses threads (default off)\n";
+           "                       browser build that uses threads (default off)\n"
+           "  --no-verifier        do not start the verifier of plays (blast-batter-verifier) with the server;\n"
+           "                       scores wait as pending until one runs against the database\n"
+           "  --verifier-workers N plays the started verifier replays at once (default: half the cores)\n"
+           "  --verifier PATH      the verifier to start (default: blast-batter-verifier beside the server)\n"
+           "  --rank-unverified    scores sent without a play (older games) rank with the verified ones\n"
+           "                       (default: only verified scores rank)\n";
 }
 
 std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>& args, std::string& error) {
@@ -68,6 +75,14 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
             o.webIsolation = true;
             continue;
         }
+        if (a == "--no-verifier") {
+            o.verifier = false;
+            continue;
+        }
+        if (a == "--rank-unverified") {
+            o.rankUnverified = true;
+            continue;
+        }
         std::string name = a, value;
         bool inlineValue = false;
         if (auto eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
@@ -79,7 +94,8 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
                            name == "--rate-limit" || name == "--read-rate-limit" || name == "--auth-failure-limit" ||
                            name == "--installation-limit" || name == "--cache-ms" || name == "--cache-mb" ||
                            name == "--max-connections" || name == "--max-connections-per-address" ||
-                           name == "--trust-forwarded-for" || name == "--web-root";
+                           name == "--trust-forwarded-for" || name == "--web-root" || name == "--verifier-workers" ||
+                           name == "--verifier";
         if (!known) {
             error = "unknown option: " + a;
             return std::nullopt;
@@ -156,6 +172,17 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
                 return std::nullopt;
             }
             o.trustedProxies = value;
+        } else if (name == "--verifier-workers") {
+            if (!number(value, o.verifierWorkers) || o.verifierWorkers < 1 || o.verifierWorkers > 256) {
+                error = "--verifier-workers must be a number from 1 to 256, not \"" + value + "\"";
+                return std::nullopt;
+            }
+        } else if (name == "--verifier") {
+            if (value.empty()) {
+                error = "--verifier needs the verifier's path";
+                return std::nullopt;
+            }
+            o.verifierPath = value;
         } else if (name == "--web-root") {
             if (value.empty()) {
                 error = "--web-root needs a directory";

@@ -26,6 +26,13 @@ struct ServerOptions {
     std::string trustedProxies;  // --trust-forwarded-for: the load balancers' addresses and ranges
     std::string webRoot;         // --web-root: the browser game's files; empty for the default
     bool webIsolation = false;   // --web-isolation: COOP and COEP on /play/
+    // Verified plays (docs/server.md): the verifier started beside the server (off with
+    // --no-verifier), its workers, where it is (empty: beside the server), and whether unverified
+    // scores (an older game's) rank with the verified ones.
+    bool verifier = true;
+    int verifierWorkers = 0;  // 0: half the cores, at least 1
+    std::string verifierPath;
+    bool rankUnverified = false;
     bool help = false;
     bool version = false;
 

@@ -13,6 +13,7 @@
 #include "server/ServerOptions.h"
 #include "server/StaticFiles.h"
 #include "server/StoreFactory.h"
+#include "server/VerifierProcess.h"
 
 namespace {
 
@@ -61,7 +62,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     for (const auto& note : store->openingNotes()) logLine("server: " + note);
-    platform::backend::Service service(*store, platform::backend::Service::Limits{}, logLine);
+    platform::backend::Service::Limits serviceLimits;
+    serviceLimits.rankUnverified = options->rankUnverified;
+    platform::backend::Service service(*store, serviceLimits, logLine);
     server::ApiLimits limits;
     limits.writeRate = options->writeRate;
     limits.writeBurst = options->writeRate * 2;
@@ -115,6 +118,30 @@ int main(int argc, char** argv) {
         logLine("server: no browser game at /play/: the web root " + webRoot +
                 " is missing (build it with scripts/web.sh, or name it with --web-root); /play/ answers 404 until "
                 "it is there");
+    // The verifier of plays, on the same database (the server shares no game code with it).
+    std::unique_ptr<server::VerifierProcess> verifier;
+    if (options->verifier) {
+        std::string binary = options->verifierPath;
+        if (binary.empty()) {
+            fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+            binary = server::VerifierProcess::find(ec ? std::string(argv[0]) : exe.string());
+        }
+        if (binary.empty()) {
+            logLine(
+                "server: no verifier beside the server (blast-batter-verifier): plays stay pending until one runs "
+                "against the database (or name it with --verifier; --no-verifier says so on purpose)");
+        } else {
+            std::vector<std::string> vargs{"--db", options->db, "--exit-with-parent"};
+            if (options->verifierWorkers > 0) {
+                vargs.push_back("--workers");
+                vargs.push_back(std::to_string(options->verifierWorkers));
+            }
+            verifier = std::make_unique<server::VerifierProcess>(binary, vargs, logLine);
+            handler.onPlayStored([v = verifier.get()] { v->nudge(); });
+        }
+    } else {
+        logLine("server: no verifier started (--no-verifier): plays stay pending until one runs against the database");
+    }
     try {
         http.start(options->bind, options->port, threads);
     } catch (const std::exception& e) {
@@ -127,5 +154,6 @@ int main(int argc, char** argv) {
     sigwait(&stopSignals, &sig);
     logLine(std::string("server: ") + (sig == SIGINT ? "SIGINT" : "SIGTERM") + ", stopping");
     http.stop();
+    verifier.reset();
     return 0;
 }

@@ -6,8 +6,10 @@
 #include "game/online/OnlineBackend.h"
 #include "game/online/RankingOutbox.h"
 #include "game/online/ScoreBoard.h"
+#include "game/online/Watching.h"
 #include "game/state/Scenes.h"
 #include "game/state/StageChoice.h"
+#include "game/state/StagePlay.h"
 #include "game/state/StageTable.h"
 #include "game/state/StoredSettings.h"
 #include "platform/backend/Client.h"
@@ -111,6 +113,15 @@ std::string QuickRanking::RankText(const RankingOutbox::Outcome& outcome) {
     using Kind = RankingOutbox::Outcome::Kind;
     switch (outcome.kind) {
     case Kind::Sent:
+        if (const auto& sub = outcome.record.submission;
+            sub && sub->state == "pending" && outcome.record.outcome.value_or("new") != "unchanged") {
+            // Once verified, a newcomer's record is one more in the ranking.
+            const std::int64_t of = outcome.record.total.value_or(0) + (outcome.record.state == "pending" ? 1 : 0);
+            if (outcome.record.rank && outcome.record.total)
+                return "確認中：" + grouped(of) + "人中 " + grouped(*outcome.record.rank) +
+                       "位になります\nVerifying: it will be #" + grouped(*outcome.record.rank) + " of " + grouped(of);
+            return std::string(kBeingVerified);
+        }
         if (outcome.record.rank && outcome.record.total)
             return "ランキング " + grouped(*outcome.record.total) + "人中 " + grouped(*outcome.record.rank) +
                    "位\nRanking #" + grouped(*outcome.record.rank) + " of " + grouped(*outcome.record.total);
@@ -220,7 +231,24 @@ void QuickRanking::SaveRanking(const std::string& name, int score, std::function
         if (platform::SceneObject* line = canvas->child(std::string(kRankLine)))
             s->rankLine = line->getComponent<platform::Label>();
     }
-    RankingOutbox::Submit(e, {std::string(cls), name, score}, [s](const RankingOutbox::Outcome& o) {
+    // The play the score was made by goes with it, for the ranking's verifier to replay: the last
+    // play that reached its result, when it is the play of this score and this stage.
+    RankingOutbox::Entry entry{std::string(cls), name, score};
+    if (const StagePlay::Finished* played = StagePlay::LastFinished(e);
+        played && played->outcome.point == score && ClassName(static_cast<int>(played->play.stage)) == cls) {
+        if (!played->bytes.empty())
+            entry.play = pb::PlayUpload{{},
+                                        played->bytes,
+                                        played->play.seed,
+                                        played->outcome.highDistance,
+                                        played->outcome.homerunNum,
+                                        played->outcome.crushNum};
+        else
+            e.log().warning(
+                kLog, "the play of this score is not sent with it (" + played->problem + "): it goes up unverified");
+    }
+    platform::Handle<QuickRanking> self = this;
+    RankingOutbox::Submit(e, entry, [s, self](const RankingOutbox::Outcome& o) {
         using Kind = RankingOutbox::Outcome::Kind;
         if (o.kind == Kind::Sent) {
             const bool wrote = o.record.outcome.value_or("new") != "unchanged";
@@ -233,6 +261,9 @@ void QuickRanking::SaveRanking(const std::string& name, int score, std::function
             // The answer says whether the record stands among the best 100 (a tie at the cut
             // leaves the one that reached it first ahead); a best it held already shows no badge.
             if (wrote && o.record.ranked.value_or(false)) s->showBadge();
+            // A score waiting for the verifier: the screen follows it until its verdict.
+            if (wrote && o.record.submission && o.record.submission->state == "pending" && self && s->onResult())
+                self->awaitVerdict(o.record, s->badge, s->rankLine);
         } else if (o.kind == Kind::Refused) {
             // A name the server refuses says why here (its field rules, in its own words).
             s->warning("the score was not submitted: " + o.message);
@@ -243,6 +274,71 @@ void QuickRanking::SaveRanking(const std::string& name, int score, std::function
         s->showRank(RankText(o));
         s->end();
     });
+}
+
+void QuickRanking::awaitVerdict(const pb::Record& record, platform::ObjectRef badge,
+                                platform::Handle<platform::Label> rankLine) {
+    awaiting_ = Awaiting{record.className,
+                         record.getString(kName) ? *record.getString(kName) : std::string(),
+                         record.submission->playId,
+                         std::move(badge),
+                         std::move(rankLine),
+                         engine().time().time + kVerdictPoll,
+                         kVerdictPoll,
+                         false};
+}
+
+void QuickRanking::update() {
+    if (!awaiting_ || awaiting_->asking) return;
+    auto& e = engine();
+    const double now = e.time().time;
+    if (now < awaiting_->nextAsk) return;
+    pb::Client* client = OnlineBackend::Of(e);
+    if (!client) {
+        awaiting_.reset();
+        return;
+    }
+    awaiting_->asking = true;
+    platform::Handle<QuickRanking> self = this;
+    client->getPlay(awaiting_->playId, false, [self](const pb::Result<pb::StoredPlay>& r) {
+        if (!self || !self->awaiting_) return;
+        Awaiting& a = *self->awaiting_;
+        a.asking = false;
+        a.every = std::min(a.every * 2, kVerdictPollMax);
+        a.nextAsk = self->engine().time().time + a.every;
+        if (!r || r.value().state == "pending") return;  // asked again soon
+        const pb::StoredPlay& play = r.value();
+        if (play.state != "verified") {
+            self->engine().log().warning(kLog, "the score was not verified: " + play.reason);
+            if (a.rankLine) a.rankLine->setText(VerdictText(false));
+            self->awaiting_.reset();
+            return;
+        }
+        // Verified: where it stands now, and the badge among the best 100.
+        pb::Client* c = OnlineBackend::Of(self->engine());
+        if (!c) return;
+        a.asking = true;
+        c->rankOf(a.className, a.name, [self](const pb::Result<pb::Record>& place) {
+            if (!self || !self->awaiting_) return;
+            Awaiting& w = *self->awaiting_;
+            if (w.rankLine) w.rankLine->setText(VerdictText(true));
+            if (!place) {
+                // Verified, but its place could not be read this time: asked again in a while.
+                w.asking = false;
+                return;
+            }
+            RankingOutbox::Outcome o;
+            o.kind = RankingOutbox::Outcome::Kind::Sent;
+            o.record = place.value();
+            if (w.rankLine) w.rankLine->setText(RankText(o));
+            if (place.value().ranked.value_or(false) && w.badge) w.badge->setActive(true);
+            self->awaiting_.reset();
+        });
+    });
+}
+
+std::string QuickRanking::VerdictText(bool verified) {
+    return verified ? "確認されました\nVerified" : "このプレイは確認できませんでした\nThis play could not be verified";
 }
 
 void QuickRanking::FetchRanking(std::function<void()> callback) {
@@ -293,6 +389,8 @@ void QuickRanking::fetched(const pb::Result<std::vector<pb::Record>>& r) {
         const std::string* name = record.getString(kName);
         rankingDataList.emplace_back(++rank, name ? std::optional<std::string>(*name) : std::nullopt,
                                      record.getInt(kScore).value_or(0), record.objectId);
+        rankingDataList.back().state = record.state.value_or("");
+        rankingDataList.back().playId = record.playId;
     }
     rankingDataValid_ = true;
     lastFetch_ = Fetch::Loaded;
@@ -321,6 +419,15 @@ void QuickRanking::GetRankingByText() {
         put("Text2", t.name);
         put("Text3", t.id);
         put("Text4", t.score);
+        // A verified score is marked; a row with a play can be watched.
+        put(kMark, row.state == "verified" ? std::string(kVerifiedMark) : std::string());
+        if (platform::SceneObject* watch = panel->child(kWatch)) {
+            watch->setActive(!row.playId.empty());
+            if (auto* button = watch->getComponent<WatchButton>()) {
+                button->playId = row.playId;
+                button->title = t.name;
+            }
+        }
     }
 }
 

@@ -42,6 +42,8 @@
 #include "platform/backend/Result.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/ui/Label.h"
 
 namespace platform {
 class Engine;
@@ -79,12 +81,28 @@ public:
     // ranking refused it. Japanese, then English.
     static constexpr std::string_view kRankLine = "RankText";
     static constexpr std::string_view kNotSentYet = "未送信：つながったら送ります\nNot sent yet: sent when back online";
+    // A score waiting for the ranking's verifier (its play is being replayed).
+    static constexpr std::string_view kBeingVerified =
+        "確認中：プレイを照合しています\nBeing verified: the play is replayed";
+    // How soon the result screen first asks after a score being verified, and at most how long it
+    // waits between asks (seconds): twice as long each time, as long as the screen is shown.
+    static constexpr double kVerdictPoll = 0.5;
+    static constexpr double kVerdictPollMax = 5;
+    // What the line says of the verifier's verdict.
+    static std::string VerdictText(bool verified);
     static std::string RankText(const RankingOutbox::Outcome& outcome);
+
+    // A row's mark of a verified score (its child `kMark`), and its watch button (`kWatch`).
+    static constexpr const char* kMark = "Mark";
+    static constexpr const char* kWatch = "WatchButton";
+    static constexpr std::string_view kVerifiedMark = "✓";
     // A number with its thousands grouped ("56,789").
     static std::string Grouped(std::int64_t n);
 
     std::string className() const override { return "QuickRanking"; }
     void awake() override;
+    // Follows a score being verified (on the result screen).
+    void update() override;
 
     // --- Operations ----------------------------------------------------------------------
     // `callback` (may be empty) runs exactly once, when the submission has ended.
@@ -109,6 +127,19 @@ public:
     std::vector<RankingData> rankingDataList;  // the rows of the last successful fetch
 
 private:
+    // The result screen's score being verified: its play is asked after until its verdict comes,
+    // and the line and the badge then say where it stands.
+    struct Awaiting {
+        std::string className, name, playId;
+        platform::ObjectRef badge;
+        platform::Handle<platform::Label> rankLine;
+        double nextAsk = 0, every = 0;
+        bool asking = false;
+    };
+    void awaitVerdict(const platform::backend::Record& record, platform::ObjectRef badge,
+                      platform::Handle<platform::Label> rankLine);
+    std::optional<Awaiting> awaiting_;
+
     // False, logged once and re-asked in the background, while there is no network.
     bool reachable(std::string_view className);
     void noteOffline(const std::string& reason);

@@ -1,6 +1,7 @@
 #pragma once
 // One row of a stage's ranking as fetched: its 1-based rank, the record's "Name" (none when
-// the field is not text), its "Score" and the backend's object id of the record.
+// the field is not text), its "Score" and the backend's object id of the record; and how its
+// score stands ("verified", "unverified") with the id of the play to watch (empty: none).
 #include <optional>
 #include <string>
 #include <utility>
@@ -15,6 +16,8 @@ struct RankingData {
     std::optional<std::string> name;
     int score;
     std::string objectid;
+    std::string state;
+    std::string playId;
 };
 
 }  // namespace game

@@ -1,13 +1,16 @@
 #include "game/online/RankingOutbox.h"
 
+#include <algorithm>
 #include <charconv>
 #include <map>
 #include <memory>
 #include <utility>
 
 #include "game/online/OnlineBackend.h"
+#include "platform/backend/Base64.h"
 #include "platform/backend/Client.h"
 #include "platform/backend/FieldRules.h"
+#include "platform/backend/Service.h"
 #include "platform/engine/Engine.h"
 
 namespace game {
@@ -54,6 +57,81 @@ void store(const StoredSettings& settings, const std::vector<RankingOutbox::Entr
     settings.set(RankingOutbox::unsentBests, text);
 }
 
+// The plays kept with the bests: class, score, name, claim and bytes.
+struct KeptPlay {
+    std::string className;
+    int score = 0;
+    std::string name;
+    pb::PlayUpload play;
+};
+
+std::vector<KeptPlay> parsePlays(const std::string& text) {
+    std::vector<KeptPlay> out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string_view line(text.data() + at, end - at);
+        at = end + 1;
+        std::vector<std::string_view> parts;
+        for (std::size_t from = 0;;) {
+            const std::size_t tab = line.find('\t', from);
+            parts.push_back(line.substr(from, tab == std::string_view::npos ? std::string_view::npos : tab - from));
+            if (tab == std::string_view::npos) break;
+            from = tab + 1;
+        }
+        if (parts.size() != 5) continue;  // not a line of ours: left out
+        KeptPlay k;
+        k.className = std::string(parts[0]);
+        k.name = std::string(parts[2]);
+        long long claim[4] = {0, 0, 0, 0};
+        std::string_view c = parts[3];
+        bool good = std::from_chars(parts[1].data(), parts[1].data() + parts[1].size(), k.score).ec == std::errc();
+        for (int i = 0; i < 4 && good; ++i) {
+            const std::size_t comma = i < 3 ? c.find(',') : c.size();
+            if (comma == std::string_view::npos) {
+                good = false;
+                break;
+            }
+            const std::string_view n = c.substr(0, comma);
+            const auto r = std::from_chars(n.data(), n.data() + n.size(), claim[i]);
+            good = r.ec == std::errc() && r.ptr == n.data() + n.size();
+            c = comma < c.size() ? c.substr(comma + 1) : std::string_view();
+        }
+        auto bytes = good ? pb::Base64::decode(parts[4], pb::Service::kMaxPlayBytes) : std::nullopt;
+        if (!bytes || claim[0] < 0 || claim[0] > 4294967295LL) continue;
+        k.play = pb::PlayUpload{{},
+                                std::move(*bytes),
+                                static_cast<std::uint32_t>(claim[0]),
+                                static_cast<std::int32_t>(claim[1]),
+                                static_cast<std::int32_t>(claim[2]),
+                                static_cast<std::int32_t>(claim[3])};
+        out.push_back(std::move(k));
+    }
+    return out;
+}
+
+void storePlays(const StoredSettings& settings, const std::vector<KeptPlay>& plays) {
+    std::string text;
+    for (const auto& k : plays)
+        text += k.className + '\t' + std::to_string(k.score) + '\t' + k.name + '\t' + std::to_string(k.play.seed) +
+                ',' + std::to_string(k.play.distance) + ',' + std::to_string(k.play.homeruns) + ',' +
+                std::to_string(k.play.crushes) + '\t' + pb::Base64::encode(k.play.data) + '\n';
+    settings.set(RankingOutbox::unsentPlays, text);
+}
+
+// Only the plays of bests still kept, and of each best only the play of its score.
+void prunePlays(const StoredSettings& settings, const std::vector<RankingOutbox::Entry>& entries) {
+    auto plays = parsePlays(settings.get(RankingOutbox::unsentPlays));
+    const auto before = plays.size();
+    std::erase_if(plays, [&](const KeptPlay& k) {
+        return std::none_of(entries.begin(), entries.end(), [&](const RankingOutbox::Entry& e) {
+            return e.className == k.className && e.name == k.name && e.score == k.score;
+        });
+    });
+    if (plays.size() != before) storePlays(settings, plays);
+}
+
 // Takes the best out once the ranking has it: only when nothing better was remembered meanwhile.
 void forget(const StoredSettings& settings, const RankingOutbox::Entry& sent) {
     auto entries = RankingOutbox::Unsent(settings);
@@ -61,7 +139,11 @@ void forget(const StoredSettings& settings, const RankingOutbox::Entry& sent) {
     std::erase_if(entries, [&](const RankingOutbox::Entry& e) {
         return e.className == sent.className && e.name == sent.name && e.score <= sent.score;
     });
-    if (entries.size() != before) store(settings, entries);
+    if (entries.size() != before) {
+        const StoredSettings::Batch together(settings);
+        store(settings, entries);
+        prunePlays(settings, entries);
+    }
 }
 
 // For good: the name can never enter this ranking as it is.
@@ -119,6 +201,8 @@ void send(platform::Engine& engine, pb::Client& client, const std::shared_ptr<In
     record.className = className;
     record.set(kName, name);
     record.set(kScore, *score);
+    // With the play it was made by, when there is one: the ranking's verifier replays it.
+    record.play = RankingOutbox::UnsentPlay(StoredSettings(engine), className, name, *score);
     const RankingOutbox::Entry sent{className, name, *score};
     platform::Engine* e = &engine;
     pb::Client* c = &client;
@@ -162,6 +246,13 @@ std::vector<RankingOutbox::Entry> RankingOutbox::Unsent(const StoredSettings& se
     return parse(settings.get(unsentBests));
 }
 
+std::optional<pb::PlayUpload> RankingOutbox::UnsentPlay(const StoredSettings& settings, std::string_view className,
+                                                        std::string_view name, int score) {
+    for (auto& k : parsePlays(settings.get(unsentPlays)))
+        if (k.className == className && k.name == name && k.score == score) return std::move(k.play);
+    return std::nullopt;
+}
+
 std::optional<int> RankingOutbox::UnsentScore(const StoredSettings& settings, std::string_view className,
                                               std::string_view name) {
     for (const Entry& e : Unsent(settings))
@@ -175,15 +266,24 @@ bool RankingOutbox::Remember(const StoredSettings& settings, const Entry& entry)
         entry.name.find_first_of("\t\n") != std::string::npos)
         return false;
     auto entries = Unsent(settings);
-    for (Entry& e : entries) {
-        if (e.className != entry.className || e.name != entry.name) continue;
-        if (e.score >= entry.score) return true;
-        e.score = entry.score;
-        store(settings, entries);
-        return true;
-    }
-    entries.push_back(entry);
+    auto kept = std::find_if(entries.begin(), entries.end(),
+                             [&](const Entry& e) { return e.className == entry.className && e.name == entry.name; });
+    if (kept != entries.end() && kept->score >= entry.score) return true;
+    if (kept != entries.end())
+        kept->score = entry.score;
+    else
+        entries.push_back(Entry{entry.className, entry.name, entry.score});
+    // The best and its play go in together: a kill keeps both or neither.
+    const StoredSettings::Batch together(settings);
     store(settings, entries);
+    if (entry.play) {
+        auto plays = parsePlays(settings.get(unsentPlays));
+        std::erase_if(plays, [&](const KeptPlay& k) { return k.className == entry.className && k.name == entry.name; });
+        plays.push_back(KeptPlay{entry.className, entry.score, entry.name, *entry.play});
+        storePlays(settings, plays);
+    } else {
+        prunePlays(settings, entries);
+    }
     return true;
 }
 

@@ -13,7 +13,10 @@
 // the home screen, the next result and the ranking screen, once the ranking is reachable.
 //
 // Stored as one line per best, "<class>\t<score>\t<ranking name>" (a ranking name holds no
-// control characters), the higher score kept of two for one class and name.
+// control characters), the higher score kept of two for one class and name. A best that comes
+// with its recorded play (game/state/StagePlay, for the ranking's verifier) keeps the play under
+// "unsentPlays", a line per best: "<class>\t<score>\t<name>\t<seed>,<distance>,<home runs>,
+// <crushes>\t<the play in base64>"; it goes with the best, and with it when the best leaves.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -34,11 +37,14 @@ namespace game {
 class RankingOutbox {
 public:
     static constexpr StoredSettings::StringKey unsentBests{"unsentBests", ""};
+    static constexpr StoredSettings::StringKey unsentPlays{"unsentPlays", ""};
 
     struct Entry {
         std::string className;  // a ranking class: "Ranking" .. "Ranking6"
         std::string name;       // the ranking name: the player's name and its id tag
         int score = 0;
+        // The play the score was made by, when it was recorded (sent for the verifier).
+        std::optional<platform::backend::PlayUpload> play = std::nullopt;
     };
 
     // How a send ended.
@@ -56,8 +62,12 @@ public:
     };
     using Done = std::function<void(const Outcome&)>;
 
-    // Every best not sent yet.
+    // Every best not sent yet (without their plays).
     static std::vector<Entry> Unsent(const StoredSettings& settings);
+    // The play kept for the best of `name` in `className` with `score`, if there is one.
+    static std::optional<platform::backend::PlayUpload> UnsentPlay(const StoredSettings& settings,
+                                                                   std::string_view className, std::string_view name,
+                                                                   int score);
     // The best of `name` in `className` that is not sent yet, if there is one.
     static std::optional<int> UnsentScore(const StoredSettings& settings, std::string_view className,
                                           std::string_view name);

@@ -3,6 +3,7 @@
 #include "game/online/OnlineBackend.h"
 #include "game/online/QuickRanking.h"
 #include "game/online/RankingOutbox.h"
+#include "game/online/Watching.h"
 #include "game/state/HomeValues.h"
 #include "game/state/Music.h"
 #include "game/state/StageTable.h"
@@ -52,10 +53,11 @@ void ScoreBoard::ClearRows(const platform::Engine& engine) {
     for (int row = 1; row <= kRows; ++row) {
         platform::SceneObject* panel = engine.find(std::string(kPanelPath) + std::to_string(row));
         if (!panel) continue;
-        for (const char* text : {"Text", "Text2", "Text3", "Text4"}) {
+        for (const char* text : {"Text", "Text2", "Text3", "Text4", QuickRanking::kMark}) {
             platform::SceneObject* o = panel->child(text);
             if (auto* label = o ? o->getComponent<platform::Label>() : nullptr) label->setText("");
         }
+        if (platform::SceneObject* watch = panel->child(QuickRanking::kWatch)) watch->setActive(false);
     }
 }
 
@@ -92,7 +94,12 @@ std::string ScoreBoard::OwnName() {
     return platform::backend::FieldRules::normalized(name).value_or(name);
 }
 
-std::string ScoreBoard::OwnRankText(const std::optional<OwnPlace>& place, std::optional<int> unsent, bool rowShown) {
+std::string ScoreBoard::OwnRankText(const std::optional<OwnPlace>& place, std::optional<int> unsent, bool rowShown,
+                                    std::optional<int> pending) {
+    if (pending && (!unsent || *pending >= *unsent)) {
+        const std::string score = QuickRanking::Grouped(*pending);
+        return "あなたの " + score + " は確認中です\nYour " + score + ": being verified";
+    }
     if (unsent && (!place || *unsent > place->score)) {
         const std::string best = std::to_string(*unsent);
         return "あなたのベスト " + best + " は未送信です\nYour best " + best + ": not sent yet";
@@ -122,6 +129,17 @@ void ScoreBoard::askOwnPlace() {
                 self->own_.reset();  // in the ranking without a record of that name
             // Other failures keep what was known: the line is no worse than the rows.
         });
+    // And a score of theirs being verified, which the ranking does not show yet.
+    client->find(platform::backend::Query(std::string(cls)).orderBy("Score", true).ownedByMe().limitTo(20),
+                 [self, stage, name](const platform::backend::Result<std::vector<platform::backend::Record>>& r) {
+                     if (!self || stage != stageNum || !r) return;
+                     self->ownPending_.reset();
+                     for (const auto& rec : r.value()) {
+                         const std::string* n = rec.getString("Name");
+                         if (n && *n == name && rec.submission && rec.submission->state == "pending")
+                             self->ownPending_ = rec.submission->score;
+                     }
+                 });
 }
 
 // The player's row lit on the page that shows it, and the bottom line when no page shown does.
@@ -146,7 +164,7 @@ void ScoreBoard::showOwn() {
     const std::optional<OwnPlace> place = ownStage_ == stageNum ? own_ : std::nullopt;
     const auto unsent =
         named ? RankingOutbox::UnsentScore(StoredSettings(e), QuickRanking::ClassName(stageNum), name) : std::nullopt;
-    const std::string text = OwnRankText(place, unsent, rowShown);
+    const std::string text = OwnRankText(place, unsent, rowShown, ownStage_ == stageNum ? ownPending_ : std::nullopt);
     ownRankText->setActive(!text.empty());
     if (auto* label = ownRankText->getComponent<platform::Label>()) label->setText(text);
 }
@@ -175,6 +193,7 @@ void ScoreBoard::fetch() {
     }
     waiting_ = true;
     retryAt_ = -1;
+    notice_.clear();
     // A best an earlier play could not send goes first, so the rows fetched next include it.
     RankingOutbox::SendAll(engine());
     platform::Handle<ScoreBoard> self = this;
@@ -211,11 +230,15 @@ void ScoreBoard::showStatus() {
     const int first = kRows * (rankingNum - 1) + 1;
     for (const RankingData& row : client->GetRanking())
         if (row.rankNum >= first && row.rankNum < first + kRows) pageEmpty = false;
-    const std::string text = waiting_ ? std::string() : StatusText(client->LastFetch(), pageEmpty);
+    const std::string text = !notice_.empty() ? notice_
+                             : waiting_       ? std::string()
+                                              : StatusText(client->LastFetch(), pageEmpty);
     statusText->setActive(!text.empty());
     if (auto* label = statusText->getComponent<platform::Label>()) {
         label->setText(text);
-        label->setColor(client->LastFetch() == QuickRanking::Fetch::Loaded ? kCalm : kWarn);
+        const bool calm =
+            client->LastFetch() == QuickRanking::Fetch::Loaded && (notice_.empty() || notice_ == Watching::kLoading);
+        label->setColor(calm ? kCalm : kWarn);
     }
 }
 

@@ -56,6 +56,9 @@ public:
 
     // The drop-down's value changed: that stage's page 1, fetched afresh.
     void SelectRanking();
+    // A word for the status line that goes before its own (a play to watch loads, or could not
+    // be had), until the next fetch.
+    void notice(std::string text) { notice_ = std::move(text); }
 
     // --- Scene data ----------------------------------------------------------------------
     platform::ObjectRef dropdown;
@@ -92,7 +95,9 @@ public:
     // What the bottom line says: the player's best not sent yet (when there is one and it beats
     // what the ranking holds), else their place; empty when there is neither, or when their row
     // is on the page shown.
-    static std::string OwnRankText(const std::optional<OwnPlace>& place, std::optional<int> unsent, bool rowShown);
+    // A score of theirs being verified (`pending`) is said first: the ranking shows it once it is.
+    static std::string OwnRankText(const std::optional<OwnPlace>& place, std::optional<int> unsent, bool rowShown,
+                                   std::optional<int> pending = std::nullopt);
     // The player's ranking name as the ranking stores it (their name and tag, in NFC).
     static std::string OwnName();
 
@@ -105,9 +110,11 @@ private:
     void showStatus();
     void showOwn();
 
+    std::string notice_;
     bool waiting_ = false;  // a fetch of ours has not ended yet
     double retryAt_ = -1;   // game time of the next try while offline; < 0: none due
     std::optional<OwnPlace> own_;
+    std::optional<int> ownPending_;        // a score of theirs in this class being verified
     int ownStage_ = 0;                     // the stage own_ is of
     std::vector<platform::Color> plates_;  // each row's own colour, to put back when it is not lit
 };

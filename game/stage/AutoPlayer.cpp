@@ -76,6 +76,25 @@ AutoPlayer* AutoPlayer::attach(platform::Engine& engine, const Options& options)
     return bot;
 }
 
+StagePlay::BotHooks AutoPlayer::PlayHooks() {
+    StagePlay::BotHooks hooks;
+    hooks.current = [](platform::Engine& e) -> std::optional<StagePlay::Bot> {
+        SceneObject* o = e.find("AutoPlayer");
+        AutoPlayer* bot = o ? o->getComponent<AutoPlayer>() : nullptr;
+        if (!bot || !bot->enabled()) return std::nullopt;
+        return StagePlay::Bot{bot->aimAtGoal ? std::string(kGoalWindow) : bot->window, bot->power};
+    };
+    hooks.set = [](platform::Engine& e, const std::optional<StagePlay::Bot>& bot) {
+        if (bot) {
+            attach(e, {.window = bot->window, .power = bot->power})->setEnabled(true);
+            return;
+        }
+        if (SceneObject* o = e.find("AutoPlayer"))
+            if (AutoPlayer* existing = o->getComponent<AutoPlayer>()) existing->setEnabled(false);
+    };
+    return hooks;
+}
+
 bool AutoPlayer::playOver() const {
     if (stage_) return !stage_->saveFlag;
     if (extra_) return !extra_->saveFlag;

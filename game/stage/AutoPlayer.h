@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "game/stage/StageTuning.h"
+#include "game/state/StagePlay.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/SceneObject.h"
 
@@ -88,6 +89,9 @@ public:
     // before or after a stage loads and plays every stage that follows); attaching again only
     // changes the options. An unknown window name is logged and played as "sweet".
     static AutoPlayer* attach(platform::Engine& engine, const Options& options);
+    // How a recorded play knows the bot and a replay brings it back or sets it aside
+    // (game/state/StagePlay.h): the program that records or replays plays installs these.
+    static StagePlay::BotHooks PlayHooks();
 
     std::string className() const override { return "AutoPlayer"; }
     void update() override;

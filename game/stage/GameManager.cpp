@@ -7,6 +7,7 @@
 #include "game/state/BackKey.h"
 #include "game/state/Music.h"
 #include "game/state/StageChoice.h"
+#include "game/state/StagePlay.h"
 #include "game/state/StageTable.h"
 #include "game/state/StoredSettings.h"
 #include "game/targets/Robot.h"
@@ -194,7 +195,9 @@ void GameManager::Finish() {
 }
 
 void GameManager::MoveScene() {
-    engine().loadScene(StageTable::active(engine()).afterPlay);
+    // The play is over here: its recording ends (or, watched, the way back opens instead).
+    const std::string next = StagePlay::AfterPlay(engine(), StageTable::active(engine()).afterPlay);
+    if (!next.empty()) engine().loadScene(next);
 }
 
 void GameManager::release(const platform::ObjectRef& which, const std::shared_ptr<platform::AudioClip>& clip) {

@@ -2,6 +2,7 @@
 
 #include "game/state/HomeValues.h"
 #include "game/state/RankingServerChoice.h"
+#include "game/state/StagePlay.h"
 #include "game/state/StoredSettings.h"
 #include "platform/engine/Engine.h"
 
@@ -10,6 +11,7 @@ namespace game {
 void Boot::Run(platform::Engine& engine) {
     HomeValues::Load(StoredSettings(engine));
     RankingServerChoice::ApplyStored(engine);
+    StagePlay::Install(engine);
 }
 
 }  // namespace game

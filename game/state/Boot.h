@@ -5,8 +5,8 @@
 // time it starts; loading them here as well means a run that begins in a later scene
 // (`--scene MainScene`, a test) wears, shows and stores back what the player has stored,
 // never the process's initial values (the back key would otherwise write hat 0 over a stored
-// hat). The app runs it in app/GameRunner.cpp, after the engine's systems are set up and
-// before it loads the first scene.
+// hat). And the stages' plays are recorded from then on (StagePlay). The app runs it in
+// app/GameRunner.cpp, after the engine's systems are set up and before it loads the first scene.
 
 namespace platform {
 class Engine;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/state/StagePlay.h"
 #include "platform/settings/SettingsStore.h"
 
 namespace platform {
@@ -58,6 +59,9 @@ public:
         std::optional<platform::SettingsStore::Batch> batch_;
     };
 
+    // Through the engine: while a stage's play is recorded, its reads are noted for the play;
+    // while one is replayed, they read (and writes go to) the play's scratch copy instead of the
+    // store (game/state/StagePlay.h).
     explicit StoredSettings(const platform::Engine& engine);
     explicit StoredSettings(platform::SettingsStore* store) : store_(store) {}
 
@@ -74,6 +78,7 @@ public:
 
 private:
     platform::SettingsStore* store_ = nullptr;
+    StagePlay::Values* play_ = nullptr;
 };
 
 }  // namespace game

@@ -65,4 +65,8 @@ std::string rankOf(std::string_view className, std::string_view name) {
     return root() + "/ranks/" + escape(className) + "?name=" + escape(name);
 }
 
+std::string play(std::string_view playId, bool withData) {
+    return root() + "/plays/" + escape(playId) + (withData ? "" : "?data=0");
+}
+
 }  // namespace platform::backend::api

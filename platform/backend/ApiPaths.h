@@ -29,5 +29,7 @@ std::string classRecords(std::string_view className);
 std::string record(std::string_view className, std::string_view objectId);
 // GET: the place of a player's best in a ranking class.
 std::string rankOf(std::string_view className, std::string_view name);
+// GET: a recorded play, with its bytes unless `withData` is false (its state alone).
+std::string play(std::string_view playId, bool withData = true);
 
 }  // namespace platform::backend::api

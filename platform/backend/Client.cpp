@@ -381,6 +381,17 @@ void Client::count(Query query, Callback<std::int64_t> done) {
     });
 }
 
+void Client::getPlay(const std::string& playId, bool withData, Callback<StoredPlay> done) {
+    post([this, playId, withData, done = std::move(done)] {
+        // This device's tokens when it has them (its own waiting play); none are made for a look.
+        auto result = plain<StoredPlay>(ensureTransport(), transportError_, [&] {
+            return transport_->getPlay(Caller{installationToken(), sessionToken()}, playId, withData);
+        });
+        noteOutcome(result.ok() ? nullptr : &result.error());
+        if (done) complete([done, result] { done(result); });
+    });
+}
+
 void Client::rankOf(const std::string& className, const std::string& name, Callback<Record> done) {
     post([this, className, name, done = std::move(done)] {
         auto result =

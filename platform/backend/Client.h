@@ -16,6 +16,7 @@
 #include "platform/backend/Query.h"
 #include "platform/backend/Record.h"
 #include "platform/backend/Result.h"
+#include "platform/backend/Store.h"
 
 namespace platform::backend {
 
@@ -82,6 +83,9 @@ public:
     // The record named `name` of a ranking class with its place: Record::rank (1 = best) of
     // Record::total; the error `not_found` when the class has no record of that name.
     void rankOf(const std::string& className, const std::string& name, Callback<Record> done);
+    // A recorded play by its id, to watch (`withData`) or to see how its verification stands: a
+    // verified play for anyone, one that waits or was refused for this device (its owner) only.
+    void getPlay(const std::string& playId, bool withData, Callback<StoredPlay> done);
     // Asks the backend what it is (a Blast Batter ranking server, nothing, something else).
     void checkServer(std::function<void(const ServerCheck&)> done);
 

@@ -13,7 +13,7 @@ EmbeddedTransport::EmbeddedTransport(const std::string& dataDir, const std::func
         // Nothing on disk: one connection to a private in-memory database (the client uses it
         // from its one worker thread).
         store_ = std::make_unique<SqliteStore>(":memory:", 1);
-        service_ = std::make_unique<Service>(*store_, Service::Limits{}, log);
+        service_ = std::make_unique<Service>(*store_, Service::deviceRanking(), log);
         return;
     }
     std::error_code ec;
@@ -34,7 +34,7 @@ EmbeddedTransport::EmbeddedTransport(const std::string& dataDir, const std::func
     }
     if (log)
         for (const auto& note : store_->openingNotes()) log("backend: " + note);
-    service_ = std::make_unique<Service>(*store_, Service::Limits{}, log);
+    service_ = std::make_unique<Service>(*store_, Service::deviceRanking(), log);
 }
 
 EmbeddedTransport::~EmbeddedTransport() = default;

@@ -33,6 +33,9 @@ public:
     }
     Result<std::vector<Record>> find(const Caller& c, const Query& q) override { return service_->find(c, q); }
     Result<std::int64_t> count(const Caller& c, const Query& q) override { return service_->count(c, q); }
+    Result<StoredPlay> getPlay(const Caller& caller, const std::string& playId, bool withData) override {
+        return service_->getPlay(caller, playId, withData);
+    }
     Result<Record> rankOf(const std::string& cls, const std::string& name) override {
         auto place = service_->rankOf(cls, name);
         if (!place) return place.error();

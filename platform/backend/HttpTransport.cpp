@@ -3,11 +3,13 @@
 #include <limits>
 #include <mutex>
 #include <optional>
+#include <type_traits>
 
 #include <curl/curl.h>
 #include <nlohmann/json.hpp>
 
 #include "platform/backend/ApiPaths.h"
+#include "platform/backend/Base64.h"
 #include "platform/backend/Cancel.h"
 #include "platform/backend/Secrets.h"
 
@@ -107,12 +109,31 @@ Result<Record> recordFrom(const json& j) {
         if (!total->is_number_integer() || (total->is_number_unsigned() && total->get<std::uint64_t>() > INT64_MAX))
             return badAnswer();
         const auto n = total->get<std::int64_t>();
-        if (n < 0 || (r.rank && n < *r.rank)) return badAnswer();
+        // A score waiting for its verifier is not counted yet, and takes its place once it is: it
+        // may stand one past the total.
+        const bool waits = j.contains("submission") && j.value("state", "") == "pending";
+        if (n < 0 || (r.rank && n + (waits ? 1 : 0) < *r.rank)) return badAnswer();
         r.total = n;
     }
     if (auto outcome = j.find("outcome"); outcome != j.end()) {
         if (!outcome->is_string()) return badAnswer();
         r.outcome = outcome->get<std::string>();
+    }
+    // A ranking record's standing (a server from before verification sends none of these).
+    if (auto state = j.find("state"); state != j.end()) {
+        if (!state->is_string()) return badAnswer();
+        r.state = state->get<std::string>();
+    }
+    if (!textMember(j, "play", r.playId, false)) return badAnswer();
+    if (auto sub = j.find("submission"); sub != j.end()) {
+        Submission s;
+        const auto score = sub->is_object() ? sub->find("Score") : sub->end();
+        if (!sub->is_object() || !textMember(*sub, "play", s.playId, true) ||
+            !textMember(*sub, "state", s.state, true) || !textMember(*sub, "reason", s.reason, false) ||
+            score == sub->end() || !int32Of(*score))
+            return badAnswer();
+        s.score = *int32Of(*score);
+        r.submission = std::move(s);
     }
     return r;
 }
@@ -333,7 +354,15 @@ Result<Installation> HttpTransport::createInstallation() {
 }
 
 Result<Record> HttpTransport::createRecord(const Caller& caller, const Record& record) {
-    const std::string body = fieldsJson(record).dump();
+    json fields = fieldsJson(record);
+    // A ranking score's play travels beside its fields (docs/api.md).
+    if (record.play)
+        fields["play"] = {{"data", Base64::encode(record.play->data)},
+                          {"seed", record.play->seed},
+                          {"distance", record.play->distance},
+                          {"homeruns", record.play->homeruns},
+                          {"crushes", record.play->crushes}};
+    const std::string body = fields.dump();
     auto ex = BB_PERFORM("POST", api::classRecords(record.className), &body, caller);
     if (ex.error) return *ex.error;
     return recordFrom(ex.body);
@@ -405,6 +434,35 @@ Result<Record> HttpTransport::rankOf(const std::string& cls, const std::string& 
     auto r = recordFrom(ex.body);
     if (r && (!r.value().rank || !r.value().total)) return badAnswer();
     return r;
+}
+
+Result<StoredPlay> HttpTransport::getPlay(const Caller& caller, const std::string& playId, bool withData) {
+    auto ex = BB_PERFORM("GET", api::play(playId, withData), nullptr, caller);
+    if (ex.error) return *ex.error;
+    StoredPlay p;
+    const json& j = ex.body;
+    std::string data;
+    auto number = [&](const char* name, auto& out) {
+        auto it = j.find(name);
+        if (it == j.end() || !it->is_number_integer()) return false;
+        const auto v = it->get<std::int64_t>();
+        using T = std::remove_reference_t<decltype(out)>;
+        if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max()) return false;
+        out = static_cast<T>(v);
+        return true;
+    };
+    if (!textMember(j, "id", p.id, true) || !textMember(j, "className", p.className, true) ||
+        !textMember(j, "objectId", p.recordId, false) || !textMember(j, "name", p.name, false) ||
+        !textMember(j, "state", p.state, true) || !textMember(j, "reason", p.reason, false) ||
+        !textMember(j, "data", data, false) || !number("Score", p.score) || !number("seed", p.seed) ||
+        !number("distance", p.distance) || !number("homeruns", p.homeruns) || !number("crushes", p.crushes))
+        return badAnswer();
+    if (!data.empty()) {
+        auto bytes = Base64::decode(data, Service::kMaxPlayBytes);
+        if (!bytes) return badAnswer();
+        p.data = std::move(*bytes);
+    }
+    return p;
 }
 
 Result<Session> HttpTransport::signUp(const std::string& userName, const std::string& password,

@@ -29,6 +29,7 @@ public:
     Result<std::vector<Record>> find(const Caller& caller, const Query& query) override;
     Result<std::int64_t> count(const Caller& caller, const Query& query) override;
     Result<Record> rankOf(const std::string& className, const std::string& name) override;
+    Result<StoredPlay> getPlay(const Caller& caller, const std::string& playId, bool withData) override;
     Result<Session> signUp(const std::string& userName, const std::string& password,
                            const std::string& installationToken) override;
     Result<Session> logIn(const std::string& userName, const std::string& password,

@@ -10,6 +10,27 @@ namespace platform::backend {
 
 using FieldValue = std::variant<std::string, std::int32_t>;
 
+// The recorded play a ranking submission comes with (the game's platform/input/Play, encoded),
+// and what it claims besides the score. The backend keeps it as it came and never reads it: the
+// verifier (verifier/) replays it.
+struct PlayUpload {
+    std::string id;    // chosen by the backend
+    std::string data;  // the encoded play
+    std::uint32_t seed = 0;
+    std::int32_t distance = 0;
+    std::int32_t homeruns = 0;
+    std::int32_t crushes = 0;
+};
+
+// A play the owner submitted that is not the record's score (yet): waiting for the verifier, or
+// refused by it.
+struct Submission {
+    std::string playId = std::string();
+    std::int32_t score = 0;
+    std::string state;   // "pending" or "rejected"
+    std::string reason;  // why it waits, or why it was refused
+};
+
 // One backend record: its class, the id the backend gave it (empty until created) and its fields.
 struct Record {
     std::string className;
@@ -26,6 +47,15 @@ struct Record {
     // already held this score or a higher one; the record is as it was).
     std::optional<std::int64_t> total = std::nullopt;
     std::optional<std::string> outcome = std::nullopt;
+    // In a ranking class: how its Score stands ("verified", a play the verifier replayed;
+    // "unverified", a score sent without one (an older game) or by a backend that does not verify;
+    // "pending" or "rejected", a first score waiting for its verifier or refused), the play its
+    // Score comes with (to watch), and for its owner the submission above it, if there is one.
+    std::optional<std::string> state = std::nullopt;
+    std::string playId = std::string();
+    std::optional<Submission> submission = std::nullopt;
+    // Sent with a create in a ranking class: the play the score comes with.
+    std::optional<PlayUpload> play = std::nullopt;
 
     void set(const std::string& field, std::string value) { fields[field] = std::move(value); }
     void set(const std::string& field, const char* value) { fields[field] = std::string(value); }

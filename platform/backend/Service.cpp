@@ -45,6 +45,9 @@ Service::Service(Store& store, Limits limits, Logger logger, Clock clock)
     // Sessions that ran out while no one logged in go now; later ones with each new session.
     try {
         store_.removeExpiredSessions(clock_());
+        // The rankings hold unverified scores or not, as this service is told.
+        const std::string note = store_.rankUnverified(limits_.rankUnverified || !limits_.verifyPlays);
+        if (!note.empty() && logger_) logger_(note);
     } catch (const std::exception& e) {
         if (logger_) logger_(std::string("backend: storage failure: ") + e.what());
     }
@@ -115,16 +118,29 @@ Result<Record> Service::createRecord(const Caller& caller, Record record) {
 Result<Record> Service::createRecord(const Owner& owner, Record record) {
     FieldRules::normalize(record);
     if (auto err = FieldRules::checkCreate(record)) return *err;
+    if (record.play) {
+        if (!ranks(keepRule(record.className)))
+            return Error{"invalid_field", "Only a ranking score comes with a play."};
+        if (record.play->data.empty() || record.play->data.size() > kMaxPlayBytes)
+            return Error{"invalid_field", "A play is 1 to " + std::to_string(kMaxPlayBytes) + " bytes (" +
+                                              std::to_string(record.play->data.size()) + " were sent)."};
+    }
     return guarded<Record>([&]() -> Result<Record> {
         record.objectId = Secrets::randomId(10);
+        if (record.play) record.play->id = Secrets::randomId(12);
         const auto keep = keepRule(record.className);
         const Created created = store_.createRecord(record, owner, keep);
         if (!ranks(keep)) return record;
         if (created.outcome == Created::Outcome::NameTaken) return nameTaken();
         Record answer = created.stored.value_or(record);
+        answer.play.reset();
         answer.rank = created.rank;
         answer.total = created.total;
-        answer.ranked = created.rank && *created.rank <= keep->limit;
+        // Among the best now: a score waiting for its verifier is not yet, whatever place awaits it.
+        const bool waits = answer.submission && answer.submission->state == "pending" &&
+                           created.outcome != Created::Outcome::Unchanged;
+        answer.ranked = !waits && created.rank && *created.rank <= keep->limit &&
+                        (answer.state == "verified" || (answer.state == "unverified" && keep->rankUnverified));
         switch (created.outcome) {
         case Created::Outcome::New:
             answer.outcome = "new";
@@ -280,10 +296,36 @@ Result<std::int64_t> Service::count(const Owner& owner, Query query) {
 }
 
 std::optional<KeepBest> Service::keepRule(const std::string& className) const {
-    if (FieldRules::rankingClass(className)) return KeepBest{FieldRules::kRankField, limits_.rankingKeep};
+    if (FieldRules::rankingClass(className))
+        return KeepBest{FieldRules::kRankField,
+                        limits_.rankingKeep,
+                        false,
+                        "Name",
+                        limits_.verifyPlays,
+                        limits_.rankUnverified || !limits_.verifyPlays};
     // Every start of the game writes a probe; nobody reads old ones.
     if (className == "TestClass") return KeepBest{"", limits_.probeKeep, true};
     return std::nullopt;
+}
+
+Result<StoredPlay> Service::getPlay(const Caller& caller, const std::string& playId, bool withData) {
+    auto missing = [] { return Result<StoredPlay>::failure("not_found", "There is no such play."); };
+    if (playId.empty() || playId.size() > 32) return missing();
+    return guarded<StoredPlay>([&]() -> Result<StoredPlay> {
+        auto play = store_.getPlay(playId, withData);
+        if (!play) return missing();
+        if (play->state != "verified" && play->state != "unverified") {
+            // Waiting or refused: its owner's to see, nobody else's (nor whether it is there).
+            auto who = identify(caller);
+            if (!who) return missing();
+            const Owner& o = who.value();
+            const bool mine =
+                o.installationId == play->owner.installationId || (!o.userId.empty() && o.userId == play->owner.userId);
+            if (!mine) return missing();
+        }
+        play->owner = {};
+        return *play;
+    });
 }
 
 Result<std::vector<RankedRecord>> Service::best(const std::string& className, int extra) {

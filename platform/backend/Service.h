@@ -46,11 +46,20 @@ struct Caller {
 // Thread-safe; every operation is synchronous.
 class Service {
 public:
+    // The bytes a submission's play may have: a 180 s stage of a busy player, with room to spare
+    // (platform/input/PlayCodec.h; the backend itself never reads them).
+    static constexpr std::size_t kMaxPlayBytes = 16 * 1024;
+
     struct Limits {
         int defaultQueryLimit = 100;
         int maxQueryLimit = 1000;
         int rankingKeep = 100;
         int probeKeep = 100;  // TestClass, the connectivity probe: its newest records only
+        // A ranking score that comes with a play waits for the verifier (the server); without
+        // this every score is unverified, its play kept to watch (the game's own ranking).
+        bool verifyPlays = true;
+        // Unverified scores (an older game's, sent without a play) rank with the verified ones.
+        bool rankUnverified = false;
         std::int64_t sessionLifetimeMs = 30LL * 24 * 3600 * 1000;
         // After this many failed log-ins in a row an account refuses log-ins for loginLockMs,
         // twice as long after each further failure, up to loginLockMaxMs.
@@ -65,6 +74,15 @@ public:
     using Logger = std::function<void(const std::string&)>;
     // Milliseconds since the epoch: session lifetimes and log-in locks are measured by it.
     using Clock = std::function<std::int64_t()>;
+
+    // A device's own ranking (the game's embedded backend): nobody else's scores to doubt and no
+    // verifier to wait for, so every score ranks as it comes (unverified) and its play is kept to
+    // watch.
+    static Limits deviceRanking() {
+        Limits l;
+        l.verifyPlays = false;
+        return l;
+    }
 
     explicit Service(Store& store, Limits limits, Logger logger = {}, Clock clock = nowMs);
     explicit Service(Store& store) : Service(store, Limits{}) {}
@@ -81,6 +99,9 @@ public:
     // The place of the record named `name` (as given; compared in NFC) in a ranking class, and
     // how many records the class holds: `not_found` when it has none of that name.
     Result<RankOf> rankOf(const std::string& className, const std::string& name);
+    // A play by its id: a verified or unverified one for anyone (to watch), a pending or refused
+    // one for its record's owner only (`not_found` for anyone else). `withData` false: its state.
+    Result<StoredPlay> getPlay(const Caller& caller, const std::string& playId, bool withData);
     Result<std::vector<Record>> find(Query query);
     Result<std::int64_t> count(Query query);
     // The same, for a query that may ask for the caller's own records (Query::mine).

@@ -53,9 +53,33 @@ CREATE TABLE IF NOT EXISTS records (
   updated_ms INTEGER NOT NULL,
   rank_value INTEGER,
   rank_name TEXT,
-  reached INTEGER
+  reached INTEGER,
+  state TEXT,
+  play_id TEXT,
+  submission TEXT
 );
 CREATE INDEX IF NOT EXISTS records_by_class ON records(class, seq);
+CREATE TABLE IF NOT EXISTS plays (
+  id TEXT PRIMARY KEY,
+  class TEXT NOT NULL,
+  record_id TEXT NOT NULL,
+  data BLOB,
+  score INTEGER NOT NULL,
+  seed INTEGER NOT NULL,
+  distance INTEGER NOT NULL,
+  homeruns INTEGER NOT NULL,
+  crushes INTEGER NOT NULL,
+  state TEXT NOT NULL,
+  reason TEXT,
+  rules INTEGER,
+  digest TEXT,
+  submitted_ms INTEGER NOT NULL,
+  decided_ms INTEGER,
+  attempts INTEGER NOT NULL DEFAULT 0,
+  next_try_ms INTEGER NOT NULL DEFAULT 0,
+  lease_holder TEXT,
+  lease_until_ms INTEGER NOT NULL DEFAULT 0
+);
 CREATE TABLE IF NOT EXISTS meta (
   key TEXT PRIMARY KEY,
   value INTEGER NOT NULL
@@ -72,6 +96,9 @@ const AddedColumn kAddedColumns[] = {
     {"records", "rank_value", "rank_value INTEGER"},
     {"records", "rank_name", "rank_name TEXT"},
     {"records", "reached", "reached INTEGER"},
+    {"records", "state", "state TEXT"},
+    {"records", "play_id", "play_id TEXT"},
+    {"records", "submission", "submission TEXT"},
     {"users", "name_key", "name_key TEXT"},
     {"users", "failed_logins", "failed_logins INTEGER NOT NULL DEFAULT 0"},
     {"users", "locked_until_ms", "locked_until_ms INTEGER NOT NULL DEFAULT 0"},
@@ -98,6 +125,8 @@ CREATE INDEX IF NOT EXISTS records_by_owner ON records(owner_installation);
 CREATE UNIQUE INDEX IF NOT EXISTS users_by_name_key ON users(name_key);
 CREATE INDEX IF NOT EXISTS sessions_by_user ON sessions(user_id);
 CREATE INDEX IF NOT EXISTS sessions_by_expiry ON sessions(expires_ms);
+CREATE INDEX IF NOT EXISTS plays_waiting ON plays(submitted_ms) WHERE state = 'pending';
+CREATE INDEX IF NOT EXISTS plays_by_digest ON plays(class, digest) WHERE digest IS NOT NULL;
 )";
 
 // The user of exactly this name (?1), else the one holding its key (?2).
@@ -110,31 +139,37 @@ const char* kUserByName =
 #define BB_WHERE                                                                                       \
     " WHERE class = ?1 AND (?2 IS NULL OR (json_type(data, ?2) = 'integer' AND "                       \
     "json_extract(data, ?2) > ?3)) AND (?6 IS NULL OR owner_installation = ?6 OR (?7 IS NOT NULL AND " \
-    "owner_user = ?7))"
+    "owner_user = ?7)) AND (?8 = 0 OR rank_value IS NOT NULL)"
 
-const char* kFindDesc =
-    "SELECT id, data FROM records" BB_WHERE " ORDER BY json_extract(data, ?4) DESC NULLS LAST, seq ASC LIMIT ?5";
-const char* kFindAsc =
-    "SELECT id, data FROM records" BB_WHERE " ORDER BY json_extract(data, ?4) ASC NULLS LAST, seq ASC LIMIT ?5";
+const char* kFindDesc = "SELECT id, data, state, play_id, submission FROM records" BB_WHERE
+                        " ORDER BY json_extract(data, ?4) DESC NULLS LAST, seq ASC LIMIT ?5";
+const char* kFindAsc = "SELECT id, data, state, play_id, submission FROM records" BB_WHERE
+                       " ORDER BY json_extract(data, ?4) ASC NULLS LAST, seq ASC LIMIT ?5";
 const char* kCount = "SELECT COUNT(*) FROM records" BB_WHERE;
 
 // A ranking class by its ranked value, from its index: ?1 class, ?2 how many (-1: all), ?3 the
 // value to beat (with the Gt forms), ?6 and ?7 the owner (with the Mine form; ?3 may be NULL).
-const char* kTop = "SELECT id, data, reached FROM records WHERE class = ?1 ORDER BY rank_value DESC, reached LIMIT ?2";
+// The ranking holds the records whose score ranks (verified, or unverified with the operator's
+// word); the caller's own query also finds its scores that do not rank (yet), after the others.
+const char* kTop =
+    "SELECT id, data, reached, state, play_id, submission FROM records WHERE class = ?1 AND rank_value IS NOT NULL"
+    " ORDER BY rank_value DESC, reached LIMIT ?2";
 const char* kTopGt =
-    "SELECT id, data, reached FROM records WHERE class = ?1 AND rank_value > ?3"
+    "SELECT id, data, reached, state, play_id, submission FROM records WHERE class = ?1 AND rank_value > ?3"
     " ORDER BY rank_value DESC, reached LIMIT ?2";
 const char* kTopMine =
-    "SELECT id, data, reached FROM records WHERE class = ?1 AND (?3 IS NULL OR rank_value > ?3)"
-    " AND (owner_installation = ?6 OR (?7 IS NOT NULL AND owner_user = ?7)) ORDER BY rank_value DESC, reached LIMIT ?2";
+    "SELECT id, data, reached, state, play_id, submission FROM records WHERE class = ?1 AND (?3 IS NULL OR "
+    "rank_value > ?3 OR (rank_value IS NULL AND json_extract(data, '$.\"Score\"') > ?3))"
+    " AND (owner_installation = ?6 OR (?7 IS NOT NULL AND owner_user = ?7))"
+    " ORDER BY rank_value DESC NULLS LAST, reached, seq LIMIT ?2";
 
 // A class kept to its newest records: ?1 class, ?2 how many.
 const char* kTrimOldest =
     "DELETE FROM records WHERE seq IN (SELECT seq FROM records WHERE class = ?1 "
     "ORDER BY seq DESC LIMIT -1 OFFSET ?2)";
 const char* kByName =
-    "SELECT seq, id, owner_installation, owner_user, data, rank_value, reached FROM records"
-    " WHERE class = ?1 AND rank_name = ?2";
+    "SELECT seq, id, owner_installation, owner_user, data, rank_value, reached, COALESCE(state, 'unverified'),"
+    " play_id, submission FROM records WHERE class = ?1 AND rank_name = ?2";
 // Of equal values, those that reached it before: ?1 class, ?2 value, ?3 reached.
 const char* kTiesBefore = "SELECT COUNT(*) FROM records WHERE class = ?1 AND rank_value = ?2 AND reached < ?3";
 // The rank tree's statements (RankTree): made once, kept for the statement cache's keys.
@@ -205,6 +240,14 @@ public:
         return *this;
     }
     Statement& bindOptional(int i, const std::string& v) { return v.empty() ? bindNull(i) : bind(i, v); }
+    Statement& bindBlob(int i, const std::string& v) {
+        check(sqlite3_bind_blob64(stmt_, i, v.data(), v.size(), SQLITE_TRANSIENT));
+        return *this;
+    }
+    std::string blob(int col) const {
+        const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt_, col));
+        return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col))) : std::string();
+    }
     // True while a row is available.
     bool step() {
         int rc = sqlite3_step(stmt_);
@@ -249,6 +292,8 @@ private:
 };
 
 void bindQueryWhere(Statement& s, const Query& q, const Owner* mineOf) {
+    // A ranking's plain queries see its ranking; the caller's own query sees all of its records.
+    s.bind(8, static_cast<std::int64_t>(!mineOf && FieldRules::rankingClass(q.className)));
     if (mineOf) {
         s.bind(6, mineOf->installationId);
         s.bindOptional(7, mineOf->userId);
@@ -267,8 +312,8 @@ void bindQueryWhere(Statement& s, const Query& q, const Owner* mineOf) {
 }
 
 const char* kSelectOwner =
-    "SELECT owner_installation, owner_user, data, seq, rank_value, reached, rank_name FROM records"
-    " WHERE class = ?1 AND id = ?2";
+    "SELECT owner_installation, owner_user, data, seq, rank_value, reached, rank_name,"
+    " COALESCE(state, 'unverified'), play_id FROM records WHERE class = ?1 AND id = ?2";
 
 StoredUser userFrom(const Statement& s) {
     return StoredUser{s.text(0), s.text(1), s.text(2), s.text(3), static_cast<int>(s.integer(4)), s.integer(5)};
@@ -651,6 +696,52 @@ int SqliteStore::removeUnusedInstallations(std::int64_t createdBeforeMs) {
     return s.changes();
 }
 
+namespace {
+
+// How a ranking record's score stands (records.state; a record of a layout before verification,
+// with no state, is unverified).
+constexpr const char* kVerified = "verified";
+constexpr const char* kUnverified = "unverified";
+constexpr const char* kPending = "pending";
+
+void insertPlay(Connection& c, const std::string& cls, const std::string& recordId, const PlayUpload& p,
+                std::int32_t score, const char* state, std::int64_t now) {
+    Statement(c,
+              "INSERT INTO plays(id, class, record_id, data, score, seed, distance, homeruns, crushes, state,"
+              " submitted_ms) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)")
+        .bind(1, p.id)
+        .bind(2, cls)
+        .bind(3, recordId)
+        .bindBlob(4, p.data)
+        .bind(5, static_cast<std::int64_t>(score))
+        .bind(6, static_cast<std::int64_t>(p.seed))
+        .bind(7, static_cast<std::int64_t>(p.distance))
+        .bind(8, static_cast<std::int64_t>(p.homeruns))
+        .bind(9, static_cast<std::int64_t>(p.crushes))
+        .bind(10, std::string(state))
+        .bind(11, now)
+        .run();
+}
+
+// The owner's submission of that id, as its record shows it.
+std::optional<Submission> submissionOf(Connection& c, const std::string& playId) {
+    Statement s(c, "SELECT score, state, COALESCE(reason, '') FROM plays WHERE id = ?1");
+    s.bind(1, playId);
+    if (!s.step()) return std::nullopt;
+    return Submission{playId, static_cast<std::int32_t>(s.integer(0)), s.text(1), s.text(2)};
+}
+
+// A record's verification columns onto its record (the columns `first` .. `first` + 2: state,
+// play_id, submission), its submission only for its owner's reads.
+void readVerification(Connection& c, const Statement& s, int first, Record& r, bool owner) {
+    if (!FieldRules::rankingClass(r.className)) return;
+    r.state = s.isNull(first) ? std::string(kUnverified) : s.text(first);
+    r.playId = s.text(first + 1);
+    if (owner && !s.isNull(first + 2)) r.submission = submissionOf(c, s.text(first + 2));
+}
+
+}  // namespace
+
 Created SqliteStore::insertOne(Connection& c, const Record& record, const Owner& owner,
                                const std::optional<KeepBest>& keep, RankedChange* change) {
     const auto value = ranks(keep) ? record.getInt(keep->field) : std::nullopt;
@@ -662,10 +753,15 @@ Created SqliteStore::insertOne(Connection& c, const Record& record, const Owner&
     }
     const auto now = nowMs();
     if (ranked) {
+        // A score that comes with a play waits for the verifier; one without (or any score of a
+        // ranking that does not verify) is unverified, and ranks when unverified scores do.
+        const bool verifying = keep->verify && record.play;
+        const std::string playId = record.play ? record.play->id : std::string();
         // One record per name: a submission of a name the class holds goes to that record.
         std::optional<Record> existing;
         std::int64_t seq = 0, oldValue = 0, reached = 0;
-        bool mine = false;
+        bool mine = false, hadValue = false;
+        std::string state, standingPlay, oldSubmission;
         {
             Statement s(c, kByName);
             s.bind(1, record.className).bind(2, *name);
@@ -673,8 +769,12 @@ Created SqliteStore::insertOne(Connection& c, const Record& record, const Owner&
                 seq = s.integer(0);
                 existing = Record{record.className, s.text(1), RecordCodec::decode(s.text(4))};
                 mine = ownedBy(s, owner, 2);
-                oldValue = s.isNull(5) ? std::numeric_limits<std::int64_t>::min() : s.integer(5);
+                hadValue = !s.isNull(5);
+                oldValue = s.integer(5);
                 reached = s.integer(6);
+                state = s.text(7);
+                standingPlay = s.text(8);
+                oldSubmission = s.text(9);
             }
         }
         if (existing) {
@@ -684,27 +784,14 @@ Created SqliteStore::insertOne(Connection& c, const Record& record, const Owner&
                 out.kept = false;
                 return out;
             }
-            if (*value > oldValue) {
-                existing->fields[keep->field] = *value;
-                reached = nextReached(c);
-                Statement(c,
-                          "UPDATE records SET data = ?1, rank_value = ?2, reached = ?3, updated_ms = ?4,"
-                          " owner_user = COALESCE(owner_user, ?5) WHERE seq = ?6")
-                    .bind(1, RecordCodec::encode(existing->fields))
-                    .bind(2, static_cast<std::int64_t>(*value))
-                    .bind(3, reached)
-                    .bind(4, now)
-                    .bindOptional(5, owner.userId)
-                    .bind(6, seq)
-                    .run();
-                if (oldValue != std::numeric_limits<std::int64_t>::min()) addCounts(c, record.className, oldValue, -1);
-                addCounts(c, record.className, *value, +1);
-                out.outcome = Created::Outcome::Better;
-                if (change) {
-                    change->created = false;
-                    change->stored = RankedRecord{*existing, reached};
-                }
-            } else {
+            const std::int32_t oldScore = existing->getInt(keep->field).value_or(INT32_MIN);
+            const bool standing = state == kVerified || state == kUnverified;
+            existing->state = state;
+            existing->playId = standingPlay;
+            if (!oldSubmission.empty()) existing->submission = submissionOf(c, oldSubmission);
+            const bool better = verifying ? !(state == kVerified && *value <= oldScore)
+                                          : !(state == kVerified && keep->verify) && (!standing || *value > oldScore);
+            if (!better) {
                 out.outcome = Created::Outcome::Unchanged;
                 // Proven by its installation while logged in: the account takes the record along.
                 if (!owner.userId.empty())
@@ -712,43 +799,128 @@ Created SqliteStore::insertOne(Connection& c, const Record& record, const Owner&
                         .bind(1, owner.userId)
                         .bind(2, seq)
                         .run();
+            } else if (verifying) {
+                // The play waits for its verifier beside the record's standing score (if it has
+                // one); a play that waited (or was refused) before is replaced by it.
+                if (!oldSubmission.empty())
+                    Statement(c, "DELETE FROM plays WHERE id = ?1").bind(1, oldSubmission).run();
+                insertPlay(c, record.className, existing->objectId, *record.play, *value, kPending, now);
+                if (!standing) {
+                    existing->fields[keep->field] = *value;
+                    existing->state = kPending;
+                }
+                Statement(c,
+                          "UPDATE records SET data = ?1, state = ?2, submission = ?3, updated_ms = ?4,"
+                          " owner_user = COALESCE(owner_user, ?5) WHERE seq = ?6")
+                    .bind(1, RecordCodec::encode(existing->fields))
+                    .bind(2, *existing->state)
+                    .bind(3, playId)
+                    .bind(4, now)
+                    .bindOptional(5, owner.userId)
+                    .bind(6, seq)
+                    .run();
+                existing->submission = Submission{playId, *value, kPending, {}};
+                out.outcome = Created::Outcome::Better;
+            } else {
+                // A better unverified score, in place.
+                existing->fields[keep->field] = *value;
+                const bool nowRanks = keep->rankUnverified;
+                if (nowRanks) reached = nextReached(c);
+                if (!standingPlay.empty()) Statement(c, "DELETE FROM plays WHERE id = ?1").bind(1, standingPlay).run();
+                if (record.play)
+                    insertPlay(c, record.className, existing->objectId, *record.play, *value, kUnverified, now);
+                Statement update(c,
+                                 "UPDATE records SET data = ?1, rank_value = ?2, reached = ?3, updated_ms = ?4,"
+                                 " owner_user = COALESCE(owner_user, ?5), state = 'unverified', play_id = ?6"
+                                 " WHERE seq = ?7");
+                update.bind(1, RecordCodec::encode(existing->fields));
+                if (nowRanks)
+                    update.bind(2, static_cast<std::int64_t>(*value)).bind(3, reached);
+                else
+                    update.bindNull(2).bindNull(3);
+                update.bind(4, now).bindOptional(5, owner.userId).bindOptional(6, playId).bind(7, seq).run();
+                if (hadValue) addCounts(c, record.className, oldValue, -1);
+                if (nowRanks) addCounts(c, record.className, *value, +1);
+                existing->state = kUnverified;
+                existing->playId = playId;
+                out.outcome = Created::Outcome::Better;
+                if (change) {
+                    change->created = false;
+                    if (nowRanks)
+                        change->stored = RankedRecord{*existing, reached};
+                    else if (hadValue)
+                        change->removed.push_back(existing->objectId);
+                }
+                hadValue = nowRanks;
+                oldValue = *value;
             }
-            const std::int64_t at = out.outcome == Created::Outcome::Better ? *value : oldValue;
-            out.rank = rankAt(c, record.className, at, reached);
+            // Where the score stands now, or, waiting, where it will once it is verified.
+            if (out.outcome == Created::Outcome::Better && verifying)
+                out.rank = rankAt(c, record.className, *value, std::numeric_limits<std::int64_t>::max());
+            else if (hadValue)
+                out.rank = rankAt(c, record.className, oldValue, reached);
             out.total = countAll(c, record.className);
             out.stored = std::move(existing);
             return out;
         }
-    }
-    const std::int64_t reached = ranked ? nextReached(c) : 0;
-    {
+        // A name new to the class.
+        const bool nowRanks = !verifying && keep->rankUnverified;
+        const std::int64_t at = nowRanks ? nextReached(c) : 0;
         Statement insert(c,
                          "INSERT INTO records(id, class, owner_installation, owner_user, data, created_ms, updated_ms, "
-                         "rank_value, rank_name, reached) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?6, ?7, ?8, ?9)");
+                         "rank_value, rank_name, reached, state, play_id, submission)"
+                         " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
+        insert.bind(1, record.objectId)
+            .bind(2, record.className)
+            .bind(3, owner.installationId)
+            .bindOptional(4, owner.userId)
+            .bind(5, RecordCodec::encode(record.fields))
+            .bind(6, now)
+            .bind(8, *name)
+            .bind(10, std::string(verifying ? kPending : kUnverified));
+        if (nowRanks)
+            insert.bind(7, static_cast<std::int64_t>(*value)).bind(9, at);
+        else
+            insert.bindNull(7).bindNull(9);
+        if (verifying)
+            insert.bindNull(11).bind(12, playId);
+        else
+            insert.bindOptional(11, playId).bindNull(12);
+        insert.run();
+        if (record.play)
+            insertPlay(c, record.className, record.objectId, *record.play, *value, verifying ? kPending : kUnverified,
+                       now);
+        Created created;
+        created.stored = record;
+        created.stored->play.reset();
+        created.stored->state = verifying ? kPending : kUnverified;
+        if (!verifying) created.stored->playId = playId;
+        if (verifying) created.stored->submission = Submission{playId, *value, kPending, {}};
+        if (nowRanks) {
+            addCounts(c, record.className, *value, +1);
+            created.rank = rankAt(c, record.className, *value, at);
+            if (change) change->stored = RankedRecord{*created.stored, at};
+        } else if (verifying) {
+            created.rank = rankAt(c, record.className, *value, std::numeric_limits<std::int64_t>::max());
+        }
+        created.total = countAll(c, record.className);
+        return created;
+    }
+    {
+        Statement insert(c,
+                         "INSERT INTO records(id, class, owner_installation, owner_user, data, created_ms, updated_ms)"
+                         " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?6)");
         insert.bind(1, record.objectId)
             .bind(2, record.className)
             .bind(3, owner.installationId)
             .bindOptional(4, owner.userId)
             .bind(5, RecordCodec::encode(record.fields))
             .bind(6, now);
-        if (ranked) {
-            insert.bind(7, static_cast<std::int64_t>(*value)).bind(8, *name).bind(9, reached);
-        } else {
-            insert.bindNull(7).bindNull(8).bindNull(9);
-        }
         insert.run();
     }
     Created created;
-    if (keep && keep->newest) {
+    if (keep && keep->newest)
         Statement(c, kTrimOldest).bind(1, record.className).bind(2, static_cast<std::int64_t>(keep->limit)).run();
-        return created;
-    }
-    if (!ranked) return created;
-    addCounts(c, record.className, *value, +1);
-    created.rank = rankAt(c, record.className, *value, reached);
-    created.total = countAll(c, record.className);
-    created.stored = record;
-    if (change) change->stored = RankedRecord{record, reached};
     return created;
 }
 
@@ -796,7 +968,7 @@ Change SqliteStore::updateRecord(const Record& record, const Owner& requester, c
     bool hadValue = false;
     std::int64_t oldValue = 0;
     std::int64_t reached = 0;
-    std::string oldName;
+    std::string oldName, state, standingPlay;
     {
         Statement s(*c, kSelectOwner);
         s.bind(1, record.className).bind(2, record.objectId);
@@ -807,7 +979,10 @@ Change SqliteStore::updateRecord(const Record& record, const Owner& requester, c
         oldValue = s.integer(4);
         reached = s.integer(5);
         oldName = s.text(6);
+        state = s.text(7);
+        standingPlay = s.text(8);
     }
+    const Record before{record.className, record.objectId, fields};
     for (const auto& [k, v] : record.fields) fields[k] = v;
     const Record merged{record.className, record.objectId, fields};
     const auto value = ranks(keep) ? merged.getInt(keep->field) : std::nullopt;
@@ -818,30 +993,46 @@ Change SqliteStore::updateRecord(const Record& record, const Owner& requester, c
         taken.bind(1, record.className).bind(2, *name);
         if (taken.step()) return Change::NameTaken;
     }
-    const std::int64_t newValue = value.value_or(0);
-    const bool moved = ranked && (!hadValue || oldValue != newValue);
+    // A score set by hand has no play behind it: unverified from now on (a change of the name alone
+    // keeps the score as it stands).
+    const std::int64_t newValue = ranked ? static_cast<std::int64_t>(*value) : 0;
+    const bool rescored = ranked && before.getInt(keep->field).value_or(INT32_MIN) != newValue;
+    if (rescored && !standingPlay.empty()) Statement(*c, "DELETE FROM plays WHERE id = ?1").bind(1, standingPlay).run();
+    const bool nowRanks = ranked && (rescored ? keep->rankUnverified : hadValue);
+    const bool moved = nowRanks && (!hadValue || oldValue != newValue);
     // A new value counts as reached now: of equal scores the one reached first stays ahead.
     if (moved) reached = nextReached(*c);
     Statement update(*c,
                      "UPDATE records SET data = ?1, updated_ms = ?2, rank_value = ?5, rank_name = ?6, reached = ?7,"
-                     " owner_user = COALESCE(owner_user, ?8) WHERE class = ?3 AND id = ?4");
+                     " owner_user = COALESCE(owner_user, ?8), state = ?9, play_id = ?10 WHERE class = ?3 AND id = ?4");
     update.bind(1, RecordCodec::encode(fields)).bind(2, nowMs()).bind(3, record.className).bind(4, record.objectId);
-    if (ranked) {
-        update.bind(5, newValue).bind(6, *name).bind(7, reached);
-    } else {
-        update.bindNull(5).bindNull(6).bindNull(7);
-    }
+    if (nowRanks)
+        update.bind(5, newValue).bind(7, reached);
+    else
+        update.bindNull(5).bindNull(7);
+    if (ranked)
+        update.bind(6, *name);
+    else
+        update.bindNull(6);
     update.bindOptional(8, requester.userId);
+    if (rescored)
+        update.bind(9, std::string(kUnverified)).bindNull(10);
+    else
+        update.bindOptional(9, ranked ? state : std::string()).bindOptional(10, standingPlay);
     update.run();
-    if (hadValue && (!ranked || moved)) addCounts(*c, record.className, oldValue, -1);
+    if (hadValue && (!nowRanks || moved)) addCounts(*c, record.className, oldValue, -1);
     if (moved) addCounts(*c, record.className, newValue, +1);
     tx.commit();
     if (ranks(keep) && reportsRanked()) {
         RankedChange change{record.className, false, std::nullopt, {}};
-        if (ranked)
-            change.stored = RankedRecord{merged, reached};
-        else
+        if (nowRanks) {
+            Record shown = merged;
+            shown.state = rescored ? std::string(kUnverified) : state;
+            if (!rescored) shown.playId = standingPlay;
+            change.stored = RankedRecord{shown, reached};
+        } else {
             change.removed.push_back(record.objectId);
+        }
         rankedCommitted({change});
     }
     return Change::Done;
@@ -861,6 +1052,7 @@ Change SqliteStore::deleteRecord(const std::string& className, const std::string
         if (!s.isNull(4)) value = s.integer(4);
     }
     Statement(*c, "DELETE FROM records WHERE class = ?1 AND id = ?2").bind(1, className).bind(2, objectId).run();
+    Statement(*c, "DELETE FROM plays WHERE class = ?1 AND record_id = ?2").bind(1, className).bind(2, objectId).run();
     if (value) addCounts(*c, className, *value, -1);
     tx.commit();
     if (ranks(keep) && reportsRanked()) rankedCommitted({RankedChange{className, false, std::nullopt, {objectId}}});
@@ -869,10 +1061,12 @@ Change SqliteStore::deleteRecord(const std::string& className, const std::string
 
 std::optional<Record> SqliteStore::getRecord(const std::string& className, const std::string& objectId) {
     Lease c(*this);
-    Statement s(*c, "SELECT data FROM records WHERE class = ?1 AND id = ?2");
+    Statement s(*c, "SELECT data, state, play_id, submission FROM records WHERE class = ?1 AND id = ?2");
     s.bind(1, className).bind(2, objectId);
     if (!s.step()) return std::nullopt;
-    return Record{className, objectId, RecordCodec::decode(s.text(0))};
+    Record r{className, objectId, RecordCodec::decode(s.text(0))};
+    readVerification(*c, s, 1, r, false);
+    return r;
 }
 
 std::vector<Record> SqliteStore::find(const Query& q, const Owner* mineOf) {
@@ -887,7 +1081,10 @@ std::vector<Record> SqliteStore::find(const Query& q, const Owner* mineOf) {
         else if (mineOf)
             s.bindNull(3);
         if (mineOf) s.bind(6, mineOf->installationId).bindOptional(7, mineOf->userId);
-        while (s.step()) out.push_back(Record{q.className, s.text(0), RecordCodec::decode(s.text(1))});
+        while (s.step()) {
+            out.push_back(Record{q.className, s.text(0), RecordCodec::decode(s.text(1))});
+            readVerification(*c, s, 3, out.back(), mineOf != nullptr);
+        }
         return out;
     }
     Statement s(*c, q.descending ? kFindDesc : kFindAsc);
@@ -898,7 +1095,10 @@ std::vector<Record> SqliteStore::find(const Query& q, const Owner* mineOf) {
         s.bind(4, RecordCodec::sqlitePath(q.orderField));
     }
     s.bind(5, static_cast<std::int64_t>(q.limit ? *q.limit : -1));
-    while (s.step()) out.push_back(Record{q.className, s.text(0), RecordCodec::decode(s.text(1))});
+    while (s.step()) {
+        out.push_back(Record{q.className, s.text(0), RecordCodec::decode(s.text(1))});
+        readVerification(*c, s, 2, out.back(), mineOf != nullptr);
+    }
     return out;
 }
 
@@ -918,8 +1118,10 @@ std::vector<RankedRecord> SqliteStore::best(const std::string& className, const 
     Statement s(*c, kTop);
     s.bind(1, className).bind(2, static_cast<std::int64_t>(count));
     std::vector<RankedRecord> out;
-    while (s.step())
+    while (s.step()) {
         out.push_back(RankedRecord{Record{className, s.text(0), RecordCodec::decode(s.text(1))}, s.integer(2)});
+        readVerification(*c, s, 3, out.back().record, false);
+    }
     return out;
 }
 
@@ -942,6 +1144,329 @@ void SqliteStore::adoptRecords(const std::string& installationId, const std::str
         .bind(1, installationId)
         .bind(2, userId)
         .run();
+}
+
+}  // namespace platform::backend
+
+// --- Plays ---------------------------------------------------------------------------------
+
+namespace platform::backend {
+
+namespace {
+
+// The start time of a process (its /proc stat field 22, clock ticks since boot); 0 when it is gone.
+std::uint64_t processStart(long pid) {
+    std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (!f) return 0;
+    char buf[1024];
+    const std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+    std::fclose(f);
+    buf[n] = '\0';
+    // The name in parentheses may hold spaces: the fields count from after its closing one.
+    const char* p = std::strrchr(buf, ')');
+    if (!p) return 0;
+    int field = 2;
+    for (++p; *p && field < 22; ++p)
+        if (*p == ' ') ++field;
+    return std::strtoull(p, nullptr, 10);
+}
+
+// Whether the process that holds a claim ("pid:start:worker") is still there.
+bool holderAlive(const std::string& holder) {
+    char* end = nullptr;
+    const long pid = std::strtol(holder.c_str(), &end, 10);
+    if (!end || *end != ':' || pid <= 0) return true;  // not one of ours: its lease decides
+    const std::uint64_t start = std::strtoull(end + 1, nullptr, 10);
+    return processStart(pid) == start;
+}
+
+const char* kPlayColumns =
+    "p.id, p.class, p.record_id, COALESCE(r.rank_name, ''), p.state, COALESCE(p.reason, ''), p.score, p.seed,"
+    " p.distance, p.homeruns, p.crushes, p.submitted_ms, COALESCE(p.decided_ms, 0), p.attempts, p.rules,"
+    " COALESCE(r.owner_installation, ''), COALESCE(r.owner_user, ''), p.data";
+
+// Plays by id, and the oldest pending one a verifier may take (its record's submission still).
+const std::string kPlayById =
+    std::string("SELECT ") + kPlayColumns + " FROM plays p LEFT JOIN records r ON r.id = p.record_id WHERE p.id = ?1";
+const std::string kNextPending =
+    std::string("SELECT ") + kPlayColumns +
+    " FROM plays p JOIN records r ON r.id = p.record_id AND r.submission = p.id"
+    " WHERE p.state = 'pending' AND (p.rules IS NULL OR p.rules = ?1) AND p.next_try_ms <= ?2"
+    " AND (p.lease_holder IS NULL OR p.lease_until_ms <= ?2) ORDER BY p.submitted_ms LIMIT 1";
+
+StoredPlay playFrom(const Statement& s, bool withData) {
+    StoredPlay p;
+    p.id = s.text(0);
+    p.className = s.text(1);
+    p.recordId = s.text(2);
+    p.name = s.text(3);
+    p.state = s.text(4);
+    p.reason = s.text(5);
+    p.score = static_cast<std::int32_t>(s.integer(6));
+    p.seed = static_cast<std::uint32_t>(s.integer(7));
+    p.distance = static_cast<std::int32_t>(s.integer(8));
+    p.homeruns = static_cast<std::int32_t>(s.integer(9));
+    p.crushes = static_cast<std::int32_t>(s.integer(10));
+    p.submittedMs = s.integer(11);
+    p.decidedMs = s.integer(12);
+    p.attempts = static_cast<int>(s.integer(13));
+    if (!s.isNull(14)) p.rules = static_cast<std::uint32_t>(s.integer(14));
+    p.owner = Owner{s.text(15), s.text(16)};
+    if (withData) p.data = s.blob(17);
+    return p;
+}
+
+}  // namespace
+
+std::string SqliteStore::processHolder(int worker) {
+    const long pid = static_cast<long>(::getpid());
+    return std::to_string(pid) + ":" + std::to_string(processStart(pid)) + ":" + std::to_string(worker);
+}
+
+class SqliteStore::Claim : public PlayClaim {
+public:
+    Claim(SqliteStore& store, StoredPlay play, std::string holder, int maxAttempts)
+        : store_(store), holder_(std::move(holder)), maxAttempts_(maxAttempts) {
+        play_ = std::move(play);
+    }
+    ~Claim() override {
+        if (decided_) return;
+        // Undecided: the play is the next verifier's at once.
+        try {
+            Lease c(store_);
+            std::lock_guard lock(store_.writeMutex_);
+            Statement(*c,
+                      "UPDATE plays SET lease_holder = NULL, lease_until_ms = 0 WHERE id = ?1 AND lease_holder = ?2")
+                .bind(1, play_.id)
+                .bind(2, holder_)
+                .run();
+        } catch (const StoreError&) {
+            // Its lease runs out by itself.
+        }
+    }
+    std::optional<Verdict> decide(const Verdict& verdict) override {
+        decided_ = true;
+        return store_.decide(play_, holder_, maxAttempts_, verdict);
+    }
+
+private:
+    SqliteStore& store_;
+    std::string holder_;
+    int maxAttempts_;
+    bool decided_ = false;
+};
+
+std::unique_ptr<PlayClaim> SqliteStore::claimPlay(const ClaimRequest& request) {
+    Lease c(*this);
+    std::lock_guard lock(writeMutex_);
+    Transaction tx(*c);
+    const std::int64_t now = nowMs();
+    // Claims of processes that are gone (a verifier killed in the middle of a replay) are let go.
+    std::vector<std::string> holders;
+    {
+        Statement s(*c,
+                    "SELECT DISTINCT lease_holder FROM plays WHERE state = 'pending' AND lease_holder IS NOT NULL"
+                    " AND lease_until_ms > ?1");
+        s.bind(1, now);
+        while (s.step()) holders.push_back(s.text(0));
+    }
+    for (const std::string& h : holders)
+        if (!holderAlive(h))
+            Statement(*c, "UPDATE plays SET lease_holder = NULL, lease_until_ms = 0 WHERE lease_holder = ?1")
+                .bind(1, h)
+                .run();
+    std::optional<StoredPlay> found;
+    {
+        Statement s(*c, kNextPending.c_str());
+        s.bind(1, static_cast<std::int64_t>(request.rules)).bind(2, now);
+        if (s.step()) found = playFrom(s, true);
+    }
+    if (!found) return nullptr;
+    Statement(*c, "UPDATE plays SET lease_holder = ?1, lease_until_ms = ?2 WHERE id = ?3")
+        .bind(1, request.holder)
+        .bind(2, now + request.leaseMs)
+        .bind(3, found->id)
+        .run();
+    tx.commit();
+    return std::make_unique<Claim>(*this, std::move(*found), request.holder, request.maxAttempts);
+}
+
+std::optional<Verdict> SqliteStore::decide(const StoredPlay& play, const std::string& holder, int maxAttempts,
+                                           const Verdict& given) {
+    Lease c(*this);
+    std::lock_guard lock(writeMutex_);
+    Transaction tx(*c);
+    const std::int64_t now = nowMs();
+    {
+        Statement s(*c, "SELECT 1 FROM plays WHERE id = ?1 AND state = 'pending' AND lease_holder = ?2");
+        s.bind(1, play.id).bind(2, holder);
+        if (!s.step()) return std::nullopt;  // taken by another verifier after the lease, or replaced
+    }
+    std::int64_t seq = 0, oldValue = 0;
+    bool hadValue = false;
+    std::string state, standingPlay, submission;
+    std::map<std::string, FieldValue> fields;
+    {
+        Statement s(*c,
+                    "SELECT seq, data, rank_value, COALESCE(state, 'unverified'), play_id, submission FROM records"
+                    " WHERE class = ?1 AND id = ?2");
+        s.bind(1, play.className).bind(2, play.recordId);
+        if (s.step()) {
+            seq = s.integer(0);
+            fields = RecordCodec::decode(s.text(1));
+            hadValue = !s.isNull(2);
+            oldValue = s.integer(2);
+            state = s.text(3);
+            standingPlay = s.text(4);
+            submission = s.text(5);
+        }
+    }
+    if (seq == 0 || submission != play.id) {
+        // A newer submission (or none: the record is gone) took its place: it is no longer wanted.
+        Statement(*c, "DELETE FROM plays WHERE id = ?1").bind(1, play.id).run();
+        tx.commit();
+        return std::nullopt;
+    }
+    Verdict v = given;
+    if (v.kind == Verdict::Kind::Verified && !v.digest.empty()) {
+        // The same play as another record's, submitted before: a copy proves nothing.
+        Statement copy(*c,
+                       "SELECT 1 FROM plays WHERE class = ?1 AND digest = ?2 AND record_id <> ?3 AND submitted_ms <= ?4"
+                       " AND state IN ('verified', 'unverified', 'pending') LIMIT 1");
+        copy.bind(1, play.className).bind(2, v.digest).bind(3, play.recordId).bind(4, play.submittedMs);
+        if (copy.step()) v = Verdict{Verdict::Kind::Rejected, "the same play as another record's", {}, {}, 0};
+    }
+    if (v.kind == Verdict::Kind::Failed && play.attempts + 1 >= maxAttempts)
+        v = Verdict{Verdict::Kind::Rejected, "the play could not be replayed (" + v.reason + ")", {}, {}, 0};
+
+    std::vector<RankedChange> changes;
+    bool counted = false;
+    switch (v.kind) {
+    case Verdict::Kind::Verified: {
+        Statement(
+            *c,
+            "UPDATE plays SET state = 'verified', digest = ?1, decided_ms = ?2, reason = NULL, lease_holder = NULL,"
+            " lease_until_ms = 0 WHERE id = ?3")
+            .bindOptional(1, v.digest)
+            .bind(2, now)
+            .bind(3, play.id)
+            .run();
+        const std::int32_t score =
+            Record{play.className, play.recordId, fields}.getInt(FieldRules::kRankField).value_or(INT32_MIN);
+        if (state != kVerified || play.score > score) {
+            // The verified score is the record's from now on; the play it replaces goes.
+            if (!standingPlay.empty() && standingPlay != play.id)
+                Statement(*c, "DELETE FROM plays WHERE id = ?1").bind(1, standingPlay).run();
+            fields[FieldRules::kRankField] = play.score;
+            const std::int64_t reached = nextReached(*c);
+            Statement(*c,
+                      "UPDATE records SET data = ?1, state = 'verified', play_id = ?2, submission = NULL,"
+                      " rank_value = ?3, reached = ?4, updated_ms = ?5 WHERE seq = ?6")
+                .bind(1, RecordCodec::encode(fields))
+                .bind(2, play.id)
+                .bind(3, static_cast<std::int64_t>(play.score))
+                .bind(4, reached)
+                .bind(5, now)
+                .bind(6, seq)
+                .run();
+            if (hadValue) addCounts(*c, play.className, oldValue, -1);
+            addCounts(*c, play.className, play.score, +1);
+            Record shown{play.className, play.recordId, fields};
+            shown.state = kVerified;
+            shown.playId = play.id;
+            changes.push_back(RankedChange{play.className, false, RankedRecord{shown, reached}, {}});
+        } else {
+            // A verified score above it came first: this one adds nothing.
+            Statement(*c, "UPDATE records SET submission = NULL WHERE seq = ?1").bind(1, seq).run();
+            Statement(*c, "DELETE FROM plays WHERE id = ?1").bind(1, play.id).run();
+        }
+        counted = true;
+        break;
+    }
+    case Verdict::Kind::Rejected:
+        // The reason stays for its owner to read; the bytes go.
+        Statement(*c,
+                  "UPDATE plays SET state = 'rejected', reason = ?1, data = NULL, decided_ms = ?2, lease_holder = NULL,"
+                  " lease_until_ms = 0 WHERE id = ?3")
+            .bind(1, v.reason)
+            .bind(2, now)
+            .bind(3, play.id)
+            .run();
+        if (state == kPending) Statement(*c, "UPDATE records SET state = 'rejected' WHERE seq = ?1").bind(1, seq).run();
+        counted = true;
+        break;
+    case Verdict::Kind::Waiting:
+        Statement(*c, "UPDATE plays SET reason = ?1, rules = ?2, lease_holder = NULL, lease_until_ms = 0 WHERE id = ?3")
+            .bind(1, v.reason)
+            .bind(2, static_cast<std::int64_t>(v.rules.value_or(0)))
+            .bind(3, play.id)
+            .run();
+        break;
+    case Verdict::Kind::Failed:
+        Statement(*c,
+                  "UPDATE plays SET reason = ?1, attempts = attempts + 1, next_try_ms = ?2, lease_holder = NULL,"
+                  " lease_until_ms = 0 WHERE id = ?3")
+            .bind(1, v.reason)
+            .bind(2, now + v.retryAfterMs)
+            .bind(3, play.id)
+            .run();
+        break;
+    }
+    if (counted)
+        (*c).exec(
+            "INSERT INTO meta(key, value) VALUES('verdicts', 1) ON CONFLICT(key) DO UPDATE SET value = value + 1");
+    tx.commit();
+    rankedCommitted(changes);
+    return v;
+}
+
+std::optional<StoredPlay> SqliteStore::getPlay(const std::string& id, bool withData) {
+    Lease c(*this);
+    Statement s(*c, kPlayById.c_str());
+    s.bind(1, id);
+    if (!s.step()) return std::nullopt;
+    return playFrom(s, withData);
+}
+
+std::string SqliteStore::rankUnverified(bool on) {
+    Lease c(*this);
+    std::lock_guard lock(writeMutex_);
+    // A database from before verification ranked every score: as if it had been opened with it on.
+    bool was = true;
+    {
+        Statement s(*c, "SELECT value FROM meta WHERE key = 'rank_unverified'");
+        if (s.step()) was = s.integer(0) != 0;
+    }
+    if (was == on) return {};
+    const std::string classes = rankingClassList();
+    const std::string field = RecordCodec::sqlitePath(FieldRules::kRankField);
+    Transaction tx(*c);
+    if (on)
+        (*c).exec(("UPDATE records SET rank_value = json_extract(data, '" + field +
+                   "'), reached = COALESCE(reached, seq) WHERE class IN " + classes +
+                   " AND COALESCE(state, 'unverified') = 'unverified' AND rank_value IS NULL AND rank_name IS NOT NULL"
+                   " AND json_type(data, '" +
+                   field + "') = 'integer'")
+                      .c_str());
+    else
+        (*c).exec(("UPDATE records SET rank_value = NULL WHERE class IN " + classes +
+                   " AND COALESCE(state, 'unverified') = 'unverified' AND rank_value IS NOT NULL")
+                      .c_str());
+    const int changed = sqlite3_changes((*c).db);
+    for (const auto& sql : RankTree::buildQueries(false, classes)) (*c).exec(sql.c_str());
+    Statement(*c,
+              "INSERT INTO meta(key, value) VALUES('rank_unverified', ?1) ON CONFLICT(key) DO UPDATE SET value = ?1")
+        .bind(1, static_cast<std::int64_t>(on))
+        .run();
+    tx.commit();
+    return "storage: " + std::to_string(changed) + " unverified ranking records " +
+           (on ? "rank with the verified ones from now on" : "no longer rank (only verified scores do)");
+}
+
+std::uint64_t SqliteStore::verdictsVersion() {
+    Lease c(*this);
+    Statement s(*c, "SELECT value FROM meta WHERE key = 'verdicts'");
+    return s.step() ? static_cast<std::uint64_t>(s.integer(0)) : 0;
 }
 
 }  // namespace platform::backend

@@ -49,11 +49,23 @@ public:
     std::vector<RankedRecord> best(const std::string& className, const KeepBest& keep, int count) override;
     std::optional<RankOf> rankOf(const std::string& className, const KeepBest& keep, const std::string& name) override;
     void adoptRecords(const std::string& installationId, const std::string& userId) override;
+    std::unique_ptr<PlayClaim> claimPlay(const ClaimRequest& request) override;
+    std::optional<StoredPlay> getPlay(const std::string& id, bool withData) override;
+    std::string rankUnverified(bool on) override;
+    std::uint64_t verdictsVersion() override;
+
+    // This process as a claim's holder: its pid and start time, so a claim whose process is gone
+    // is taken at once by the next verifier (SQLite serves one machine) rather than when its lease
+    // runs out. `worker` tells the claims of one process's workers apart.
+    static std::string processHolder(int worker = 0);
 
     struct Connection;
 
 private:
     class Lease;
+    class Claim;
+    std::optional<Verdict> decide(const StoredPlay& play, const std::string& holder, int maxAttempts,
+                                  const Verdict& verdict);
     struct PendingCreate {
         const Record* record;
         const Owner* owner;

@@ -51,6 +51,12 @@ struct KeepBest {
     bool newest = false;
     // The text field that names a record of a ranking: no two records of the class share a value.
     std::string nameField = "Name";
+    // A ranking's verification: with `verify`, a score that comes with a play waits for the
+    // verifier before it ranks, and one without (an older game's) is "unverified"; without it
+    // (the game's own embedded ranking) every score is "unverified" and its play kept to watch.
+    // `rankUnverified`: unverified scores rank with the verified ones.
+    bool verify = true;
+    bool rankUnverified = false;
 };
 
 // A rule that ranks (not one that only keeps the newest).
@@ -117,6 +123,67 @@ struct RankOf {
     Record record;
     int rank = 0;  // 1 = best
     std::int64_t total = 0;
+};
+
+// A play as the backend keeps it: for watching it, and for the verifier that replays it.
+struct StoredPlay {
+    std::string id;
+    std::string className;
+    std::string recordId;
+    std::string name;   // the record's ranking name
+    std::string state;  // "pending", "verified", "rejected" or "unverified"
+    std::string reason;
+    std::int32_t score = 0;
+    std::uint32_t seed = 0;
+    std::int32_t distance = 0;
+    std::int32_t homeruns = 0;
+    std::int32_t crushes = 0;
+    std::string data;  // the encoded play; empty once it was refused (or when not asked for)
+    std::int64_t submittedMs = 0;
+    std::int64_t decidedMs = 0;
+    int attempts = 0;                    // replays that could not finish
+    std::optional<std::uint32_t> rules;  // what a verifier found it played by, when it could not
+    Owner owner;                         // the record's (never shown)
+};
+
+// What a verifier made of a play it claimed.
+struct Verdict {
+    enum class Kind {
+        Verified,  // the replay scored what the record claims: the score ranks
+        Rejected,  // it did not (or the play is not a play of this record): `reason` says why
+        Waiting,   // this verifier cannot replay it (other rules, `rules`): it stays pending
+        Failed,    // the replay could not finish (a crash, a limit): it stays pending, tried again
+    };
+    Kind kind = Kind::Rejected;
+    std::string reason;
+    std::optional<std::uint32_t> rules;
+    // Verified: what the replay depends on (its stage, seed and steps), so the same play cannot
+    // verify a second record (it is rejected as a copy).
+    std::string digest;
+    std::int64_t retryAfterMs = 0;  // Failed: not before then
+};
+
+// Which pending play a verifier may take.
+struct ClaimRequest {
+    std::string holder;            // who holds it (this machine's process, for SQLite's leases)
+    std::int64_t leaseMs = 60000;  // how long a claim may take before another verifier may take it
+    std::uint32_t rules = 0;       // the rules the verifier can replay; a play known to be of other rules is left
+    int maxAttempts = 3;           // after so many failed replays a play is refused
+};
+
+// One pending play held by one verifier until it decides. Dropped without a decision, the play is
+// pending again for the next verifier (so is it when the verifier's process dies).
+class PlayClaim {
+public:
+    virtual ~PlayClaim() = default;
+    const StoredPlay& play() const { return play_; }
+    // The verdict as stored (a verified copy of another record's play is stored rejected, a play
+    // that failed too often too); nothing when the play was no longer this claim's to decide
+    // (another verifier took it after the lease ran out, or a new submission replaced it).
+    virtual std::optional<Verdict> decide(const Verdict& verdict) = 0;
+
+protected:
+    StoredPlay play_;
 };
 
 // NameTaken: a change of a ranking record's name to one another record of the class holds.
@@ -193,6 +260,19 @@ public:
     // Records that the installation made with no user logged in become the user's as well (the
     // user has just logged in on that installation): from then on the account takes them along.
     virtual void adoptRecords(const std::string& installationId, const std::string& userId) = 0;
+
+    // --- Plays (see docs/server.md, "Verified plays") --------------------------------------
+    // The oldest pending play this verifier may take, held for it; nothing when there is none.
+    virtual std::unique_ptr<PlayClaim> claimPlay(const ClaimRequest& request) = 0;
+    // A play by its id; `withData` false leaves its bytes out (a state read).
+    virtual std::optional<StoredPlay> getPlay(const std::string& id, bool withData) = 0;
+    // Whether unverified scores rank with the verified: the ranking classes are brought to it
+    // when it differs from what the database was last opened with (once, in one transaction).
+    // What changed, for the operator's log (empty when nothing did).
+    virtual std::string rankUnverified(bool on) = 0;
+    // Grows with every verdict that changed a record: whoever keeps a copy of the rankings (the
+    // server's best 100) reads them again when it moves.
+    virtual std::uint64_t verdictsVersion() = 0;
 
     // What opening the database changed that its operator should hear of (files made private,
     // duplicated ranking names merged); the server logs them.

@@ -41,6 +41,9 @@ public:
     // The record named `name` of a ranking class, with its rank and the class's total
     // (Record::rank, Record::total); `not_found` when the class has none of that name.
     virtual Result<Record> rankOf(const std::string& className, const std::string& name) = 0;
+    // A recorded play (its bytes only with `withData`): a verified one for anyone, a waiting one
+    // for its owner (the caller's tokens, which may be empty).
+    virtual Result<StoredPlay> getPlay(const Caller& caller, const std::string& playId, bool withData) = 0;
     // `installationToken` (may be empty): the installation the user signs up or logs in on, whose
     // records without a user become the user's.
     virtual Result<Session> signUp(const std::string& userName, const std::string& password,

@@ -87,15 +87,19 @@ void Engine::doSceneLoad() {
     std::erase_if(sequences_, [](const RunningSequence& s) { return !s.coro; });
     std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return d.obj == nullptr; });
     for (auto& s : systems_) s->sceneUnloaded(*this);
+    for (auto& hook : sceneLoadingHooks_) hook(*this, name);
 
     activeScene_ = name;
     time_.timeSinceSceneLoad = 0;
+    // A scene's fixed steps fall on its own frames: the same ones whatever frame it loaded in.
+    physicsAccumulator_ = 0;
     ++building_;
     try {
         scenes_.at(name)(*this);
     } catch (const std::exception& e) {
         log_.error("scene", "building '" + name + "' failed: " + e.what());
     }
+    for (auto& hook : sceneBuiltHooks_) hook(*this, name);
     --building_;
 
     // Scene load step: awake of every behaviour on an active object, in hierarchy order.

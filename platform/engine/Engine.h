@@ -79,6 +79,16 @@ public:
     bool loadScene(std::string_view name);
     const std::string& activeSceneName() const { return activeScene_; }
     bool sceneLoadPending() const { return !pendingScene_.empty(); }
+    // The scene the next frame loads; empty when none is asked for.
+    const std::string& pendingSceneName() const { return pendingScene_; }
+    // Called in step 1 of every scene load, once the old scene is gone (after the systems'
+    // sceneUnloaded) and before the new one is built, with its name: what must be in place
+    // before anything of the scene exists (the random generator's seed of a recorded play).
+    using SceneLoadingHook = std::function<void(Engine&, const std::string& scene)>;
+    void addSceneLoadingHook(SceneLoadingHook hook) { sceneLoadingHooks_.push_back(std::move(hook)); }
+    // Called right after the new scene is built, before its awake step: objects made here
+    // belong to the scene, after all of its own.
+    void addSceneBuiltHook(SceneLoadingHook hook) { sceneBuiltHooks_.push_back(std::move(hook)); }
     // The object and its subtree survive scene loads.
     void dontDestroyOnLoad(SceneObject* obj);
 
@@ -234,6 +244,8 @@ private:
     std::map<std::string, PrefabBuilder, std::less<>> prefabs_;
     std::string activeScene_;
     std::string pendingScene_;
+    std::vector<SceneLoadingHook> sceneLoadingHooks_;
+    std::vector<SceneLoadingHook> sceneBuiltHooks_;
 
     std::vector<SceneObject*> roots_;
     std::size_t objectCount_ = 0;

@@ -11,9 +11,14 @@ public:
     explicit Random(std::uint32_t seed = 1) { setSeed(seed); }
     void setSeed(std::uint32_t seed) {
         seed_ = seed;
+        draws_ = 0;
         gen_.seed(seed);
     }
     std::uint32_t seed() const { return seed_; }
+    // Numbers drawn since the generator was last seeded.
+    std::uint64_t draws() const { return draws_; }
+    // A raw 32-bit draw (a seed for another stream).
+    std::uint32_t bits() { return next(); }
 
     // Integers from min up to but excluding max; min when the range is empty.
     int range(int min, int max) {
@@ -30,9 +35,13 @@ public:
     float value() { return range(0.0f, 1.0f); }
 
 private:
-    std::uint32_t next() { return static_cast<std::uint32_t>(gen_()); }
+    std::uint32_t next() {
+        ++draws_;
+        return static_cast<std::uint32_t>(gen_());
+    }
     std::mt19937 gen_;
     std::uint32_t seed_ = 1;
+    std::uint64_t draws_ = 0;
 };
 
 }  // namespace platform

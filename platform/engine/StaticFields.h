@@ -19,12 +19,23 @@ public:
         std::string field;
         std::function<StaticValue()> read;
         std::function<void()> reset;
+        std::function<void(const StaticValue&)> write;
     };
     static void add(Entry e) { entries().push_back(std::move(e)); }
     static const std::vector<Entry>& all() { return entries(); }
     // Every registered field back to its initial value.
     static void resetAll() {
         for (auto& e : entries()) e.reset();
+    }
+    // Every field's value, in registry order, and every field put back to such a snapshot.
+    static std::vector<StaticValue> snapshot() {
+        std::vector<StaticValue> out;
+        for (auto& e : entries()) out.push_back(e.read());
+        return out;
+    }
+    static void restore(const std::vector<StaticValue>& values) {
+        auto& all = entries();
+        for (std::size_t i = 0; i < all.size() && i < values.size(); ++i) all[i].write(values[i]);
     }
 
 private:
@@ -39,7 +50,10 @@ template <class T>
 class StaticField {
 public:
     StaticField(const char* className, const char* field, T initial) : value_(initial), initial_(initial) {
-        StaticFields::add({className, field, [this] { return StaticValue(value_); }, [this] { value_ = initial_; }});
+        StaticFields::add({className, field, [this] { return StaticValue(value_); }, [this] { value_ = initial_; },
+                           [this](const StaticValue& v) {
+                               if (const T* t = std::get_if<T>(&v)) value_ = *t;
+                           }});
     }
     StaticField(const StaticField&) = delete;
     StaticField& operator=(const StaticField&) = delete;

@@ -11,6 +11,7 @@
 //   Input         2     samples the input source: pointer, keys, axes, typed text
 //   Ui            2     sends the pointer the Input slot sampled to the controls
 //   Recorder      2     writes what Input and Ui made of the frame as a script step
+//   Plays         2     keeps the same steps for a recorded play (PlayRecorder)
 //   Settle        3     headless runs: waits until the backend has done what it was asked, so
 //                       its completions land in the same frame on every run
 //   Backend       3     delivers backend completions on the main thread
@@ -35,6 +36,7 @@ enum class SystemSlot : int {
     Input,
     Ui,
     Recorder,
+    Plays,
     Settle,
     Backend,
     Ads,

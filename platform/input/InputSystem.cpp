@@ -57,14 +57,41 @@ void InputSystem::apply(const InputEvent& e) {
     }
 }
 
+void InputSystem::clearState() {
+    buttons_ = {};
+    keys_ = {};
+    position_ = {};
+    delta_ = {};
+    stick_ = {};
+    typed_.clear();
+    events_.clear();
+    live_.clear();
+}
+
+void InputSystem::beginReplay(std::unique_ptr<InputSource> replay) {
+    replay_ = std::move(replay);
+    clearState();
+}
+
+void InputSystem::endReplay() {
+    replay_.reset();
+    clearState();
+}
+
 void InputSystem::sampleInput(Engine& engine) {
     engine_ = &engine;
     for (auto& b : buttons_) b.pressed = b.released = false;
     for (auto& k : keys_) k.pressed = k.released = false;
     typed_.clear();
     events_.clear();
+    live_.clear();
     const Vec2 before = position_;
-    if (source_) source_->poll(engine, events_);
+    if (replay_) {
+        if (source_) source_->poll(engine, live_);
+        replay_->poll(engine, events_);
+    } else if (source_) {
+        source_->poll(engine, events_);
+    }
     for (const InputEvent& e : events_) apply(e);
     delta_ = position_ - before;
     // The keys steer the joysticks before the pointer (the Ui slot, next) drags them.

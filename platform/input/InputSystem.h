@@ -34,6 +34,18 @@ public:
     void setSource(std::unique_ptr<InputSource> source) { source_ = std::move(source); }
     InputSource* source() const { return source_.get(); }
 
+    // A replay (a recorded play being watched): from now on the game reads only `replay`'s
+    // input, from a state with nothing held and the pointer at the origin, as the play's first
+    // run did. The source is still polled (the window's events keep coming) but what it brings
+    // is held back from the game: liveEvents() has it, for whatever leaves the replay.
+    void beginReplay(std::unique_ptr<InputSource> replay);
+    // Back to the source, from a state with nothing held.
+    void endReplay();
+    InputSource* replay() const { return replay_.get(); }
+    bool replaying() const { return replay_ != nullptr; }
+    // This frame's events of the source while a replay plays.
+    const std::vector<InputEvent>& liveEvents() const { return live_; }
+
     bool pointerPressed(int button = 0) const { return buttonState(button).pressed; }
     bool pointerHeld(int button = 0) const { return buttonState(button).held; }
     bool pointerReleased(int button = 0) const { return buttonState(button).released; }
@@ -74,7 +86,11 @@ private:
     // +1 while either `plus` key is down, −1 for either `minus` key, 0 for both or neither.
     float keyAxis(Key minus, Key minus2, Key plus, Key plus2) const;
 
+    void clearState();
+
     std::unique_ptr<InputSource> source_;
+    std::unique_ptr<InputSource> replay_;
+    std::vector<InputEvent> live_;
     std::vector<InputEvent> events_;
     std::array<State, 2> buttons_{};
     std::array<State, kKeyCount> keys_{};

@@ -16,6 +16,7 @@
 // also take it unquoted. A malformed line does not stop the others: it becomes an error line
 // "line N: ...".
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,9 @@ enum class ScriptVerb { Click, Slider, Type, Dropdown, Tap, Key, Joystick, Load 
 struct ScriptStep {
     int line = 0;
     double seconds = 0;
+    // A recorded play's step runs by frame instead: this many frames after the frame the
+    // input's origin names (ScriptedInput::setFrameOrigin); -1 for a step that runs by seconds.
+    std::int64_t frame = -1;
     ScriptVerb verb = ScriptVerb::Click;
     std::string target;  // control path or scene name
     std::string text;    // type

@@ -51,10 +51,34 @@ ScriptRecorder::ScriptRecorder(const std::string& path) : System(SystemSlot::Rec
     out_.flush();
 }
 
-void ScriptRecorder::write(double time, const std::string& step) {
+std::string ScriptRecorder::format(const ScriptStep& step) {
+    switch (step.verb) {
+    case ScriptVerb::Click:
+        return "click " + quoted(step.target);
+    case ScriptVerb::Slider:
+        return "slider " + quoted(step.target) + " " + num(step.x);
+    case ScriptVerb::Type:
+        return "type " + quoted(step.target) + " " + step.text;
+    case ScriptVerb::Dropdown:
+        return "dropdown " + quoted(step.target) + " " + std::to_string(step.index);
+    case ScriptVerb::Tap:
+        return "tap " + num(step.x) + " " + num(step.y);
+    case ScriptVerb::Key:
+        return "key " + std::string(keyName(step.key));
+    case ScriptVerb::Joystick:
+        return "joystick " + num(step.x) + " " + num(step.y);
+    case ScriptVerb::Load:
+        return "load " + step.target;
+    }
+    return {};
+}
+
+void ScriptRecorder::write(const ScriptStep& step) {
+    if (sink_) sink_(step);
+    if (!keepLines_ && !out_.is_open()) return;
     // Rounded down, so the step falls due in the very frame it was recorded in.
-    std::string line = seconds(time) + " " + step;
-    lines_.push_back(line);
+    std::string line = seconds(step.seconds) + " " + format(step);
+    if (keepLines_) lines_.push_back(line);
     if (ok_ && out_.is_open()) {
         out_ << line << '\n';
         out_.flush();  // a crash later in the play keeps what was recorded
@@ -63,7 +87,7 @@ void ScriptRecorder::write(double time, const std::string& step) {
 
 void ScriptRecorder::comment(double time, const std::string& text) {
     std::string line = "# " + seconds(time) + " " + text;
-    lines_.push_back(line);
+    if (keepLines_) lines_.push_back(line);
     if (ok_ && out_.is_open()) {
         out_ << line << '\n';
         out_.flush();
@@ -76,6 +100,12 @@ void ScriptRecorder::sampleInput(Engine& engine) {
         engine.log().error("input", error_);
     }
     const double t = engine.time().time;
+    auto step = [t](ScriptVerb verb) {
+        ScriptStep s;
+        s.seconds = t;
+        s.verb = verb;
+        return s;
+    };
     InputSystem* input = engine.system<InputSystem>();
     UiSystem* ui = engine.system<UiSystem>();
 
@@ -90,7 +120,10 @@ void ScriptRecorder::sampleInput(Engine& engine) {
                 if ((k->steering() || keySteering_) && (changed || !keySteering_)) {
                     keyH_ = j->horizontal();
                     keyV_ = j->vertical();
-                    write(t, "joystick " + num(keyH_) + " " + num(keyV_));
+                    ScriptStep s = step(ScriptVerb::Joystick);
+                    s.x = keyH_;
+                    s.y = keyV_;
+                    write(s);
                 }
                 keySteering_ = k->steering();
                 break;
@@ -101,8 +134,11 @@ void ScriptRecorder::sampleInput(Engine& engine) {
     };
     if (input)
         for (const InputEvent& e : input->events())
-            if (e.kind == InputEvent::Kind::KeyDown && !(steerable && steeringKey(e.key)))
-                write(t, "key " + std::string(keyName(e.key)));
+            if (e.kind == InputEvent::Kind::KeyDown && !(steerable && steeringKey(e.key))) {
+                ScriptStep s = step(ScriptVerb::Key);
+                s.key = e.key;
+                write(s);
+            }
     if (!ui) return;
 
     // An edit ends: focus moved away from the field (a tap elsewhere, Return). What goes into a
@@ -111,8 +147,12 @@ void ScriptRecorder::sampleInput(Engine& engine) {
     if (InputField* f = focused_.get(); f && ui->focusedField() != f) {
         if (f->password())
             comment(t, "password typed into " + quoted(f->sceneObject().path()) + "; not recorded");
-        else
-            write(t, "type " + quoted(f->sceneObject().path()) + " " + f->text());
+        else {
+            ScriptStep s = step(ScriptVerb::Type);
+            s.target = f->sceneObject().path();
+            s.text = f->text();
+            write(s);
+        }
     }
     focused_ = ui->focusedField();
 
@@ -123,13 +163,19 @@ void ScriptRecorder::sampleInput(Engine& engine) {
             dragged_ = j;
             dragH_ = j->horizontal();
             dragV_ = j->vertical();
-            write(t, "joystick " + num(dragH_) + " " + num(dragV_));
+            ScriptStep st = step(ScriptVerb::Joystick);
+            st.x = dragH_;
+            st.y = dragV_;
+            write(st);
         }
     } else if (auto* s = dynamic_cast<Slider*>(held)) {
         if (dragged_.get() != s || s->value() != dragH_) {
             dragged_ = s;
             dragH_ = s->value();
-            write(t, "slider " + quoted(s->sceneObject().path()) + " " + num(dragH_));
+            ScriptStep st = step(ScriptVerb::Slider);
+            st.target = s->sceneObject().path();
+            st.x = dragH_;
+            write(st);
         }
     }
 
@@ -139,19 +185,25 @@ void ScriptRecorder::sampleInput(Engine& engine) {
     Control* c = r.control.get();
     if (Control* d = dragged_.get()) {
         dragged_ = nullptr;
-        if (dynamic_cast<Joystick*>(d)) write(t, "joystick 0 0");
+        if (dynamic_cast<Joystick*>(d)) write(step(ScriptVerb::Joystick));
         return;
     }
     if (r.scrolled) return;
     // A slider tapped within one frame.
     if (auto* s = dynamic_cast<Slider*>(c)) {
-        write(t, "slider " + quoted(s->sceneObject().path()) + " " + num(s->value()));
+        ScriptStep st = step(ScriptVerb::Slider);
+        st.target = s->sceneObject().path();
+        st.x = s->value();
+        write(st);
         return;
     }
     // A press that slid off its control clicked nothing; a tap on no control still counts
     // (the title screen waits for one anywhere).
     if (c && !r.click) return;
-    write(t, "tap " + num(r.position.x) + " " + num(r.position.y));
+    ScriptStep st = step(ScriptVerb::Tap);
+    st.x = r.position.x;
+    st.y = r.position.y;
+    write(st);
 }
 
 }  // namespace platform

@@ -15,11 +15,13 @@
 // is no tap. Times are rounded down to 0.1 ms, so each step replays in the frame it was made.
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/engine/Object.h"
 #include "platform/engine/System.h"
+#include "platform/input/Script.h"
 
 namespace platform {
 
@@ -31,6 +33,15 @@ public:
     // Without a path the lines are only kept in memory (lines()).
     ScriptRecorder() : System(SystemSlot::Recorder) {}
     explicit ScriptRecorder(const std::string& path);
+    // Gets every step as it is made (with its seconds), besides the file and the lines. With
+    // `keepLines` false the lines are not kept in memory (a recorder that runs all game long).
+    using StepSink = std::function<void(const ScriptStep&)>;
+    void setStepSink(StepSink sink, bool keepLines = true) {
+        sink_ = std::move(sink);
+        keepLines_ = keepLines;
+    }
+    // A step as a line of a script, without its time ("tap 850 300", "slider Canvas/Slider 1").
+    static std::string format(const ScriptStep& step);
 
     // False when the file could not be opened.
     bool ok() const { return ok_; }
@@ -40,7 +51,7 @@ public:
     void sampleInput(Engine& engine) override;
 
 private:
-    void write(double time, const std::string& step);
+    void write(const ScriptStep& step);
     void comment(double time, const std::string& text);
 
     std::ofstream out_;
@@ -48,6 +59,8 @@ private:
     bool reported_ = false;
     std::string error_;
     std::vector<std::string> lines_;
+    StepSink sink_;
+    bool keepLines_ = true;
     std::int64_t lastReleaseFrame_ = -1;
     Handle<InputField> focused_;
     Handle<Control> dragged_;  // the slider or joystick being dragged

@@ -46,12 +46,18 @@ T* ScriptedInput::control(Engine& engine, const ScriptStep& step, const char* ki
     return c;
 }
 
+bool ScriptedInput::due(const Engine& engine, const ScriptStep& step) const {
+    if (step.frame >= 0) return origin_ >= 0 && engine.time().frameCount >= origin_ + step.frame;
+    return step.seconds <= engine.time().time + kTimeEpsilon;
+}
+
 void ScriptedInput::poll(Engine& engine, std::vector<InputEvent>& out) {
-    const double now = engine.time().time + kTimeEpsilon;
+    lastRun_.clear();
     for (std::size_t i = firstPending_; i < script_.steps.size(); ++i) {
-        if (done_[i] || script_.steps[i].seconds > now) continue;
+        if (done_[i] || !due(engine, script_.steps[i])) continue;
         done_[i] = true;
         ++run_;
+        lastRun_.push_back(&script_.steps[i]);
         runStep(engine, script_.steps[i], out);
     }
     while (firstPending_ < done_.size() && done_[firstPending_]) ++firstPending_;

@@ -25,8 +25,14 @@ public:
     const Script& script() const { return script_; }
     std::size_t stepsRun() const { return run_; }
     bool finished() const { return run_ == script_.steps.size(); }
+    // The steps the last poll ran, in the order it ran them (a recorded play keeps them).
+    const std::vector<const ScriptStep*>& lastRun() const { return lastRun_; }
+    // Steps that run by frame (ScriptStep::frame) count from this frame; until it is set they
+    // wait.
+    void setFrameOrigin(std::int64_t frame) { origin_ = frame; }
 
 private:
+    bool due(const Engine& engine, const ScriptStep& step) const;
     void runStep(Engine& engine, const ScriptStep& step, std::vector<InputEvent>& out);
     void fail(Engine& engine, const ScriptStep& step, const std::string& message);
     template <class T>
@@ -37,6 +43,8 @@ private:
     std::size_t run_ = 0;
     std::size_t firstPending_ = 0;
     std::vector<std::string> runErrors_;
+    std::vector<const ScriptStep*> lastRun_;
+    std::int64_t origin_ = -1;
 };
 
 }  // namespace platform

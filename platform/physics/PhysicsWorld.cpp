@@ -887,6 +887,24 @@ void PhysicsWorld::fixedStep(Engine& engine, float dt) {
     impl_->step(engine, dt);
 }
 
+void PhysicsWorld::sceneUnloaded(Engine& engine) {
+    // Bullet's broadphase tree, pair cache and object arrays keep the shape of everything that
+    // was ever added and removed, and the order in which a step meets its pairs follows them. A
+    // world of its own for every scene makes a scene's physics the same however long the game
+    // ran before it and whatever it showed, which is what lets a recorded play of a stage
+    // replay exactly from the stage's start. What survives the load (its colliders and bodies,
+    // with their motion) joins the new world at its first step.
+    auto fresh = std::make_unique<Impl>();
+    fresh->engine = &engine;
+    fresh->gravity = impl_->gravity;
+    fresh->world.setGravity(toBt(fresh->gravity));
+    fresh->matrix = impl_->matrix;
+    fresh->layerNames = impl_->layerNames;
+    fresh->nextSerial = impl_->nextSerial;
+    fresh->steps = impl_->steps;
+    impl_ = std::move(fresh);
+}
+
 void PhysicsWorld::refreshObject(SceneObject& obj, const Component* leaving) {
     impl_->refreshObject(obj, leaving);
 }

@@ -85,6 +85,8 @@ public:
     std::uint64_t stepCount() const;
 
     void fixedStep(Engine& engine, float dt) override;
+    // Each scene starts in a fresh Bullet world (see the .cpp).
+    void sceneUnloaded(Engine& engine) override;
 
     // --- For the physics components -------------------------------------------------------
     // Rebuilds the world entries of an object after one of its colliders or bodies changed.

@@ -10,6 +10,7 @@
 #include "platform/backend/BackendSystem.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/LiveInput.h"
+#include "platform/input/PlayRecorder.h"
 #include "platform/input/Script.h"
 #include "platform/input/ScriptRecorder.h"
 #include "platform/input/ScriptedInput.h"
@@ -128,6 +129,8 @@ std::unique_ptr<Engine> EngineSetup::build(std::vector<std::string>* notices) co
             source = std::move(devices);
         }
         e.addSystem<InputSystem>(std::move(source));
+        // What a stage's play is recorded with, for the ranking's verifier (game/state/StagePlay).
+        e.addSystem<PlayRecorder>();
     }
     if (has(Systems::Ui)) e.addSystem<UiSystem>(e);
     if (!recordPath_.empty()) e.addSystem<ScriptRecorder>(recordPath_);

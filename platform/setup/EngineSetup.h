@@ -12,7 +12,8 @@
 //   auto engine = EngineSetup::windowed().dataDir(dir).build(&notices);
 //
 // The systems, and the back ends behind them, headless | windowed:
-//   Input      InputSystem: no source | the live devices, unless a script or a source is given
+//   Input      InputSystem: no source | the live devices, unless a script or a source is given;
+//              with it the PlayRecorder, which keeps a stage's input while the game records a play
 //   Ui         UiSystem: the pointer goes to the controls
 //   Settings   SettingsStore: in memory, or "settings.db" in dataDir
 //   Backend    BackendSystem: embedded (in memory, or in dataDir), or a server by URL (for the

@@ -13,6 +13,7 @@
 #include "game/online/QuickRanking.h"
 #include "game/online/Ranking.h"
 #include "game/online/ScoreBoard.h"
+#include "game/online/Watching.h"
 #include "game/state/DesktopBackKey.h"
 #include "game/state/StageTable.h"
 #include "platform/engine/Engine.h"
@@ -40,6 +41,7 @@ constexpr Color kInk{0.13f, 0.11f, 0.25f, 1};
 constexpr Color kTagInk{0.55f, 0.36f, 0.05f, 1};
 constexpr Color kWarn{1.0f, 0.62f, 0.55f, 1};
 constexpr Color kOwnInk{1.0f, 0.86f, 0.5f, 1};
+constexpr Color kVerifiedInk{0.1f, 0.55f, 0.25f, 1};
 
 // Canvas units. Twenty rows of this height fill the list.
 constexpr float kRowHeight = 58;
@@ -73,13 +75,19 @@ void buildRow(Engine& e, SceneObject* content, int row) {
         Color colour;
         TextAlignment align;
     };
-    const Cell cells[] = {{"Text", 20, 100, 38, kInk, TextAlignment::Center},
-                          {"Text2", 135, 420, 38, kInk, TextAlignment::Left},
-                          {"Text3", 560, 250, 28, kTagInk, TextAlignment::Left},
-                          {"Text4", 812, 220, 34, kInk, TextAlignment::Left}};
+    const Cell cells[] = {{"Text", 20, 95, 38, kInk, TextAlignment::Center},
+                          {"Text2", 122, 345, 38, kInk, TextAlignment::Left},
+                          {"Text3", 470, 215, 26, kTagInk, TextAlignment::Left},
+                          {"Text4", 690, 200, 32, kInk, TextAlignment::Left},
+                          {game::QuickRanking::kMark, 890, 44, 36, kVerifiedInk, TextAlignment::Center}};
     for (const Cell& c : cells)
         label(e, panel, c.name, {c.left + c.width / 2, mid}, {c.width, kRowHeight - 6}, "", c.size, c.colour, c.align)
             ->setRaycastTarget(false);
+    // The row's play, to watch: shown when the row has one.
+    SceneObject* watch = scenes::kit::button(e, panel, game::QuickRanking::kWatch, {982, mid}, {88, kRowHeight - 12},
+                                             "▶", {"SectionOn", Color::white(), 30});
+    scenes::kit::wireClick<game::WatchButton>(watch);
+    watch->setActive(false);
 }
 
 void buildRankingScene(Engine& e) {
@@ -99,6 +107,10 @@ void buildRankingScene(Engine& e) {
     auto* scroll = view->addComponent<platform::ScrollRect>();
     scroll->setViewport(viewport);
     scroll->setContent(content);
+    // Why the rows are empty, while they are (the ranking offline or unreadable, or the page
+    // without records yet), or that a play to watch loads.
+    auto* status = label(e, canvas, "StatusText", {540, 1636}, {1000, 84}, "", 32, kWarn);
+    status->setRaycastTarget(false);
     for (int row = 1; row <= game::ScoreBoard::kRows; ++row) buildRow(e, content, row);
 
     // The section buttons: each shows its page (ButtonChangeRankingNum) and lights itself
@@ -129,11 +141,6 @@ void buildRankingScene(Engine& e) {
     // not sent yet.
     auto* own = label(e, canvas, "OwnRankText", {540, 250}, {1000, 96}, "", 34, kOwnInk);
     own->setRaycastTarget(false);
-
-    // Why the rows are empty, while they are: the ranking offline or unreadable, or the page
-    // without records yet.
-    auto* status = label(e, canvas, "StatusText", {540, 1636}, {1000, 84}, "", 32, kWarn);
-    status->setRaycastTarget(false);
 
     // The stage choice, last on the canvas so its open list lies over the rows.
     SceneObject* choice = control(e, canvas, "Dropdown", {540, 1730}, {640, 96});

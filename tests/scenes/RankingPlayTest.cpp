@@ -1,19 +1,24 @@
 // A new best from a scripted play reaches the online ranking, against the embedded backend and
-// against a real blast-batter-server: a player decides a name on a fresh data directory, plays
-// stage 1 to its result (docs/play-script-example.txt), and the ranking screen shows the name,
-// its tag and the points in its first row, as does the server's web page; the same play again
-// is no new best, submits nothing and adds no row.
+// against a real blast-batter-server with its verifier: a player decides a name on a fresh data
+// directory, plays stage 1 to its result (docs/play-script-example.txt), its play goes with the
+// score and (on the server) is verified, and the ranking screen shows the name, its tag and the
+// points in its first row, as does the server's web page; the same play again is no new best,
+// submits nothing and adds no row.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <regex>
 #include <string>
+#include <thread>
 
 #include "game/online/OnlineBackend.h"
+#include "game/online/Watching.h"
 #include "game/progress/StageSelectManager.h"
 #include "game/stage/AutoPlayer.h"
 #include "game/stage/GameManager.h"
 #include "game/state/Boot.h"
+#include "game/state/StagePlay.h"
 #include "platform/backend/Client.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/StaticFields.h"
@@ -55,17 +60,24 @@ struct Launch {
         while (engine.time().time < end) frame();
     }
     // The ranking screen's first row: rank, name, tag, score.
+    // The server's best 100 take a verdict of the verifier's within a tenth of a second of wall
+    // time, which a headless game can outrun: the screen is opened again until the row is there.
     std::vector<std::string> firstRow() {
-        engine.loadScene("RankingScene");
-        runFor(0.2);
         std::vector<std::string> row;
-        for (const char* t : {"Text", "Text2", "Text3", "Text4"}) {
-            auto* l =
-                engine.findComponent<platform::Label>(std::string("Canvas/Scroll View/Viewport/Content/Panel1/") + t);
-            row.push_back(l ? l->text() : "<missing>");
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            engine.loadScene("RankingScene");
+            runFor(0.2);
+            row.clear();
+            for (const char* t : {"Text", "Text2", "Text3", "Text4"}) {
+                auto* l = engine.findComponent<platform::Label>(std::string(kRow) + t);
+                row.push_back(l ? l->text() : "<missing>");
+            }
+            if (!row[1].empty()) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return row;
     }
+    static constexpr const char* kRow = "Canvas/Scroll View/Viewport/Content/Panel1/";
     std::vector<pb::Record> records(const std::string& className = "Ranking") {
         std::vector<pb::Record> out;
         client->find(pb::Query(className).orderBy("Score", true), [&out](const pb::Result<std::vector<pb::Record>>& r) {
@@ -73,6 +85,13 @@ struct Launch {
         });
         client->waitUntilIdle();
         client->deliverCompletions();
+        return out;
+    }
+    std::string logTail() const {
+        std::string out;
+        const auto& all = engine.log().entries();
+        for (std::size_t i = all.size() > 12 ? all.size() - 12 : 0; i < all.size(); ++i)
+            out += "\n  " + all[i].subsystem + ": " + all[i].message;
         return out;
     }
     int logged(const std::string& line) const {
@@ -92,7 +111,9 @@ TEST_P(RankingPlay, ANewBestReachesTheRankingOnceAndTheRankingScreenShowsItsRow)
     const bool http = GetParam();
     std::unique_ptr<bbtest::RankingServer> server;
     if (http) {
-        server = std::make_unique<bbtest::RankingServer>(BB_SERVER_BINARY);
+        // Without its read limit: the headless game reads the ranking far faster than a player.
+        server = std::make_unique<bbtest::RankingServer>(BB_SERVER_BINARY,
+                                                         std::vector<std::string>{"--read-rate-limit", "0"});
         ASSERT_TRUE(server->running()) << server->output();
     }
     const std::string url = server ? server->url() : std::string();
@@ -121,15 +142,57 @@ TEST_P(RankingPlay, ANewBestReachesTheRankingOnceAndTheRankingScreenShowsItsRow)
         g.runFor(4.5);
         points = game::GameManager::point;
         ASSERT_GT(points, 0);
+        // The server's verifier replays the play meanwhile: the result screen follows it until
+        // it is verified (game time runs far ahead of the verifier's here, so by the clock).
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!g.engine.find("Canvas/RankinImage") && std::chrono::steady_clock::now() < until) g.frame();
         EXPECT_TRUE(g.engine.find("Canvas/RankinImage")) << "ranked in";
-        const auto rows = g.records();
+        // The server's best 100 take the verdict within a tenth of a second.
+        auto rows = g.records();
+        for (int i = 0; i < 100 && rows.empty(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            rows = g.records();
+        }
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(*rows[0].getString("Name"), stored);
         EXPECT_EQ(rows[0].getInt("Score"), points);
+        // Verified on the server; the device's own ranking verifies nothing and keeps the play.
+        EXPECT_EQ(rows[0].state, http ? "verified" : "unverified");
+        EXPECT_FALSE(rows[0].playId.empty()) << "a play to watch";
         id = rows[0].objectId;
         std::string score = std::to_string(points);
         score.resize(std::max<std::size_t>(6, score.size()), ' ');
         EXPECT_EQ(g.firstRow(), (std::vector<std::string>{"", "Aoi", tag[1].str(), score + "score"}));
+    }
+    {
+        // The row's watch button plays it again, as it was played, and leads back to the ranking;
+        // the watcher's bests, play counts and ranking stay as they were.
+        Launch watch(dir.path, url, platform::Script{}, "StartingScene");
+        auto* settings = watch.engine.system<platform::SettingsStore>();
+        const int best = settings->getInt("highscore", -1), played = settings->getInt("stage1", -1);
+        ASSERT_EQ(watch.firstRow()[1], "Aoi");
+        auto* button = watch.engine.findComponent<game::WatchButton>(std::string(Launch::kRow) + "WatchButton");
+        ASSERT_TRUE(button && button->sceneObject().activeInHierarchy()) << "a row with a play to watch";
+        button->OnClick();
+        ASSERT_TRUE(watch.runUntilScene("MainScene", watch.engine.time().time + 10))
+            << "the watch never began:" << watch.logTail();
+        watch.frame();  // the banner comes with the stage's first frame
+        EXPECT_TRUE(watch.engine.find("WatchOverlay(Clone)")) << "the watch's banner";
+        bool ended = false;
+        while (watch.engine.time().time < 120 && watch.engine.activeSceneName() != "RankingScene") {
+            watch.frame();
+            if (const auto* end = game::StagePlay::ReplayEnded(watch.engine); end && !ended) {
+                ended = true;
+                EXPECT_TRUE(end->reachedResult);
+                EXPECT_EQ(end->outcome.point, points) << "the watched play scores as it did";
+            }
+        }
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(watch.engine.activeSceneName(), "RankingScene") << "back to the ranking";
+        EXPECT_EQ(settings->getInt("highscore", -1), best);
+        EXPECT_EQ(settings->getInt("stage1", -1), played);
+        EXPECT_EQ(watch.logged("シュピーン"), 0) << "nothing submitted";
+        EXPECT_EQ(watch.records().size(), 1u);
     }
     {
         Launch again(dir.path, url, play, "StageSelectScene");

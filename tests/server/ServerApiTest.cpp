@@ -12,7 +12,9 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
+#include "tests/support/RankingLimits.h"
 
 #include "platform/backend/ApiPaths.h"
 #include "platform/backend/Service.h"
@@ -45,7 +47,7 @@ protected:
         char tmpl[] = "/tmp/bb-server-XXXXXX";
         if (dir_.empty()) dir_ = mkdtemp(tmpl);
         store_ = std::make_unique<pb::SqliteStore>(dir_ + "/db.sqlite", 4);
-        service_ = std::make_unique<pb::Service>(*store_);
+        service_ = std::make_unique<pb::Service>(*store_, bbtest::unverifiedRanked());
         handler_ = std::make_unique<server::ApiHandler>(*service_, limits);
         http_ = std::make_unique<server::HttpServer>(*handler_, httpLimits);
         http_->start("127.0.0.1", 0, 4);

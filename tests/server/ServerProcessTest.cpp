@@ -148,8 +148,10 @@ TEST(ServerProcessTest, ServesFromPostgresql) {
     bbtest::PostgresTestServer pg;
     ASSERT_TRUE(pg.ok()) << "PostgreSQL could not be started for the test: " << pg.error();
     // Two stateless servers on one database: what one writes, the other serves.
-    ServerProcess a({"--port", "0", "--db", pg.url(), "--threads", "2", "--cache-ms", "0"});
-    ServerProcess b({"--port", "0", "--db", pg.url(), "--threads", "2", "--cache-ms", "0"});
+    ServerProcess a(
+        {"--port", "0", "--db", pg.url(), "--threads", "2", "--cache-ms", "0", "--rank-unverified", "--no-verifier"});
+    ServerProcess b(
+        {"--port", "0", "--db", pg.url(), "--threads", "2", "--cache-ms", "0", "--rank-unverified", "--no-verifier"});
     auto portA = a.waitForPort();
     auto portB = b.waitForPort();
     ASSERT_NE(portA, 0) << a.output();
@@ -178,8 +180,10 @@ TEST(ServerProcessTest, TwoServersOnOnePostgresqlConvergeWithinTheCacheTime) {
     bbtest::PostgresTestServer pg;
     ASSERT_TRUE(pg.ok()) << "PostgreSQL could not be started for the test: " << pg.error();
     constexpr int kCacheMs = 300;
-    ServerProcess a({"--port", "0", "--db", pg.url(), "--threads", "2", "--cache-ms", std::to_string(kCacheMs)});
-    ServerProcess b({"--port", "0", "--db", pg.url(), "--threads", "2", "--cache-ms", std::to_string(kCacheMs)});
+    ServerProcess a({"--port", "0", "--db", pg.url(), "--threads", "2", "--cache-ms", std::to_string(kCacheMs),
+                     "--rank-unverified", "--no-verifier"});
+    ServerProcess b({"--port", "0", "--db", pg.url(), "--threads", "2", "--cache-ms", std::to_string(kCacheMs),
+                     "--rank-unverified", "--no-verifier"});
     const auto portA = a.waitForPort();
     const auto portB = b.waitForPort();
     ASSERT_NE(portA, 0) << a.output();

@@ -24,6 +24,7 @@
 #include "server/RecordJson.h"
 #include "server/StoreFactory.h"
 #include "tests/server/PostgresTestServer.h"
+#include "tests/support/RankingLimits.h"
 #include "tests/support/TempDir.h"
 
 namespace pb = platform::backend;
@@ -65,7 +66,7 @@ protected:
         store_.reset();
         store_ = server::StoreFactory::open(location(), 8);
         ASSERT_EQ(store_->engineName(), GetParam());
-        service_ = std::make_unique<pb::Service>(*store_);
+        service_ = std::make_unique<pb::Service>(*store_, bbtest::unverifiedRanked());
     }
 
     pb::Caller newCaller() {
@@ -730,7 +731,7 @@ TEST_P(StoreTest, ExpiredSessionsAreDeleted) {
 // for a new one at its next write (the client does so on "unauthorized").
 TEST_P(StoreTest, InstallationsHoldingNoRecordExpire) {
     std::int64_t now = pb::nowMs();
-    pb::Service::Limits limits;
+    pb::Service::Limits limits = bbtest::unverifiedRanked();
     limits.unusedInstallationMs = 7LL * 24 * 3600 * 1000;
     pb::Service service(*store_, limits, {}, [&] { return now; });
     auto make = [&] {

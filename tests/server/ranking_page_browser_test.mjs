@@ -41,6 +41,7 @@ const dir = mkdtempSync(join(tmpdir(), 'bb-web-'));
 // Not there yet: the game is "built" into it half way through.
 const webRoot = join(dir, 'web');
 const server = spawn(serverBinary, ['--port', '0', '--db', join(dir, 'db.sqlite'), '--threads', '2', '--rate-limit', '1000',
+  '--rank-unverified', '--no-verifier',
   '--web-root', webRoot], {
   stdio: ['ignore', 'pipe', 'pipe'],
 });

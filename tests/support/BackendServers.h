@@ -88,6 +88,8 @@ public:
     std::uint16_t port() const { return port_; }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
     const std::string& output() const { return output_; }
+    // Its database, for a verifier run beside it.
+    std::string database() const { return (dir_.path / "ranking.sqlite").string(); }
 
 private:
     TempDir dir_;

@@ -50,8 +50,9 @@ public:
     explicit Backend(Transport t) : transport(t) {
         // Without its rate limit: the tests write a hundred records at once.
         if (t == Transport::Http)
-            server = std::make_unique<bbtest::RankingServer>(BB_SERVER_BINARY,
-                                                             std::vector<std::string>{"--rate-limit", "0"});
+            // Scores sent without plays (these tests hand them over directly) rank as they come.
+            server = std::make_unique<bbtest::RankingServer>(
+                BB_SERVER_BINARY, std::vector<std::string>{"--rate-limit", "0", "--rank-unverified", "--no-verifier"});
     }
     bool ready() const { return !server || server->running(); }
     // What the game is given as --backend: empty for the embedded one.
@@ -113,7 +114,7 @@ private:
         if (!service_) {
             std::filesystem::create_directories(dataDir.path);
             store_ = std::make_unique<pb::SqliteStore>((dataDir.path / "backend.sqlite").string(), 1);
-            service_ = std::make_unique<pb::Service>(*store_);
+            service_ = std::make_unique<pb::Service>(*store_, pb::Service::deviceRanking());
             otherToken_ = service_->createInstallation().value().token;
         }
         return *service_;

@@ -304,7 +304,7 @@ TEST(UnsentBest, ABestThatCannotBeSentIsKeptShownAsNotSentYetAndSentOnceTheRanki
         EXPECT_EQ(game::RankingOutbox::UnsentScore(game::StoredSettings(g.engine), "Ranking3", kRankingName), 4200);
     }
     dead.release();
-    bbtest::RankingServer server(BB_SERVER_BINARY, {}, dead.port());
+    bbtest::RankingServer server(BB_SERVER_BINARY, {"--rank-unverified", "--no-verifier"}, dead.port());
     ASSERT_TRUE(server.running()) << server.output();
     for (int start = 0; start < 2; ++start) {
         SCOPED_TRACE(start == 0 ? "the next start" : "the one after");

@@ -305,7 +305,7 @@ TEST(RankingOffline, TheRowsFillInOnceTheServerIsBack) {
     g.frames(3);
     ASSERT_TRUE(g.shown(kCaption));
     dead.release();
-    bbtest::RankingServer server(BB_SERVER_BINARY, {}, dead.port());
+    bbtest::RankingServer server(BB_SERVER_BINARY, {"--rank-unverified", "--no-verifier"}, dead.port());
     ASSERT_TRUE(server.running()) << server.output();
     // Someone else's record, so there is a row to see.
     {

@@ -70,7 +70,9 @@ struct Launch : bbtest::GameFixture {
 };
 
 TEST(RankingServerChoice, AServerIsCheckedKeptAndUsedFromTheNextSceneAndAtTheNextLaunch) {
-    bbtest::RankingServer server(BB_SERVER_BINARY);
+    // The other player's score is sent without its play, as an older build sends it: it ranks
+    // when unverified scores do.
+    bbtest::RankingServer server(BB_SERVER_BINARY, {"--rank-unverified", "--no-verifier"});
     ASSERT_TRUE(server.running()) << server.output();
     {
         // Another player's record, on the server only.

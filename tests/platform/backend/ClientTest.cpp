@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/RankingLimits.h"
+
 #include "platform/backend/Client.h"
 #include "platform/backend/Service.h"
 #include "platform/backend/SqliteStore.h"
@@ -30,7 +32,7 @@ namespace {
 struct TestServer {
     explicit TestServer(const std::string& db)
         : store(std::make_unique<pb::SqliteStore>(db, 2)),
-          service(*store),
+          service(*store, bbtest::unverifiedRanked()),
           handler(service, server::ApiLimits{1000, 2000, 10000, 20000, std::chrono::milliseconds(1000)}),
           http(handler, server::HttpLimits{}) {
         http.start("127.0.0.1", 0, 2);
