@@ -132,6 +132,8 @@ private:
     void statementDone();
     void endBatch();
     void report(std::string message);
+    // "\"a\"", "\"a\", \"b\"", ... for the message of a group that could not be stored.
+    static std::string keyList(const std::vector<const Entry*>& group);
 
     std::filesystem::path directory_;
     std::filesystem::path file_;
