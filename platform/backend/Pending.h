@@ -37,13 +37,14 @@ public:
 
         Pending get_return_object() { return Pending(Handle::from_promise(*this)); }
         std::suspend_never initial_suspend() noexcept { return {}; }
-        // Done: hands over to whoever waits for it (symmetric transfer), and stays until its
-        // Pending is destroyed, so the value can still be taken.
+        // Done: resumes whoever waits for it, and stays until its Pending is destroyed, so the
+        // value can still be taken. (A plain resume rather than symmetric transfer: that needs
+        // WebAssembly's tail calls, which not every phone's browser has; the chains here are a
+        // few calls deep.)
         struct Resume {
             bool await_ready() const noexcept { return false; }
-            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> self) noexcept {
-                if (auto next = self.promise().continuation) return next;
-                return std::noop_coroutine();
+            void await_suspend(std::coroutine_handle<promise_type> self) noexcept {
+                if (auto next = self.promise().continuation) next.resume();
             }
             void await_resume() const noexcept {}
         };

@@ -79,6 +79,12 @@ void SettingsStore::report(std::string message) {
     messages_.push_back(std::move(message));
 }
 
+void SettingsStore::writeFailed(const std::string& keys, int count, const std::string& why) {
+    failedWrites_ += count;
+    report("cannot store " + keys + " (" + why + "); " + (count == 1 ? "the value is" : "the values are") +
+           " kept for this run only");
+}
+
 void SettingsStore::endFrame(Engine& engine) {
     for (; messagesLogged_ < messages_.size(); ++messagesLogged_)
         engine.log().error("settings", messages_[messagesLogged_]);

@@ -113,6 +113,11 @@ public:
     // Copies new messages into the engine's diagnostic log.
     void endFrame(Engine& engine) override;
 
+    // A group of writes that turned out not to be stored after the write had returned (the
+    // browser's IndexedDB answers later): counted and reported as a failed write is. `keys` is
+    // the group's list of keys as the message names them.
+    void writeFailed(const std::string& keys, int count, const std::string& why);
+
     // For tests that kill the process in the middle of a write: called after each statement of
     // a write transaction (its begin, each value, its commit) that succeeded, with the number of
     // such statements since the hook was set.
