@@ -40,4 +40,12 @@ std::string TextRenderer::findJapaneseFont() {
     return {};
 }
 
+// The system font covers what the game shows, and a player's name can have any character the
+// desktop's font has: there is no second font.
+std::string TextRenderer::fallbackFontPath() {
+    return {};
+}
+
+void TextRenderer::requestFallbackFont() {}
+
 }  // namespace platform
