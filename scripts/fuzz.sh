@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer harnesses with clang (preset "fuzz") and runs one for a while:
 #   scripts/fuzz.sh NAME SECONDS [libFuzzer options...]
-# NAME: script, command-line, settings, record-codec or api-handler (fuzz/CMakeLists.txt).
+# NAME: script, command-line, settings, record-codec, api-handler or static-files (fuzz/CMakeLists.txt).
 # It starts from the committed corpus (fuzz/corpus/NAME) and keeps what it finds in
 # build/fuzz/corpus/NAME, so the committed seeds stay small. A crashing input is written to
 # build/fuzz/findings/NAME/; after fixing the fault, copy it into fuzz/corpus/NAME, where the

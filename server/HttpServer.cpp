@@ -1,12 +1,18 @@
 #include "server/HttpServer.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <memory>
 #include <stdexcept>
 
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+
+#include "server/StaticFiles.h"
 
 namespace server {
 
@@ -41,6 +47,56 @@ bool outOfResources(const beast::error_code& ec) {
     return ec == asio::error::no_descriptors || ec == asio::error::no_buffer_space || ec == asio::error::no_memory ||
            ec.value() == ENFILE;
 }
+
+// The body of an answer under /play: the file itself, read a piece at a time as the socket takes
+// it (from the page cache, in practice), so that a download holds one piece in memory and never
+// the whole file; or a short page of our own.
+struct StaticBody {
+    struct value_type {
+        std::string text;
+        OpenFile file;
+    };
+    static std::uint64_t size(const value_type& v) { return v.file ? v.file.size() : v.text.size(); }
+
+    class writer {
+    public:
+        using const_buffers_type = asio::const_buffer;
+        template <bool isRequest, class Fields>
+        writer(const http::header<isRequest, Fields>&, const value_type& body) : body_(body) {}
+        void init(beast::error_code& ec) { ec = {}; }
+        boost::optional<std::pair<const_buffers_type, bool>> get(beast::error_code& ec) {
+            ec = {};
+            if (!body_.file) {
+                if (sent_ || body_.text.empty()) return boost::none;
+                sent_ = true;
+                return {{asio::buffer(body_.text), false}};
+            }
+            const std::uint64_t left = body_.file.size() - offset_;
+            if (left == 0) return boost::none;
+            if (!piece_) piece_ = std::make_unique<char[]>(kPiece);
+            const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(left, kPiece));
+            ssize_t n = 0;
+            do {
+                n = ::pread(body_.file.fd(), piece_.get(), want, static_cast<off_t>(offset_));
+            } while (n < 0 && errno == EINTR);
+            if (n <= 0) {
+                // Shorter than when it was opened (written over in place): the promised length
+                // cannot be kept, so the connection ends and the browser sees a broken download.
+                ec = beast::error_code(n < 0 ? errno : EIO, boost::system::system_category());
+                return boost::none;
+            }
+            offset_ += static_cast<std::uint64_t>(n);
+            return {{asio::const_buffer(piece_.get(), static_cast<std::size_t>(n)), offset_ < body_.file.size()}};
+        }
+
+    private:
+        static constexpr std::size_t kPiece = 64 * 1024;
+        const value_type& body_;
+        std::unique_ptr<char[]> piece_;
+        std::uint64_t offset_ = 0;
+        bool sent_ = false;
+    };
+};
 
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
@@ -99,8 +155,15 @@ private:
         if (ec) return fail(400, "invalid_request", "The request is not valid HTTP/1.1.");
 
         auto& req = parser_->get();
-        ApiRequest api;
         auto sv = [](beast::string_view v) { return std::string_view(v.data(), v.size()); };
+        // The browser game's files: no store behind them, so neither the API's rate limits nor
+        // its pools.
+        if (const StaticFiles* files = worker_.server.files(); files && StaticFiles::claims(sv(req.target()))) {
+            return respondFile(files->answer(sv(req.method_string()), sv(req.target()),
+                                             sv(req[http::field::accept_encoding]),
+                                             sv(req[http::field::if_none_match])));
+        }
+        ApiRequest api;
         api.method = sv(req.method_string());
         if (req.method() == http::verb::head) api.method = "GET";
         api.target = sv(req.target());
@@ -151,6 +214,39 @@ private:
         write(!res_.keep_alive());
     }
 
+    void respondFile(StaticAnswer out) {
+        auto& req = parser_->get();
+        fileRes_.emplace();
+        auto& res = *fileRes_;
+        res.version(req.version());
+        res.result(static_cast<unsigned>(out.status));
+        res.set(http::field::server, "blast-batter-server");
+        res.set("X-Content-Type-Options", "nosniff");
+        for (const auto& [name, value] : out.headers) res.set(name, value);
+        // Set as the answer says, not from the body: a HEAD sends none but tells the length.
+        if (out.contentLength) res.content_length(*out.contentLength);
+        res.body().text = std::move(out.body);
+        res.body().file = std::move(out.file);
+        res.keep_alive(req.keep_alive() && !stopping_.load());
+        fileWriter_.emplace(res);
+        writeFile(!res.keep_alive());
+    }
+
+    // A piece at a time, each with a write time of its own: a large file to a slow phone takes
+    // as long as it needs, while a client that stops taking it is dropped as with any answer.
+    void writeFile(bool closeAfter) {
+        stream_.expires_after(limits_.writeTimeout);
+        http::async_write_some(stream_, *fileWriter_,
+                               [self = shared_from_this(), closeAfter](beast::error_code ec, std::size_t) {
+                                   if (ec) return self->close();
+                                   if (!self->fileWriter_->is_done()) return self->writeFile(closeAfter);
+                                   self->fileWriter_.reset();
+                                   self->fileRes_.reset();  // closes the file
+                                   if (closeAfter) return self->close();
+                                   self->read();
+                               });
+    }
+
     // Answers an unreadable request and closes: the rest of the stream cannot be trusted.
     void fail(int status, const std::string& code, const std::string& message) {
         ApiResponse out = ApiHandler::error(status, code, message);
@@ -183,6 +279,9 @@ private:
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
     http::response<http::string_body> res_;
+    std::optional<http::response<StaticBody>> fileRes_;
+    // Writes fileRes_, which it refers to.
+    std::optional<http::response_serializer<StaticBody>> fileWriter_;
     ConnectionGate::Ticket ticket_;  // given back when the connection is gone
     HttpServer::Worker& worker_;
     const HttpLimits& limits_;

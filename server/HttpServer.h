@@ -19,6 +19,8 @@ class thread_pool;
 
 namespace server {
 
+class StaticFiles;
+
 struct HttpLimits {
     std::size_t maxHeaderBytes = 8 * 1024;
     std::size_t maxBodyBytes = 16 * 1024;
@@ -28,7 +30,8 @@ struct HttpLimits {
     // the next: a client that trickles bytes cannot hold a connection for long.
     std::chrono::milliseconds headerTimeout{10000};
     std::chrono::milliseconds bodyTimeout{10000};
-    // An answer the client does not take in within this closes the connection.
+    // An answer the client does not take in within this closes the connection; a file, sent a
+    // piece at a time, gets this long for each piece.
     std::chrono::milliseconds writeTimeout{10000};
     // Open connections in total and per client address (0: no cap). A trusted proxy's own
     // connections count only in the total.
@@ -47,6 +50,11 @@ public:
 
     HttpServer(ApiHandler& handler, HttpLimits limits, Logger logger = {});
     ~HttpServer();
+
+    // Serves the browser game's files at /play/ from `files` (kept by the caller, set before
+    // start); without it /play/ is an address of the API like any other.
+    void serveFiles(const StaticFiles* files) { files_ = files; }
+    const StaticFiles* files() const { return files_; }
 
     // Binds (port 0 picks a free one) and starts `threads` workers. Throws std::runtime_error
     // with a clear message when the address cannot be bound.
@@ -73,6 +81,7 @@ private:
     std::unique_ptr<boost::asio::thread_pool> passwordPool_;
     std::unique_ptr<boost::asio::thread_pool> writePool_;
     ApiHandler& handler_;
+    const StaticFiles* files_ = nullptr;
     HttpLimits limits_;
     Logger logger_;
     ConnectionGate gate_;

@@ -87,7 +87,13 @@ std::string head(const std::string& title, int currentStage) {
          "td.name{overflow-wrap:anywhere;word-break:break-word}"
          "td.tag{color:#9ab;font-family:monospace,monospace;font-size:.9em;overflow-wrap:anywhere}"
          "nav#pages{margin-top:1em}p.problem{font-size:1.1em}"
-         "</style></head><body>\n<h1>Blast Batter ranking</h1>\n<nav id=\"stages\">";
+         "header{display:flex;flex-wrap:wrap;align-items:center;justify-content:space-between;gap:.4em .8em;"
+         "margin:.3em 0 .5em}header h1{margin:0}"
+         "a#play{padding:.5em 1.1em;border-radius:2em;background:#ff7a1a;color:#fff;font-weight:bold;"
+         "text-decoration:none;white-space:nowrap;box-shadow:0 .15em .4em #0008}"
+         "a#play:hover,a#play:focus{background:#ff9440}"
+         "</style></head><body>\n<header><h1>Blast Batter ranking</h1>"
+         "<a id=\"play\" href=\"/play/\"><span lang=\"ja\">プレイする</span> / Play</a></header>\n<nav id=\"stages\">";
     for (int s = 1; s <= RankingPage::kStages; ++s) {
         h += "<a class=\"stage\" href=\"/?stage=" + std::to_string(s) + "&amp;page=1\"";
         if (s == currentStage) h += " aria-current=\"page\"";

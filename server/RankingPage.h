@@ -9,7 +9,8 @@
 namespace server {
 
 // The web page of the online ranking: one stage's best 100 in pages of 20, each row's name
-// shown without its "(ID:xxxxxx)" tag and the tag beside it, as the game's ranking screen does.
+// shown without its "(ID:xxxxxx)" tag and the tag beside it, as the game's ranking screen does,
+// and at its top the way to the browser game at /play/.
 // Laid out for phones as well as desks (nothing wider than the screen; long names wrap).
 class RankingPage {
 public:

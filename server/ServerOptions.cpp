@@ -25,7 +25,8 @@ std::string ServerOptions::usage() {
            "                           [--rate-limit N] [--read-rate-limit N] [--auth-failure-limit N]\n"
            "                           [--cache-ms N] [--cache-mb N]\n"
            "                           [--max-connections N] [--max-connections-per-address N]\n"
-           "                           [--trust-forwarded-for PROXIES] [--help] [--version]\n"
+           "                           [--trust-forwarded-for PROXIES] [--web-root DIR] [--web-isolation]\n"
+           "                           [--help] [--version]\n"
            "  --port N             TCP port, 0 for a free one (default 8080)\n"
            "  --bind ADDRESS       address to listen on (default 127.0.0.1, loopback only)\n"
            "  --db LOCATION        SQLite file (default blast-batter.sqlite) or a postgresql:// URL\n"
@@ -40,7 +41,12 @@ std::string ServerOptions::usage() {
            "  --max-connections-per-address N  open connections per client address, 0 = no cap (default 256)\n"
            "  --trust-forwarded-for PROXIES  behind load balancers: their addresses or ranges, comma-separated\n"
            "                       (e.g. 10.0.0.5,10.1.0.0/16); requests from them are taken at the client\n"
-           "                       address they name in X-Forwarded-For\n";
+           "                       address they name in X-Forwarded-For\n"
+           "  --web-root DIR       the browser game's files (scripts/web.sh builds them), served at /play/\n"
+           "                       (default: ../share/blast-batter/web beside the executable; in a build\n"
+           "                       tree, the source tree's build/web/dist)\n"
+           "  --web-isolation      send the cross-origin isolation headers (COOP, COEP) with /play/, for a\n"
+           "                       browser build that uses threads (default off)\n";
 }
 
 std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>& args, std::string& error) {
@@ -55,6 +61,10 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
             o.version = true;
             continue;
         }
+        if (a == "--web-isolation") {
+            o.webIsolation = true;
+            continue;
+        }
         std::string name = a, value;
         bool inlineValue = false;
         if (auto eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
@@ -65,7 +75,8 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
         const bool known = name == "--port" || name == "--bind" || name == "--db" || name == "--threads" ||
                            name == "--rate-limit" || name == "--read-rate-limit" || name == "--auth-failure-limit" ||
                            name == "--cache-ms" || name == "--cache-mb" || name == "--max-connections" ||
-                           name == "--max-connections-per-address" || name == "--trust-forwarded-for";
+                           name == "--max-connections-per-address" || name == "--trust-forwarded-for" ||
+                           name == "--web-root";
         if (!known) {
             error = "unknown option: " + a;
             return std::nullopt;
@@ -132,6 +143,12 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
                 return std::nullopt;
             }
             o.trustedProxies = value;
+        } else if (name == "--web-root") {
+            if (value.empty()) {
+                error = "--web-root needs a directory";
+                return std::nullopt;
+            }
+            o.webRoot = value;
         }
     }
     return o;

@@ -23,6 +23,8 @@ struct ServerOptions {
     long maxConnections = -1;
     long maxConnectionsPerAddress = 256;
     std::string trustedProxies;  // --trust-forwarded-for: the load balancers' addresses and ranges
+    std::string webRoot;         // --web-root: the browser game's files; empty for the default
+    bool webIsolation = false;   // --web-isolation: COOP and COEP on /play/
     bool help = false;
     bool version = false;
 

@@ -1,5 +1,6 @@
 // blast-batter-server: the ranking and account service (see docs/server.md).
 #include <csignal>
+#include <filesystem>
 #include <iostream>
 #include <mutex>
 #include <thread>
@@ -9,9 +10,12 @@
 #include "server/ApiHandler.h"
 #include "server/HttpServer.h"
 #include "server/ServerOptions.h"
+#include "server/StaticFiles.h"
 #include "server/StoreFactory.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 std::mutex logMutex;
 void logLine(const std::string& line) {
@@ -89,6 +93,24 @@ int main(int argc, char** argv) {
             (httpLimits.maxConnectionsPerAddress ? std::to_string(httpLimits.maxConnectionsPerAddress) : "unlimited") +
             " per address");
     server::HttpServer http(handler, httpLimits, logLine);
+
+    std::string webRoot = options->webRoot;
+    std::error_code ec;
+    if (webRoot.empty()) {
+        fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+        if (ec) exe = fs::absolute(argv[0], ec);
+        webRoot = server::StaticFiles::defaultRoot(exe.string(), BB_BUILD_TREE_WEB_ROOT);
+    } else {
+        webRoot = fs::absolute(webRoot, ec).lexically_normal().string();
+    }
+    server::StaticFiles files({.root = webRoot, .isolation = options->webIsolation});
+    http.serveFiles(&files);
+    if (files.rootExists())
+        logLine("server: the browser game at /play/ from " + webRoot);
+    else
+        logLine("server: no browser game at /play/: the web root " + webRoot +
+                " is missing (build it with scripts/web.sh, or name it with --web-root); /play/ answers 404 until "
+                "it is there");
     try {
         http.start(options->bind, options->port, threads);
     } catch (const std::exception& e) {

@@ -5,10 +5,12 @@
 #include <limits>
 
 #include "game/special/StageExtraGameManager.h"
+#include "game/state/Matching.h"
 #include "game/state/SceneGate.h"
 #include "game/state/Scenes.h"
 #include "game/state/StageTable.h"
 #include "game/state/StoredSettings.h"
+#include "game/state/Wrapping.h"
 #include "game/targets/Collapse.h"
 #include "game/targets/DebrisLines.h"
 #include "platform/anim/Animator.h"
@@ -31,20 +33,6 @@ using platform::SceneObject;
 using platform::Vec3;
 
 namespace {
-
-int wrapAdd(int a, int b) {
-    return static_cast<int>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
-
-bool contains(std::string_view name, std::string_view part) {
-    return name.find(part) != std::string_view::npos;
-}
-
-bool containsAny(std::string_view name, const std::vector<std::string_view>& parts) {
-    for (auto p : parts)
-        if (contains(name, p)) return true;
-    return false;
-}
 
 // The sideways push by the time since the release. Upper bounds are inclusive; those with
 // nines are the single-precision values one step below the tenth next to them.

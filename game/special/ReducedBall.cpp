@@ -3,7 +3,9 @@
 #include <cstdint>
 
 #include "game/stage/GameManager.h"
+#include "game/state/Matching.h"
 #include "game/state/StoredSettings.h"
+#include "game/state/Wrapping.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
@@ -22,10 +24,6 @@ using platform::Vec3;
 
 namespace {
 
-int wrapAdd(int a, int b) {
-    return static_cast<int>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
-
 void setActive(SceneObject* o, bool on) {
     if (o) o->setActive(on);
 }
@@ -33,10 +31,6 @@ void setActive(SceneObject* o, bool on) {
 }  // namespace
 
 ReducedBall::ReducedBall(Traits traits) : traits_(traits) {}
-
-bool ReducedBall::contains(std::string_view name, std::string_view part) {
-    return name.find(part) != std::string_view::npos;
-}
 
 bool ReducedBall::isHouse(std::string_view name) {
     for (std::string_view n : {"005339", "civilian", "church", "building"})

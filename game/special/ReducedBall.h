@@ -52,7 +52,6 @@ protected:
     // A direct hit on the battleship: it is pushed, the ball stops and its show ends 2 s later.
     void hitAkagi(platform::SceneObject& met);
 
-    static bool contains(std::string_view name, std::string_view part);
     // "005339", "civilian", "church" or "building".
     static bool isHouse(std::string_view name);
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/stage/GameManager.h"
+#include "game/state/Matching.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Collider.h"

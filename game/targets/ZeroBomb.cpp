@@ -1,19 +1,12 @@
 #include "game/targets/ZeroBomb.h"
 
+#include "game/state/Matching.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace game {
-
-namespace {
-
-bool contains(const std::string& name, const char* part) {
-    return name.find(part) != std::string::npos;
-}
-
-}  // namespace
 
 void ZeroBomb::start() {
     explosion = engine().hasPrefab("Kaku") ? "Kaku" : "";

@@ -15,18 +15,20 @@
 namespace bbtest {
 
 // A real server on a loopback port over a SQLite file in a temp directory, for tests that need
-// their own limits.
+// their own limits; with `files`, it serves them at /play/.
 class InProcessServer {
 public:
     explicit InProcessServer(
         const server::ApiLimits& limits, const server::HttpLimits& httpLimits = {}, int threads = 2,
-        const platform::backend::Service::Limits& serviceLimits = platform::backend::Service::Limits{}) {
+        const platform::backend::Service::Limits& serviceLimits = platform::backend::Service::Limits{},
+        const server::StaticFiles* files = nullptr) {
         char tmpl[] = "/tmp/bb-hard-XXXXXX";
         dir = mkdtemp(tmpl);
         store = std::make_unique<platform::backend::SqliteStore>(dir + "/db.sqlite", 4);
         service = std::make_unique<platform::backend::Service>(*store, serviceLimits);
         handler = std::make_unique<server::ApiHandler>(*service, limits);
         http = std::make_unique<server::HttpServer>(*handler, httpLimits);
+        http->serveFiles(files);
         http->start("127.0.0.1", 0, threads);
         port = http->port();
     }

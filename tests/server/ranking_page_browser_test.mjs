@@ -1,14 +1,18 @@
 // The ranking web page in Debian's headless Chromium, driven by playwright-core: starts the
 // server on a free loopback port with a temp database, seeds records through the API, then
 // checks rows, name/tag split, escaping, paging, the stage links, the pages for addresses that
-// name nothing, the icon, and the layout at a phone's width and a desk's, as a visitor sees them.
+// name nothing, the icon, and the layout at a phone's width and a desk's, as a visitor sees them;
+// then the way to the browser game: /play/ before the game is built (the page that says how),
+// and a small game page with a wasm module and its precompressed copies once it is, reached by
+// the page's Play link and run by the browser as it takes them.
 // Usage: node ranking_page_browser_test.mjs <blast-batter-server> [screenshot directory]
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
+import { brotliCompressSync, gzipSync } from 'node:zlib';
 
 const require = createRequire(import.meta.url);
 const [serverBinary, screenshots] = process.argv.slice(2);
@@ -33,7 +37,10 @@ try {
 }
 
 const dir = mkdtempSync(join(tmpdir(), 'bb-web-'));
-const server = spawn(serverBinary, ['--port', '0', '--db', join(dir, 'db.sqlite'), '--threads', '2', '--rate-limit', '1000'], {
+// Not there yet: the game is "built" into it half way through.
+const webRoot = join(dir, 'web');
+const server = spawn(serverBinary, ['--port', '0', '--db', join(dir, 'db.sqlite'), '--threads', '2', '--rate-limit', '1000',
+  '--web-root', webRoot], {
   stdio: ['ignore', 'pipe', 'pipe'],
 });
 const port = await new Promise((resolve, reject) => {
@@ -180,7 +187,7 @@ try {
     }));
     assert.ok(width > 0, 'the icon did not load');
   });
-  for (const [label, width] of [['phone', 540], ['desktop', 1280]]) {
+  for (const [label, width] of [['small-phone', 390], ['phone', 540], ['desktop', 1280]]) {
     await check(`at ${label} width (${width} px) nothing runs off the side and long names wrap`, async () => {
       await page.setViewportSize({ width, height: 1100 });
       await page.goto(base + '/');
@@ -196,8 +203,19 @@ try {
           nameHeight: box.height,
           plainHeight: plain.getBoundingClientRect().height,
           navRight: Math.max(...[...document.querySelectorAll('nav a')].map((a) => a.getBoundingClientRect().right)),
+          play: (() => {
+            const b = document.querySelector('a#play').getBoundingClientRect();
+            return { left: b.left, right: b.right, top: b.top, bottom: b.bottom, height: b.height };
+          })(),
+          heading: document.querySelector('h1').getBoundingClientRect().toJSON(),
         };
       });
+      // The way to the game: in the first screen, whole, big enough for a thumb, over nothing.
+      assert.ok(layout.play.left >= 0 && layout.play.right <= layout.inner && layout.play.bottom < 300, JSON.stringify(layout.play));
+      assert.ok(layout.play.height >= 32, `the Play link is ${layout.play.height} px high`);
+      const h = layout.heading;
+      const apart = layout.play.left >= h.right || layout.play.top >= h.bottom;
+      assert.ok(apart, `the Play link runs over the heading: ${JSON.stringify(layout)}`);
       assert.ok(layout.scroll <= layout.inner, `the page is ${layout.scroll} px wide in ${layout.inner}`);
       assert.ok(layout.tableRight <= layout.inner && layout.nameRight <= layout.inner && layout.navRight <= layout.inner,
         JSON.stringify(layout));
@@ -222,6 +240,57 @@ try {
     await post('Ranking6', { Name: 'Late(ID:late00)', Score: 1 });
     await page.reload();
     assert.deepEqual((await rows()).map((x) => x.name), ['Late']);
+  });
+  await check('the ranking page links to the game: プレイする / Play', async () => {
+    await page.goto(base + '/');
+    assert.equal(await page.textContent('a#play'), 'プレイする / Play');
+    assert.equal(await page.getAttribute('a#play', 'href'), '/play/');
+    assert.ok(await page.isVisible('a#play'));
+  });
+  await check('before the game is built, /play/ says how to build it and the rest works', async () => {
+    await page.setViewportSize({ width: 540, height: 960 });
+    await page.goto(base + '/');
+    const [res] = await Promise.all([page.waitForNavigation(), page.click('a#play')]);
+    assert.equal(res.status(), 404);
+    assert.equal(new URL(page.url()).pathname, '/play/');
+    assert.match(await page.textContent('h1'), /The browser game is not here yet/);
+    assert.ok((await page.textContent('body')).includes('scripts/web.sh'));
+    const scroll = await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth);
+    assert.ok(scroll, 'the page runs off the side');
+    if (screenshots) await page.screenshot({ path: join(screenshots, 'play-not-built.png') });
+    assert.equal((await fetch(base + '/api/health')).status, 200);
+    await page.setViewportSize({ width: 720, height: 1280 });
+  });
+  // A module whose one function answers `n`: the plain file, its gzip and its brotli copy each
+  // answer differently, so the page tells which one the browser got, and that it could unpack it.
+  const wasm = (n) => Buffer.from([0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00, 0x01, 0x05, 0x01, 0x60, 0x00, 0x01,
+    0x7f, 0x03, 0x02, 0x01, 0x00, 0x07, 0x07, 0x01, 0x03, 0x61, 0x6e, 0x73, 0x00, 0x00, 0x0a, 0x06, 0x01, 0x04, 0x00,
+    0x41, n, 0x0b]);
+  await check('once built, the Play link opens the game, whose wasm the browser takes as it accepts it', async () => {
+    mkdirSync(webRoot);
+    writeFileSync(join(webRoot, 'index.html'), '<!DOCTYPE html><html><head><meta charset="utf-8"><title>loading</title>'
+      + '</head><body><script src="app.0123abcd.js"></script></body></html>');
+    writeFileSync(join(webRoot, 'app.0123abcd.js'), "WebAssembly.instantiateStreaming(fetch('game.89abcdef.wasm')).then("
+      + "({ instance }) => { document.title = 'answer ' + instance.exports.ans(); },"
+      + " (e) => { document.title = 'failed ' + e; });");
+    writeFileSync(join(webRoot, 'game.89abcdef.wasm'), wasm(42));
+    writeFileSync(join(webRoot, 'game.89abcdef.wasm.gz'), gzipSync(wasm(43)));
+    writeFileSync(join(webRoot, 'game.89abcdef.wasm.br'), brotliCompressSync(wasm(44)));
+    await page.goto(base + '/');
+    const [wasmResponse] = await Promise.all([
+      page.waitForResponse((r) => r.url().endsWith('/play/game.89abcdef.wasm')),
+      page.click('a#play'),
+    ]);
+    await page.waitForFunction(() => /^(answer|failed)/.test(document.title));
+    assert.equal(new URL(page.url()).pathname, '/play/');
+    const accepts = ((await wasmResponse.request().allHeaders())['accept-encoding'] || '').toLowerCase();
+    const coding = /\bbr\b/.test(accepts) ? 'br' : /\bgzip\b/.test(accepts) ? 'gzip' : '';
+    const headers = wasmResponse.headers();
+    assert.equal(await page.title(), `answer ${{ br: 44, gzip: 43, '': 42 }[coding]}`, `accept-encoding: ${accepts}`);
+    assert.equal(headers['content-encoding'] || '', coding);
+    assert.equal(headers['content-type'], 'application/wasm');
+    assert.equal(headers['cache-control'], 'public, max-age=31536000, immutable');
+    console.log(`# the browser asked with "${accepts}" and got ${coding || 'the plain file'}`);
   });
 } catch (e) {
   results.failed++;
