@@ -3,15 +3,23 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "app/PauseMenu.h"
+#include "app/Report.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/LiveInput.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 
 namespace app {
 
@@ -157,7 +165,58 @@ EM_BOOL visibilityChanged(int, const EmscriptenVisibilityChangeEvent* e, void*) 
     return EM_FALSE;
 }
 
+char* copyOut(const std::string& text) {
+    char* out = static_cast<char*>(std::malloc(text.size() + 1));
+    if (out) std::memcpy(out, text.c_str(), text.size() + 1);
+    return out;
+}
+
 }  // namespace
+
+// What the page's tests and developers may ask the running game (tests/web): read only.
+extern "C" {
+
+// The run's report, as --report writes it (JSON, to be freed by the caller); empty before the
+// game runs.
+EMSCRIPTEN_KEEPALIVE char* bb_report() {
+    return copyOut(game ? buildReport(*game->engine, {}) : std::string());
+}
+
+// The active scene, the game time and the ticks run: {"scene":..,"seconds":..,"frames":..}.
+EMSCRIPTEN_KEEPALIVE char* bb_state() {
+    if (!game) return copyOut("{}");
+    const platform::Engine& e = *game->engine;
+    const nlohmann::json state{{"scene", e.activeSceneName()},
+                               {"seconds", e.time().time},
+                               {"frames", e.time().frameCount},
+                               {"paused", game->paused},
+                               {"hidden", game->hidden}};
+    return copyOut(state.dump());
+}
+
+// Where an active control is on the page: "x y width height" in CSS pixels from the canvas's
+// top left corner, or an empty text when no active control has that path.
+EMSCRIPTEN_KEEPALIVE char* bb_control_rect(const char* path) {
+    if (!game || !path) return copyOut("");
+    platform::SceneObject* o = game->engine->find(path);
+    auto* rt = o ? o->getComponent<platform::RectTransform>() : nullptr;
+    if (!rt) return copyOut("");
+    const platform::Rect r = rt->worldRect();             // canvas units, origin at the bottom left
+    const platform::Rect c = game->render->canvasRect();  // framebuffer pixels, likewise
+    int dw = 0, dh = 0, ww = 0, wh = 0;
+    game->render->window().drawableSize(dw, dh);
+    game->render->window().windowSize(ww, wh);
+    if (dw <= 0 || dh <= 0 || ww <= 0) return copyOut("");
+    const float toCss = static_cast<float>(ww) / static_cast<float>(dw);
+    const float sx = c.width / platform::Canvas::kReferenceWidth, sy = c.height / platform::Canvas::kReferenceHeight;
+    const float left = (c.x + r.x * sx) * toCss;
+    const float top = (static_cast<float>(dh) - (c.y + (r.y + r.height) * sy)) * toCss;
+    char out[128];
+    std::snprintf(out, sizeof out, "%.2f %.2f %.2f %.2f", left, top, r.width * sx * toCss, r.height * sy * toCss);
+    return copyOut(out);
+}
+
+}  // extern "C"
 
 int runInBrowser(std::unique_ptr<platform::Engine> engine, const Options&, std::int64_t frames) {
     auto* render = engine->system<platform::RenderSystem>();

@@ -58,7 +58,7 @@ function(bb_web_game target)
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -lidbfs.js -lnodefs.js
-    "-sEXPORTED_RUNTIME_METHODS=[FS,ENV,IDBFS,NODEFS,addRunDependency,removeRunDependency,stringToUTF8]"
+    "-sEXPORTED_RUNTIME_METHODS=[FS,ENV,IDBFS,NODEFS,addRunDependency,removeRunDependency,stringToUTF8,UTF8ToString]"
     # SDL's audio, built from source, resumes the page's audio context on the first gesture
     # through emscripten's helper, which is not linked unless named.
     # (a file: the names start with $, which the build's shell would take for variables)

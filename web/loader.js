@@ -169,6 +169,19 @@
     };
   }
 
+  // The game's arguments. The page's address may add a few of the command line's, for
+  // developers and benchmarks: ?scene=MainScene&autoplay&seed=7 (nothing else is taken).
+  function gameArguments() {
+    var args = ['--data-dir', '/data', '--backend', location.origin];
+    var query = new URLSearchParams(location.search);
+    var scene = query.get('scene');
+    if (scene && /^[A-Za-z0-9]+$/.test(scene)) args.push('--scene', scene);
+    var seed = query.get('seed');
+    if (seed && /^[0-9]{1,10}$/.test(seed)) args.push('--seed', seed);
+    if (query.has('autoplay')) args.push('--autoplay');
+    return args;
+  }
+
   // ---- start ----
   var lacks = missing();
   if (lacks.length) {
@@ -195,11 +208,10 @@
       document.body.appendChild(script);
     });
   }).then(function (got) {
-    var started = false;
     var keyboard = null;
     var Module = {
       canvas: $('canvas'),
-      arguments: ['--data-dir', '/data', '--backend', location.origin],
+      arguments: gameArguments(),
       thisProgram: 'blast-batter',
       wasmBinary: got.wasm,
       print: function (t) { console.log(t); },
@@ -239,13 +251,31 @@
         FS.close = function (stream) { var path = stream && stream.path; var r = close.apply(FS, arguments); if (path) sync(path); return r; };
         FS.unlink = function (path) { var r = unlink.apply(FS, arguments); sync(path); return r; };
       }],
-      onRuntimeInitialized: function () { keyboard = keyboardField(Module); },
+      onRuntimeInitialized: function () {
+        keyboard = keyboardField(Module);
+        // What tests and developers may ask the running game (app/BrowserLoop.cpp): its run
+        // report, its scene and time, and where a control is on the page.
+        var text = function (p) { var t = Module.UTF8ToString(p); Module._free(p); return t; };
+        Module.bbReport = function () { var t = text(Module._bb_report()); return t ? JSON.parse(t) : null; };
+        Module.bbState = function () { return JSON.parse(text(Module._bb_state())); };
+        Module.bbControlRect = function (path) {
+          var bytes = path.length * 4 + 1, p = Module._malloc(bytes);
+          Module.stringToUTF8(path, p, bytes);
+          var t = text(Module._bb_control_rect(p));
+          Module._free(p);
+          if (!t) return null;
+          var n = t.split(' ').map(Number), c = $('canvas').getBoundingClientRect();
+          return {x: c.left + n[0], y: c.top + n[1], width: n[2], height: n[3]};
+        };
+      },
       postRun: [function () {
-        // main has returned: the game runs from the browser's animation frames (or did not
-        // start, and said why).
+        // main has returned: the game runs from the browser's animation frames, or did not
+        // start and said why (an unknown ?scene=, a canvas that could not be opened).
         requestAnimationFrame(function () {
-          if (Module.started === false) return;
-          started = true;
+          if (!Module.bbState || !Module.bbState().scene) {
+            fail(errors.join('\n') || 'the game stopped before its first frame');
+            return;
+          }
           $('loading').hidden = true;
           updateFullscreenButton();
           $('canvas').focus({preventScroll: true});
@@ -253,13 +283,7 @@
       }],
     };
     window.BB_MODULE = Module;
-    return window.createBlastBatter(Module).then(function (M) {
-      if (!started && errors.length && /cannot open the game's canvas/.test(errors.join('\n'))) {
-        Module.started = false;
-        fail(errors.join('\n'));
-      }
-      return M;
-    });
+    return window.createBlastBatter(Module);
   }).catch(function (e) {
     fail((e && e.message ? e.message : String(e)) + (errors.length ? '\n' + errors.join('\n') : ''));
   });

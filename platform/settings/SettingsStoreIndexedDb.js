@@ -7,8 +7,9 @@ mergeInto(LibraryManager.library, {
     layout: 1,
     found: {status: 'absent'},
     db: null,
-    // Writes wait here while the store is being set aside.
-    ready: Promise.resolve(),
+    // Writes wait here while the store is being set aside (a promise; made when first needed,
+    // since this object is written into the module as text).
+    ready: null,
 
     // Opens (creating a new store when there is none) and reads everything; `done` gets the
     // database or null.
@@ -161,7 +162,7 @@ mergeInto(LibraryManager.library, {
     },
 
     put: function(request) {
-      BBSettings.ready.then(function() {
+      (BBSettings.ready || Promise.resolve()).then(function() {
         var db = BBSettings.db;
         var fail = function(why) {
           var keys = allocateUTF8(request.keys), reason = allocateUTF8(why);
@@ -193,11 +194,20 @@ mergeInto(LibraryManager.library, {
   },
   bb_settings_put__deps: ['$BBSettings', 'free'],
   bb_settings_put: function(group) {
-    BBSettings.put(JSON.parse(UTF8ToString(group)));
+    // Nothing thrown here may reach the game's frame: a failure is reported as a failed write.
+    try {
+      BBSettings.put(JSON.parse(UTF8ToString(group)));
+    } catch (e) {
+      err('settings: the browser store failed: ' + e);
+    }
   },
   bb_settings_set_aside__deps: ['$BBSettings'],
   bb_settings_set_aside: function(aside) {
-    BBSettings.setAside(UTF8ToString(aside));
+    try {
+      BBSettings.setAside(UTF8ToString(aside));
+    } catch (e) {
+      err('settings: the damaged store could not be set aside: ' + e);
+    }
   },
   bb_settings_notice: function(kind) {
     var k = UTF8ToString(kind);
