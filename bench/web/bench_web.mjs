@@ -1,7 +1,8 @@
 // The browser build's figures, in one run (docs/web.md, "Measured"):
 //   1. speed: the wasm module headless under Node.js against the native build, on the same
-//      stage script (docs/stage-walk.txt: every stage played by the bot), best of three each;
-//      the ratio is native time / wasm time (1 = as fast as native);
+//      stage script (docs/stage-walk.txt: every stage played by the bot), best of five each;
+//      the ratio is native time / wasm time (1 = as fast as native), for the whole process and
+//      for the play alone;
 //   2. the time from opening /play/ to the title, in Chromium, with an empty cache and again
 //      with the cache warm;
 //   3. the frame time in Chromium with SwiftShader (no GPU) while the bot plays stage 1: the
@@ -50,14 +51,14 @@ async function startServer(dir, extra = []) {
 }
 const seconds = (t0) => Number(process.hrtime.bigint() - t0) / 1e9;
 
-// 1. Headless speed.
-async function headless(side) {
+// 1. Headless speed: the whole process, and the play alone (the start-up of a one-frame run
+// taken off: Node.js itself and the compilation of the module, 0.1 s, against 0.02 s natively).
+async function headless(side, extra) {
   let best = Infinity;
-  for (let i = 0; i < 3; i++) {
+  for (let i = 0; i < 5; i++) {
     const dir = mkdtempSync(join(tmpdir(), 'bb-bench-'));
     const server = await startServer(dir);
-    const args = ['--headless', '--backend', server.url, '--data-dir', join(dir, 'data'), '--scene', 'StageSelectScene',
-      '--autoplay', '--script', join(root, 'docs', 'stage-walk.txt'), '--seconds', '235'];
+    const args = ['--headless', '--backend', server.url, '--data-dir', join(dir, 'data'), ...extra];
     const t0 = process.hrtime.bigint();
     const r = side === 'native' ? await run(nativeGame, args)
       : await run(process.execPath, ['--no-experimental-fetch', join(root, 'web', 'headless.cjs'), glue, ...args]);
@@ -69,11 +70,16 @@ async function headless(side) {
   }
   return best;
 }
-const native = await headless('native');
-const wasm = await headless('wasm');
-console.log(`headless, docs/stage-walk.txt (235 s of game time, every stage): native ${native.toFixed(2)} s, ` +
-  `wasm under Node.js ${wasm.toFixed(2)} s: wasm runs at ${(native / wasm).toFixed(2)} of native speed ` +
-  `(${(235 / wasm).toFixed(0)}x real time)`);
+const walk = ['--scene', 'StageSelectScene', '--autoplay', '--script', join(root, 'docs', 'stage-walk.txt'), '--seconds', '235'];
+const oneFrame = ['--scene', 'StageSelectScene', '--frames', '1'];
+const native = await headless('native', walk), nativeStart = await headless('native', oneFrame);
+const wasm = await headless('wasm', walk), wasmStart = await headless('wasm', oneFrame);
+console.log(`headless, docs/stage-walk.txt (235 s of game time, every stage played by the bot), best of 5:`);
+console.log(`  whole process: native ${native.toFixed(3)} s, wasm under Node.js ${wasm.toFixed(3)} s: ` +
+  `wasm at ${(native / wasm).toFixed(2)} of native speed`);
+console.log(`  the play alone (start-up ${nativeStart.toFixed(3)} s and ${wasmStart.toFixed(3)} s taken off): ` +
+  `native ${(native - nativeStart).toFixed(3)} s, wasm ${(wasm - wasmStart).toFixed(3)} s: wasm at ` +
+  `${((native - nativeStart) / (wasm - wasmStart)).toFixed(2)} of native speed, ${(235 / (wasm - wasmStart)).toFixed(0)}x real time`);
 
 // 2 and 3. In Chromium.
 const { chromium } = require('playwright-core');

@@ -44,8 +44,11 @@ public:
         struct Resume {
             bool await_ready() const noexcept { return false; }
             void await_suspend(std::coroutine_handle<promise_type> self) noexcept {
-                if (auto next = self.promise().continuation) next.resume();
+                if (auto next = self.promise().continuation) resumeWaiting(next);
             }
+            // Out of line: a resume in tail position is made a tail call by the compiler's
+            // coroutine pass, which WebAssembly without tail calls cannot compile.
+            [[gnu::noinline]] static void resumeWaiting(std::coroutine_handle<> next) noexcept { next.resume(); }
             void await_resume() const noexcept {}
         };
         Resume final_suspend() noexcept { return {}; }

@@ -274,6 +274,86 @@ try {
     const after = (await game.report()).settings;
     assert.deepEqual(after, before);
   });
+
+  // The stored settings' bad cases, each in a browser profile of its own.
+  async function freshPage(init) {
+    const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+    if (init) await context.addInitScript(init);
+    page = await context.newPage();
+    return context;
+  }
+  // Puts a database into the origin's IndexedDB before the game's page opens (from the server's
+  // own 404 page under /play/, which is the same origin).
+  async function seedDatabase(name, stores) {
+    await page.goto(base + '/play/no-such-file');
+    await page.evaluate(({ name, stores }) => new Promise((resolve, reject) => {
+      const r = indexedDB.open(name, 1);
+      r.onupgradeneeded = () => Object.keys(stores).forEach((s) => r.result.createObjectStore(s));
+      r.onsuccess = () => {
+        const db = r.result, tx = db.transaction(Object.keys(stores), 'readwrite');
+        for (const [s, rows] of Object.entries(stores)) for (const [k, v] of rows) tx.objectStore(s).put(v, k);
+        tx.oncomplete = () => { db.close(); resolve(); };
+        tx.onerror = () => reject(tx.error);
+      };
+      r.onerror = () => reject(r.error);
+    }), { name, stores });
+  }
+  const noticeText = () => page.evaluate(() => (document.getElementById('notice').hidden ? '' : document.querySelector('#notice .text').textContent));
+
+  await check('a foreign store under the game\'s name is set aside with a message, and the game starts afresh', async () => {
+    const context = await freshPage();
+    await seedDatabase('blast-batter', { things: [['a', { hello: 'world' }]] });
+    await page.goto(base + '/play/');
+    await waitScene('TitleScene', 120000);
+    assert.match(await noticeText(), /set aside/);
+    assert.deepEqual((await game.report()).settings, {});
+    const aside = await page.evaluate(() => new Promise((resolve) => {
+      const r = indexedDB.open('blast-batter.damaged-1');
+      r.onsuccess = () => {
+        const db = r.result;
+        if (!db.objectStoreNames.contains('things')) { resolve(null); return; }
+        const g = db.transaction('things').objectStore('things').get('a');
+        g.onsuccess = () => resolve(g.result);
+      };
+    }));
+    assert.deepEqual(aside, { hello: 'world' }, 'the foreign data is kept aside as it was');
+    await page.touchscreen.tap(195, 500);
+    await waitScene('StartingScene', 30000);
+    const ours = await page.evaluate(() => new Promise((resolve) => {
+      const r = indexedDB.open('blast-batter');
+      r.onsuccess = () => resolve(Array.from(r.result.objectStoreNames).sort());
+    }));
+    assert.deepEqual(ours, ['meta', 'settings']);
+    await waitFor('the new player\'s keys stored', async () => (await game.report()).settings.stage1 === 0, 20000);
+    await context.close();
+  });
+
+  await check('a store of a newer layout is left untouched, said once, and the game plays from defaults', async () => {
+    const context = await freshPage();
+    await seedDatabase('blast-batter', {
+      meta: [['layout', { application: 'blast-batter-settings', layout: 9 }]],
+      settings: [['highscore', { type: 'int', value: 99999 }]],
+    });
+    await page.goto(base + '/play/');
+    await waitScene('TitleScene', 120000);
+    assert.match(await noticeText(), /newer version/);
+    assert.deepEqual((await game.report()).settings, {});
+    await context.close();
+  });
+
+  await check('when the browser refuses storage the game says so and plays with its settings in memory', async () => {
+    const context = await freshPage(() => {
+      const refuse = () => { throw new DOMException('The user denied storage', 'SecurityError'); };
+      Object.defineProperty(window, 'indexedDB', { configurable: true, get: () => ({ open: refuse, deleteDatabase: refuse, databases: () => Promise.resolve([]) }) });
+    });
+    await page.goto(base + '/play/');
+    await waitScene('TitleScene', 120000);
+    assert.match(await noticeText(), /does not allow the game to store anything/);
+    await page.touchscreen.tap(195, 500);
+    await waitScene('StartingScene', 30000);
+    await waitFor('the keys kept in memory', async () => (await game.report()).settings.stage1 === 0, 20000);
+    await context.close();
+  });
 } catch (e) {
   if (!e.reported) {
     results.failed++;
