@@ -24,6 +24,8 @@ set(CMAKE_THREAD_LIBS_INIT "")
 # JSON: Debian's header-only package, through a copy, so that its folder (/usr/include) is
 # not on the include path.
 file(COPY /usr/include/nlohmann DESTINATION ${CMAKE_BINARY_DIR}/web-include)
+# tinygltf (the figures' files, platform/assets), header-only from Debian's package, likewise.
+file(COPY /usr/include/tiny_gltf.h DESTINATION ${CMAKE_BINARY_DIR}/web-include)
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 set_target_properties(nlohmann_json::nlohmann_json PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES ${CMAKE_BINARY_DIR}/web-include)
@@ -33,9 +35,8 @@ set(nlohmann_json_FOUND TRUE)
 # std::from_chars and std::to_chars).
 include_directories(BEFORE SYSTEM ${PROJECT_SOURCE_DIR}/cmake/web/include)
 add_compile_options(
-  # The same floating-point results as the desktop build: no fused multiply-add, no fast maths
-  # (the maths functions are musl's in both).
-  -ffp-contract=off
+  # (-ffp-contract=off, -fno-fast-math and the maths functions left unfolded come from the top
+  # CMakeLists, for both builds: the maths functions are musl's in both.)
   # Behaviour hooks, UI listeners and script lines report what they throw instead of ending
   # the game, in the browser as on the desktop.
   -fexceptions

@@ -7,6 +7,7 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEmitter.h"
+#include "platform/render/SkinnedMesh.h"
 
 namespace platform {
 
@@ -39,6 +40,8 @@ RenderRegistry::RenderRegistry(Engine& engine)
                     add(*l);
                 else if (auto* p = dynamic_cast<ParticleEmitter*>(c.get()))
                     add(*p);
+                else if (auto* s = dynamic_cast<SkinnedMesh*>(c.get()))
+                    add(*s);
             }
         },
         false);
@@ -54,6 +57,7 @@ RenderRegistry::~RenderRegistry() {
     forget(meshes_);
     forget(lines_);
     forget(particles_);
+    forget(skinned_);
 }
 
 template <class T>
@@ -97,6 +101,12 @@ void RenderRegistry::remove(LineRenderer& l) {
 void RenderRegistry::remove(ParticleEmitter& p) {
     leave(particles_, p);
 }
+void RenderRegistry::add(SkinnedMesh& s) {
+    join(skinned_, s);
+}
+void RenderRegistry::remove(SkinnedMesh& s) {
+    leave(skinned_, s);
+}
 
 void RenderRegistry::sortAll() {
     ++sorts_;
@@ -113,6 +123,7 @@ void RenderRegistry::sortAll() {
     note(meshes_);
     note(lines_);
     note(particles_);
+    note(skinned_);
     std::size_t rank = 0;
     engine_.forEachObject(
         [&](SceneObject* o) {
@@ -138,6 +149,7 @@ void RenderRegistry::sortAll() {
     sort(meshes_);
     sort(lines_);
     sort(particles_);
+    sort(skinned_);
 }
 
 template <class T>
@@ -163,6 +175,9 @@ const std::vector<LineRenderer*>& RenderRegistry::lines() {
 }
 const std::vector<ParticleEmitter*>& RenderRegistry::particles() {
     return ordered(particles_);
+}
+const std::vector<SkinnedMesh*>& RenderRegistry::skinnedMeshes() {
+    return ordered(skinned_);
 }
 
 }  // namespace platform

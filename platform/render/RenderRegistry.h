@@ -1,6 +1,6 @@
 #pragma once
-// What there is to draw: the live cameras, mesh renderers, line renderers and particle
-// emitters of an engine. Each joins when it goes live (enabled, on an object active in the
+// What there is to draw: the live cameras, mesh renderers, line renderers, particle emitters
+// and skinned meshes of an engine. Each joins when it goes live (enabled, on an object active in the
 // hierarchy) and leaves when it stops being live or is destroyed, the way colliders enter and
 // leave the physics world, so the renderer never searches the scene for them. Drawables that
 // went live before the registry was added are adopted when it is made.
@@ -29,6 +29,7 @@ class LineRenderer;
 class MeshRenderer;
 class ParticleEmitter;
 class SceneObject;
+class SkinnedMesh;
 
 class RenderRegistry : public System {
 public:
@@ -41,16 +42,19 @@ public:
     const std::vector<MeshRenderer*>& meshes();
     const std::vector<LineRenderer*>& lines();
     const std::vector<ParticleEmitter*>& particles();
+    const std::vector<SkinnedMesh*>& skinnedMeshes();
 
     // Used by the drawables as they go live and stop being live.
     void add(Camera& c);
     void add(MeshRenderer& m);
     void add(LineRenderer& l);
     void add(ParticleEmitter& p);
+    void add(SkinnedMesh& s);
     void remove(Camera& c);
     void remove(MeshRenderer& m);
     void remove(LineRenderer& l);
     void remove(ParticleEmitter& p);
+    void remove(SkinnedMesh& s);
 
     // Times the lists were put into hierarchy order (for tests).
     std::uint64_t sorts() const { return sorts_; }
@@ -76,6 +80,7 @@ private:
     List<MeshRenderer> meshes_;
     List<LineRenderer> lines_;
     List<ParticleEmitter> particles_;
+    List<SkinnedMesh> skinned_;
     bool joined_ = false;  // something joined since the last sort
     std::uint64_t hierarchySeen_ = 0;
     std::uint64_t sorts_ = 0;

@@ -20,6 +20,8 @@
 #include "platform/render/ParticleEmitter.h"
 #include "platform/render/RenderRegistry.h"
 #include "platform/render/Screen.h"
+#include "platform/render/SkinnedDraw.h"
+#include "platform/render/SkinnedMesh.h"
 #include "platform/render/TextRenderer.h"
 #include "platform/render/UiPainter.h"
 #include "platform/ui/Canvas.h"
@@ -277,6 +279,7 @@ struct SceneItems {
     std::vector<MeshRenderer*> meshes;
     std::vector<LineRenderer*> lines;
     std::vector<ParticleEmitter*> particles;
+    std::vector<SkinnedMesh*> skinned;
 };
 
 // One instanced draw: `count` instances of a shape from `first` in the camera's instance list.
@@ -298,6 +301,8 @@ struct RenderSystem::Gpu {
     MeshCache meshes;
     UiPainter ui;
     TextRenderer text;
+    SkinnedDraw skinned;
+    std::vector<const SkinnedMesh*> skinnedSeen;  // by the camera being drawn
     GLuint instanceVbo = 0, lineVao = 0, lineVbo = 0;
     struct Target {
         GLuint fbo = 0, color = 0, depth = 0;
@@ -364,7 +369,8 @@ bool RenderSystem::open(const Window::Options& options, std::string& error) {
     const char* header = window_.shaderHeader();
     std::string e;
     if (!gpu->mesh.build(header, kMeshVertex, kMeshFragment, e) ||
-        !gpu->line.build(header, kLineVertex, kLineFragment, e) || !gpu->ui.create(header, e)) {
+        !gpu->line.build(header, kLineVertex, kLineFragment, e) || !gpu->ui.create(header, e) ||
+        !gpu->skinned.create(header, e)) {
         error = "shaders (" + window_.glVersion() + "): " + e;
         gpu.reset();
         window_.close();
@@ -486,6 +492,7 @@ void RenderSystem::gather(Engine& engine) {
     g.items.meshes.clear();
     g.items.lines.clear();
     g.items.particles.clear();
+    g.items.skinned.clear();
     g.cameras.clear();
     auto* model = engine.system<RenderRegistry>();
     if (!model) {
@@ -501,6 +508,8 @@ void RenderSystem::gather(Engine& engine) {
         if (l->positionCount() >= 2) g.items.lines.push_back(l);
     for (ParticleEmitter* p : model->particles())
         if (p->isPlaying()) g.items.particles.push_back(p);
+    for (SkinnedMesh* m : model->skinnedMeshes())
+        if (m->visible()) g.items.skinned.push_back(m);
     g.cameras = Camera::allCameras(engine);
 }
 
@@ -544,6 +553,9 @@ void RenderSystem::batch(const Camera& cam, float aspect) {
         appendInstance(list[static_cast<std::size_t>(MeshCache::index(m->primitive))], t.position(), t.rotation(),
                        t.lossyScale(), m->color, styleOf(*m));
     }
+    g.skinnedSeen.clear();
+    for (const SkinnedMesh* m : g.items.skinned)
+        if (cam.drawsLayer(m->sceneObject().layer())) g.skinnedSeen.push_back(m);
     // Particles, each where its emitter's description puts it at its age: glowing ones add
     // up as light, solid ones (rubble) are lit and outlined like any shape, smoke covers.
     for (ParticleEmitter* p : g.items.particles) {
@@ -626,6 +638,17 @@ int RenderSystem::submit(const Camera& cam, PixelRect px, bool scene) {
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
+    const Vec3 light = Vec3{0.35f, -1.0f, 0.55f}.normalized();
+    // The skinned figures go after the solid shapes, before anything see-through.
+    bool figuresDrawn = false;
+    auto drawFigures = [&] {
+        if (figuresDrawn) return;
+        figuresDrawn = true;
+        calls += g.skinned.draw(g.skinnedSeen,
+                                {g.viewProj.data(), g.eye, light, cam.fog(), cam.fogPerUnit(), g.outlinePerUnit});
+        g.mesh.use();
+        glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
+    };
     if (!g.batches.empty()) {
         glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.instances.size() * sizeof(float)), g.instances.data(),
@@ -633,12 +656,12 @@ int RenderSystem::submit(const Camera& cam, PixelRect px, bool scene) {
         g.mesh.use();
         glUniformMatrix4fv(g.meshViewProj, 1, GL_FALSE, g.viewProj.data());
         glUniform3f(g.meshEye, g.eye.x, g.eye.y, g.eye.z);
-        const Vec3 light = Vec3{0.35f, -1.0f, 0.55f}.normalized();
         glUniform3f(g.meshLight, light.x, light.y, light.z);
         const Color fog = cam.fog();
         glUniform3f(g.meshFogColor, fog.r, fog.g, fog.b);
         glUniform1f(g.meshFogDensity, cam.fogPerUnit());
         for (const Batch& b : g.batches) {
+            if (b.pass == Pass::SeeThrough || b.pass == Pass::Glow) drawFigures();
             glUniform1f(g.meshEmissive, b.pass == Pass::Glow ? 1.0f : 0.0f);
             glUniform1f(g.meshOutline, b.pass == Pass::Outline ? g.outlinePerUnit : 0.0f);
             if (b.pass == Pass::SeeThrough || b.pass == Pass::Glow) {
@@ -662,6 +685,7 @@ int RenderSystem::submit(const Camera& cam, PixelRect px, bool scene) {
         }
         glBindVertexArray(0);
     }
+    drawFigures();
 
     if (!g.lineVertices.empty()) {
         glEnable(GL_BLEND);

@@ -1,5 +1,6 @@
 #include "scenes/characters/Characters.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "game/stage/StageTuning.h"
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/Animator.h"
+#include "platform/assets/Figure.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/avatar/ExpressionProxy.h"
 #include "platform/avatar/LipSync.h"
@@ -46,30 +48,6 @@ public:
     }
 };
 
-using props::bone;
-
-// A visible part: a child carrying the mesh, so scaling it never scales the bone's children
-// (the world props' part, with the colour before the place).
-SceneObject* part(Engine& e, SceneObject* parent, const char* name, Primitive p, Color c, Vec3 local, Vec3 scale,
-                  Vec3 euler = {}) {
-    return props::part(e, parent, name, p, local, scale, c, euler);
-}
-
-// A limb from `a` to `b` in `parent`'s frame: a capsule of `width` reaching exactly between them.
-SceneObject* limb(Engine& e, SceneObject* parent, const char* name, Vec3 a, Vec3 b, float width, Color c) {
-    const Vec3 d = b - a;
-    SceneObject* o = e.createObject(name, parent);
-    o->transform().setLocalPosition((a + b) * 0.5f);
-    // The capsule's length runs along its own y: turn y onto the limb.
-    o->transform().setLocalRotation(platform::Quat::lookRotation(d.normalized(), std::fabs(d.normalized().y) > 0.99f
-                                                                                     ? Vec3::forward()
-                                                                                     : Vec3::up()) *
-                                    platform::Quat::euler(90, 0, 0));
-    o->transform().setLocalScale({width, d.magnitude() / 2, width});
-    o->addComponent<platform::MeshRenderer>(Primitive::Capsule, c);
-    return o;
-}
-
 // The drawn bat's tilt in a clip, on its own pivot: the collider keeps the swing's plane.
 const char* const kBatLookPath =
     "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_R_Shoulder/J_Bip_R_UpperArm/"
@@ -94,6 +72,41 @@ std::shared_ptr<AnimationClip> holdBat(std::string name, float length, bool loop
 }
 
 }  // namespace
+
+platform::Vec3 turnFromTo(Vec3 from, Vec3 to) {
+    const Vec3 a = from.normalized(), b = to.normalized();
+    const Vec3 axis = Vec3::cross(a, b);
+    if (axis.magnitude() < 1e-6f) {
+        if (Vec3::dot(a, b) > 0) return {};
+        // Straight back: half a turn about any axis across it.
+        const Vec3 across = std::fabs(a.y) < 0.9f ? Vec3::cross(a, Vec3::up()) : Vec3::cross(a, Vec3::right());
+        return platform::Quat::angleAxis(180, across).eulerAngles();
+    }
+    const float angle = std::atan2(axis.magnitude(), Vec3::dot(a, b)) * platform::kRad2Deg;
+    return platform::Quat::angleAxis(angle, axis).eulerAngles();
+}
+
+ArmTurns reach(const ArmBones& arm, Vec3 goal, Vec3 pole) {
+    // Two bones: the upper arm from the shoulder to the elbow, the forearm on to the hand.
+    const Vec3 upper = arm.elbow - arm.shoulder, fore = arm.hand - arm.elbow;
+    const float a = upper.magnitude(), b = fore.magnitude();
+    Vec3 toGoal = goal - arm.shoulder;
+    const float d = std::clamp(toGoal.magnitude(), std::fabs(a - b) + 1e-3f, a + b - 1e-3f);
+    const Vec3 along = toGoal.normalized();
+    // The elbow: `x` along the way to the goal, `h` out from it towards the pole.
+    const float x = (a * a - b * b + d * d) / (2 * d);
+    const float h = std::sqrt(std::max(0.0f, a * a - x * x));
+    Vec3 out = pole - along * Vec3::dot(pole, along);
+    out = out.magnitude() > 1e-6f ? out.normalized() : Vec3::cross(along, Vec3::forward()).normalized();
+    const Vec3 elbow = arm.shoulder + along * x + out * h;
+    const Vec3 hand = arm.shoulder + along * d;
+    ArmTurns t;
+    t.shoulder = turnFromTo(upper, elbow - arm.shoulder);
+    const platform::Quat q1 = platform::Quat::euler(t.shoulder);
+    t.elbow = turnFromTo(fore, q1.inverse() * (hand - elbow));
+    t.forearm = q1 * platform::Quat::euler(t.elbow);
+    return t;
+}
 
 void blinks(AnimationClip& clip) {
     // A blink near the end of each pass: shut in 0.08 s, open again as fast.
@@ -358,160 +371,34 @@ void addFace(Engine& e, SceneObject* heroine, platform::AudioSource* voice) {
 }
 
 SceneObject* buildHeroine(Engine& e, HeroineOptions options) {
-    const Color skin{1.0f, 0.85f, 0.75f, 1};
-    const Color hair{0.35f, 0.2f, 0.5f, 1};
-    const Color shirt{0.95f, 0.95f, 0.95f, 1};
-
-    SceneObject* h = e.createObject("Humanoid");
+    // The figure (assets/characters/heroine.glb): her bones as the clips key them, her body,
+    // hair and face, the five uniforms under her and the five hats on her head, all hidden
+    // until the driver dresses her.
+    SceneObject* h = platform::Figures::create(e, "heroine");
+    h->setName("Humanoid");
     h->transform().setPosition(t::kBatterPosition);
     h->transform().setEulerAngles({0, t::kBatterYaw, 0});
-
-    SceneObject* root = bone(e, h, "Root", {});
-    SceneObject* hips = bone(e, root, "J_Bip_C_Hips", {0, 0.75f, 0});
-    SceneObject* spine = bone(e, hips, "J_Bip_C_Spine", {0, 0.1f, 0});
-    SceneObject* chest = bone(e, spine, "J_Bip_C_Chest", {0, 0.15f, 0});
-    SceneObject* upper = bone(e, chest, "J_Bip_C_UpperChest", {0, 0.1f, 0});
-    SceneObject* neck = bone(e, upper, "J_Bip_C_Neck", {0, 0.12f, 0});
-    SceneObject* head = bone(e, neck, "J_Bip_C_Head", {0, 0.1f, 0});
-
-    part(e, hips, "Skirt", Primitive::Cone, {0.2f, 0.25f, 0.6f, 1}, {0, -0.1f, 0}, {0.4f, 0.3f, 0.4f});
-    part(e, chest, "Body", Primitive::Box, shirt, {0, 0.05f, 0}, {0.3f, 0.35f, 0.18f});
-    // The head faces her own +z. The hair sits behind and above the face so the face shows
-    // in front: eyes, cheeks and a smile (a mouth whose corners turn up).
-    const Color eyes{0.12f, 0.08f, 0.2f, 1};
-    part(e, head, "Face", Primitive::Sphere, skin, {0, 0.12f, 0}, {0.26f, 0.28f, 0.26f});
-    part(e, head, "Hair", Primitive::Sphere, hair, {0, 0.15f, -0.04f}, {0.29f, 0.29f, 0.28f});
-    part(e, head, "Fringe", Primitive::Sphere, hair, {0, 0.235f, 0.05f}, {0.25f, 0.08f, 0.16f});
-    part(e, head, "Ponytail", Primitive::Capsule, hair, {0, 0.1f, -0.17f}, {0.09f, 0.12f, 0.09f}, {25, 0, 0});
-    part(e, head, "HairTie", Primitive::Sphere, {0.95f, 0.3f, 0.45f, 1}, {0, 0.17f, -0.15f}, {0.07f, 0.07f, 0.07f});
-    part(e, head, "LeftEye", Primitive::Sphere, eyes, {0.045f, 0.145f, 0.115f}, {0.035f, 0.055f, 0.03f});
-    part(e, head, "RightEye", Primitive::Sphere, eyes, {-0.045f, 0.145f, 0.115f}, {0.035f, 0.055f, 0.03f});
-    part(e, head, "LeftCheek", Primitive::Sphere, {1.0f, 0.6f, 0.65f, 1}, {0.07f, 0.09f, 0.102f},
-         {0.04f, 0.025f, 0.02f});
-    part(e, head, "RightCheek", Primitive::Sphere, {1.0f, 0.6f, 0.65f, 1}, {-0.07f, 0.09f, 0.102f},
-         {0.04f, 0.025f, 0.02f});
-    const Color lips{0.8f, 0.12f, 0.18f, 1};
-    part(e, head, "Mouth", Primitive::Sphere, lips, {0, 0.066f, 0.115f}, {0.05f, 0.018f, 0.02f});
-    part(e, head, "MouthLeft", Primitive::Sphere, lips, {0.03f, 0.075f, 0.114f}, {0.022f, 0.016f, 0.02f});
-    part(e, head, "MouthRight", Primitive::Sphere, lips, {-0.03f, 0.075f, 0.114f}, {0.022f, 0.016f, 0.02f});
-    // The face's moving parts besides: the brows, a glint in each eye, and the inside of the
-    // mouth, a thin line while it is shut that opens with the lip shapes (heroineExpressions).
-    part(e, head, "LeftBrow", Primitive::Sphere, hair, {0.05f, 0.19f, 0.106f}, {0.05f, 0.012f, 0.014f}, {0, 0, -6});
-    part(e, head, "RightBrow", Primitive::Sphere, hair, {-0.05f, 0.19f, 0.106f}, {0.05f, 0.012f, 0.014f}, {0, 0, 6});
-    for (const char* eye : {"LeftEye", "RightEye"})
-        part(e, head->child(eye), "Glint", Primitive::Sphere, Color::white(), {0.18f, 0.2f, 0.45f},
-             {0.32f, 0.28f, 0.2f});
-    part(e, head, "MouthInside", Primitive::Sphere, {0.35f, 0.05f, 0.08f, 1}, {0, 0.066f, 0.121f},
-         {0.04f, 0.003f, 0.012f});
-
-    // The five hats sit on the top of her head, hidden until the driver puts on the worn one.
-    // Each is an unscaled holder with its parts, so a brim, a band or a peak keeps its shape.
-    struct HatPart {
-        Primitive shape;
-        Color color;
-        Vec3 local, scale, euler;
-    };
-    struct Hat {
-        const char* name;
-        std::vector<HatPart> parts;
-    };
-    const Color straw{0.92f, 0.78f, 0.35f, 1}, black{0.08f, 0.08f, 0.08f, 1}, purple{0.35f, 0.15f, 0.75f, 1};
-    const Color cap{0.1f, 0.3f, 0.85f, 1}, red{0.85f, 0.1f, 0.1f, 1}, white{0.97f, 0.97f, 0.97f, 1};
-    const Hat hats[] = {
-        {"SombreroHat",
-         {{Primitive::Cylinder, straw, {0, 0.02f, 0}, {0.62f, 0.02f, 0.62f}, {}},
-          {Primitive::Cone, straw, {0, 0.13f, 0}, {0.26f, 0.22f, 0.26f}, {}},
-          {Primitive::Cylinder, {0.85f, 0.2f, 0.1f, 1}, {0, 0.06f, 0}, {0.24f, 0.02f, 0.24f}, {}}}},
-        {"TopHat",
-         {{Primitive::Cylinder, black, {0, 0.01f, 0}, {0.36f, 0.01f, 0.36f}, {}},
-          {Primitive::Cylinder, black, {0, 0.13f, 0}, {0.22f, 0.12f, 0.22f}, {}},
-          {Primitive::Cylinder, red, {0, 0.04f, 0}, {0.225f, 0.02f, 0.225f}, {}}}},
-        {"WizardsHat",
-         {{Primitive::Cylinder, purple, {0, 0.01f, 0}, {0.42f, 0.01f, 0.42f}, {}},
-          {Primitive::Cone, purple, {0, 0.21f, 0}, {0.28f, 0.42f, 0.28f}, {}},
-          {Primitive::Sphere, {1.0f, 0.9f, 0.2f, 1}, {0, 0.17f, 0.085f}, {0.06f, 0.06f, 0.03f}, {}}}},
-        {"BaseballHat",
-         {{Primitive::Sphere, cap, {0, -0.02f, 0}, {0.28f, 0.16f, 0.3f}, {}},
-          {Primitive::Cylinder, {0.05f, 0.15f, 0.5f, 1}, {0, -0.04f, 0.15f}, {0.22f, 0.01f, 0.18f}, {-10, 0, 0}},
-          {Primitive::Sphere, white, {0, 0.06f, 0}, {0.03f, 0.03f, 0.03f}, {}}}},
-        {"ChristmasHat",
-         {{Primitive::Cone, red, {0, 0.16f, -0.02f}, {0.26f, 0.3f, 0.26f}, {-12, 0, 0}},
-          {Primitive::Cylinder, white, {0, 0.01f, 0}, {0.29f, 0.03f, 0.29f}, {}},
-          {Primitive::Sphere, white, {0, 0.3f, -0.07f}, {0.08f, 0.08f, 0.08f}, {}}}}};
-    for (const Hat& hat : hats) {
-        SceneObject* o = bone(e, head, hat.name, {0, 0.26f, 0});
-        for (const HatPart& hp : hat.parts) part(e, o, "HatPart", hp.shape, hp.color, hp.local, hp.scale, hp.euler);
-        o->setActive(false);
-    }
-
-    // Her arms reach out towards the pitcher: the hands end at the bat's pivot (her own frame
-    // has +z towards the pitch line and -x towards the pitcher). Only the hand turns in a swing.
-    SceneObject* rShoulder = bone(e, upper, "J_Bip_R_Shoulder", {-0.15f, 0, 0});
-    SceneObject* rUpper = bone(e, rShoulder, "J_Bip_R_UpperArm", {-0.2f, -0.2f, 0.05f});
-    SceneObject* rLower = bone(e, rUpper, "J_Bip_R_LowerArm", {-0.25f, -0.15f, 0.05f});
-    SceneObject* rHand = bone(e, rLower, "J_Bip_R_Hand", {-0.2f, -0.15f, 0});
+    if (SceneObject* head = h->child(kHeadPath))
+        for (const char* hat : {"SombreroHat", "TopHat", "WizardsHat", "BaseballHat", "ChristmasHat"})
+            if (SceneObject* o = head->child(hat)) o->setActive(false);
+    for (const char* u : {"uniform", "uniform2", "uniform3", "uniform4", "uniform5"})
+        if (SceneObject* o = h->child(u)) o->setActive(false);
+    // Her hands hold the bat out towards the pitch line; only the hand turns in a swing.
+    SceneObject* rHand = h->child(kSwingBonePath);
+    if (!rHand) rHand = e.createObject("J_Bip_R_Hand", h);
     rHand->transform().setLocalEulerAngles({0, swingYaw(t::kSwingStartHeading), 0});
-    SceneObject* lShoulder = bone(e, upper, "J_Bip_L_Shoulder", {0.18f, 0, 0});
-    bone(e, lShoulder, "J_Bip_L_UpperArm", {0, -0.2f, 0});
-    // Both hands on the bat: the left arm reaches across her front to the grip, where the
-    // right hand turns it (the grip stays put in a swing: only the hand turns).
-    {
-        const Vec3 grip = Vec3{-0.15f - 0.2f - 0.25f - 0.2f, -0.2f - 0.15f - 0.15f, 0.1f} - Vec3{0.18f, 0, 0};
-        const Vec3 elbow = grip * 0.5f + Vec3{0, -0.06f, 0.2f};
-        limb(e, lShoulder, "LeftArm", {0, -0.02f, 0}, elbow, 0.08f, skin);
-        limb(e, lShoulder, "LeftForearm", elbow, grip + Vec3{0.05f, 0, 0.02f}, 0.07f, skin);
-        part(e, lShoulder, "LeftHand", Primitive::Sphere, skin, grip + Vec3{0.04f, 0.01f, 0.03f},
-             {0.08f, 0.08f, 0.08f});
-    }
-    part(e, rUpper, "RightArm", Primitive::Capsule, skin, {-0.12f, -0.08f, 0.03f}, {0.08f, 0.18f, 0.08f}, {0, 0, -60});
-    part(e, rLower, "RightForearm", Primitive::Capsule, skin, {-0.1f, -0.08f, 0}, {0.07f, 0.15f, 0.07f}, {0, 0, -55});
-    for (const char* side : {"L", "R"}) {
-        std::string up = std::string("J_Bip_") + side + "_UpperLeg";
-        std::string low = std::string("J_Bip_") + side + "_LowerLeg";
-        float x = side[0] == 'L' ? 0.08f : -0.08f;
-        SceneObject* u = bone(e, hips, up.c_str(), {x, -0.05f, 0});
-        SceneObject* l = bone(e, u, low.c_str(), {0, -0.35f, 0});
-        part(e, u, "Thigh", Primitive::Capsule, skin, {0, -0.17f, 0}, {0.1f, 0.18f, 0.1f});
-        part(e, l, "Shin", Primitive::Capsule, skin, {0, -0.17f, 0}, {0.09f, 0.18f, 0.09f});
-    }
-
-    // Uniforms over the body; the driver shows the worn one. Each has its own colour and a
-    // collar and belt in a second colour (in the uniform's unit box).
-    struct Uniform {
-        Color body, trim;
-    };
-    const Uniform uniforms[] = {{{0.97f, 0.97f, 0.97f, 1}, {0.85f, 0.15f, 0.15f, 1}},
-                                {{0.95f, 0.5f, 0.65f, 1}, {1.0f, 1.0f, 1.0f, 1}},
-                                {{0.15f, 0.6f, 0.3f, 1}, {1.0f, 0.85f, 0.2f, 1}},
-                                {{0.12f, 0.12f, 0.3f, 1}, {0.9f, 0.75f, 0.2f, 1}},
-                                {{1.0f, 0.8f, 0.1f, 1}, {0.1f, 0.1f, 0.1f, 1}}};
-    for (int i = 0; i < 5; ++i) {
-        std::string name = i == 0 ? "uniform" : "uniform" + std::to_string(i + 1);
-        SceneObject* u =
-            part(e, h, name.c_str(), Primitive::Box, uniforms[i].body, {0, 1.05f, 0}, {0.32f, 0.36f, 0.2f});
-        part(e, u, "Collar", Primitive::Box, uniforms[i].trim, {0, 0.45f, 0}, {1.04f, 0.1f, 1.04f});
-        part(e, u, "Belt", Primitive::Box, uniforms[i].trim, {0, -0.44f, 0}, {1.04f, 0.12f, 1.04f});
-        part(e, u, "Badge", Primitive::Box, uniforms[i].trim, {0.22f, 0.18f, 0.5f}, {0.25f, 0.2f, 0.06f});
-        u->setActive(false);
-    }
 
     if (options.withBat) {
         // The bat lies along its own +z from the hands; the capsule covers its whole reach.
         SceneObject* bat = e.createObject("Bat", rHand);
         // What is drawn turns on its own pivot at the hands ("BatLook"), so her clips can tilt
         // it up over her shoulder while the collider stays in the swing's plane: a wooden bat
-        // thickening from a taped grip to the barrel, with a knob at the end.
+        // of a real one's size (assets/characters/bat.glb), its taped grip in her hands.
         SceneObject* look = e.createObject("BatLook", bat);
-        const Color wood{0.8f, 0.58f, 0.32f, 1};
-        part(e, look, "BatMesh", Primitive::Capsule, wood, {0, 0, t::kBatReach * 0.62f},
-             {t::kBatRadius * 2, t::kBatReach * 0.38f, t::kBatRadius * 2}, {90, 0, 0});
-        part(e, look, "BatHandle", Primitive::Capsule, wood, {0, 0, t::kBatReach * 0.22f},
-             {t::kBatRadius * 1.1f, t::kBatReach * 0.2f, t::kBatRadius * 1.1f}, {90, 0, 0});
-        part(e, look, "BatGrip", Primitive::Capsule, {0.15f, 0.15f, 0.18f, 1}, {0, 0, 0.02f},
-             {t::kBatRadius * 1.25f, 0.12f, t::kBatRadius * 1.25f}, {90, 0, 0});
-        part(e, look, "BatKnob", Primitive::Sphere, {0.15f, 0.15f, 0.18f, 1}, {0, 0, -0.1f},
-             {t::kBatRadius * 1.7f, t::kBatRadius * 1.7f, t::kBatRadius * 1.7f});
-        for (SceneObject* p : look->children()) p->setLayer(StageLayers::kHeld);
+        SceneObject* drawn = platform::Figures::create(e, "bat", look);
+        drawn->transform().setLocalPosition({0, 0, -0.04f});
+        drawn->setLayer(StageLayers::kHeld);
+        for (SceneObject* p : drawn->children()) p->setLayer(StageLayers::kHeld);
         auto* capsule = bat->addComponent<platform::CapsuleCollider>(t::kBatRadius, t::kBatReach - 2 * 0.05f, 2);
         capsule->setCenter({0, 0, t::kBatReach / 2 + 0.05f});
         capsule->setTrigger(true);
@@ -535,44 +422,12 @@ SceneObject* buildHeroine(Engine& e, HeroineOptions options) {
 }
 
 SceneObject* buildPitcher(Engine& e) {
-    const Color uniform{0.2f, 0.3f, 0.75f, 1};
-    const Color skin{0.95f, 0.8f, 0.7f, 1};
-    SceneObject* p = e.createObject("Humanoid2");
+    // The figure (assets/characters/pitcher.glb): navy uniform and red cap, a face, the glove
+    // on his left hand; his bones as the clips key them.
+    SceneObject* p = platform::Figures::create(e, "pitcher");
+    p->setName("Humanoid2");
     p->transform().setPosition(t::kPitcherPosition);
     p->transform().setEulerAngles({0, 180, 0});
-
-    SceneObject* root = bone(e, p, "Root", {});
-    SceneObject* hips = bone(e, root, "J_Bip_C_Hips", {0, 0.8f, 0});
-    SceneObject* spine = bone(e, hips, "J_Bip_C_Spine", {0, 0.1f, 0});
-    SceneObject* chest = bone(e, spine, "J_Bip_C_Chest", {0, 0.25f, 0});
-    SceneObject* head = bone(e, chest, "J_Bip_C_Head", {0, 0.3f, 0});
-    SceneObject* arm = bone(e, chest, "J_Bip_R_UpperArm", {0.22f, 0.1f, 0});
-    SceneObject* gloveArm = bone(e, chest, "J_Bip_L_UpperArm", {-0.22f, 0.1f, 0});
-    // Two legs, so the lead one can lift and stride in the throw; white socks, dark shoes.
-    for (const char* side : {"L", "R"}) {
-        const std::string name = std::string("J_Bip_") + side + "_UpperLeg";
-        SceneObject* leg = bone(e, hips, name.c_str(), {side[0] == 'L' ? -0.09f : 0.09f, -0.02f, 0});
-        part(e, leg, "Leg", Primitive::Capsule, uniform, {0, -0.36f, 0}, {0.14f, 0.36f, 0.16f});
-        part(e, leg, "Sock", Primitive::Cylinder, Color::white(), {0, -0.68f, 0}, {0.12f, 0.06f, 0.12f});
-        part(e, leg, "Shoe", Primitive::Box, {0.1f, 0.1f, 0.12f, 1}, {0, -0.76f, 0.05f}, {0.13f, 0.08f, 0.26f});
-    }
-    part(e, chest, "Body", Primitive::Box, uniform, {0, 0, 0}, {0.4f, 0.5f, 0.22f});
-    part(e, head, "Face", Primitive::Sphere, skin, {0, 0.05f, 0}, {0.28f, 0.3f, 0.28f});
-    part(e, head, "LeftEye", Primitive::Sphere, {0.1f, 0.1f, 0.1f, 1}, {0.05f, 0.07f, 0.125f}, {0.035f, 0.045f, 0.03f});
-    part(e, head, "RightEye", Primitive::Sphere, {0.1f, 0.1f, 0.1f, 1}, {-0.05f, 0.07f, 0.125f},
-         {0.035f, 0.045f, 0.03f});
-    // A red cap with its peak to the front (the pitcher's own +z faces the batter).
-    const Color capColour{0.85f, 0.15f, 0.12f, 1};
-    part(e, head, "Cap", Primitive::Sphere, capColour, {0, 0.12f, 0.0f}, {0.3f, 0.18f, 0.31f});
-    part(e, head, "CapPeak", Primitive::Cylinder, capColour, {0, 0.1f, 0.16f}, {0.22f, 0.012f, 0.18f}, {-8, 0, 0});
-    part(e, chest, "Number", Primitive::Box, Color::white(), {0, 0.05f, -0.115f}, {0.16f, 0.18f, 0.01f});
-    part(e, hips, "Belt", Primitive::Box, {0.1f, 0.1f, 0.12f, 1}, {0, -0.02f, 0}, {0.32f, 0.06f, 0.23f});
-    part(e, arm, "Arm", Primitive::Capsule, uniform, {0, -0.25f, 0}, {0.1f, 0.25f, 0.1f});
-    part(e, arm, "Hand", Primitive::Sphere, skin, {0, -0.52f, 0}, {0.09f, 0.09f, 0.09f});
-    // The glove on the other hand: a big brown mitt, held up in front of the chest at rest.
-    part(e, gloveArm, "GloveArm", Primitive::Capsule, uniform, {0, -0.12f, 0.1f}, {0.1f, 0.18f, 0.1f}, {50, 0, 0});
-    part(e, gloveArm, "Glove", Primitive::Sphere, {0.55f, 0.3f, 0.12f, 1}, {0.02f, -0.08f, 0.24f},
-         {0.2f, 0.22f, 0.12f});
 
     // The ball rests in the pitcher's hand, hidden until the release.
     SceneObject* ball = e.createObject("Sphere", p);

@@ -26,6 +26,29 @@ inline constexpr const char* kSwingBonePath =
     "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_R_Shoulder/J_Bip_R_UpperArm/"
     "J_Bip_R_LowerArm/J_Bip_R_Hand";
 
+// Where her arms' bones are at rest, in her own frame (assets/characters/heroine.glb): the arm
+// whose hand turns the bat (shoulder "J_Bip_R_Shoulder", elbow "J_Bip_R_UpperArm", hand
+// "J_Bip_R_Hand", which is where the swing's rule has the bat's pivot) and the other arm
+// ("J_Bip_L_UpperArm", "J_Bip_L_LowerArm", "J_Bip_L_Hand"). Her arms are long enough to reach
+// the bat's grip out at her side; the screens without a swing fold them.
+struct ArmBones {
+    platform::Vec3 shoulder, elbow, hand;
+};
+inline constexpr ArmBones kBatArm{{-0.15f, 1.1f, 0}, {-0.35f, 0.9f, 0.05f}, {-0.8f, 0.6f, 0.1f}};
+inline constexpr ArmBones kOtherArm{{0.2f, 1.08f, 0}, {-0.07f, 0.92f, 0.15f}, {-0.74f, 0.62f, 0.12f}};
+
+// The turn, as Euler angles (the clips' own), that takes direction `from` to `to` the short way.
+platform::Vec3 turnFromTo(platform::Vec3 from, platform::Vec3 to);
+
+// An arm's turns that bring its hand to `goal` (her frame), the elbow bent towards `pole`: the
+// shoulder bone's and the elbow bone's Euler angles, and the forearm's whole turn in her frame
+// (what a hand's own turn is made after).
+struct ArmTurns {
+    platform::Vec3 shoulder, elbow;
+    platform::Quat forearm;
+};
+ArmTurns reach(const ArmBones& arm, platform::Vec3 goal, platform::Vec3 pole);
+
 // The heroine's controller: "Ready" (before the intro) -> "Ok" (the greeting, raising `Shout`
 // and `Starting`) -> "Idle"; "Swing" (0.4 s, raising `ElaseCollider`), "Rest", "Joy", "Jump",
 // "Pose", "Pitching"; float "Speed" scales the idle breathing.

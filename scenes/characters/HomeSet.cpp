@@ -29,11 +29,38 @@ const std::string kLeftLeg = "Root/J_Bip_C_Hips/J_Bip_L_UpperLeg";
 const std::string kRightLeg = "Root/J_Bip_C_Hips/J_Bip_R_UpperLeg";
 const std::string kPitcherArm = "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_R_UpperArm";
 
-// Her hands' turn that rests the bat on her right shoulder (from her hand, up, in and back),
-// and that raises it high in a cheer. The stages hold it out towards the pitcher instead.
-constexpr platform::Vec3 kBatOnShoulder{-37, 154, 0};
-constexpr platform::Vec3 kBatRaised{-72, 45, 0};
 constexpr float kHipsHeight = 0.75f;
+const std::string kUpperChest = "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest";
+const std::string kBatShoulder = kUpperChest + "/J_Bip_R_Shoulder";
+const std::string kBatElbow = kBatShoulder + "/J_Bip_R_UpperArm";
+const std::string kOtherShoulder = kUpperChest + "/J_Bip_L_Shoulder/J_Bip_L_UpperArm";
+const std::string kOtherElbow = kOtherShoulder + "/J_Bip_L_LowerArm";
+
+// Both her hands on the bat's grip at `grip` (her own frame), the bat pointing along `along`:
+// her arms reach for it (the stages hold it out towards the pitcher instead), the lower hand
+// turns the bat, the other holds it just above; the elbows bend towards `elbows` (for the arm
+// on her right; the other's mirrored).
+void gripBat(AnimationClip& c, Vec3 grip, Vec3 along, Vec3 elbows) {
+    const Vec3 dir = along.normalized();
+    const ArmTurns lower = reach(kBatArm, grip, {-elbows.x, elbows.y, elbows.z});
+    const ArmTurns upper = reach(kOtherArm, grip + dir * 0.09f, elbows);
+    // The bat lies along the hand's +z: the hand's own turn takes the forearm's to the bat's.
+    const platform::Quat hand = lower.forearm.inverse() * platform::Quat::lookRotation(dir, Vec3::up());
+    c.eulerKey(kBatShoulder, 0, lower.shoulder).eulerKey(kBatElbow, 0, lower.elbow);
+    c.eulerKey(kSwingBonePath, 0, hand.eulerAngles());
+    c.eulerKey(kOtherShoulder, 0, upper.shoulder).eulerKey(kOtherElbow, 0, upper.elbow);
+}
+
+// At ease: the grip low in front of her, the bat up over her right shoulder. In a cheer: the
+// bat raised high beside her head.
+void batOnShoulder(AnimationClip& c) {
+    gripBat(c, {0.02f, 0.6f, 0.36f}, {0.16f, 0.58f, -0.42f}, {0.35f, -1, -0.2f});
+}
+void batRaised(AnimationClip& c) {
+    // Up beside her head from a grip at her chest: her face stays in view, her shoulders
+    // turn no further than a skin bends well.
+    gripBat(c, {0.04f, 0.9f, 0.36f}, {0.5f, 1, 0.05f}, {0.35f, -1, -0.2f});
+}
 
 // A loop of steps: legs swinging by `stride` degrees, the hips bobbing by `bob`.
 std::shared_ptr<AnimationClip> steps(const char* name, float seconds, float stride, float bob, bool legs,
@@ -93,14 +120,14 @@ std::shared_ptr<AnimatorController> homeHeroineController() {
     auto c = AnimatorController::make("HomeHeroine");
     c->addBool("Joy");
     auto idle = AnimationClip::make("Idle", 2.4f, true);
-    idle->eulerKey(kSwingBonePath, 0, kBatOnShoulder);
+    batOnShoulder(*idle);
     idle->positionKey(kHips, 0, {0, kHipsHeight, 0})
         .positionKey(kHips, 1.2f, {0, kHipsHeight - 0.015f, 0})
         .positionKey(kHips, 2.4f, {0, kHipsHeight, 0});
     idle->eulerKey(kHead, 0, {0, 0, -4}).eulerKey(kHead, 1.2f, {3, 0, 4}).eulerKey(kHead, 2.4f, {0, 0, -4});
     // A cheer: little jumps, the bat raised high.
     auto joy = AnimationClip::make("Joy", 0.5f, true);
-    joy->eulerKey(kSwingBonePath, 0, kBatRaised);
+    batRaised(*joy);
     joy->positionKey(kHips, 0, {0, kHipsHeight, 0})
         .positionKey(kHips, 0.25f, {0, kHipsHeight + 0.18f, 0})
         .positionKey(kHips, 0.5f, {0, kHipsHeight, 0});
@@ -118,16 +145,17 @@ std::shared_ptr<AnimatorController> homeHeroineController() {
 
 std::shared_ptr<AnimatorController> profileHeroineController() {
     auto idle = AnimationClip::make("Idle", 2.4f, true);
-    idle->eulerKey(kSwingBonePath, 0, kBatOnShoulder);
+    batOnShoulder(*idle);
     idle->positionKey(kHips, 0, {0, kHipsHeight, 0})
         .positionKey(kHips, 1.2f, {0, kHipsHeight - 0.015f, 0})
         .positionKey(kHips, 2.4f, {0, kHipsHeight, 0});
     auto walk = steps("Walk", 1.0f, 22, 0.03f, true, kHipsHeight);
-    walk->eulerKey(kSwingBonePath, 0, kBatOnShoulder);
+    batOnShoulder(*walk);
     auto run = steps("Run", 0.5f, 40, 0.07f, true, kHipsHeight);
-    run->eulerKey(kSwingBonePath, 0, kBatOnShoulder).eulerKey(kSpine, 0, {12, 0, 0});
+    batOnShoulder(*run);
+    run->eulerKey(kSpine, 0, {12, 0, 0});
     auto bowClip = bow(kHipsHeight);
-    bowClip->eulerKey(kSwingBonePath, 0, kBatOnShoulder);
+    batOnShoulder(*bowClip);
     // Her face: blinks standing, pleased walking and running, a smile in the bow.
     blinks(*idle);
     walk->floatKey("", "Fun", 0, 60);

@@ -6,6 +6,7 @@
 #include "game/targets/Robot.h"
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/Animator.h"
+#include "platform/assets/Figure.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
@@ -28,25 +29,8 @@ namespace {
 
 // The machine stands about 4.6 tall; "Body" carries everything drawn and turns it (the walk
 // faces the way it goes, on the mound it turns to the batter).
-constexpr float kHipHeight = 1.9f;
 constexpr float kShoulderHeight = 3.55f;
 constexpr float kArmLength = 2.0f;
-
-constexpr Color kSteel{0.27f, 0.29f, 0.35f, 1};
-constexpr Color kPlate{0.42f, 0.45f, 0.52f, 1};
-constexpr Color kRust{0.55f, 0.3f, 0.17f, 1};
-constexpr Color kJoint{0.16f, 0.16f, 0.2f, 1};
-constexpr Color kRed{1.0f, 0.2f, 0.15f, 1};
-constexpr Color kGlow{0.55f, 0.85f, 1.0f, 1};
-
-using props::bone;
-
-// A visible part: a child carrying the mesh, so scaling it never scales the bone's children
-// (the world props' part, with the colour before the place).
-SceneObject* part(Engine& e, SceneObject* parent, const char* name, Primitive p, Color c, Vec3 local, Vec3 scale,
-                  Vec3 euler = {}) {
-    return props::part(e, parent, name, p, local, scale, c, euler);
-}
 
 // Body yaw in the robot's own frame: 0 while it walks along its heading; on the mound its
 // heading is -x, and 270 turns it to face the batter (-z).
@@ -129,49 +113,12 @@ std::shared_ptr<AnimatorController> robotController() {
 }
 
 SceneObject* buildRobot(Engine& e) {
-    SceneObject* robot = e.createObject("Robot");
+    // The figure (assets/characters/robot.glb): "Body" carries everything drawn, the legs from
+    // the hips, the torso, the head and the long arms on their own bones.
+    SceneObject* robot = platform::Figures::create(e, "robot");
+    robot->setName("Robot");
     robot->transform().setPosition(kRobotWaitPosition);
     robot->transform().setEulerAngles({0, 90, 0});  // heading +x, to the mound
-
-    SceneObject* body = bone(e, robot, "Body", {});
-    // Legs from the hips, with knee plates and big feet.
-    for (const char* side : {"L", "R"}) {
-        const float x = side[0] == 'L' ? -0.5f : 0.5f;
-        SceneObject* hip = bone(e, body, (std::string("Hip") + side).c_str(), {x, kHipHeight, 0});
-        part(e, hip, "Thigh", Primitive::Box, kSteel, {0, -0.5f, 0}, {0.5f, 1.0f, 0.6f});
-        part(e, hip, "Knee", Primitive::Sphere, kJoint, {0, -1.0f, 0.05f}, {0.5f, 0.5f, 0.5f});
-        part(e, hip, "Shin", Primitive::Box, kPlate, {0, -1.45f, 0}, {0.58f, 0.9f, 0.66f});
-        part(e, hip, "Foot", Primitive::Box, kJoint, {0, -kHipHeight + 0.14f, 0.15f}, {0.7f, 0.28f, 1.0f});
-    }
-    part(e, body, "Pelvis", Primitive::Box, kJoint, {0, kHipHeight + 0.1f, 0}, {1.4f, 0.45f, 0.8f});
-
-    // The torso leans in the throw; shoulders and head ride on it.
-    SceneObject* torso = bone(e, body, "Torso", {0, kHipHeight + 0.3f, 0});
-    part(e, torso, "Chest", Primitive::Box, kSteel, {0, 0.8f, 0}, {1.9f, 1.5f, 1.15f});
-    part(e, torso, "ChestPlate", Primitive::Box, kPlate, {0, 0.85f, 0.5f}, {1.3f, 0.9f, 0.2f});
-    part(e, torso, "Core", Primitive::Cylinder, kGlow, {0, 0.9f, 0.62f}, {0.45f, 0.05f, 0.45f}, {90, 0, 0});
-    part(e, torso, "RustPatch", Primitive::Box, kRust, {-0.55f, 0.35f, 0.56f}, {0.5f, 0.3f, 0.08f});
-    part(e, torso, "Vent", Primitive::Box, kJoint, {0, 1.35f, -0.55f}, {1.0f, 0.35f, 0.12f});
-
-    SceneObject* head = bone(e, body, "Head", {0, kShoulderHeight + 0.55f, 0});
-    part(e, head, "Neck", Primitive::Cylinder, kJoint, {0, -0.15f, 0}, {0.4f, 0.15f, 0.4f});
-    part(e, head, "Skull", Primitive::Box, kPlate, {0, 0.3f, 0}, {0.95f, 0.7f, 0.85f});
-    part(e, head, "Visor", Primitive::Box, kJoint, {0, 0.35f, 0.4f}, {0.8f, 0.28f, 0.1f});
-    part(e, head, "EyeL", Primitive::Box, kRed, {-0.2f, 0.36f, 0.46f}, {0.2f, 0.12f, 0.05f});
-    part(e, head, "EyeR", Primitive::Box, kRed, {0.2f, 0.36f, 0.46f}, {0.2f, 0.12f, 0.05f});
-    part(e, head, "Jaw", Primitive::Box, kSteel, {0, 0.02f, 0.3f}, {0.7f, 0.15f, 0.3f});
-    part(e, head, "Antenna", Primitive::Cylinder, kJoint, {0.25f, 0.95f, 0}, {0.05f, 0.3f, 0.05f});
-    part(e, head, "AntennaTip", Primitive::Sphere, kRed, {0.25f, 1.28f, 0}, {0.16f, 0.16f, 0.16f});
-
-    // Long arms from big shoulder balls; the right one throws.
-    for (const char* side : {"L", "R"}) {
-        const float x = side[0] == 'L' ? -1.15f : 1.15f;
-        SceneObject* shoulder = bone(e, body, (std::string("Shoulder") + side).c_str(), {x, kShoulderHeight, 0});
-        part(e, shoulder, "Ball", Primitive::Sphere, kPlate, {0, 0, 0}, {0.75f, 0.75f, 0.75f});
-        part(e, shoulder, "UpperArm", Primitive::Capsule, kSteel, {0, -kArmLength * 0.3f, 0}, {0.42f, 0.55f, 0.42f});
-        part(e, shoulder, "Forearm", Primitive::Capsule, kPlate, {0, -kArmLength * 0.75f, 0.05f}, {0.36f, 0.5f, 0.36f});
-        part(e, shoulder, "Hand", Primitive::Box, kJoint, {0, -kArmLength - 0.1f, 0.05f}, {0.45f, 0.4f, 0.45f});
-    }
 
     // The ball rests in its right hand, hidden until the release.
     SceneObject* ball = e.createObject("Sphere", robot);

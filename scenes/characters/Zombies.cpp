@@ -6,10 +6,11 @@
 #include "game/targets/Zombie.h"
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/Animator.h"
+#include "platform/assets/Figure.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/render/MeshRenderer.h"
+#include "platform/render/SkinnedMesh.h"
 #include "scenes/sounds/SoundBank.h"
 #include "scenes/stages/StageLayers.h"
 
@@ -27,14 +28,6 @@ namespace {
 // The body the bat and the landings meet, from the knees up.
 constexpr Vec3 kBodySize{0.6f, 1.7f, 0.5f};
 constexpr float kBodyLift = 0.3f;
-
-using props::bone;
-
-// The world props' part, with the colour before the place.
-void part(Engine& e, SceneObject* parent, const char* name, Primitive p, Color c, Vec3 local, Vec3 scale,
-          Vec3 euler = {}) {
-    props::part(e, parent, name, p, local, scale, c, euler);
-}
 
 struct Look {
     Color skin, shirt, trousers;
@@ -68,32 +61,19 @@ std::shared_ptr<platform::AnimatorController> zombieController() {
 
 SceneObject* buildZombie(Engine& e, const std::string& name, Vec3 foot, int look, bool animated, SceneObject* parent) {
     const Look& l = kLooks[static_cast<unsigned>(look) % std::size(kLooks)];
-    SceneObject* z = e.createObject(name, parent);
+    // The figure (assets/characters/zombie.glb), stooped, arms out, in this one's clothes.
+    SceneObject* z = platform::Figures::create(e, "zombie", parent);
+    z->setName(name);
     z->setTag("Enemy");
     z->setLayer(StageLayers::kDead);
     z->transform().setPosition(foot);
     z->transform().lookAt({0, foot.y, 0});
-
-    // Drawn from the feet up, in few parts: a crowd of them moves every frame. The legs swing
-    // from the hips; the body, stooped forward, carries the arms held out and the lolling head.
-    for (const char* side : {"L", "R"}) {
-        const float x = side[0] == 'L' ? -0.12f : 0.12f;
-        SceneObject* leg = bone(e, z, side[0] == 'L' ? "LegL" : "LegR", {x, 0.85f, 0});
-        part(e, leg, "Leg", Primitive::Capsule, l.trousers, {0, -0.42f, 0}, {0.17f, 0.45f, 0.17f});
-    }
-    SceneObject* torso = bone(e, z, "Body", {0, 0.9f, 0}, {8, 0, 0});
-    part(e, torso, "Shirt", Primitive::Box, l.shirt, {0, 0.3f, 0}, {0.46f, 0.56f, 0.26f});
-    part(e, torso, "Stain", Primitive::Box, {0.3f, 0.08f, 0.08f, 1}, {-0.1f, 0.38f, 0.132f}, {0.14f, 0.1f, 0.01f});
-    for (const char* side : {"L", "R"}) {
-        const float x = side[0] == 'L' ? -0.3f : 0.3f;
-        part(e, torso, "Arm", Primitive::Capsule, l.skin, {x, 0.52f, 0.3f}, {0.12f, 0.32f, 0.12f},
-             {side[0] == 'L' ? 82.0f : 95.0f, 0, 0});
-    }
-    SceneObject* head = bone(e, torso, "Head", {0, 0.65f, 0}, {20, 0, 12});
-    part(e, head, "Face", Primitive::Sphere, l.skin, {0, 0.13f, 0}, {0.27f, 0.3f, 0.27f});
-    part(e, head, "Hair", Primitive::Sphere, {0.18f, 0.15f, 0.12f, 1}, {0, 0.2f, -0.04f}, {0.25f, 0.18f, 0.24f});
-    part(e, head, "EyeL", Primitive::Sphere, {0.95f, 0.92f, 0.6f, 1}, {-0.055f, 0.16f, 0.12f}, {0.06f, 0.04f, 0.03f});
-    part(e, head, "EyeR", Primitive::Sphere, {0.95f, 0.92f, 0.6f, 1}, {0.06f, 0.14f, 0.12f}, {0.05f, 0.05f, 0.03f});
+    if (SceneObject* corpse = z->child("Corpse"))
+        if (auto* mesh = corpse->getComponent<platform::SkinnedMesh>()) {
+            mesh->setMaterialColor("Skin", l.skin);
+            mesh->setMaterialColor("Shirt", l.shirt);
+            mesh->setMaterialColor("Trousers", l.trousers);
+        }
 
     // The body does not fall and does not meet the ground (scenes/stages/StageLayers.h): the game
     // walks it on the level, and a crowd standing on the ground would cost a contact each

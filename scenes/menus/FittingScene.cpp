@@ -3,6 +3,7 @@
 // the right ("Canvas/Scroll View/Viewport/Content/Button7" to "Button11", the later four behind
 // their stages and their locks); the rewarded unlock's panels and "Reward" (UnlockKit); the way
 // home.
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -78,6 +79,19 @@ const std::string kHead = scenes::kHeadPath;
 const std::string kRightShoulder = "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_R_Shoulder";
 const std::string kLeftArm = "J_Bip_L_UpperArm";
 const std::string kRightForearm = "J_Bip_R_LowerArm";
+const std::string kRightElbow = "J_Bip_R_UpperArm";
+const std::string kLeftElbow = "J_Bip_L_LowerArm";
+
+// An arm's two turns: at the shoulder, taking the upper arm (shoulder to elbow, in her frame)
+// to `upperTo`; at the elbow, taking the forearm (elbow to hand) to `foreTo`.
+struct Arm {
+    Vec3 shoulder, elbow;
+};
+Arm behindHerBack(Vec3 upper, Vec3 fore, Vec3 upperTo, Vec3 foreTo) {
+    const Vec3 s = scenes::turnFromTo(upper, upperTo);
+    const platform::Quat q = platform::Quat::euler(s);
+    return {s, scenes::turnFromTo(fore, q.inverse() * foreTo)};
+}
 
 // "Idle" (breathing, a look about, a blink), "Walk" while "Move" is on, and the poses the walk
 // waits for: "Jump", "Rest", "Pitching". Her right arm hangs at her side: no bat in here.
@@ -85,10 +99,17 @@ std::shared_ptr<AnimatorController> roomController() {
     auto c = AnimatorController::make("Room");
     c->addBool("Move");
     for (const char* p : {"Jump", "Rest", "Pitching"}) c->addBool(p);
-    const Vec3 armDown{14, 0, 56};
+    // No bat in here: her hands go behind her back, the upper arms down her sides, the forearms
+    // crossed behind her (her arms are long enough to reach the bat's grip in the stages).
+    const Arm right =
+        behindHerBack({-0.2f, -0.2f, 0.05f}, {-0.45f, -0.3f, 0.05f}, {-0.15f, -1, -0.3f}, {0.8f, 0.12f, -0.28f});
+    const Arm left =
+        behindHerBack({-0.27f, -0.16f, 0.15f}, {-0.67f, -0.3f, -0.03f}, {0.15f, -1, -0.3f}, {-0.8f, 0.05f, -0.32f});
+    const Vec3 armDown = right.shoulder, elbowBent = right.elbow, leftDown = left.shoulder;
 
     auto idle = AnimationClip::make("Idle", 3.0f, true);
-    idle->eulerKey(kRightShoulder, 0, armDown).eulerKey(kRightForearm, 0, {0, 0, -8});
+    idle->eulerKey(kRightShoulder, 0, armDown).eulerKey(kLeftArm, 0, leftDown);
+    idle->eulerKey(kRightElbow, 0, elbowBent).eulerKey(kLeftElbow, 0, left.elbow);
     idle->positionKey(kHips, 0, {0, 0.75f, 0})
         .positionKey(kHips, 1.5f, {0, 0.735f, 0})
         .positionKey(kHips, 3.0f, {0, 0.75f, 0});
@@ -104,25 +125,30 @@ std::shared_ptr<AnimatorController> roomController() {
         const float t = 0.15f * static_cast<float>(i);
         const float swing = i % 4 == 1 ? 28.0f : i % 4 == 3 ? -28.0f : 0.0f;
         walk->eulerKey("J_Bip_L_UpperLeg", t, {swing, 0, 0}).eulerKey("J_Bip_R_UpperLeg", t, {-swing, 0, 0});
-        walk->eulerKey(kLeftArm, t, {-swing * 0.8f, 0, 0});
-        walk->eulerKey(kRightShoulder, t, {swing * 0.6f, 0, armDown.z});
+        walk->eulerKey(kLeftArm, t, leftDown + Vec3{-swing * 0.3f, 0, 0}).eulerKey(kLeftElbow, t, left.elbow);
+        walk->eulerKey(kRightShoulder, t, armDown + Vec3{swing * 0.3f, 0, 0}).eulerKey(kRightElbow, t, elbowBent);
         walk->positionKey(kHips, t, {0, 0.75f + (i % 2 ? 0.03f : 0.0f), 0});
     }
     walk->floatKey("", "Fun", 0, 60);
 
     auto jump = AnimationClip::make("Jump", 0.6f, false);
-    jump->eulerKey(kRightShoulder, 0, armDown);
+    jump->eulerKey(kRightShoulder, 0, armDown).eulerKey(kLeftArm, 0, leftDown).eulerKey(kRightElbow, 0, elbowBent);
+    jump->eulerKey(kLeftElbow, 0, left.elbow);
     jump->positionKey(kHips, 0, {0, 0.75f, 0})
         .positionKey(kHips, 0.3f, {0, 1.0f, 0})
         .positionKey(kHips, 0.6f, {0, 0.75f, 0});
     jump->floatKey("", "Joy", 0, 100);
     auto rest = AnimationClip::make("Rest", 1.0f, true);
-    rest->eulerKey(kRightShoulder, 0, armDown).eulerKey(kHead, 0, {-15, 0, 0});
+    rest->eulerKey(kRightShoulder, 0, armDown).eulerKey(kLeftArm, 0, leftDown).eulerKey(kRightElbow, 0, elbowBent);
+    rest->eulerKey(kLeftElbow, 0, left.elbow);
+    rest->eulerKey(kHead, 0, {-15, 0, 0});
     auto pitching = AnimationClip::make("Pitching", 0.8f, false);
-    pitching->eulerKey(kRightShoulder, 0, armDown);
-    pitching->eulerKey(kLeftArm, 0, {0, 0, 0})
-        .eulerKey(kLeftArm, 0.4f, {-160, 0, 0})
-        .eulerKey(kLeftArm, 0.8f, {0, 0, 0});
+    pitching->eulerKey(kRightShoulder, 0, armDown).eulerKey(kRightElbow, 0, elbowBent);
+    // A wave: her left arm up over her head and down again.
+    pitching->eulerKey(kLeftArm, 0, leftDown)
+        .eulerKey(kLeftArm, 0.4f, scenes::turnFromTo({-0.27f, -0.16f, 0.15f}, {0.2f, 1, 0.1f}))
+        .eulerKey(kLeftArm, 0.8f, leftDown);
+    pitching->eulerKey(kLeftElbow, 0, left.elbow).eulerKey(kLeftElbow, 0.4f, {}).eulerKey(kLeftElbow, 0.8f, left.elbow);
 
     c->addState("Idle", idle);
     c->addState("Walk", walk);

@@ -78,7 +78,7 @@ void joyfulFace(PictureCanvas& c, float x, float y, float r, Color brow) {
 // The heroine jumping for joy, head centred at (x, y), `s` pixels a unit: the bat held high in
 // her right hand, her left fist pumping, one knee up.
 void heroineCheering(PictureCanvas& c, float x, float y, float s) {
-    const Color hair = rgb(0x7a3e1d), hairDark = rgb(0x5a2c12), cap = rgb(0x1d4ed8), capDark = rgb(0x1e3a8a);
+    const Color hair = rgb(0x5a336e), hairDark = rgb(0x3d2150), cap = rgb(0x1d4ed8), capDark = rgb(0x1e3a8a);
     const Color jersey = rgb(0xfafafa), trim = rgb(0x1d4ed8), pants = rgb(0xe5e7eb), sock = rgb(0x1e40af);
     auto P = [&](float dx, float dy) { return Vec2{x + dx * s, y + dy * s}; };
     // Ponytail flying out behind her.

@@ -1,0 +1,62 @@
+# Reads the dynamic symbols of every executable of the build and of the Bullet libraries they
+# load, and fails, naming each, when a maths function would come from glibc's libm:
+# - an executable imports a function that musl's copy should give it, or a libm function
+#   that is in neither list of platform/mathlib/CMakeLists.txt (a new one the code calls);
+# - an executable does not export musl's copies (the shared libraries would not bind to them);
+# - a Bullet library calls a libm function that is in neither list.
+# Arguments (-D, lists separated by |): NM, LIBM, EXECUTABLES, LIBRARIES, MUSL, EXACT.
+cmake_minimum_required(VERSION 3.25)
+foreach(v NM LIBM EXECUTABLES LIBRARIES MUSL EXACT)
+  string(REPLACE "|" ";" ${v} "${${v}}")
+endforeach()
+
+# The names a file's dynamic symbol table lists, undefined or defined.
+function(dynamic_symbols file kind out)
+  execute_process(COMMAND ${NM} -D --${kind}-only ${file} OUTPUT_VARIABLE text RESULT_VARIABLE rc ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "nm failed on ${file}: ${err}")
+  endif()
+  string(REGEX MATCHALL "[^ \n]+\n" lines "${text}")
+  set(names "")
+  foreach(line ${lines})
+    string(REGEX REPLACE "@.*|\n" "" name "${line}")
+    list(APPEND names ${name})
+  endforeach()
+  set(${out} ${names} PARENT_SCOPE)
+endfunction()
+
+dynamic_symbols(${LIBM} defined libm_names)
+set(faults "")
+foreach(file ${EXECUTABLES} ${LIBRARIES})
+  get_filename_component(name ${file} NAME)
+  dynamic_symbols(${file} undefined imports)
+  foreach(sym ${imports})
+    if(NOT sym IN_LIST libm_names OR sym IN_LIST EXACT)
+      continue()
+    endif()
+    if(file IN_LIST LIBRARIES AND sym IN_LIST MUSL)
+      continue()
+    endif()
+    if(sym IN_LIST MUSL)
+      list(APPEND faults "${name} takes ${sym} from glibc's libm, not from musl's copy")
+    else()
+      list(APPEND faults "${name} calls ${sym}, which musl's copy does not have: add it to platform/mathlib/CMakeLists.txt")
+    endif()
+  endforeach()
+  if(file IN_LIST EXECUTABLES)
+    dynamic_symbols(${file} defined exports)
+    foreach(sym ${MUSL})
+      if(NOT sym IN_LIST exports)
+        list(APPEND faults "${name} does not export ${sym}, so its libraries bind glibc's")
+      endif()
+    endforeach()
+  endif()
+endforeach()
+
+list(LENGTH EXECUTABLES n)
+list(LENGTH LIBRARIES m)
+if(faults)
+  list(JOIN faults "\n  " text)
+  message(FATAL_ERROR "maths functions from glibc:\n  ${text}")
+endif()
+message(STATUS "${n} executables and ${m} Bullet libraries: every maths function from musl's copy")
