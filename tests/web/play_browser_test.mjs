@@ -147,6 +147,20 @@ try {
     await shot('web-title.png');
   });
 
+  await check('the web app manifest names the game, portrait, with its icons', async () => {
+    const href = await page.getAttribute('link[rel=manifest]', 'href');
+    const manifest = await (await fetch(`${base}/play/${href}`)).json();
+    assert.equal(manifest.name, 'Blast Batter');
+    assert.equal(manifest.orientation, 'portrait');
+    for (const icon of manifest.icons) {
+      const r = await fetch(`${base}/play/${icon.src}`);
+      assert.equal(r.headers.get('content-type'), 'image/png');
+      const png = Buffer.from(await r.arrayBuffer());
+      const [w, h] = [png.readUInt32BE(16), png.readUInt32BE(20)];
+      assert.equal(`${w}x${h}`, icon.sizes, icon.src);
+    }
+  });
+
   await check('the canvas fills the screen, sharp, and the page neither scrolls nor zooms', async () => {
     const box = await page.evaluate(() => {
       const c = document.getElementById('canvas');
