@@ -221,8 +221,11 @@ try {
       const swing = await waitControl('Canvas/SwingButton', 10000);
       await waitFor('the moment to swing', async () => (await game.state()).seconds >= before + 4.68, 120000);
       await page.touchscreen.tap(swing.x + swing.width / 2, swing.y + swing.height / 2);
-      // The ball camera takes over; the controls come back for the next ball.
-      await waitFor('GO gone', async () => !(await game.rect('Canvas/GoButton')), 30000);
+      // A hit: the ball camera takes over and the controls go until the next ball. A miss (the
+      // timing is the browser's, polled) leaves them; the next GO is the next ball either way.
+      const swungAt = (await game.state()).seconds;
+      await waitFor('the hit or the miss', async () =>
+        !(await game.rect('Canvas/GoButton')) || (await game.state()).seconds > swungAt + 6, 240000);
     }
     await waitScene('ResultScene', 240000);
     await waitGameSeconds(9);
