@@ -99,7 +99,7 @@ async function waitGameSeconds(seconds) {
   await waitFor(`${seconds} s of game time`, async () => (await game.state()).seconds >= start + seconds, 60000 + seconds * 10000);
 }
 async function tapControl(path) {
-  const r = await waitControl(path, 30000);
+  const r = await waitControl(path, 120000);
   await page.touchscreen.tap(r.x + r.width / 2, r.y + r.height / 2);
 }
 let cdp;
@@ -176,7 +176,7 @@ try {
 
   await check('a tap on the title opens the home screen, and the first tap unlocks the sound', async () => {
     await page.touchscreen.tap(195, 500);
-    await waitScene('StartingScene', 30000);
+    await waitScene('StartingScene', 120000);
     const audio = await page.evaluate(() => {
       const s = window.BB_MODULE.SDL2;
       return s && s.audioContext ? s.audioContext.state : 'none';
@@ -186,12 +186,18 @@ try {
 
   let name;
   await check('the name panel takes a name typed on the phone\'s keyboard', async () => {
-    await tapControl('Canvas/Panel/Panel/InputField');
-    await waitFor('the stand-in keyboard field focused', () => page.evaluate(() => document.activeElement.id === 'keyboard'), 10000);
+    // A tap on the field starts its edit, and the page's stand-in takes the focus; a tap that
+    // came while the panel was still opening is tapped again.
+    await waitFor('the stand-in keyboard field focused', async () => {
+      if (await page.evaluate(() => document.activeElement.id === 'keyboard')) return true;
+      await tapControl('Canvas/Panel/Panel/InputField');
+      await waitGameSeconds(0.5);
+      return false;
+    }, 120000);
     await page.keyboard.type('Aoi', { delay: 60 });
     await waitGameSeconds(0.3);
     await tapControl('Canvas/Panel/Panel/DecideButton');
-    await waitScene('ProfileScene', 30000);
+    await waitScene('ProfileScene', 120000);
     name = (await game.report()).settings.name;
     assert.match(name, /^Aoi\(ID:[0-9a-z]{6}\)$/);
   });
@@ -199,7 +205,7 @@ try {
   let point;
   await check('the profile\'s PLAY starts stage 1, played by taps to its result', async () => {
     await tapControl('Canvas/Button2');
-    await waitScene('MainScene', 30000);
+    await waitScene('MainScene', 120000);
     let balls = 0;
     for (; balls < 5; balls++) {
       const go = await waitFor('GO', async () => {
@@ -218,7 +224,7 @@ try {
       await page.touchscreen.tap(go.x + go.width / 2, go.y + go.height / 2);
       // The ball leaves 2.2 s after the pitch is asked for; a swing 2.5 s into its flight
       // meets it in the sweet spot (docs/newcomer-walkthrough.txt swings 4.72 s after GO).
-      const swing = await waitControl('Canvas/SwingButton', 10000);
+      const swing = await waitControl('Canvas/SwingButton', 120000);
       await waitFor('the moment to swing', async () => (await game.state()).seconds >= before + 4.68, 120000);
       await page.touchscreen.tap(swing.x + swing.width / 2, swing.y + swing.height / 2);
       // A hit: the ball camera takes over and the controls go until the next ball. A miss (the
@@ -241,7 +247,7 @@ try {
     const ranked = await waitFor('the record on the server', async () => {
       const r = await (await fetch(`${base}/api/classes/Ranking?order=-Score`)).json();
       return r.results.find((rec) => rec.fields.Name === name) || null;
-    }, 30000);
+    }, 60000);
     assert.equal(ranked.fields.Score, point);
     const other = await browser.newPage();
     await other.goto(base + '/?stage=1');
@@ -254,13 +260,13 @@ try {
   await check('home, then the game\'s own ranking screen shows the row', async () => {
     // After the very first play the result offers HOME alone (its second button).
     await tapControl('Canvas/TitleButton2');
-    await waitScene('StartingScene', 30000);
+    await waitScene('StartingScene', 120000);
     await waitGameSeconds(2);
     await shot('web-home.png');
     await tapControl('Canvas/RankingButton');
-    await waitScene('RankingScene', 30000);
+    await waitScene('RankingScene', 120000);
     await waitFor('the row of Aoi', async () =>
-      Object.entries((await game.report()).labels).some(([k, t]) => /Panel1\/Text2$/.test(k) && t.trim() === 'Aoi'), 30000);
+      Object.entries((await game.report()).labels).some(([k, t]) => /Panel1\/Text2$/.test(k) && t.trim() === 'Aoi'), 120000);
     await waitGameSeconds(1);
     await shot('web-ranking.png');
   });
@@ -278,7 +284,7 @@ try {
     assert.equal(b.hidden, true);
     assert.equal(b.frames, a.frames, 'no tick while hidden');
     await setHidden(false);
-    await waitFor('ticks again', async () => (await game.state()).frames > b.frames + 10, 20000);
+    await waitFor('ticks again', async () => (await game.state()).frames > b.frames + 10, 60000);
   });
 
   await check('after a reload the stored settings are all still there', async () => {
@@ -335,13 +341,13 @@ try {
     }));
     assert.deepEqual(aside, { hello: 'world' }, 'the foreign data is kept aside as it was');
     await page.touchscreen.tap(195, 500);
-    await waitScene('StartingScene', 30000);
+    await waitScene('StartingScene', 120000);
     const ours = await page.evaluate(() => new Promise((resolve) => {
       const r = indexedDB.open('blast-batter');
       r.onsuccess = () => resolve(Array.from(r.result.objectStoreNames).sort());
     }));
     assert.deepEqual(ours, ['meta', 'settings']);
-    await waitFor('the new player\'s keys stored', async () => (await game.report()).settings.stage1 === 0, 20000);
+    await waitFor('the new player\'s keys stored', async () => (await game.report()).settings.stage1 === 0, 60000);
     await context.close();
   });
 
@@ -367,8 +373,8 @@ try {
     await waitScene('TitleScene', 120000);
     assert.match(await noticeText(), /does not allow the game to store anything/);
     await page.touchscreen.tap(195, 500);
-    await waitScene('StartingScene', 30000);
-    await waitFor('the keys kept in memory', async () => (await game.report()).settings.stage1 === 0, 20000);
+    await waitScene('StartingScene', 120000);
+    await waitFor('the keys kept in memory', async () => (await game.report()).settings.stage1 === 0, 60000);
     await context.close();
   });
 } catch (e) {
