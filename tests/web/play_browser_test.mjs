@@ -296,6 +296,18 @@ try {
     await waitScene('TitleScene', 120000);
     const after = (await game.report()).settings;
     assert.deepEqual(after, before);
+    // The device's backend identity (the token that owns its ranking records) was kept too.
+    const kept = await page.evaluate(() => new Promise((resolve) => {
+      const r = indexedDB.open('/data');
+      r.onsuccess = () => {
+        const db = r.result;
+        if (!db.objectStoreNames.contains('FILE_DATA')) { resolve([]); return; }
+        const keys = db.transaction('FILE_DATA').objectStore('FILE_DATA').getAllKeys();
+        keys.onsuccess = () => resolve(keys.result.map(String));
+      };
+      r.onerror = () => resolve([]);
+    }));
+    assert.ok(kept.some((k) => /^\/data\/backend-identity-[0-9a-f]{16}\.json$/.test(k)), JSON.stringify(kept));
   });
 
   // The stored settings' bad cases, each in a browser profile of its own.
