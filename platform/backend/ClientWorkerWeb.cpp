@@ -4,11 +4,9 @@
 // frames, resumes it, and when it has ended the next one starts. Under Node.js (headless runs)
 // the requests are synchronous, so each operation ends inside the call that asked for it,
 // exactly as the desktop's worker thread ends it before the next frame's delivery.
-#include <coroutine>
-
 #include "platform/backend/Client.h"
 
-#include <stdexcept>
+#include <coroutine>
 
 #include "platform/backend/Transport.h"
 
@@ -16,7 +14,7 @@ namespace platform::backend {
 
 namespace {
 
-// A coroutine nobody waits for: it runs one job and then calls `done`.
+// A coroutine nobody waits for (it runs one operation and then the rest of the queue).
 struct Detached {
     struct promise_type {
         Detached get_return_object() { return {}; }
