@@ -80,15 +80,38 @@ const game = {
   report: () => page.evaluate(() => window.BB_MODULE.bbReport()),
   rect: (path) => page.evaluate((p) => window.BB_MODULE.bbControlRect(p), path),
 };
-async function waitFor(what, test, timeoutMs) {
-  const end = Date.now() + timeoutMs;
-  let last;
-  while (Date.now() < end) {
+// Waits until `test` answers. The limit counts the game's time, not the clock's: on a busy
+// machine SwiftShader draws slowly and the game's clock runs slowly with it (never differently),
+// so a wait fails only when the game has gone on for `limitMs` without it, when the game has not
+// ticked for two minutes, or after twenty minutes whatever the game does. (Before the game runs,
+// and across a reload, the clock's time counts.)
+async function gameClock() {
+  try {
+    const s = await game.state();
+    return s && typeof s.seconds === 'number' ? s : null;
+  } catch {
+    return null;  // the page is between documents
+  }
+}
+async function waitFor(what, test, limitMs) {
+  const wallStart = Date.now();
+  const start = await gameClock();
+  let lastFrames = start ? start.frames : -1, lastTick = wallStart, last;
+  for (;;) {
     last = await test();
     if (last) return last;
+    const now = Date.now(), s = await gameClock();
+    if (!s || s.frames !== lastFrames) {
+      lastFrames = s ? s.frames : -1;
+      lastTick = now;
+    }
+    const elapsed = start && s && s.seconds >= start.seconds ? (s.seconds - start.seconds) * 1000 : now - wallStart;
+    const why = elapsed > limitMs ? `not within ${limitMs / 1000} s of game time`
+      : s && now - lastTick > 120000 ? 'the game stopped ticking for two minutes'
+        : now - wallStart > 20 * 60000 ? 'not within twenty minutes' : '';
+    if (why) throw new Error(`${what}: ${why} (last: ${JSON.stringify(last)})`);
     await page.waitForTimeout(100);
   }
-  throw new Error(`${what}: not within ${timeoutMs / 1000} s (last: ${JSON.stringify(last)})`);
 }
 const waitScene = (name, timeoutMs) =>
   waitFor(`scene ${name}`, async () => { const s = await game.state(); return s && s.scene === name ? s : null; }, timeoutMs);
@@ -96,7 +119,7 @@ const waitControl = (path, timeoutMs) => waitFor(`control ${path}`, () => game.r
 // Waits for `seconds` of game time (not of the clock: SwiftShader draws slowly, the game waits).
 async function waitGameSeconds(seconds) {
   const start = (await game.state()).seconds;
-  await waitFor(`${seconds} s of game time`, async () => (await game.state()).seconds >= start + seconds, 60000 + seconds * 10000);
+  await waitFor(`${seconds} s of game time`, async () => (await game.state()).seconds >= start + seconds, (seconds + 5) * 1000);
 }
 async function tapControl(path) {
   const r = await waitControl(path, 120000);
@@ -140,7 +163,7 @@ try {
     await page.goto(base + '/play/');
     assert.equal(await page.title(), 'Blast Batter');
     await page.waitForSelector('#loading', { state: 'visible' });
-    await waitScene('TitleScene', 120000);
+    await waitScene('TitleScene', 300000);
     console.log(`# the title after ${((Date.now() - opened) / 1000).toFixed(1)} s`);
     assert.equal(await page.isHidden('#loading'), true, 'the loading screen is gone');
     await waitGameSeconds(1.5);
@@ -293,7 +316,7 @@ try {
     assert.equal(before.firstplay, 0);
     assert.equal(before.highscore, point);
     await page.reload();
-    await waitScene('TitleScene', 120000);
+    await waitScene('TitleScene', 300000);
     const after = (await game.report()).settings;
     assert.deepEqual(after, before);
     // The device's backend identity (the token that owns its ranking records) was kept too.
@@ -339,7 +362,7 @@ try {
     const context = await freshPage();
     await seedDatabase('blast-batter', { things: [['a', { hello: 'world' }]] });
     await page.goto(base + '/play/');
-    await waitScene('TitleScene', 120000);
+    await waitScene('TitleScene', 300000);
     assert.match(await noticeText(), /set aside/);
     assert.deepEqual((await game.report()).settings, {});
     const aside = await page.evaluate(() => new Promise((resolve) => {
@@ -370,7 +393,7 @@ try {
       settings: [['highscore', { type: 'int', value: 99999 }]],
     });
     await page.goto(base + '/play/');
-    await waitScene('TitleScene', 120000);
+    await waitScene('TitleScene', 300000);
     assert.match(await noticeText(), /newer version/);
     assert.deepEqual((await game.report()).settings, {});
     await context.close();
@@ -382,7 +405,7 @@ try {
       Object.defineProperty(window, 'indexedDB', { configurable: true, get: () => ({ open: refuse, deleteDatabase: refuse, databases: () => Promise.resolve([]) }) });
     });
     await page.goto(base + '/play/');
-    await waitScene('TitleScene', 120000);
+    await waitScene('TitleScene', 300000);
     assert.match(await noticeText(), /does not allow the game to store anything/);
     await page.touchscreen.tap(195, 500);
     await waitScene('StartingScene', 120000);
