@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/backend/ServerUrl.h"
+
 namespace app {
 
 namespace {
@@ -39,7 +41,8 @@ std::string usage() {
            "  --seed N            seed of the random generator (default 1)\n"
            "  --data-dir DIR      where stored settings and the local ranking live\n"
            "                      (default: $XDG_DATA_HOME/blast-batter or ~/.local/share/blast-batter)\n"
-           "  --backend B         'embedded' (default: the ranking store in-process) or a server URL\n"
+           "  --backend B         'embedded' (the ranking store in-process) or a server URL, for this\n"
+           "                      run only (default: the ranking server chosen in the settings panel)\n"
            "  --ads A             'fill' (default: the game's house ads answer every request) or 'nofill'\n"
            "                      (every ad fails to load, as with no network: the no-video paths)\n"
            "  --script FILE       scripted input: one step a line, '<seconds> <verb> <args>'\n"
@@ -113,8 +116,12 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a directory");
         } else if (a == "--backend") {
             if (!value(o.backend) || o.backend.empty()) return fail("--backend needs 'embedded' or a server URL");
-            if (o.backend != "embedded" && o.backend.rfind("http://", 0) != 0 && o.backend.rfind("https://", 0) != 0)
-                return fail("--backend must be 'embedded' or an http:// or https:// URL, got '" + o.backend + "'");
+            if (o.backend != "embedded") {
+                if (o.backend.rfind("http://", 0) != 0 && o.backend.rfind("https://", 0) != 0)
+                    return fail("--backend must be 'embedded' or an http:// or https:// URL, got '" + o.backend + "'");
+                if (const std::string why = platform::backend::checkServerUrl(o.backend); !why.empty())
+                    return fail("--backend: the URL '" + o.backend + "' " + why);
+            }
         } else if (a == "--ads") {
             if (!value(v) || (v != "fill" && v != "nofill"))
                 return fail("--ads needs 'fill' or 'nofill', got '" + v + "'");

@@ -14,7 +14,9 @@ struct Options {
     std::optional<std::int64_t> frames;
     std::uint32_t seed = 1;
     std::string dataDir;  // empty: $XDG_DATA_HOME/blast-batter
-    std::string backend = "embedded";
+    // Empty: the ranking server the player chose in the settings panel (this device's own
+    // ranking until they choose one). "embedded" or a server URL: that one, for this run only.
+    std::string backend;
     bool adFill = true;  // --ads fill|nofill: whether the house ads fill their requests
     std::string script;
     std::string record;

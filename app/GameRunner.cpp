@@ -91,9 +91,10 @@ int runGame(const Options& options) {
         .printLog(options.verbose)
         .dataDir(options.dataDir.empty() ? platform::SettingsStore::defaultDirectory()
                                          : std::filesystem::path(options.dataDir))
-        .backend(options.backend == "embedded" ? std::string() : options.backend)
         .ads(scenes::houseAdsConfig())
         .adFill(options.adFill);
+    // Given on the command line, the backend is this run's whatever the player has chosen.
+    if (!options.backend.empty()) setup.backend(options.backend == "embedded" ? std::string() : options.backend);
     if (!options.script.empty()) setup.script(std::move(script));
     if (!options.record.empty()) setup.recordTo(options.record);
     if (options.printPlay) setup.add<PlayPrinter>();
@@ -102,6 +103,8 @@ int runGame(const Options& options) {
     platform::Engine& engine = *built;
     for (const std::string& n : notices) std::fprintf(stderr, "blast-batter: %s\n", n.c_str());
     if (!options.platform.empty()) engine.app().setPlatformName(options.platform);
+    // In a window, a web address the game opens goes to the desktop's browser.
+    if (!options.headless) engine.app().setUrlOpener(&platform::Window::openUrl);
     scenes::registerAll(engine);
     // Once, before the first scene, whichever it is (see game/state/Boot.h).
     game::Boot::Run(engine);

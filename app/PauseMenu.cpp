@@ -1,11 +1,14 @@
 #include "app/PauseMenu.h"
 
+#include <cstdio>
+
 namespace app {
 
 namespace {
 constexpr float kWidth = 1080;  // the canvas width
 constexpr float kButtonWidth = 600, kButtonHeight = 150;
 const char* const kCaptions[] = {"RESUME", "QUIT"};
+const char* const kJapanese[] = {"つづける", "やめる"};
 }  // namespace
 
 platform::Rect PauseMenu::itemRect(int item) {
@@ -56,7 +59,8 @@ platform::Overlay PauseMenu::overlay() const {
     // The game's own looks ("Panel", "Button"), drawn plain when they are not registered.
     o.dim = {0.02f, 0.03f, 0.08f, 0.5f};
     o.boxes.push_back({{100, 430, kWidth - 200, 980}, {1, 1, 1, 1}, "Panel"});
-    o.texts.push_back({"PAUSED", {0, 1130, kWidth, 220}, 170, {1, 0.85f, 0.15f, 1}});
+    o.texts.push_back({"PAUSED", {0, 1150, kWidth, 200}, 170, {1, 0.85f, 0.15f, 1}});
+    o.texts.push_back({"ポーズ中", {0, 1075, kWidth, 80}, 60, {1, 0.93f, 0.6f, 1}});
     for (int i = 0; i < kItems; ++i) {
         const platform::Rect r = itemRect(i);
         const bool on = i == selected_;
@@ -65,10 +69,18 @@ platform::Overlay PauseMenu::overlay() const {
             i == kResume ? platform::Color{0.2f, 0.7f, 0.3f, 1} : platform::Color{0.85f, 0.3f, 0.25f, 1};
         const float k = on ? 1.0f : 0.62f;
         o.boxes.push_back({r, {face.r * k, face.g * k, face.b * k, 1}, "Button"});
-        o.texts.push_back({kCaptions[i], r, 72, {1, 1, 1, on ? 1.0f : 0.75f}});
+        const platform::Color ink{1, 1, 1, on ? 1.0f : 0.75f};
+        o.texts.push_back({kJapanese[i], {r.x, r.y + r.height * 0.55f, r.width, r.height * 0.4f}, 44, ink});
+        o.texts.push_back({kCaptions[i], {r.x, r.y + r.height * 0.08f, r.width, r.height * 0.5f}, 64, ink});
     }
-    o.texts.push_back({"P / Esc / Start: resume", {0, 520, kWidth, 60}, 38, {0.85f, 0.88f, 1, 0.9f}});
-    o.texts.push_back({"Up / Down, then Enter / A: choose", {0, 460, kWidth, 60}, 38, {0.85f, 0.88f, 1, 0.9f}});
+    const platform::Color help{0.85f, 0.88f, 1, 0.9f};
+    o.texts.push_back({"P・Esc・Start でつづける / P, Esc, Start: resume", {0, 530, kWidth, 56}, 32, help});
+    o.texts.push_back({"↑↓ でえらんで Enter・A で決定 / Up, Down, then Enter or A", {0, 470, kWidth, 56}, 30, help});
+    if (framesPerSecond_ > 0) {
+        char rate[48];
+        std::snprintf(rate, sizeof rate, "%.0f FPS", framesPerSecond_);
+        o.texts.push_back({rate, {kWidth - 330, 1800, 300, 80}, 44, help});
+    }
     return o;
 }
 

@@ -23,12 +23,16 @@ public:
     int selected() const { return selected_; }
     // What the window draws over the frame.
     platform::Overlay overlay() const;
+    // The game's frame rate before the pause, shown in a corner of the menu (0: not known yet).
+    void setFrameRate(double framesPerSecond) { framesPerSecond_ = framesPerSecond; }
+    double frameRate() const { return framesPerSecond_; }
 
 private:
     static int itemAt(platform::Vec2 p);
 
     int selected_ = kResume;
     int pressed_ = -1;  // the button a press began on
+    double framesPerSecond_ = 0;
 };
 
 }  // namespace app

@@ -53,6 +53,7 @@ public:
     void pause() {
         paused_ = true;
         menu_ = PauseMenu{};
+        menu_.setFrameRate(render_.framesPerSecond());
         engine_.log().info("app", "paused");
         setSoundPaused(true);
         const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60.0));
@@ -139,8 +140,18 @@ int runWindowed(platform::Engine& engine, const Options& options, std::int64_t f
             std::fprintf(stderr, "blast-batter: cannot open the game window: %s\n", error.c_str());
         return 2;
     }
-    engine.log().info("render", "window open (" + render.window().videoDriver() + "): " + render.window().glVersion());
+    engine.log().info("render", "window open (" + render.window().videoDriver() + "): " + render.window().glVersion() +
+                                    ", edges smoothed by " + render.antialiasing());
     WindowControls controls(engine, render);
+    // With --verbose, the frame rate once a second, in the log's own form (but not in the log:
+    // a report keeps only what replays alike).
+    std::int64_t rateSeen = 0;
+    auto sayFrameRate = [&] {
+        if (!options.verbose || render.frameRateMeasurements() == rateSeen) return;
+        rateSeen = render.frameRateMeasurements();
+        std::fprintf(stderr, "[%9.3f] %-7s %s: %.1f frames a second\n", engine.time().time, "info", "render",
+                     render.framesPerSecond());
+    };
 
     const auto tick = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(static_cast<double>(engine.deltaTime())));
@@ -169,6 +180,7 @@ int runWindowed(platform::Engine& engine, const Options& options, std::int64_t f
         if (!pause) {
             if (!more()) break;
             pause = step();
+            sayFrameRate();
             due += tick * (catchUp + 1);
             if (behind > kMaxCatchUpTicks) due = Clock::now() + tick;
         }
@@ -179,6 +191,9 @@ int runWindowed(platform::Engine& engine, const Options& options, std::int64_t f
         }
     }
 
+    // What follows is the way out: the screenshot, the window, the engine with its backend,
+    // none of which waits on the network (a ranking request in flight is abandoned).
+    if (engine.app().quitRequested()) engine.log().info("app", "the game quits");
     int rc = 0;
     if (!options.screenshot.empty()) {
         const platform::Overlay menu = controls.menu().overlay();

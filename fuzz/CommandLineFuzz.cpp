@@ -24,7 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (o.seconds)
         BB_FUZZ_CHECK(std::isfinite(*o.seconds) && *o.seconds >= 0 && *o.seconds <= 86400, "--seconds range");
     if (o.frames) BB_FUZZ_CHECK(*o.frames >= 0 && *o.frames <= 86400LL * 60, "--frames range");
-    BB_FUZZ_CHECK(o.backend == "embedded" || o.backend.rfind("http://", 0) == 0 || o.backend.rfind("https://", 0) == 0,
+    // Empty: not given (the player's stored choice).
+    BB_FUZZ_CHECK(o.backend.empty() || o.backend == "embedded" || o.backend.rfind("http://", 0) == 0 ||
+                      o.backend.rfind("https://", 0) == 0,
                   "--backend form");
     return 0;
 }

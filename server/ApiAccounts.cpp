@@ -31,7 +31,9 @@ ApiResponse ApiHandler::openSession(const Call& call, bool newUser) {
     if (!body) return bad;
     std::string user, password;
     if (!credentials(*body, user, password, bad)) return bad;
-    auto s = newUser ? service_.signUp(user, password) : service_.logIn(user, password);
+    // The installation the user logs in on, when the request names it: its records become theirs.
+    const std::string& installation = call.request.installationToken;
+    auto s = newUser ? service_.signUp(user, password, installation) : service_.logIn(user, password, installation);
     if (!s) return fromError(s.error());
     return ok(newUser ? 201 : 200, sessionJson(s.value()));
 }

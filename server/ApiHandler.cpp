@@ -67,15 +67,18 @@ bool failedAuthentication(const ApiResponse& r) {
 }  // namespace
 
 ApiResponse ApiHandler::handle(const ApiRequest& req, QueryCache& cache) {
+    const bool read = req.method == "GET" || req.method == "HEAD";
     // An address that keeps presenting bad credentials is held back before anything of its
-    // request runs, whatever token it invents next.
+    // request runs, whatever token it invents next: its writes, its log-ins and whatever else
+    // presents credentials. Its plain reads (the ranking, the page) still go through, so the
+    // players who share that address with the one misbehaving keep seeing the ranking.
     const std::string address = "@" + req.peer;
-    if (authFailures_.exhausted(address)) return rateLimited();
+    const bool authenticates = !read || !req.installationToken.empty() || !req.sessionToken.empty();
+    if (authenticates && authFailures_.exhausted(address)) return rateLimited();
     auto charged = [&](ApiResponse r) {
         if (failedAuthentication(r)) authFailures_.allow(address);
         return r;
     };
-    const bool read = req.method == "GET" || req.method == "HEAD";
     std::optional<pb::Owner> owner;
     std::string key;
     try {
@@ -173,6 +176,7 @@ std::span<const ApiHandler::Route> ApiHandler::routes() {
         {"GET", "/api/classes/{class}", &ApiHandler::queryRecords, false, false},
         {"POST", "/api/classes/{class}", &ApiHandler::createRecord, false, true},
         {"GET", "/api/classes/{class}/{id}", &ApiHandler::getRecord, false, false},
+        {"GET", "/api/ranks/{class}", &ApiHandler::rankOf, false, false},
         {"PUT", "/api/classes/{class}/{id}", &ApiHandler::updateRecord, false, true},
         {"DELETE", "/api/classes/{class}/{id}", &ApiHandler::deleteRecord, false, true},
     };
@@ -216,7 +220,10 @@ ApiResponse ApiHandler::route(const ApiRequest& req, QueryCache& cache, std::opt
 }
 
 ApiResponse ApiHandler::health(const Call&) {
-    return ok(200, json{{"ok", true}, {"engine", service_.store().engineName()}});
+    // "service" tells the game a Blast Batter ranking server from any other server at an address.
+    return ok(200, json{{"ok", true},
+                        {"service", std::string(platform::backend::kServiceName)},
+                        {"engine", service_.store().engineName()}});
 }
 
 ApiResponse ApiHandler::favicon(const Call&) {
@@ -238,11 +245,20 @@ ApiResponse ApiHandler::rankingPage(const Call& call) {
     auto params = parseQuery(call.query);
     if (!params) return problem(400, "Bad address", "The address has a broken %-escape.");
     int stage = 1, page = 1;
+    std::string you;  // the id tag's six characters of the player the game opened the page for
     std::set<std::string> seen;
     for (const auto& [name, value] : *params) {
-        if (name != "stage" && name != "page")
-            return problem(400, "Bad address", "This page takes only \"stage\" and \"page\", not \"" + name + "\".");
+        if (name != "stage" && name != "page" && name != "id")
+            return problem(400, "Bad address",
+                           "This page takes only \"stage\", \"page\" and \"id\", not \"" + name + "\".");
         if (!seen.insert(name).second) return problem(400, "Bad address", "\"" + name + "\" is given more than once.");
+        if (name == "id") {
+            if (!RankingPage::validId(value))
+                return problem(400, "Bad address",
+                               "\"id\" is the six letters and digits of a player's id tag, as in (ID:a1b2c3).");
+            you = value;
+            continue;
+        }
         const auto v = parseInt(value);
         if (name == "stage") {
             if (!v || *v < 1 || *v > RankingPage::kStages)
@@ -268,21 +284,23 @@ ApiResponse ApiHandler::rankingPage(const Call& call) {
         r.body = RankingPage::render(stage, page, {}, message);
         return r;
     };
+    // A page marked for one player is made for that request alone: its ids would only crowd the cache.
+    const bool cached = you.empty();
     if (board_) {
         auto snap = board_->snapshot(cls, cache.board());
         if (!snap) return unavailable(snap.errorMessage());
         // Keyed by the snapshot's version: rendered once per change of the class, per thread.
         const std::uint64_t version = snap.value()->version;
-        if (const auto* hit = cache.get(key, version)) {
+        if (const auto* hit = cached ? cache.get(key, version) : nullptr) {
             r.body = *hit;
             return r;
         }
-        r.body = RankingPage::render(stage, page, snap.value()->records());
-        cache.put(key, version, r.body);
+        r.body = RankingPage::render(stage, page, snap.value()->records(), {}, you);
+        if (cached) cache.put(key, version, r.body);
         return r;
     }
     const std::uint64_t gen = generation(cls).load();
-    if (const auto* hit = cache.get(key, gen)) {
+    if (const auto* hit = cached ? cache.get(key, gen) : nullptr) {
         r.body = *hit;
         return r;
     }
@@ -290,8 +308,8 @@ ApiResponse ApiHandler::rankingPage(const Call& call) {
                                   .orderBy(pb::FieldRules::kRankField, true)
                                   .limitTo(RankingPage::kPages * RankingPage::kRowsPerPage));
     if (!rows) return unavailable(rows.errorMessage());
-    r.body = RankingPage::render(stage, page, rows.value());
-    cache.put(key, gen, r.body);
+    r.body = RankingPage::render(stage, page, rows.value(), {}, you);
+    if (cached) cache.put(key, gen, r.body);
     return r;
 }
 

@@ -103,6 +103,7 @@ private:
     ApiResponse getRecord(const Call& call);
     ApiResponse updateRecord(const Call& call);
     ApiResponse deleteRecord(const Call& call);
+    ApiResponse rankOf(const Call& call);
     ApiResponse openSession(const Call& call, bool newUser);
     // The top-N query of a ranking class from the board, or nothing when the board cannot answer it.
     std::optional<ApiResponse> fromBoard(const std::string& cls, const platform::backend::Query& q, QueryCache& cache);

@@ -28,11 +28,10 @@ ApiResponse ApiHandler::createRecord(const Call& call) {
                               : service_.createRecord(callerOf(call), std::move(*rec));
     if (!created) return fromError(created.error());
     generation(cls)++;
-    json answer = recordJson(created.value());
-    // A ranking class says whether the record made its best, and where.
-    if (created.value().ranked) answer["ranked"] = *created.value().ranked;
-    if (created.value().rank) answer["rank"] = *created.value().rank;
-    return ok(201, answer);
+    // A ranking class says whether the record made its best, where it stands and of how many; a
+    // submission to a record of the name the caller holds already is 200, not a new record.
+    const auto& outcome = created.value().outcome;
+    return ok(!outcome || *outcome == "new" ? 201 : 200, placedRecordJson(created.value()));
 }
 
 ApiResponse ApiHandler::getRecord(const Call& call) {
@@ -53,7 +52,24 @@ ApiResponse ApiHandler::updateRecord(const Call& call) {
                               : service_.updateRecord(callerOf(call), std::move(*rec));
     if (!updated) return fromError(updated.error());
     generation(cls)++;
-    return ok(200, recordJson(updated.value()));
+    return ok(200, placedRecordJson(updated.value()));
+}
+
+ApiResponse ApiHandler::rankOf(const Call& call) {
+    const std::string& cls = call.args[0];
+    auto params = parseQuery(call.query);
+    if (!params) return error(400, "invalid_query", "The query string has a broken %-escape.");
+    std::optional<std::string> name;
+    for (const auto& [key, value] : *params) {
+        if (key != "name") return error(400, "invalid_query", "Unknown query parameter \"" + key + "\".");
+        if (name) return error(400, "invalid_query", "The query parameter \"name\" is given more than once.");
+        name = value;
+    }
+    if (!name) return error(400, "invalid_query", "\"name\" is needed: the ranking name whose place is asked.");
+    // Straight from the database's rank counts: bounded work at any size of the class, so not cached.
+    auto place = service_.rankOf(cls, *name);
+    if (!place) return fromError(place.error());
+    return ok(200, placedRecordJson(place.value().record));
 }
 
 ApiResponse ApiHandler::deleteRecord(const Call& call) {

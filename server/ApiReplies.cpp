@@ -14,8 +14,8 @@ int statusOf(const std::string& code) {
         {"invalid_request", 400},   {"invalid_field", 400},   {"invalid_query", 400},    {"unknown_class", 404},
         {"invalid_user_name", 400}, {"weak_password", 400},   {"invalid_password", 400}, {"unauthorized", 401},
         {"invalid_session", 401},   {"login_failed", 401},    {"not_logged_in", 401},    {"forbidden", 403},
-        {"not_found", 404},         {"user_name_taken", 409}, {"rate_limited", 429},     {"unavailable", 503},
-        {"login_locked", 429}};
+        {"not_found", 404},         {"user_name_taken", 409}, {"name_taken", 409},       {"rate_limited", 429},
+        {"unavailable", 503},       {"login_locked", 429}};
     auto it = table.find(code);
     return it == table.end() ? 500 : it->second;
 }
@@ -35,6 +35,15 @@ ApiResponse ok(int status, const json& body) {
 
 json recordJson(const pb::Record& r) {
     return RecordJson::of(r);
+}
+
+json placedRecordJson(const pb::Record& r) {
+    json answer = RecordJson::of(r);
+    if (r.ranked) answer["ranked"] = *r.ranked;
+    if (r.rank) answer["rank"] = *r.rank;
+    if (r.total) answer["total"] = *r.total;
+    if (r.outcome) answer["outcome"] = *r.outcome;
+    return answer;
 }
 
 json sessionJson(const pb::Session& s) {

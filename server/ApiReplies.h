@@ -16,6 +16,8 @@ int statusOf(const std::string& code);
 ApiResponse fromError(const platform::backend::Error& e);
 ApiResponse ok(int status, const nlohmann::json& body);
 nlohmann::json recordJson(const platform::backend::Record& r);
+// The record with what a ranking class says of it: "ranked", "rank", "total", "outcome".
+nlohmann::json placedRecordJson(const platform::backend::Record& r);
 nlohmann::json sessionJson(const platform::backend::Session& s);
 platform::backend::Caller callerOf(const ApiHandler::Call& call);
 ApiResponse methodNotAllowed(const std::string& allow);

@@ -58,10 +58,29 @@ CREATE TABLE IF NOT EXISTS records (
 );
 CREATE INDEX IF NOT EXISTS records_by_class ON records(class, seq);
 ALTER TABLE records ADD COLUMN IF NOT EXISTS rank_value BIGINT;
-CREATE INDEX IF NOT EXISTS records_by_rank ON records(class, rank_value DESC NULLS LAST, seq);
+ALTER TABLE records ADD COLUMN IF NOT EXISTS rank_name TEXT;
+ALTER TABLE records ADD COLUMN IF NOT EXISTS reached BIGINT;
+CREATE TABLE IF NOT EXISTS meta (
+  key TEXT PRIMARY KEY,
+  value BIGINT NOT NULL
+);
+CREATE SEQUENCE IF NOT EXISTS records_reached;
 CREATE INDEX IF NOT EXISTS sessions_by_user ON sessions(user_id);
 CREATE INDEX IF NOT EXISTS sessions_by_expiry ON sessions(expires_ms);
 )";
+
+// After the layout change (upgradeRanking): the ranked value and its ties' order, one record per
+// ranking name, the installations' records without a user (adopted at log-in).
+const char* kIndexes = R"(
+CREATE INDEX IF NOT EXISTS records_ranked ON records(class, rank_value DESC NULLS LAST, reached);
+CREATE UNIQUE INDEX IF NOT EXISTS records_by_name ON records(class, rank_name) INCLUDE (rank_value, reached, id)
+  WHERE rank_name IS NOT NULL;
+CREATE INDEX IF NOT EXISTS records_unclaimed ON records(owner_installation) WHERE owner_user IS NULL;
+)";
+
+// The layout of the ranking classes (see SqliteStore): 2 keeps every player's record, one per
+// name, ranked by an index and counted in rank_nodes (pb::RankTree).
+constexpr long kRankLayout = 2;
 
 const char* kUserColumns = "id, name, password_hash, COALESCE(name_key, ''), failed_logins, locked_until_ms";
 
@@ -79,32 +98,36 @@ const char* kFindAsc = "SELECT id, data::text FROM records" BB_WHERE(
     "$6", "$7") " ORDER BY data -> $4::text ASC NULLS LAST, seq ASC LIMIT $5::bigint";
 const char* kCount = "SELECT COUNT(*) FROM records" BB_WHERE("$4", "$5");
 #undef BB_WHERE
-const char* kTrim =
-    "DELETE FROM records WHERE seq IN (SELECT seq FROM records WHERE class = $1::text "
-    "ORDER BY rank_value DESC NULLS LAST, seq ASC OFFSET $2::bigint) RETURNING id";
 // A class kept to its newest records: $1 class, $2 how many.
 const char* kTrimOldest =
     "DELETE FROM records WHERE seq IN (SELECT seq FROM records WHERE class = $1::text "
     "ORDER BY seq DESC OFFSET $2::bigint)";
-// How many records rank ahead of a kept one: $1 class, $2 its ranked value, $3 its seq.
-const char* kAhead =
-    "SELECT COUNT(*) FROM records WHERE class = $1::text AND (rank_value > $2::bigint OR "
-    "(rank_value = $2::bigint AND seq < $3::bigint))";
 const char* kSelectOwner =
-    "SELECT owner_installation, owner_user, data::text, seq FROM records WHERE class = $1 AND id = $2 FOR UPDATE";
-// Records stored without the ranked value (before the column existed) get it from their field,
-// or the trim would rank them by age: $1 class, $2 field.
-const char* kFillRank =
-    "UPDATE records SET rank_value = (data ->> $2::text)::bigint WHERE class = $1::text"
-    " AND rank_value IS NULL AND jsonb_typeof(data -> $2::text) = 'number'";
-// The records at the cut of a full class: $1 class, $2 its limit less one.
-const char* kCutLine =
-    "SELECT rank_value FROM records WHERE class = $1::text"
-    " ORDER BY rank_value DESC NULLS LAST, seq ASC LIMIT 2 OFFSET $2::bigint";
-// $1 class, $2 ranked field, $3 how many: the order of a descending find.
-const char* kBest =
-    "SELECT id, data::text, seq FROM records WHERE class = $1::text"
-    " ORDER BY data -> $2::text DESC NULLS LAST, seq ASC LIMIT $3::bigint";
+    "SELECT owner_installation, owner_user, data::text, seq, rank_value, reached, rank_name FROM records"
+    " WHERE class = $1 AND id = $2 FOR UPDATE";
+const char* kByName =
+    "SELECT seq, id, owner_installation, owner_user, data::text, rank_value, reached FROM records"
+    " WHERE class = $1::text AND rank_name = $2::text";
+// A ranking class by its ranked value, from its index: $1 class, $2 how many (NULL: all), $3 the
+// value to beat (Gt), $4 and $5 the owner (Mine; $3 may be NULL).
+const char* kTop =
+    "SELECT id, data::text, reached FROM records WHERE class = $1::text"
+    " ORDER BY rank_value DESC NULLS LAST, reached LIMIT $2::bigint";
+const char* kTopGt =
+    "SELECT id, data::text, reached FROM records WHERE class = $1::text AND rank_value > $3::bigint"
+    " ORDER BY rank_value DESC NULLS LAST, reached LIMIT $2::bigint";
+const char* kTopMine =
+    "SELECT id, data::text, reached FROM records WHERE class = $1::text AND ($3::bigint IS NULL OR rank_value > "
+    "$3::bigint) AND (owner_installation = $4::text OR ($5::text IS NOT NULL AND owner_user = $5::text))"
+    " ORDER BY rank_value DESC NULLS LAST, reached LIMIT $2::bigint";
+const char* kTiesBefore =
+    "SELECT COUNT(*) FROM records WHERE class = $1::text AND rank_value = $2::bigint AND reached < $3::bigint";
+
+// The rank tree's statements (pb::RankTree).
+const std::string kCountsAdd = pb::RankTree::countsAddQuery(true);
+const std::string kCountsAbove = pb::RankTree::aboveQuery(true);
+const std::string kCountsTotal = pb::RankTree::totalQuery(true);
+const std::string kPlace = pb::RankTree::placeQuery(true);
 
 using Param = std::optional<std::string>;
 
@@ -112,6 +135,8 @@ using Param = std::optional<std::string>;
 
 struct PostgresStore::Connection {
     PGconn* conn = nullptr;
+    // The statements prepared on this connection (the hot reads: planned once, not per request).
+    std::set<std::string> prepared;
     ~Connection() {
         if (conn) PQfinish(conn);
     }
@@ -123,10 +148,37 @@ namespace {
 class PgResult {
 public:
     PgResult(PGconn* conn, const char* sql, const std::vector<Param>& params) {
+        const auto values = valuesOf(params);
+        check(conn,
+              PQexecParams(conn, sql, static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
+    }
+    // The statement `sql`, prepared once per connection under `name`.
+    PgResult(PostgresStore::Connection& c, const char* name, const char* sql, const std::vector<Param>& params) {
+        const auto values = valuesOf(params);
+        auto exec = [&] {
+            return PQexecPrepared(c.conn, name, static_cast<int>(values.size()), values.data(), nullptr, nullptr, 0);
+        };
+        PGresult* result = c.prepared.count(name) ? exec() : nullptr;
+        // Not prepared yet, or no longer (a connection made anew keeps no statements): prepare it.
+        const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+        if (!result || (state && std::string(state) == "26000")) {
+            PQclear(result);
+            check(c.conn, PQprepare(c.conn, name, sql, 0, nullptr));
+            PQclear(res_);
+            res_ = nullptr;
+            c.prepared.insert(name);
+            result = exec();
+        }
+        check(c.conn, result);
+    }
+    static std::vector<const char*> valuesOf(const std::vector<Param>& params) {
         std::vector<const char*> values;
         values.reserve(params.size());
         for (const auto& p : params) values.push_back(p ? p->c_str() : nullptr);
-        res_ = PQexecParams(conn, sql, static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
+        return values;
+    }
+    void check(PGconn* conn, PGresult* result) {
+        res_ = result;
         auto status = PQresultStatus(res_);
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
             // The primary message only: DETAIL lines may quote stored values.
@@ -217,9 +269,99 @@ void fillNameKeys(PGconn* c) {
     }
 }
 
-bool ownedBy(const PgResult& r, const Owner& requester) {
-    if (r.text(0, 0) == requester.installationId) return true;
-    return !requester.userId.empty() && !r.isNull(0, 1) && r.text(0, 1) == requester.userId;
+// `r`'s columns `first` and the next are owner_installation, owner_user.
+bool ownedBy(const PgResult& r, const Owner& requester, int first = 0) {
+    if (r.text(0, first) == requester.installationId) return true;
+    return !requester.userId.empty() && !r.isNull(0, first + 1) && r.text(0, first + 1) == requester.userId;
+}
+
+std::string rankingClassList() {
+    std::string list = "(";
+    for (const char* cls : pb::FieldRules::rankingClasses()) {
+        if (list.size() > 1) list += ", ";
+        list += std::string("'") + cls + "'";
+    }
+    return list + ")";
+}
+
+bool rankedOrder(const Query& q) {
+    return pb::FieldRules::rankingClass(q.className) && q.orderField == pb::FieldRules::kRankField && q.descending;
+}
+
+void addCounts(PGconn* c, const std::string& cls, std::int64_t value, int delta) {
+    std::vector<Param> params{cls, std::to_string(delta)};
+    for (int d = 0; d <= pb::RankTree::kDepths; ++d) {
+        params.push_back(std::to_string(d == 0 ? 0 : pb::RankTree::bucket(value, d - 1)));
+        params.push_back(std::to_string(d == 0 ? 0 : pb::RankTree::digit(value, d)));
+    }
+    run(c, kCountsAdd.c_str(), params);
+}
+
+std::int64_t countAbove(PGconn* c, const std::string& cls, std::int64_t value) {
+    std::vector<Param> params{cls};
+    for (int d = 1; d <= pb::RankTree::kDepths; ++d) {
+        params.push_back(std::to_string(pb::RankTree::bucket(value, d - 1)));
+        params.push_back(std::to_string(pb::RankTree::digit(value, d)));
+    }
+    PgResult r(c, kCountsAbove.c_str(), params);
+    return r.rows() ? std::stoll(r.text(0, 0)) : 0;
+}
+
+std::int64_t countAll(PGconn* c, const std::string& cls) {
+    PgResult r(c, kCountsTotal.c_str(), {cls});
+    return r.rows() ? std::stoll(r.text(0, 0)) : 0;
+}
+
+int rankAt(PGconn* c, const std::string& cls, std::int64_t value, std::int64_t reached) {
+    PgResult ties(c, kTiesBefore, {cls, std::to_string(value), std::to_string(reached)});
+    const std::int64_t before = ties.rows() ? std::stoll(ties.text(0, 0)) : 0;
+    return static_cast<int>(countAbove(c, cls, value) + before + 1);
+}
+
+// The tie order of a value reached now: after every value reached before, by any server.
+std::int64_t nextReached(PGconn* c) {
+    PgResult r(c, "SELECT nextval('records_reached')", {});
+    return std::stoll(r.text(0, 0));
+}
+
+// See SqliteStore::upgradeRanking: the same change of layout, once, under the start-up lock.
+std::vector<std::string> upgradeRanking(PGconn* c) {
+    std::vector<std::string> notes;
+    {
+        PgResult layout(c, "SELECT value FROM meta WHERE key = 'rank_layout'", {});
+        if (layout.rows() && std::stol(layout.text(0, 0)) >= kRankLayout) return notes;
+    }
+    const std::string classes = rankingClassList();
+    PgTransaction tx(c);
+    run(c,
+        ("UPDATE records SET rank_value = (data ->> 'Score')::bigint WHERE class IN " + classes +
+         " AND rank_value IS NULL AND jsonb_typeof(data -> 'Score') = 'number' AND (data ->> 'Score') ~ '^-?[0-9]+$'")
+            .c_str(),
+        {});
+    run(c,
+        ("UPDATE records SET rank_name = data ->> 'Name' WHERE class IN " + classes +
+         " AND rank_name IS NULL AND jsonb_typeof(data -> 'Name') = 'string'")
+            .c_str(),
+        {});
+    run(c, ("UPDATE records SET reached = seq WHERE class IN " + classes + " AND reached IS NULL").c_str(), {});
+    PgResult merged(c,
+                    "DELETE FROM records WHERE seq IN (SELECT seq FROM (SELECT seq, ROW_NUMBER() OVER (PARTITION BY "
+                    "class, rank_name ORDER BY rank_value DESC NULLS LAST, reached) AS place FROM records WHERE "
+                    "rank_name IS NOT NULL) named WHERE place > 1)",
+                    {});
+    if (merged.affected() > 0)
+        notes.push_back("storage: " + std::to_string(merged.affected()) +
+                        " ranking records whose name another record of the class also had were merged into the "
+                        "better one (one record per name from now on)");
+    run(c, "DROP INDEX IF EXISTS records_by_rank", {});
+    for (const auto& sql : pb::RankTree::buildQueries(true, classes)) run(c, sql.c_str(), {});
+    run(c, "SELECT setval('records_reached', (SELECT COALESCE(MAX(seq), 0) FROM records) + 1, false)", {});
+    run(c,
+        "INSERT INTO meta(key, value) VALUES('rank_layout', $1::bigint) ON CONFLICT (key) DO UPDATE SET value = "
+        "$1::bigint",
+        {std::to_string(kRankLayout)});
+    tx.commit();
+    return notes;
 }
 
 }  // namespace
@@ -228,6 +370,7 @@ class PostgresStore::Lease {
 public:
     explicit Lease(PostgresStore& s) : lease_(s.pool_) {}
     PGconn* operator*() { return (*lease_).conn; }
+    Connection& connection() { return *lease_; }
 
 private:
     pb::ConnectionPool<Connection>::Lease lease_;
@@ -248,6 +391,13 @@ PostgresStore::PostgresStore(const std::string& url, int connections)
         std::string message = ok ? "" : PQresultErrorMessage(r);
         PQclear(r);
         if (!ok) throw StoreError("postgresql: cannot create tables: " + message);
+        run(first->conn, pb::RankTree::tableQuery(true).c_str(), {});
+        for (auto& note : upgradeRanking(first->conn)) noteOnOpening(std::move(note));
+        r = PQexec(first->conn, kIndexes);
+        ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        message = ok ? "" : PQresultErrorMessage(r);
+        PQclear(r);
+        if (!ok) throw StoreError("postgresql: cannot create indexes: " + message);
         fillNameKeys(first->conn);
     } catch (...) {
         PQclear(PQexec(first->conn, "SELECT pg_advisory_unlock(7215001)"));
@@ -358,59 +508,79 @@ void PostgresStore::removeExpiredSessions(std::int64_t now) {
 
 namespace {
 
-// In a class that holds exactly its limit, a record that does not beat the last one would be
-// trimmed by its own create (among equals the older stays): it is left out at once, which
-// changes nothing that can be seen and writes nothing.
-bool belowTheCut(PGconn* c, const Record& record, const KeepBest& keep) {
-    const auto rank = record.getInt(keep.field);
-    if (!rank || keep.limit <= 0) return false;
-    PgResult cut(c, kCutLine, {record.className, std::to_string(keep.limit - 1)});
-    return cut.rows() == 1 && !cut.isNull(0, 0) && *rank <= std::stoll(cut.text(0, 0));
-}
-
-// `fillRank`: first give the class's records stored without their ranked value that value (and
-// only then look at the cut). `change`, when given, gets what the insert did to a kept-best class.
+// `change`, when given, gets what the insert did to a ranking class. See SqliteStore::insertOne.
 pb::Created insertOne(PGconn* c, const Record& record, const Owner& owner, const std::optional<KeepBest>& keep,
-                      bool fillRank, RankedChange* change) {
-    const bool ranked = pb::ranks(keep);
+                      RankedChange* change) {
+    const auto value = pb::ranks(keep) ? record.getInt(keep->field) : std::nullopt;
+    const std::string* name = pb::ranks(keep) ? record.getString(keep->nameField) : nullptr;
+    const bool ranked = value && name;
     if (change) {
         change->className = record.className;
         change->created = true;
     }
-    if (ranked && fillRank) {
-        run(c, kFillRank, {record.className, keep->field});
-        if (belowTheCut(c, record, *keep)) return pb::Created{false, std::nullopt};
-    }
-    const auto rankField = ranked ? record.getInt(keep->field) : std::nullopt;
-    const Param rankParam = rankField ? Param{std::to_string(rankField.value_or(0))} : Param{};
     const auto now = std::to_string(nowMs());
-    PgResult inserted(
-        c,
-        "INSERT INTO records(id, class, owner_installation, owner_user, data, created_ms, updated_ms, rank_value) "
-        "VALUES($1, $2, $3, $4, $5::jsonb, $6, $6, $7::bigint) RETURNING seq",
+    if (ranked) {
+        // One record per name: a submission of a name the class holds goes to that record.
+        PgResult s(c, kByName, {record.className, *name});
+        if (s.rows()) {
+            pb::Created out;
+            if (!ownedBy(s, owner, 2)) {
+                out.outcome = pb::Created::Outcome::NameTaken;
+                out.kept = false;
+                return out;
+            }
+            const std::string seq = s.text(0, 0);
+            Record existing{record.className, s.text(0, 1), RecordCodec::decode(s.text(0, 4))};
+            const bool hadValue = !s.isNull(0, 5);
+            const std::int64_t oldValue = hadValue ? std::stoll(s.text(0, 5)) : 0;
+            std::int64_t reached = std::stoll(s.text(0, 6));
+            if (!hadValue || *value > oldValue) {
+                existing.fields[keep->field] = *value;
+                reached = nextReached(c);
+                run(c,
+                    "UPDATE records SET data = $1::jsonb, rank_value = $2::bigint, reached = $3::bigint, updated_ms = "
+                    "$4::bigint, owner_user = COALESCE(owner_user, $5::text) WHERE seq = $6::bigint",
+                    {RecordCodec::encode(existing.fields), std::to_string(*value), std::to_string(reached), now,
+                     opt(owner.userId), seq});
+                if (hadValue) addCounts(c, record.className, oldValue, -1);
+                addCounts(c, record.className, *value, +1);
+                out.outcome = pb::Created::Outcome::Better;
+                if (change) {
+                    change->created = false;
+                    change->stored = RankedRecord{existing, reached};
+                }
+            } else {
+                out.outcome = pb::Created::Outcome::Unchanged;
+                // Proven by its installation while logged in: the account takes the record along.
+                if (!owner.userId.empty())
+                    run(c, "UPDATE records SET owner_user = $1 WHERE seq = $2::bigint AND owner_user IS NULL",
+                        {owner.userId, seq});
+            }
+            const std::int64_t at = out.outcome == pb::Created::Outcome::Better ? *value : oldValue;
+            out.rank = rankAt(c, record.className, at, reached);
+            out.total = countAll(c, record.className);
+            out.stored = std::move(existing);
+            return out;
+        }
+    }
+    const std::int64_t reached = ranked ? nextReached(c) : 0;
+    run(c,
+        "INSERT INTO records(id, class, owner_installation, owner_user, data, created_ms, updated_ms, rank_value, "
+        "rank_name, reached) VALUES($1, $2, $3, $4, $5::jsonb, $6, $6, $7::bigint, $8::text, $9::bigint)",
         {record.objectId, record.className, owner.installationId, opt(owner.userId), RecordCodec::encode(record.fields),
-         now, rankParam});
-    if (!keep) return pb::Created{};
-    if (keep->newest) {
-        run(c, kTrimOldest, {record.className, std::to_string(keep->limit)});
-        return pb::Created{};
-    }
-    PgResult trim(c, kTrim, {record.className, std::to_string(keep->limit)});
+         now, ranked ? Param{std::to_string(*value)} : Param{}, ranked ? Param{*name} : Param{},
+         ranked ? Param{std::to_string(reached)} : Param{}});
     pb::Created created;
-    std::vector<std::string> trimmed;
-    for (int i = 0; i < trim.rows(); ++i) {
-        trimmed.push_back(trim.text(i, 0));
-        if (trimmed.back() == record.objectId) created.kept = false;
+    if (keep && keep->newest) {
+        run(c, kTrimOldest, {record.className, std::to_string(keep->limit)});
+        return created;
     }
-    const std::string seq = inserted.text(0, 0);
-    if (created.kept && rankParam) {
-        PgResult ahead(c, kAhead, {record.className, *rankParam, seq});
-        if (ahead.rows()) created.rank = std::stoi(ahead.text(0, 0)) + 1;
-    }
-    if (change) {
-        if (created.kept) change->stored = RankedRecord{record, std::stoll(seq)};
-        change->removed = std::move(trimmed);
-    }
+    if (!ranked) return created;
+    addCounts(c, record.className, *value, +1);
+    created.rank = rankAt(c, record.className, *value, reached);
+    created.total = countAll(c, record.className);
+    created.stored = record;
+    if (change) change->stored = RankedRecord{record, reached};
     return created;
 }
 
@@ -429,24 +599,14 @@ void PostgresStore::runBatch(const std::vector<PendingCreate*>& batch) {
         PgTransaction tx(*c);
         for (const auto& cls : ranked) run(*c, "SELECT pg_advisory_xact_lock(hashtext($1))", {cls});
         std::vector<RankedChange> changes;
-        std::set<std::string> filled;
         for (auto* p : batch) {
-            const bool ranks = pb::ranks(*p->keep);
-            const bool report = ranks && reportsRanked();
-            const bool fill = ranks && !rankFilled_.count(p->record->className) && !filled.count(p->record->className);
-            // Most creates of a busy ranking do not make the cut: one query, and no savepoint to undo.
-            if (ranks && !fill && belowTheCut(*c, *p->record, **p->keep)) {
-                p->created = pb::Created{false, std::nullopt};
-                if (report) changes.push_back(RankedChange{p->record->className, true, std::nullopt, {}});
-                continue;
-            }
+            const bool report = pb::ranks(*p->keep) && reportsRanked();
             run(*c, "SAVEPOINT one_create", {});
             try {
                 RankedChange change;
-                p->created = insertOne(*c, *p->record, *p->owner, *p->keep, fill, report ? &change : nullptr);
+                p->created = insertOne(*c, *p->record, *p->owner, *p->keep, report ? &change : nullptr);
                 run(*c, "RELEASE SAVEPOINT one_create", {});
-                if (fill) filled.insert(p->record->className);
-                if (report) changes.push_back(std::move(change));
+                if (report && change.stored) changes.push_back(std::move(change));
             } catch (const StoreError&) {
                 // Only this record is lost; the others of the batch go on.
                 p->error = std::current_exception();
@@ -455,7 +615,6 @@ void PostgresStore::runBatch(const std::vector<PendingCreate*>& batch) {
             }
         }
         tx.commit();
-        rankFilled_.insert(filled.begin(), filled.end());
         rankedCommitted(changes);
     } catch (...) {
         for (auto* p : batch)
@@ -475,20 +634,45 @@ Change PostgresStore::updateRecord(const Record& record, const Owner& requester,
     if (pb::ranks(keep)) inOrder.lock();
     Lease c(*this);
     PgTransaction tx(*c);
+    // A ranking class's writes go one at a time, across servers: its names and counts stay exact.
+    if (pb::ranks(keep)) run(*c, "SELECT pg_advisory_xact_lock(hashtext($1))", {record.className});
     PgResult r(*c, kSelectOwner, {record.className, record.objectId});
     if (r.rows() == 0) return Change::NotFound;
     if (!ownedBy(r, requester)) return Change::NotOwner;
     auto fields = RecordCodec::decode(r.text(0, 2));
     for (const auto& [k, v] : record.fields) fields[k] = v;
     const Record merged{record.className, record.objectId, fields};
-    auto rank = pb::ranks(keep) ? merged.getInt(keep->field) : std::nullopt;
+    const auto value = pb::ranks(keep) ? merged.getInt(keep->field) : std::nullopt;
+    const std::string* name = pb::ranks(keep) ? merged.getString(keep->nameField) : nullptr;
+    const bool ranked = value && name;
+    const bool hadValue = !r.isNull(0, 4);
+    const std::int64_t oldValue = hadValue ? std::stoll(r.text(0, 4)) : 0;
+    std::int64_t reached = r.isNull(0, 5) ? 0 : std::stoll(r.text(0, 5));
+    if (ranked && (r.isNull(0, 6) || *name != r.text(0, 6))) {
+        PgResult taken(*c, "SELECT 1 FROM records WHERE class = $1 AND rank_name = $2", {record.className, *name});
+        if (taken.rows()) return Change::NameTaken;
+    }
+    const std::int64_t newValue = value.value_or(0);
+    const bool moved = ranked && (!hadValue || oldValue != newValue);
+    // A new value counts as reached now: of equal scores the one reached first stays ahead.
+    if (moved) reached = nextReached(*c);
     run(*c,
-        "UPDATE records SET data = $1::jsonb, updated_ms = $2, rank_value = $5::bigint WHERE class = $3 AND id = $4",
+        "UPDATE records SET data = $1::jsonb, updated_ms = $2, rank_value = $5::bigint, rank_name = $6::text, "
+        "reached = $7::bigint, owner_user = COALESCE(owner_user, $8::text) WHERE class = $3 AND id = $4",
         {RecordCodec::encode(fields), std::to_string(nowMs()), record.className, record.objectId,
-         rank ? Param{std::to_string(*rank)} : Param{}});
+         ranked ? Param{std::to_string(newValue)} : Param{}, ranked ? Param{*name} : Param{},
+         ranked ? Param{std::to_string(reached)} : Param{}, opt(requester.userId)});
+    if (hadValue && (!ranked || moved)) addCounts(*c, record.className, oldValue, -1);
+    if (moved) addCounts(*c, record.className, newValue, +1);
     tx.commit();
-    if (pb::ranks(keep) && reportsRanked())
-        rankedCommitted({RankedChange{record.className, false, RankedRecord{merged, std::stoll(r.text(0, 3))}, {}}});
+    if (pb::ranks(keep) && reportsRanked()) {
+        RankedChange change{record.className, false, std::nullopt, {}};
+        if (ranked)
+            change.stored = RankedRecord{merged, reached};
+        else
+            change.removed.push_back(record.objectId);
+        rankedCommitted({change});
+    }
     return Change::Done;
 }
 
@@ -498,10 +682,12 @@ Change PostgresStore::deleteRecord(const std::string& className, const std::stri
     if (pb::ranks(keep)) inOrder.lock();
     Lease c(*this);
     PgTransaction tx(*c);
+    if (pb::ranks(keep)) run(*c, "SELECT pg_advisory_xact_lock(hashtext($1))", {className});
     PgResult r(*c, kSelectOwner, {className, objectId});
     if (r.rows() == 0) return Change::NotFound;
     if (!ownedBy(r, requester)) return Change::NotOwner;
     run(*c, "DELETE FROM records WHERE class = $1 AND id = $2", {className, objectId});
+    if (!r.isNull(0, 4)) addCounts(*c, className, std::stoll(r.text(0, 4)), -1);
     tx.commit();
     if (pb::ranks(keep) && reportsRanked()) rankedCommitted({RankedChange{className, false, std::nullopt, {objectId}}});
     return Change::Done;
@@ -514,37 +700,81 @@ std::optional<Record> PostgresStore::getRecord(const std::string& className, con
     return Record{className, objectId, RecordCodec::decode(r.text(0, 0))};
 }
 
-std::vector<Record> PostgresStore::find(const Query& q, const Owner* mineOf) {
+std::vector<Record> PostgresStore::find(const Query& q, const pb::Owner* mineOf) {
     Lease c(*this);
+    std::vector<Record> out;
+    if (rankedOrder(q)) {
+        // The ranking's own order, from its index: the top 100 of a million reads a hundred rows.
+        std::vector<Param> params{q.className, q.limit ? Param{std::to_string(*q.limit)} : Param{}};
+        if (q.greaterThan || mineOf)
+            params.push_back(q.greaterThan ? Param{std::to_string(q.greaterThan->value)} : Param{});
+        if (mineOf) {
+            params.push_back(mineOf->installationId);
+            params.push_back(opt(mineOf->userId));
+        }
+        PgResult r(c.connection(),
+                   mineOf          ? "bb_top_mine"
+                   : q.greaterThan ? "bb_top_gt"
+                                   : "bb_top",
+                   mineOf          ? kTopMine
+                   : q.greaterThan ? kTopGt
+                                   : kTop,
+                   params);
+        out.reserve(static_cast<std::size_t>(r.rows()));
+        for (int i = 0; i < r.rows(); ++i)
+            out.push_back(Record{q.className, r.text(i, 0), RecordCodec::decode(r.text(i, 1))});
+        return out;
+    }
     auto params = whereParams(q);
     params.push_back(opt(q.orderField));
     params.push_back(q.limit ? Param{std::to_string(*q.limit)} : Param{});
     for (auto& p : ownerParams(mineOf)) params.push_back(std::move(p));
     PgResult r(*c, q.descending ? kFindDesc : kFindAsc, params);
-    std::vector<Record> out;
     out.reserve(static_cast<std::size_t>(r.rows()));
     for (int i = 0; i < r.rows(); ++i)
         out.push_back(Record{q.className, r.text(i, 0), RecordCodec::decode(r.text(i, 1))});
     return out;
 }
 
-std::int64_t PostgresStore::count(const Query& q, const Owner* mineOf) {
+std::int64_t PostgresStore::count(const Query& q, const pb::Owner* mineOf) {
     Lease c(*this);
+    // A ranking class counts all, or those above a score, from its rank tree, not by a scan.
+    if (!mineOf && pb::FieldRules::rankingClass(q.className) &&
+        (!q.greaterThan || q.greaterThan->field == pb::FieldRules::kRankField))
+        return q.greaterThan ? countAbove(*c, q.className, q.greaterThan->value) : countAll(*c, q.className);
     auto params = whereParams(q);
     for (auto& p : ownerParams(mineOf)) params.push_back(std::move(p));
     PgResult r(*c, kCount, params);
     return r.rows() ? std::stoll(r.text(0, 0)) : 0;
 }
 
-std::vector<RankedRecord> PostgresStore::best(const std::string& className, const KeepBest& keep, int count) {
+std::vector<RankedRecord> PostgresStore::best(const std::string& className, const KeepBest&, int count) {
     Lease c(*this);
-    PgResult r(*c, kBest, {className, keep.field, std::to_string(count)});
+    PgResult r(*c, kTop, {className, std::to_string(count)});
     std::vector<RankedRecord> out;
     out.reserve(static_cast<std::size_t>(r.rows()));
     for (int i = 0; i < r.rows(); ++i)
         out.push_back(
             RankedRecord{Record{className, r.text(i, 0), RecordCodec::decode(r.text(i, 1))}, std::stoll(r.text(i, 2))});
     return out;
+}
+
+std::optional<pb::RankOf> PostgresStore::rankOf(const std::string& className, const KeepBest& keep,
+                                                const std::string& name) {
+    Lease c(*this);
+    PgResult r(c.connection(), "bb_place_of", kPlace.c_str(), {className, name});
+    if (!r.rows()) return std::nullopt;
+    Record record{className, r.text(0, 0), {}};
+    record.set(keep.nameField, r.text(0, 1));
+    record.set(keep.field, static_cast<std::int32_t>(std::stoll(r.text(0, 2))));
+    return pb::RankOf{std::move(record), std::stoi(r.text(0, 3)), r.isNull(0, 4) ? 0 : std::stoll(r.text(0, 4))};
+}
+
+void PostgresStore::adoptRecords(const std::string& installationId, const std::string& userId) {
+    if (installationId.empty() || userId.empty()) return;
+    Lease c(*this);
+    run(*c, "UPDATE records SET owner_user = $2 WHERE owner_installation = $1 AND owner_user IS NULL",
+        {installationId, userId});
 }
 
 }  // namespace server

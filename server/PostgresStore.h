@@ -15,9 +15,9 @@ namespace server {
 
 namespace pb = platform::backend;
 
-// PostgreSQL store (libpq), so several stateless servers can share one database. Creates in a
-// ranked class are serialised per class by a transaction-scoped advisory lock, so the trim to
-// the best N sees every committed record.
+// PostgreSQL store (libpq), so several stateless servers can share one database. Writes to a
+// ranking class are serialised per class by a transaction-scoped advisory lock, so its one record
+// per name and its rank counts hold across servers.
 class PostgresStore : public pb::Store {
 public:
     // `url`: a libpq connection URL ("postgresql://user@host:port/db" or with ?host=/socket/dir).
@@ -47,6 +47,9 @@ public:
     std::vector<pb::Record> find(const pb::Query& query, const pb::Owner* mineOf = nullptr) override;
     std::int64_t count(const pb::Query& query, const pb::Owner* mineOf = nullptr) override;
     std::vector<pb::RankedRecord> best(const std::string& className, const pb::KeepBest& keep, int count) override;
+    std::optional<pb::RankOf> rankOf(const std::string& className, const pb::KeepBest& keep,
+                                     const std::string& name) override;
+    void adoptRecords(const std::string& installationId, const std::string& userId) override;
     bool soleWriter() const override { return false; }
 
     struct Connection;
@@ -74,8 +77,6 @@ private:
     // ranked listener has run, so it sees them in commit order (other servers' writes come in
     // through reads of the database).
     std::mutex rankedMutex_;
-    // Ranked classes whose records all carry their ranked value (see insertOne); under rankedMutex_.
-    std::set<std::string> rankFilled_;
 };
 
 }  // namespace server

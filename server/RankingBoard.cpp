@@ -17,7 +17,7 @@ using RowPtr = std::shared_ptr<const RankingBoard::Row>;
 
 // Best first: higher score, then the older record.
 bool ranksBefore(const RowPtr& a, const RowPtr& b) {
-    return a->score != b->score ? a->score > b->score : a->seq < b->seq;
+    return a->score != b->score ? a->score > b->score : a->reached < b->reached;
 }
 
 std::string answerOf(const std::vector<RowPtr>& rows, std::size_t count) {
@@ -113,8 +113,8 @@ pb::Result<std::shared_ptr<const RankingBoard::Snapshot>> RankingBoard::snapshot
 
 std::shared_ptr<const RankingBoard::Row> RankingBoard::makeRow(const pb::RankedRecord& r) const {
     auto score = r.record.getInt(field_);
-    return std::make_shared<const Row>(Row{r.record, score ? *score : std::numeric_limits<std::int64_t>::min(), r.seq,
-                                           RecordJson::of(r.record).dump()});
+    return std::make_shared<const Row>(Row{r.record, score ? *score : std::numeric_limits<std::int64_t>::min(),
+                                           r.reached, RecordJson::of(r.record).dump()});
 }
 
 void RankingBoard::publish(Board& b, std::vector<RowPtr> rows, bool complete, Clock::time_point readAt) {
@@ -145,8 +145,8 @@ void RankingBoard::apply(const std::vector<pb::RankedChange>& changes) {
                 applyOne(*w, change);
             }
             if (!w) continue;
-            // Every removal is reported, so the list outgrows the limit only when it missed other
-            // servers' writes. Cut at the end, not per change: the changes may be replayed onto a list
+            // The class keeps every player's record, so a create past the best `limit` makes the
+            // list outgrow it. Cut at the end, not per change: the changes may be replayed onto a list
             // read after they were committed (a read racing the write), and only as a whole do they
             // leave such a list as it was.
             if (w->rows.size() > static_cast<std::size_t>(limit_)) {
@@ -170,26 +170,26 @@ void RankingBoard::apply(const std::vector<pb::RankedChange>& changes) {
 }
 
 void RankingBoard::applyOne(Working& w, const pb::RankedChange& change) const {
+    // Whether the record was listed; a listed record leaving an incomplete list lets one of the
+    // unlisted move up, and which one is not known here.
     auto drop = [&](const std::string& id) {
         auto it = std::find_if(w.rows.begin(), w.rows.end(), [&](const RowPtr& r) { return r->record.objectId == id; });
-        if (it == w.rows.end()) return;
+        if (it == w.rows.end()) return false;
         w.rows.erase(it);
         w.changed = true;
-        // The class holds records below the list: which one moves up is not known here. (After a
-        // create the list is exact again, see below.)
-        if (!w.complete && !change.created) w.lost = true;
+        return true;
     };
-    for (const auto& id : change.removed) drop(id);
-    if (change.stored) {
-        drop(change.stored->record.objectId);
-        // A changed record of a class with more records than the list may belong among the unknown ones.
-        if (!change.created && !w.complete) w.lost = true;
-        auto row = makeRow(*change.stored);
-        w.rows.insert(std::upper_bound(w.rows.begin(), w.rows.end(), row, ranksBefore), std::move(row));
-        w.changed = true;
-    }
-    // A create trims the class to its limit in the same transaction: the list is then all of it.
-    if (change.created) w.complete = true;
+    for (const auto& id : change.removed)
+        if (drop(id) && !w.complete) w.lost = true;
+    if (!change.stored) return;
+    const bool wasListed = drop(change.stored->record.objectId);
+    auto row = makeRow(*change.stored);
+    const auto at = w.rows.insert(std::upper_bound(w.rows.begin(), w.rows.end(), row, ranksBefore), std::move(row));
+    w.changed = true;
+    // A new record, or one that rose from below the list, lands where it belongs (or past the cut,
+    // which the end of apply() makes). A listed record that fell to the end of an incomplete list
+    // may belong among the unlisted ones below it.
+    if (wasListed && !w.complete && at + 1 == w.rows.end()) w.lost = true;
 }
 
 }  // namespace server

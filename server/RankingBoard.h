@@ -16,6 +16,8 @@ namespace server {
 
 // The best records of each ranking class in memory, shared by all worker threads, so the top-100
 // query and the ranking page are answered without the database, also while records are created.
+// (The database reads the best 100 from its rank index too, at any size of the class; the board
+// spares it the reads.)
 //
 // Each class has an immutable snapshot (its rows, best first, and the JSON answer of them all)
 // that is replaced whole under the class's lock: a reader keeps the snapshot it took and never
@@ -28,14 +30,15 @@ class RankingBoard {
 public:
     struct Row {
         platform::backend::Record record;
-        std::int64_t score;  // the ranked field; below every 32-bit value when missing
-        std::int64_t seq;    // creation order: among equal scores the older ranks first
-        std::string json;    // the record as the API writes it
+        std::int64_t score;    // the ranked field; below every 32-bit value when missing
+        std::int64_t reached;  // among equal scores the one that reached it first ranks first
+        std::string json;      // the record as the API writes it
     };
     struct Snapshot {
         std::uint64_t version = 0;
         std::vector<std::shared_ptr<const Row>> rows;  // best first, at most the class's limit
         bool complete = true;                          // the rows are all the records the class holds
+                                                       // (else the rest rank after the last row)
         std::chrono::steady_clock::time_point readAt;  // when the database read it came from began
         std::string answer;                            // {"results":[...]} of all the rows
 

@@ -64,7 +64,12 @@ namespace {
 const char* const kStageNames[RankingPage::kStages] = {"CITY", "BAYAREA", "DESERT", "ZOMBIE", "FREET", "INVADER"};
 
 // The head of every page, up to and including the site's heading and the stage links.
-std::string head(const std::string& title, int currentStage) {
+// The query string's tail that keeps the player marked on every link.
+std::string youParam(const std::string& you) {
+    return you.empty() ? std::string() : "&amp;id=" + you;
+}
+
+std::string head(const std::string& title, int currentStage, const std::string& you = {}) {
     std::string h;
     h.reserve(8192);
     h += "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
@@ -87,6 +92,10 @@ std::string head(const std::string& title, int currentStage) {
          "td.name{overflow-wrap:anywhere;word-break:break-word}"
          "td.tag{color:#9ab;font-family:monospace,monospace;font-size:.9em;overflow-wrap:anywhere}"
          "nav#pages{margin-top:1em}p.problem{font-size:1.1em}"
+         "tr.you td{background:#fc6;color:#102030;font-weight:bold}tr.you td.tag{color:#4a3000}"
+         "span.you{display:inline-block;margin-left:.4em;padding:0 .35em;border-radius:.3em;background:#102030;"
+         "color:#fc6;font-size:.8em;font-weight:bold}"
+         "p#you{margin:.6em 0;padding:.4em .6em;border:1px solid #fc6;border-radius:.4em}"
          "header{display:flex;flex-wrap:wrap;align-items:center;justify-content:space-between;gap:.4em .8em;"
          "margin:.3em 0 .5em}header h1{margin:0}"
          "a#play{padding:.5em 1.1em;border-radius:2em;background:#ff7a1a;color:#fff;font-weight:bold;"
@@ -95,7 +104,7 @@ std::string head(const std::string& title, int currentStage) {
          "</style></head><body>\n<header><h1>Blast Batter ranking</h1>"
          "<a id=\"play\" href=\"/play/\"><span lang=\"ja\">プレイする</span> / Play</a></header>\n<nav id=\"stages\">";
     for (int s = 1; s <= RankingPage::kStages; ++s) {
-        h += "<a class=\"stage\" href=\"/?stage=" + std::to_string(s) + "&amp;page=1\"";
+        h += "<a class=\"stage\" href=\"/?stage=" + std::to_string(s) + "&amp;page=1" + youParam(you) + "\"";
         if (s == currentStage) h += " aria-current=\"page\"";
         h += '>';
         h += kStageNames[s - 1];
@@ -111,9 +120,25 @@ std::string RankingPage::stageName(int stage) {
     return stage >= 1 && stage <= kStages ? kStageNames[stage - 1] : "";
 }
 
+bool RankingPage::validId(const std::string& id) {
+    if (id.size() != 6) return false;
+    for (char c : id)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'))) return false;
+    return true;
+}
+
+namespace {
+
+// Whether the tag ("(ID:a1b2c3)" or "(id:a1b2c3)") is the player's.
+bool isYou(const std::string& tag, const std::string& you) {
+    return !you.empty() && tag.size() == 11 && tag.compare(4, 6, you) == 0;
+}
+
+}  // namespace
+
 std::string RankingPage::render(int stage, int page, const std::vector<platform::backend::Record>& rows,
-                                const std::string& error) {
-    std::string h = head("Blast Batter ranking - " + stageName(stage), stage);
+                                const std::string& error, const std::string& you) {
+    std::string h = head("Blast Batter ranking - " + stageName(stage), stage, you);
     h += "<h2 id=\"heading\">" + stageName(stage) + ": ranks " + std::to_string((page - 1) * kRowsPerPage + 1) + "-" +
          std::to_string(page * kRowsPerPage) + "</h2>\n";
     if (!error.empty()) {
@@ -122,23 +147,50 @@ std::string RankingPage::render(int stage, int page, const std::vector<platform:
         h += "<table id=\"ranking\"><thead><tr><th class=\"rank\">Rank</th><th class=\"name\">Name</th>"
              "<th class=\"tag\">ID</th><th class=\"score\">Score</th></tr></thead><tbody>\n";
         const std::size_t first = static_cast<std::size_t>((page - 1) * kRowsPerPage);
-        for (std::size_t i = first; i < rows.size() && i < first + kRowsPerPage; ++i) {
+        std::size_t yoursElsewhere = 0;  // the rank of the player's best on another page, if any
+        const std::size_t listed = std::min<std::size_t>(rows.size(), kPages * kRowsPerPage);
+        for (std::size_t i = 0; i < listed; ++i) {
             const auto* name = rows[i].getString("Name");
             auto [shown, tag] = splitTag(name ? *name : std::string());
+            const bool mine = isYou(tag, you);
+            if (i < first || i >= first + kRowsPerPage) {
+                if (mine && !yoursElsewhere) yoursElsewhere = i + 1;
+                continue;
+            }
             auto score = rows[i].getInt("Score");
-            h += "<tr class=\"row\"><td class=\"rank\">" + std::to_string(i + 1) + "</td><td class=\"name\">" +
-                 escape(shown) + "</td><td class=\"tag\">" + escape(tag) + "</td><td class=\"score\">" +
-                 (score ? std::to_string(*score) : std::string()) + "</td></tr>\n";
+            h += std::string("<tr class=\"row") + (mine ? " you\" aria-current=\"true" : "") +
+                 "\"><td class=\"rank\">" + std::to_string(i + 1) + "</td><td class=\"name\">" + escape(shown) +
+                 (mine ? "<span class=\"you\">あなた / You</span>" : "") + "</td><td class=\"tag\">" + escape(tag) +
+                 "</td><td class=\"score\">" + (score ? std::to_string(*score) : std::string()) + "</td></tr>\n";
         }
         h += "</tbody></table>\n";
         if (rows.size() <= first) h += "<p id=\"empty\">No scores on this page yet.</p>\n";
+        if (yoursElsewhere) {
+            const std::size_t yourPage = (yoursElsewhere - 1) / kRowsPerPage + 1;
+            const std::string rank = std::to_string(yoursElsewhere);
+            h += "<p id=\"you\">あなたは ";
+            h += rank;
+            h += "位 / You are #";
+            h += rank;
+            h += ": <a href=\"/?stage=";
+            h += std::to_string(stage);
+            h += "&amp;page=";
+            h += std::to_string(yourPage);
+            h += youParam(you);
+            h += "\">ranks ";
+            h += std::to_string((yourPage - 1) * kRowsPerPage + 1);
+            h += '-';
+            h += std::to_string(yourPage * kRowsPerPage);
+            h += "</a></p>\n";
+        }
     }
     // Links to the pages that hold scores, and always to the first.
     const std::size_t shown = std::min<std::size_t>(rows.size(), kPages * kRowsPerPage);
     const int last = std::max(1, static_cast<int>((shown + kRowsPerPage - 1) / kRowsPerPage));
     h += "<nav id=\"pages\">";
     for (int p = 1; p <= last; ++p) {
-        h += "<a class=\"page\" href=\"/?stage=" + std::to_string(stage) + "&amp;page=" + std::to_string(p) + "\"";
+        h += "<a class=\"page\" href=\"/?stage=" + std::to_string(stage) + "&amp;page=" + std::to_string(p) +
+             youParam(you) + "\"";
         if (p == page) h += " aria-current=\"page\"";
         // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) on "literal" + a temporary.
         h += '>';

@@ -26,9 +26,14 @@ public:
     // six characters and ")"; else the whole name and no tag.
     static std::pair<std::string, std::string> splitTag(const std::string& name);
     static std::string escape(const std::string& text);
-    // `rows`: the class's records, best first. `error` replaces the table when not empty.
+    // `rows`: the class's records, best first. `error` replaces the table when not empty. `you`:
+    // the six characters of the id tag of the player the game opened the page for (empty: no
+    // one): their rows are marked, the links keep them, and when their best is on another page
+    // of the 100 the page says where.
     static std::string render(int stage, int page, const std::vector<platform::backend::Record>& rows,
-                              const std::string& error = {});
+                              const std::string& error = {}, const std::string& you = {});
+    // Whether `id` is the inside of an id tag: six of "0123456789abcdefghijklmnopqrstuvwxyz".
+    static bool validId(const std::string& id);
     // A page that says what is wrong with the address (no such stage or page, a bad parameter),
     // with the way to the stages.
     static std::string renderProblem(const std::string& heading, const std::string& message);

@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
         std::cerr << "blast-batter-server: cannot open the database: " << e.what() << "\n";
         return 1;
     }
+    for (const auto& note : store->openingNotes()) logLine("server: " + note);
     platform::backend::Service service(*store, platform::backend::Service::Limits{}, logLine);
     server::ApiLimits limits;
     limits.writeRate = options->writeRate;

@@ -1,173 +1,171 @@
-// Frame cost of the renderer under Xvfb (Mesa's software GL), not part of ctest:
-//  - a stage-like scene (300 buildings, 400 debris cubes, ground, two explosions, a beam,
-//    a face camera, a canvas with 15 controls) against an empty frame (clear and swap) at the same window size;
-//  - the real first stage ("MainScene") as the scenes build it.
-// Prints milliseconds per frame (wall, GPU work finished), CPU milliseconds spent issuing
-// the frame, the ratio to the empty frame and the draw calls.
-//   bench_render [--frames N] [--size WxH] [--screenshot DIR]
+// Frame cost of the renderer under Xvfb (Mesa's software GL), not part of ctest: every stage
+// scene of the build at the busiest moment of an autoplayed play, against the empty frame
+// (clear and swap) at the same window size in the same run.
+//
+// The busiest moment of a stage: the bot plays it headless (the same seed, so the play is the
+// same every time) and every frame in which the ball camera is on is weighed by what there is
+// to draw (the live meshes and figures, plus every live particle of the playing effects);
+// the heaviest one wins. The play is then run again to that frame and the frame is drawn
+// `--frames` times as it stands (the game does not advance), so every line times one exact
+// picture, whatever the renderer does with it.
+//
+// Each line: the scene, milliseconds per frame (wall, GPU work finished), the ratio to the
+// empty frame, the milliseconds spent issuing it, the CPU milliseconds of every thread (Mesa's
+// rasteriser threads included: on a machine shared with other work, the figure to compare),
+// the draw calls, and the moment.
+// On two cores: taskset -c 0,1 env LP_NUM_THREADS=2 bench_render
+//   bench_render [--frames N] [--size WxH] [--seconds S] [--seed N] [--scene NAME] [--screenshot DIR]
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
+#include <ctime>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "game/stage/AutoPlayer.h"
+#include "game/state/StageTable.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
-#include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEmitter.h"
+#include "platform/render/RenderRegistry.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/setup/EngineSetup.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Joystick.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/Slider.h"
 #include "scenes/kit/SceneRegistry.h"
 #include "tests/support/XvfbServer.h"
 
 namespace {
 
-using platform::Color;
 using platform::Engine;
-using platform::SceneObject;
-using platform::Vec2;
-using platform::Vec3;
 
 struct Figures {
     double wallMs = 0, cpuMs = 0;
+    // CPU milliseconds of the whole process a frame, the rasteriser's threads included: what
+    // the frame costs the machine, which the other work on a busy machine does not inflate.
+    double processMs = 0;
     int drawCalls = 0;
 };
 
-Figures measure(Engine& engine, platform::RenderSystem& render, int frames, bool advance) {
-    // Warm-up: text textures, buffers.
-    for (int i = 0; i < 10; ++i) {
-        if (advance) engine.frame();
+double processSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Draws the engine's current state `frames` times (after a warm-up), without advancing it.
+Figures measure(Engine& engine, platform::RenderSystem& render, int frames) {
+    for (int i = 0; i < 5; ++i) {
         render.drawFrame(engine);
         render.window().swap();
     }
     render.window().finish();
     double cpu = 0;
-    const auto t0 = std::chrono::steady_clock::now();
+    const double process0 = processSeconds();
+    std::vector<double> each;
+    each.reserve(static_cast<std::size_t>(frames));
     for (int i = 0; i < frames; ++i) {
-        if (advance) engine.frame();
+        const auto t0 = std::chrono::steady_clock::now();
         render.drawFrame(engine);
         cpu += render.lastFrameCpuSeconds();
         render.window().swap();
+        render.window().finish();
+        each.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
-    render.window().finish();
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    return {wall * 1000 / frames, cpu * 1000 / frames, render.lastDrawCalls()};
+    const double process = (processSeconds() - process0) * 1000 / frames;
+    // The median: a frame the machine's other work got in the way of does not count.
+    std::sort(each.begin(), each.end());
+    return {each[each.size() / 2], cpu * 1000 / frames, process, render.lastDrawCalls()};
 }
 
-SceneObject* uiObject(Engine& e, const char* name, SceneObject* parent, Vec2 center, Vec2 size) {
-    SceneObject* o = e.createObject(name, parent);
-    o->addComponent<platform::RectTransform>()->place(center, size);
-    return o;
+// The game's headless systems (the render model included) but the backend, settings in memory.
+std::unique_ptr<Engine> stageEngine(unsigned seed) {
+    return platform::EngineSetup::headless().with(~platform::Systems::Backend).seed(seed).build();
 }
 
-void buildStageLike(Engine& e) {
-    SceneObject* cam = e.createObject("Main Camera");
-    cam->transform().setPosition({0, 3, -12});
-    cam->transform().lookAt({0, 2, 30});
-    cam->addComponent<platform::Camera>();
-    SceneObject* ground = e.createObject("Ground");
-    ground->transform().setLocalScale({20, 1, 20});
-    ground->addComponent<platform::MeshRenderer>(platform::Primitive::Plane, Color{0.3f, 0.6f, 0.3f, 1});
-    for (int i = 0; i < 300; ++i) {
-        SceneObject* b = e.createObject("Building");
-        const float h = 2.0f + static_cast<float>(i % 7) * 1.5f;
-        b->transform().setPosition({static_cast<float>(i % 20 - 10) * 6, h / 2, 20 + static_cast<float>(i / 20) * 6});
-        b->transform().setLocalScale({4, h, 4});
-        b->addComponent<platform::MeshRenderer>(platform::Primitive::Box,
-                                                Color{0.5f + 0.05f * static_cast<float>(i % 8), 0.5f, 0.6f, 1});
-    }
-    for (int i = 0; i < 400; ++i) {
-        SceneObject* d = e.createObject("Cube(Clone)");
-        d->transform().setPosition(
-            {static_cast<float>(i % 20) - 10, 1 + static_cast<float>(i / 20 % 5), 15 + static_cast<float>(i / 100)});
-        d->transform().setEulerAngles({static_cast<float>(i * 17 % 360), static_cast<float>(i * 29 % 360), 0});
-        d->transform().setLocalScale({0.5f, 0.5f, 0.5f});
-        d->addComponent<platform::MeshRenderer>(platform::Primitive::Box, Color{0.6f, 0.55f, 0.5f, 1});
-    }
-    SceneObject* faceCam = e.createObject("Face Camera");
-    faceCam->transform().setPosition({0, 1.5f, -20});
-    faceCam->transform().lookAt({0, 1.5f, -22});
-    auto* fc = faceCam->addComponent<platform::Camera>();
-    fc->targetTexture = "FaceView";
-    fc->depth = 1;
-    SceneObject* head = e.createObject("Head");
-    head->transform().setPosition({0, 1.5f, -22});
-    head->addComponent<platform::MeshRenderer>(platform::Primitive::Sphere, Color{1, 0.85f, 0.75f, 1});
-
-    // Two explosions and a laser beam in flight.
-    for (int i = 0; i < 2; ++i) {
-        SceneObject* fx = e.createObject("BigExplosion(Clone)");
-        fx->transform().setPosition({static_cast<float>(i) * 8 - 4, 3, 8});
-        auto* p = fx->addComponent<platform::ParticleEmitter>();
-        p->count = 60;
-        p->looping = true;
-        p->color = {1, 0.6f, 0.1f, 1};
-    }
-    auto* beam = e.createObject("Beam")->addComponent<platform::LineRenderer>();
-    beam->setPositionCount(2);
-    beam->setPosition(0, {-10, 8, 40});
-    beam->setPosition(1, {5, 0, 20});
-    beam->color = {0.3f, 1, 0.3f, 1};
-
-    SceneObject* canvas = e.createObject("Canvas");
-    canvas->addComponent<platform::Canvas>();
-    canvas->addComponent<platform::RectTransform>()->fillParent();
-    const char* labels[] = {"180", "5", "0", "0", "FINISH!"};
-    for (int i = 0; i < 5; ++i)
-        uiObject(e, "TMP", canvas, {180.0f + 180 * i, 1830}, {300, 100})
-            ->addComponent<platform::Label>(labels[i])
-            ->setFontSize(80);
-    const char* captions[] = {"SWING", "GO", "RETIRE", "YES", "NO"};
-    for (int i = 0; i < 5; ++i) {
-        SceneObject* b = uiObject(e, "Button", canvas, {200.0f + 170 * i, 300}, {150, 120});
-        b->addComponent<platform::Image>("Button")->setColor({0.9f, 0.3f, 0.25f, 1});
-        b->addComponent<platform::Button>();
-        uiObject(e, "Text", b, {75, 60}, {150, 120})->addComponent<platform::Label>(captions[i])->setFontSize(40);
-    }
-    SceneObject* slider = uiObject(e, "Slider", canvas, {110, 900}, {90, 700});
-    slider->addComponent<platform::Image>("SliderBack");
-    slider->addComponent<platform::Slider>()->setValueWithoutNotify(0.5f);
-    uiObject(e, "Joystick", canvas, {900, 700}, {250, 250})->addComponent<platform::Joystick>();
-    uiObject(e, "Image", canvas, {890, 1500}, {330, 330})->addComponent<platform::Image>("FaceFrame");
-    uiObject(e, "RawImage", canvas, {890, 1500}, {300, 300})->addComponent<platform::Image>("FaceView");
-    uiObject(e, "Text", canvas, {540, 1100}, {800, 150})
-        ->addComponent<platform::Label>("リタイアしますか？")
-        ->setFontSize(64);
+bool ballCameraOn(Engine& e) {
+    platform::SceneObject* o = e.find("Ball Camera");
+    auto* cam = o ? o->getComponent<platform::Camera>() : nullptr;
+    return cam && cam->isActiveAndEnabled();
 }
 
-int countRenderers(const Engine& e) {
-    int n = 0;
-    e.forEachObject([&](SceneObject* o) { n += static_cast<int>(o->getComponents<platform::MeshRenderer>().size()); },
-                    false);
-    return n;
+// What there is to draw now: live meshes, and the live particles of the playing effects.
+long weight(Engine& e) {
+    auto* model = e.system<platform::RenderRegistry>();
+    if (!model) return 0;
+    long w = 0;
+    for (const platform::MeshRenderer* m : model->meshes()) w += m->visible() ? 1 : 0;
+    for (const platform::ParticleEmitter* p : model->particles()) {
+        if (!p->isPlaying() || p->lifetime <= 0) continue;
+        double age = p->elapsed();
+        if (p->looping) age = std::fmod(age, static_cast<double>(p->lifetime));
+        for (int i = 0; i < std::min(p->count, 2000); ++i) w += p->particle(i, static_cast<float>(age)).alive ? 1 : 0;
+    }
+    return w;
 }
 
-void print(const char* name, const Figures& f, const Figures& empty) {
-    std::printf("%-28s %8.3f ms/frame  %7.3f ms CPU  %6.2f x empty  %4d draw calls\n", name, f.wallMs, f.cpuMs,
-                f.wallMs / empty.wallMs, f.drawCalls);
+// A stage scene with the bot playing it, from its first frame.
+std::unique_ptr<Engine> startPlay(const std::string& scene, unsigned seed) {
+    auto owned = stageEngine(seed);
+    Engine& e = *owned;
+    scenes::registerAll(e);
+    e.loadScene(scene);
+    e.frame();
+    game::AutoPlayer::attach(e, {});
+    return owned;
+}
+
+struct Busiest {
+    long frame = -1, weight = 0;
+    double at = 0;
+};
+
+Busiest findBusiest(const std::string& scene, unsigned seed, double seconds) {
+    auto owned = startPlay(scene, seed);
+    Engine& e = *owned;
+    Busiest b;
+    const long frames = static_cast<long>(seconds * 60);
+    for (long i = 0; i < frames && e.activeSceneName() == scene; ++i) {
+        e.frame();
+        if (!ballCameraOn(e)) continue;
+        if (long w = weight(e); w > b.weight) b = {i, w, e.time().time};
+    }
+    return b;
+}
+
+void print(const std::string& name, const Figures& f, const Figures& empty, const std::string& note) {
+    std::printf("%-16s %8.3f ms/frame  %6.2f x empty  %7.3f ms issuing  %8.3f ms CPU all threads  %4d draw calls  %s\n",
+                name.c_str(), f.wallMs, f.wallMs / empty.wallMs, f.cpuMs, f.processMs, f.drawCalls, note.c_str());
+    std::fflush(stdout);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    int frames = 200, width = 540, height = 960;
-    std::string shots;
+    int frames = 40, width = 540, height = 960;
+    double seconds = 180;
+    unsigned seed = 1;
+    std::string shots, only;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--frames") && i + 1 < argc)
             frames = std::max(1, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--size") && i + 1 < argc)
             std::sscanf(argv[++i], "%dx%d", &width, &height);
+        else if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc)
+            seconds = std::max(1.0, std::atof(argv[++i]));
+        else if (!std::strcmp(argv[i], "--seed") && i + 1 < argc)
+            seed = static_cast<unsigned>(std::atol(argv[++i]));
+        else if (!std::strcmp(argv[i], "--scene") && i + 1 < argc)
+            only = argv[++i];
         else if (!std::strcmp(argv[i], "--screenshot") && i + 1 < argc)
             shots = argv[++i];
+        else {
+            std::fprintf(stderr, "bench_render: unknown argument '%s'\n", argv[i]);
+            return 2;
+        }
     }
     bbtest::XvfbServer xvfb(std::max(width, 1080), std::max(height, 1920));
     if (!xvfb.ok()) {
@@ -183,41 +181,47 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_render: %s\n", error.c_str());
         return 2;
     }
-    std::printf("%s, window %dx%d, %d frames each\n", render.window().glVersion().c_str(), width, height, frames);
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    std::printf("%s (%s), window %dx%d, anti-aliasing %s, LP_NUM_THREADS=%s, median of %d draws of each frame\n",
+                render.window().glVersion().c_str(), render.window().glRenderer().c_str(), width, height,
+                render.antialiasing().c_str(), threads ? threads : "(unset)", frames);
 
-    // The engines hold the render model; the one renderer (one window) draws each in turn.
-    const auto model = platform::EngineSetup::headless().with(platform::Systems::Render);
     Figures empty;
     {
-        auto owned = model.build();
-        Engine& e = *owned;
-        empty = measure(e, render, frames, false);
-        print("empty frame (clear, swap)", empty, empty);
+        auto owned = platform::EngineSetup::headless().with(platform::Systems::Render).build();
+        empty = measure(*owned, render, frames);
+        print("empty frame", empty, empty, "(clear and swap)");
     }
-    {
-        auto owned = model.build();
+
+    double worst = 0;
+    std::string worstScene;
+    auto probe = stageEngine(seed);
+    scenes::registerAll(*probe);
+    for (const game::StageTable::Row& row : game::StageTable::rows()) {
+        const std::string scene(row.scene);
+        if (!probe->hasScene(scene) || (!only.empty() && only != scene)) continue;
+        const Busiest b = findBusiest(scene, seed, seconds);
+        if (b.frame < 0) {
+            std::printf("%-16s no frame with the ball camera on in %.0f s\n", scene.c_str(), seconds);
+            continue;
+        }
+        auto owned = startPlay(scene, seed);
         Engine& e = *owned;
-        buildStageLike(e);
-        e.frame();
-        Figures f = measure(e, render, frames, true);
-        print("stage-like scene", f, empty);
-        std::printf("  (%d mesh renderers)\n", countRenderers(e));
-        if (!shots.empty() && !render.screenshot(e, shots + "/stage-like.png", error))
+        for (long i = 0; i <= b.frame; ++i) e.frame();
+        const Figures f = measure(e, render, frames);
+        char note[96];
+        std::snprintf(note, sizeof note, "at %.2f s (%ld drawables and particles)", b.at, b.weight);
+        print(scene, f, empty, note);
+        if (f.wallMs > worst) {
+            worst = f.wallMs;
+            worstScene = scene;
+        }
+        if (!shots.empty() && !render.screenshot(e, shots + "/" + scene + ".png", error))
             std::fprintf(stderr, "bench_render: %s\n", error.c_str());
     }
-    {
-        // The game's headless systems but the backend, stored settings in memory.
-        auto owned = platform::EngineSetup::headless().with(~platform::Systems::Backend).build();
-        Engine& e = *owned;
-        scenes::registerAll(e);
-        e.loadScene("MainScene");
-        e.runFrames(120);
-        Figures f = measure(e, render, frames, true);
-        print("MainScene (playing)", f, empty);
-        std::printf("  (%d mesh renderers)\n", countRenderers(e));
-        if (!shots.empty() && !render.screenshot(e, shots + "/MainScene.png", error))
-            std::fprintf(stderr, "bench_render: %s\n", error.c_str());
-    }
+    if (!worstScene.empty())
+        std::printf("busiest frame of all: %s, %.3f ms (%s the 16.7 ms of a 60 Hz frame)\n", worstScene.c_str(), worst,
+                    worst <= 1000.0 / 60 ? "within" : "over");
     render.shutdown();
     return 0;
 }

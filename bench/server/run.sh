@@ -132,8 +132,8 @@ mix_tokens=$(for _ in $(seq 32); do
   curl -sf -X POST "$base/api/installations" | python3 -c 'import json,sys; print(json.load(sys.stdin)["installationToken"])'
 done | sed 's/.*/"&",/' | tr -d '\n')
 
-# The create path: each request a new record with a random score in a class that is full
-# after the first hundred, so every create also trims.
+# The create path: each request a new player's record (a random tag, a random score) in a class
+# that keeps them all: its rank index and rank counts change with every one.
 cat >"$work/create.lua" <<LUA
 wrk.method = "POST"
 wrk.headers["Content-Type"] = "application/json"
@@ -148,7 +148,7 @@ end
 LUA
 
 # The 90/10 mix: of every ten requests, nine read the top 100 of Ranking and one creates a
-# record there (a random score, so some enter the best 100 and some are trimmed at once), each
+# record there (a random score, so some enter the best 100 and the rest rank below it), each
 # create from the next of the installations. Each wrk thread starts at another installation.
 cat >"$work/mix.lua" <<LUA
 local tokens = { $mix_tokens }

@@ -120,8 +120,15 @@ void StartingGameManager::ClosePanel() {
 }
 
 void StartingGameManager::desktopBack() {
-    // The topmost first, as they lie on the screen.
-    if (DesktopBackKey::CloseOpenPanel({panel, namePanel_, quitPanel})) return;
+    // Until a name is decided the name panel is the way in: Escape never closes it (an unnamed
+    // play would never reach the ranking), it asks whether to quit the game, as Android's back
+    // key quits there and as Escape does on the home screen with nothing open. Reopened by the
+    // pencil, with a name kept, it closes like any panel.
+    const bool named = !playerName.get().empty();
+    std::vector<platform::ObjectRef> closable{panel};
+    if (named) closable.push_back(namePanel_);
+    closable.push_back(quitPanel);  // the last listed closes first: it lies over the others
+    if (DesktopBackKey::CloseOpenPanel(closable)) return;
     setActive(quitPanel.get(), true);
 }
 

@@ -6,8 +6,9 @@
 // panel when the player taps where no control is.
 //
 // The back key: on Android it quits at once. On the desktop Escape closes the open panel (the
-// quit question, the settings panel, the name panel) and otherwise asks whether to quit, in
-// "Canvas/QuitPanel" (see ButtonQuit).
+// quit question, the settings panel, the name panel reopened to change the name) and otherwise
+// asks whether to quit, in "Canvas/QuitPanel" (see ButtonQuit). The first launch's name panel
+// stays until a name is decided: Escape asks whether to quit over it.
 //
 // The home values are the static fields of `HomeValues` (game/state), inherited here so that
 // `StartingGameManager::hat` and the rest name them as the other screens know them.

@@ -26,8 +26,10 @@ Loginsignin::Loginsignin() {
     BB_EXPOSE(Signin);
 }
 
-void Loginsignin::show(const std::string& message) {
+void Loginsignin::show(const std::string& message, const char* english) {
     if (auto* label = Debug_Text ? Debug_Text->getComponent<platform::Label>() : nullptr) label->setText(message);
+    if (auto* label = Debug_TextEnglish ? Debug_TextEnglish->getComponent<platform::Label>() : nullptr)
+        label->setText(english);
 }
 
 void Loginsignin::Login() {
@@ -36,7 +38,7 @@ void Loginsignin::Login() {
     if (!client) {
         const std::string line = "ログインに失敗: " + std::string(OnlineBackend::kMissing);
         e.log().warning(kLog, line);
-        show(line);
+        show(line, kLogInFailed);
         return;
     }
     platform::Handle<Loginsignin> self = this;
@@ -45,13 +47,13 @@ void Loginsignin::Login() {
         if (!s) {
             const std::string line = "ログインに失敗: " + s.errorMessage();
             engine->log().warning(kLog, line);
-            if (self) self->show(line);
+            if (self) self->show(line, kLogInFailed);
             return;
         }
         engine->log().info(kLog, "ログインに成功！");
         // A player who has left the screen, or is leaving it, stays where they went.
         if (!self || engine->sceneLoadPending()) return;
-        self->show("ログインに成功");
+        self->show("ログインに成功", kLoggedIn);
         SceneGate::Load(*engine, Scenes::LogOut, kLog);
     });
 }
@@ -62,7 +64,7 @@ void Loginsignin::Signin() {
     if (!client) {
         const std::string line = "新規登録に失敗: " + std::string(OnlineBackend::kMissing);
         e.log().warning(kLog, line);
-        show(line);
+        show(line, kSignUpFailed);
         return;
     }
     platform::Handle<Loginsignin> self = this;
@@ -73,7 +75,7 @@ void Loginsignin::Signin() {
             engine->log().info(kLog, line);
         else
             engine->log().warning(kLog, line);
-        if (self) self->show(line);
+        if (self) self->show(line, s ? kSignedUp : kSignUpFailed);
     });
 }
 

@@ -8,9 +8,13 @@
 // carries it (the field shows it masked); the library keeps the log-in as a session of its
 // own. An answer that arrives after the screen is gone is logged and touches nothing of it.
 //
+// The same outcome in English goes to `Debug_TextEnglish` under it ("Logged in", "Signed up",
+// "Log-in failed", "Sign-up failed"), so the status line reads in both languages while
+// `Debug_Text` holds the words above exactly.
+//
 // Scene: "Canvas/UserName" and "Canvas/PassWord" (input fields, the second a password field),
-// "Canvas/Debug_Text" (a label), the buttons "Canvas/LogInButton" and "Canvas/SignUpButton"
-// sending their clicks to Login and Signin.
+// "Canvas/Debug_Text" and "Canvas/Debug_TextEnglish" (labels), the buttons "Canvas/LogInButton"
+// and "Canvas/SignUpButton" sending their clicks to Login and Signin.
 #include <string>
 
 #include "platform/engine/Behaviour.h"
@@ -28,9 +32,15 @@ public:
     platform::ObjectRef UserName;
     platform::ObjectRef PassWord;
     platform::ObjectRef Debug_Text;
+    platform::ObjectRef Debug_TextEnglish;
+
+    static constexpr const char* kLoggedIn = "Logged in";
+    static constexpr const char* kSignedUp = "Signed up";
+    static constexpr const char* kLogInFailed = "Log-in failed";
+    static constexpr const char* kSignUpFailed = "Sign-up failed";
 
 private:
-    void show(const std::string& message);
+    void show(const std::string& message, const char* english);
 };
 
 }  // namespace game

@@ -33,8 +33,11 @@ void Logout::Logout_user() {
     auto failed = [self, engine](const std::string& reason) {
         const std::string line = "ログアウトに失敗: " + reason;
         engine->log().warning(kLog, line);
-        if (!self || !self->Debug_Text) return;
-        if (auto* label = self->Debug_Text->getComponent<platform::Label>()) label->setText(line);
+        if (!self) return;
+        if (auto* label = self->Debug_Text ? self->Debug_Text->getComponent<platform::Label>() : nullptr)
+            label->setText(line);
+        if (auto* label = self->Debug_TextEnglish ? self->Debug_TextEnglish->getComponent<platform::Label>() : nullptr)
+            label->setText(kLogOutFailed);
     };
     platform::backend::Client* client = OnlineBackend::Of(e);
     if (!client) {

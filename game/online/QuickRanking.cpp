@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "game/online/OnlineBackend.h"
+#include "game/online/RankingOutbox.h"
 #include "game/online/ScoreBoard.h"
 #include "game/state/Scenes.h"
 #include "game/state/StageChoice.h"
@@ -24,10 +25,6 @@ namespace {
 constexpr std::string_view kLog = "QuickRanking";
 constexpr const char* kName = "Name";
 constexpr const char* kScore = "Score";
-// The best this many stand in a class's ranking (the server keeps no more).
-constexpr int kRanked = 100;
-// The lookup of a newcomer's trim, as many as could be there before the server trims.
-constexpr int kTrimLookup = 200;
 constexpr std::size_t kNameField = 10;
 constexpr std::size_t kScoreField = 6;
 constexpr std::size_t kIdLength = 11;
@@ -70,145 +67,61 @@ std::string removeAll(std::string s, const std::string& part) {
     return s;
 }
 
-// One submission from its lookup to its end. The completions share it, so it lives on after
-// its screen; of the screen it holds the badge, by handle, and nothing else.
+// One submission from the hand-over to its end. The completion holds it, so it lives on after
+// its screen; of the screen it holds the badge and the rank line, by handle, and nothing else.
 struct Submission {
     platform::Engine* engine = nullptr;
-    pb::Client* client = nullptr;
-    std::string className;
-    std::string name;
-    std::int32_t score = 0;
     platform::ObjectRef badge;
+    platform::Handle<platform::Label> rankLine;
     std::function<void()> callback;
-    bool ended = false;
 
     void info(std::string_view line) const { engine->log().info(kLog, line); }
     void warning(std::string_view line) const { engine->log().warning(kLog, line); }
+    bool onResult() const { return engine->activeSceneName() == Scenes::Result; }
     void end() {
-        if (ended) return;
-        ended = true;
         if (callback) callback();
+    }
+    void showRank(const std::string& text) const {
+        if (rankLine && onResult()) rankLine->setText(text);
     }
     // The write went through and the record stands among the best 100.
     void showBadge() const {
-        if (badge && engine->activeSceneName() == Scenes::Result) badge->setActive(true);
-    }
-    void failed(std::string_view step, const pb::Error& e) const {
-        warning("the score was not submitted (" + std::string(step) + "): " + e.message);
+        if (badge && onResult()) badge->setActive(true);
     }
 };
-using SubmissionPtr = std::shared_ptr<Submission>;
-
-void newcomer(const SubmissionPtr& s);
-
-// The player's own record of the class, when there is one: of the records this device may
-// change (its installation's, or its logged-in user's), the one under the player's ranking
-// name. A record of that name from another device is someone else's as far as this one goes.
-void findOwn(const SubmissionPtr& s, std::function<void(std::optional<pb::Record>)> found) {
-    s->client->find(pb::Query(s->className).ownedByMe().orderBy(kScore, true),
-                    [s, found](const pb::Result<std::vector<pb::Record>>& r) {
-                        if (!r) {
-                            s->failed("lookup", r.error());
-                            s->end();
-                            return;
-                        }
-                        for (const pb::Record& record : r.value()) {
-                            const std::string* name = record.getString(kName);
-                            if (name && *name == s->name) {
-                                found(record);
-                                return;
-                            }
-                        }
-                        found(std::nullopt);
-                    });
-}
-
-// The player's better score replaces their own record's in place.
-void replace(const SubmissionPtr& s, const pb::Record& own) {
-    pb::Record change;
-    change.className = s->className;
-    change.objectId = own.objectId;
-    change.set(kScore, s->score);
-    s->client->save(std::move(change), [s](const pb::Result<pb::Record>& r) {
-        if (r) {
-            // The record was in the best 100 and only rose.
-            s->showBadge();
-            s->end();
-            return;
-        }
-        if (r.errorCode() == "forbidden" || r.errorCode() == "not_found") {
-            // The record is no longer this device's to change (its log-in ended meanwhile), or
-            // it has left the ranking meanwhile: nothing of it is touched, the refusal is said
-            // here once, and the player comes in as a newcomer.
-            s->info("the record of this name cannot be changed from this device (" + r.errorMessage() +
-                    "); submitting as a newcomer");
-            newcomer(s);
-            return;
-        }
-        s->failed("update", r.error());
-        s->end();
-    });
-}
-
-// Developer lines only: how many the class holds after a newcomer's save. The server keeps
-// it to the best 100, so nothing is deleted here.
-void trimCheck(const SubmissionPtr& s) {
-    s->client->find(pb::Query(s->className).orderBy(kScore, true).limitTo(kTrimLookup),
-                    [s](const pb::Result<std::vector<pb::Record>>& r) {
-                        if (!r) {
-                            s->info("失敗・・・");
-                            s->end();
-                            return;
-                        }
-                        s->info("どうだ！！");
-                        s->info("件数 : " + std::to_string(r.value().size()));
-                        if (r.value().size() > static_cast<std::size_t>(kRanked)) {
-                            s->info("よっしゃー！！");
-                            s->info("more than " + std::to_string(kRanked) +
-                                    " records came back; the server keeps the class to its best " +
-                                    std::to_string(kRanked) + ", so none is deleted from here");
-                        }
-                        s->end();
-                    });
-}
-
-void create(const SubmissionPtr& s) {
-    pb::Record record;
-    record.className = s->className;
-    record.set(kName, s->name);
-    record.set(kScore, s->score);
-    s->client->save(std::move(record), [s](const pb::Result<pb::Record>& r) {
-        if (!r) {
-            // A name the server refuses says why here (its field rules, in its own words).
-            s->failed("create", r.error());
-            s->end();
-            return;
-        }
-        // The create's answer says whether the class kept the record among its best 100 (a tie
-        // at the cut keeps the older record); without that word, no badge.
-        if (r.value().ranked.value_or(false)) s->showBadge();
-        trimCheck(s);
-    });
-}
-
-void newcomer(const SubmissionPtr& s) {
-    s->client->count(pb::Query(s->className).whereGreaterThan(kScore, s->score),
-                     [s](const pb::Result<std::int64_t>& r) {
-                         if (!r) {
-                             s->failed("rank count", r.error());
-                             s->end();
-                             return;
-                         }
-                         if (r.value() >= kRanked) {
-                             s->end();  // would not stand among the best 100
-                             return;
-                         }
-                         s->info("シュピーン");
-                         create(s);
-                     });
-}
 
 }  // namespace
+
+std::string QuickRanking::Grouped(std::int64_t n) {
+    std::string digits = std::to_string(n);
+    const std::size_t sign = n < 0 ? 1 : 0;
+    for (std::size_t at = digits.size(); at > sign + 3;) {
+        at -= 3;
+        digits.insert(at, ",");
+    }
+    return digits;
+}
+
+std::string QuickRanking::RankText(const RankingOutbox::Outcome& outcome) {
+    const auto grouped = [](std::int64_t n) { return Grouped(n); };
+    using Kind = RankingOutbox::Outcome::Kind;
+    switch (outcome.kind) {
+    case Kind::Sent:
+        if (outcome.record.rank && outcome.record.total)
+            return "ランキング " + grouped(*outcome.record.total) + "人中 " + grouped(*outcome.record.rank) +
+                   "位\nRanking #" + grouped(*outcome.record.rank) + " of " + grouped(*outcome.record.total);
+        return {};
+    case Kind::NotSent:
+        return std::string(kNotSentYet);
+    case Kind::Refused:
+        break;
+    }
+    if (outcome.code == "name_taken")
+        return "この名前は別のプレイヤーが使っています\nThis name is taken: decide a new one";
+    return "ランキングに載せられない記録です\nThe ranking cannot take this score";
+}
+
+namespace {}  // namespace
 
 QuickRanking* QuickRanking::Live(const platform::Engine& engine) {
     if (QuickRanking* q = Instance.get(); q && q->isActiveAndEnabled()) return q;
@@ -240,7 +153,8 @@ void QuickRanking::awake() {
         return;
     }
     Instance = this;
-    reachable(ClassName(1));
+    // What an earlier play could not send goes now, when the ranking can be reached.
+    if (reachable(ClassName(1))) RankingOutbox::SendAll(engine());
 }
 
 void QuickRanking::noteOffline(const std::string& reason) {
@@ -274,7 +188,7 @@ void QuickRanking::SaveRanking(const std::string& name, int score, std::function
     const StoredSettings settings(e);
     const std::string_view cls =
         settings.get(StoredSettings::firstplay) == 1 ? ClassName(1) : ClassName(StageChoice::stageNum);
-    if (!reachable(cls) || score <= 0) {
+    if (score <= 0) {
         if (callback) callback();
         return;
     }
@@ -287,32 +201,45 @@ void QuickRanking::SaveRanking(const std::string& name, int score, std::function
         if (callback) callback();
         return;
     }
-    pb::Client* client = OnlineBackend::Of(e);
-    if (!client) {
+    if (!OnlineBackend::Of(e)) {
         e.log().warning(kLog, std::string("the score is not submitted: ") + std::string(OnlineBackend::kMissing));
         if (callback) callback();
         return;
     }
+    // Not reachable: the best is kept on the device all the same, and goes up later.
+    reachable(cls);
 
     auto s = std::make_shared<Submission>();
     s->engine = &e;
-    s->client = client;
-    s->className = std::string(cls);
-    s->name = name;
-    s->score = score;
     s->callback = std::move(callback);
-    // Inactive at this point (the result screen hides it as it starts): a child lookup finds it.
-    if (platform::SceneObject* canvas = e.find("Canvas")) s->badge = canvas->child("RankinImage");
-
-    findOwn(s, [s](std::optional<pb::Record> own) {
-        if (!own) {
-            newcomer(s);
-            return;
+    // Inactive at this point (the result screen hides them as it starts): a child lookup finds them.
+    if (platform::SceneObject* canvas = e.find("Canvas")) {
+        s->badge = canvas->child("RankinImage");
+        if (platform::SceneObject* line = canvas->child(std::string(kRankLine)))
+            s->rankLine = line->getComponent<platform::Label>();
+    }
+    RankingOutbox::Submit(e, {std::string(cls), name, score}, [s](const RankingOutbox::Outcome& o) {
+        using Kind = RankingOutbox::Outcome::Kind;
+        if (o.kind == Kind::Sent) {
+            const bool wrote = o.record.outcome.value_or("new") != "unchanged";
+            if (o.record.outcome.value_or("new") == "new") {
+                // A newcomer's record: the swoosh, and how many the class holds now.
+                s->info("シュピーン");
+                s->info("どうだ！！");
+                s->info("件数 : " + std::to_string(o.record.total.value_or(0)));
+            }
+            // The answer says whether the record stands among the best 100 (a tie at the cut
+            // leaves the one that reached it first ahead); a best it held already shows no badge.
+            if (wrote && o.record.ranked.value_or(false)) s->showBadge();
+        } else if (o.kind == Kind::Refused) {
+            // A name the server refuses says why here (its field rules, in its own words).
+            s->warning("the score was not submitted: " + o.message);
+        } else {
+            s->warning("the score was not submitted now and is kept to send later" +
+                       (o.message.empty() ? std::string() : ": " + o.message));
         }
-        if (own->getInt(kScore).value_or(0) < s->score)
-            replace(s, *own);
-        else
-            s->end();  // the record already holds this score or a better one
+        s->showRank(RankText(o));
+        s->end();
     });
 }
 

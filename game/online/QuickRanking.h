@@ -4,23 +4,19 @@
 // "Ranking2" .. "Ranking6", whose records carry exactly "Name" (the player's name and its id
 // tag) and "Score".
 //
-// A submission (SaveRanking), each step a backend completion on the main thread:
-//   1. the player's own record of the class is looked for: of the records this device may
-//      change (the backend's "owned by me"), the one under the player's ranking name;
-//   2. when there is one, a strictly better score replaces its "Score" in place (the owner's
-//      update; the record keeps its id), so a failed request can never lose the best already
-//      stored, and an equal or lower score writes nothing. A record of that name this device
-//      may not change (another installation's, as after a reinstall) is not its own: it is
-//      left alone;
-//   3. otherwise the player comes in as a newcomer: the record is created when fewer than 100
-//      records score strictly higher. The server keeps every ranking class to its best 100 by
-//      itself (on a tie at rank 100 the older record stays), so this client deletes no record,
-//      its own or anyone else's.
-// The ranked-in badge ("Canvas/RankinImage" of the result screen) shows once the write has
-// succeeded and the record stands among the best 100 (the create's answer says so), and only
-// while "ResultScene" is active.
-// A submission keeps running after its screen is gone and then touches nothing of it: it
-// holds the badge by handle only. Nothing of the ranking is kept on the device.
+// A submission (SaveRanking) hands the best to the ranking's outbox (RankingOutbox), which keeps
+// it in the stored settings before anything is sent and sends it once. The ranking keeps every
+// player's best, one record per ranking name: a name the class holds already is this device's
+// record when its installation or its logged-in user owns it, and then takes the better score in
+// place (an equal or lower one changes nothing); a name another player's record holds is refused,
+// and the player is told to decide a new name. This client deletes no record, its own or anyone
+// else's.
+// The result screen then shows where the record stands ("Canvas/RankText": "#1,234 of 56,789"),
+// or that the best is not sent yet ("未送信 / Not sent yet") and goes up once the ranking can be
+// reached, or why the ranking will not take it. The ranked-in badge ("Canvas/RankinImage") shows
+// once the write has gone through and the record stands among the best 100 (the answer says
+// so). Both only while "ResultScene" is active: a submission keeps running after its screen is
+// gone and then touches nothing of it (it holds the two by handle only).
 //
 // A fetch (FetchRanking) reads the chosen stage's best 100 and renders the chosen page; all
 // 100 rows are kept whatever page is chosen meanwhile, so every page renders from them
@@ -30,7 +26,8 @@
 // Without network (the platform's reachability, which the backend library keeps from its last
 // answer) nothing is sent: the log says so once per client ("ネットワーク接続がありません。",
 // with the reason when one is known), and a cheap request in the background asks the backend
-// again, so the reachability comes back with the server.
+// again, so the reachability comes back with the server. When the client starts and the ranking
+// is reachable, the bests an earlier play could not send go up.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -39,6 +36,7 @@
 #include <vector>
 
 #include "game/online/RankingData.h"
+#include "game/online/RankingOutbox.h"
 #include "game/state/RankingSubmitter.h"
 #include "platform/backend/Record.h"
 #include "platform/backend/Result.h"
@@ -74,6 +72,15 @@ public:
         std::string score;  // "Text4": the score padded to 6 characters, then "score"
     };
     static RowTexts Texts(const RankingData& row);
+
+    // The result screen's line under the points (a child of "Canvas"), and what it says after a
+    // submission ended so: the place of the record, that the best is not sent yet, or why the
+    // ranking refused it. Japanese, then English.
+    static constexpr std::string_view kRankLine = "RankText";
+    static constexpr std::string_view kNotSentYet = "未送信：つながったら送ります\nNot sent yet: sent when back online";
+    static std::string RankText(const RankingOutbox::Outcome& outcome);
+    // A number with its thousands grouped ("56,789").
+    static std::string Grouped(std::int64_t n);
 
     std::string className() const override { return "QuickRanking"; }
     void awake() override;

@@ -1,7 +1,12 @@
 #include "game/online/ScoreBoard.h"
 
+#include "game/online/OnlineBackend.h"
 #include "game/online/QuickRanking.h"
+#include "game/online/RankingOutbox.h"
+#include "game/state/HomeValues.h"
 #include "game/state/Music.h"
+#include "platform/backend/Client.h"
+#include "platform/backend/FieldRules.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Transform.h"
 #include "platform/ui/Dropdown.h"
@@ -72,7 +77,77 @@ void ScoreBoard::start() {
     stageNum = 1;
     rankingNum = 1;
     if (statusText) statusText->setActive(false);
+    if (ownRankText) ownRankText->setActive(false);
+    plates_.clear();
+    for (int row = 1; row <= kRows; ++row) {
+        auto* plate = engine().findComponent<platform::Image>(std::string(kPanelPath) + std::to_string(row));
+        plates_.push_back(plate ? plate->color() : platform::Color::white());
+    }
     fetch();
+}
+
+std::string ScoreBoard::OwnName() {
+    const std::string name = HomeValues::playerName.get() + HomeValues::id.get();
+    return platform::backend::FieldRules::normalized(name).value_or(name);
+}
+
+std::string ScoreBoard::OwnRankText(const std::optional<OwnPlace>& place, std::optional<int> unsent, bool rowShown) {
+    if (unsent && (!place || *unsent > place->score)) {
+        const std::string best = std::to_string(*unsent);
+        return "あなたのベスト " + best + " は未送信です\nYour best " + best + ": not sent yet";
+    }
+    if (!place || rowShown) return {};
+    const std::string rank = QuickRanking::Grouped(place->rank), total = QuickRanking::Grouped(place->total),
+                      score = std::to_string(place->score);
+    return "あなた: " + total + "人中 " + rank + "位（" + score + "）\nYou: #" + rank + " of " + total + " (" + score +
+           ")";
+}
+
+// After each fetch: where the player stands in the class shown, straight from the ranking.
+void ScoreBoard::askOwnPlace() {
+    const std::string name = OwnName();
+    const std::string_view cls = QuickRanking::ClassName(stageNum);
+    platform::backend::Client* client = OnlineBackend::Of(engine());
+    if (!client || cls.empty() || HomeValues::playerName.get().empty()) return;
+    platform::Handle<ScoreBoard> self = this;
+    const int stage = stageNum;
+    client->rankOf(
+        std::string(cls), name, [self, stage](const platform::backend::Result<platform::backend::Record>& r) {
+            if (!self || stage != stageNum) return;  // the screen is gone, or shows another stage now
+            self->ownStage_ = stage;
+            if (r && r.value().rank && r.value().total)
+                self->own_ = OwnPlace{*r.value().rank, *r.value().total, r.value().getInt("Score").value_or(0)};
+            else if (r || r.errorCode() == "not_found")
+                self->own_.reset();  // in the ranking without a record of that name
+            // Other failures keep what was known: the line is no worse than the rows.
+        });
+}
+
+// The player's row lit on the page that shows it, and the bottom line when no page shown does.
+void ScoreBoard::showOwn() {
+    auto& e = engine();
+    QuickRanking* client = QuickRanking::Live(e);
+    const std::string name = OwnName();
+    const bool named = !HomeValues::playerName.get().empty();
+    const int first = kRows * (rankingNum - 1) + 1;
+    bool rowShown = false;
+    for (int row = 1; row <= kRows; ++row) {
+        bool mine = false;
+        if (client && named && client->IsRankingDataValid())
+            for (const RankingData& data : client->GetRanking())
+                if (data.rankNum == first + row - 1 && data.name && *data.name == name) mine = true;
+        rowShown = rowShown || mine;
+        auto* plate = e.findComponent<platform::Image>(std::string(kPanelPath) + std::to_string(row));
+        const auto index = static_cast<std::size_t>(row - 1);
+        if (plate && index < plates_.size()) plate->setColor(mine ? kOwnRow : plates_[index]);
+    }
+    if (!ownRankText) return;
+    const std::optional<OwnPlace> place = ownStage_ == stageNum ? own_ : std::nullopt;
+    const auto unsent =
+        named ? RankingOutbox::UnsentScore(StoredSettings(e), QuickRanking::ClassName(stageNum), name) : std::nullopt;
+    const std::string text = OwnRankText(place, unsent, rowShown);
+    ownRankText->setActive(!text.empty());
+    if (auto* label = ownRankText->getComponent<platform::Label>()) label->setText(text);
 }
 
 void ScoreBoard::SelectRanking() {
@@ -97,10 +172,13 @@ void ScoreBoard::fetch() {
     }
     waiting_ = true;
     retryAt_ = -1;
+    // A best an earlier play could not send goes first, so the rows fetched next include it.
+    RankingOutbox::SendAll(engine());
     platform::Handle<ScoreBoard> self = this;
     client->FetchRanking([self] {
         if (!self) return;
         self->waiting_ = false;
+        self->askOwnPlace();
         // Offline: ask again now and then, so the rows fill in once the server answers.
         if (QuickRanking* c = QuickRanking::Live(self->engine()); c && c->LastFetch() == QuickRanking::Fetch::Offline)
             self->retryAt_ = self->engine().time().time + kOfflineRetrySeconds;
@@ -140,6 +218,7 @@ void ScoreBoard::showStatus() {
 
 void ScoreBoard::update() {
     showStatus();  // a page change may have left the page empty
+    showOwn();     // ... or moved the player's row on or off it
     if (waiting_ || retryAt_ < 0 || engine().time().time < retryAt_) return;
     fetch();
 }

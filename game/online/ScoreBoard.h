@@ -11,8 +11,16 @@
 // changes sent to SelectRanking; "QuickRanking"; "BGM". Also the status line `statusText`,
 // shown while the rows are empty for a reason the player should know: the ranking is offline,
 // its answer could not be read, or the chosen page has no records yet.
+//
+// The player's own row (their ranking name, their name and id tag) is lit on whatever page
+// shows it; when the page shown does not, the line `ownRankText` at the bottom says where they
+// stand ("#1,234 of 56,789", read from the ranking after each fetch), or that their best is not
+// sent yet.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/online/QuickRanking.h"
 #include "platform/engine/Behaviour.h"
@@ -53,6 +61,7 @@ public:
     std::string onImage;                                     // the first section button, selected
     std::string offImage2, offImage3, offImage4, offImage5;  // section buttons 2..5, not selected
     platform::ObjectRef statusText;                          // the status line (a label)
+    platform::ObjectRef ownRankText;                         // the player's own place (a label)
 
     // --- Shared by the section buttons ---------------------------------------------------
     // The page a section button stands for by its object's name ("SectionButton" 1,
@@ -72,12 +81,33 @@ public:
     // empty when the rows speak for themselves.
     static std::string StatusText(QuickRanking::Fetch outcome, bool pageEmpty);
 
+    // Where the player stands in a class, as the ranking last said.
+    struct OwnPlace {
+        int rank = 0;
+        std::int64_t total = 0;
+        int score = 0;
+    };
+    // What the bottom line says: the player's best not sent yet (when there is one and it beats
+    // what the ranking holds), else their place; empty when there is neither, or when their row
+    // is on the page shown.
+    static std::string OwnRankText(const std::optional<OwnPlace>& place, std::optional<int> unsent, bool rowShown);
+    // The player's ranking name as the ranking stores it (their name and tag, in NFC).
+    static std::string OwnName();
+
+    // The plates of the rows, lit for the player's own.
+    static constexpr platform::Color kOwnRow{1.0f, 0.82f, 0.38f, 1};
+
 private:
     void fetch();
+    void askOwnPlace();
     void showStatus();
+    void showOwn();
 
     bool waiting_ = false;  // a fetch of ours has not ended yet
     double retryAt_ = -1;   // game time of the next try while offline; < 0: none due
+    std::optional<OwnPlace> own_;
+    int ownStage_ = 0;                     // the stage own_ is of
+    std::vector<platform::Color> plates_;  // each row's own colour, to put back when it is not lit
 };
 
 }  // namespace game

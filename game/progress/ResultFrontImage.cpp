@@ -24,6 +24,12 @@ int ResultFrontImage::Grade(int32_t stageNum, int32_t point) {
     return point >= b.high ? 3 : point >= b.middle ? 2 : 1;
 }
 
+int32_t ResultFrontImage::GradeFloor(int32_t stageNum, int grade) {
+    if (stageNum < 1 || stageNum > 6) return 0;
+    const Bands& b = kBands[static_cast<std::size_t>(stageNum - 1)];
+    return grade == 2 ? b.middle : grade == 3 ? b.high : 0;
+}
+
 void ResultFrontImage::start() {
     auto* picture = sceneObject().getComponent<platform::Image>();
     if (!picture) return;

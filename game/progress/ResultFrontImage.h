@@ -14,6 +14,8 @@ public:
 
     // 1 low, 2 middle, 3 high for stages 1..6; 0 for any other stage number.
     static int Grade(int32_t stageNum, int32_t point);
+    // The lowest points of grade 2 or 3 in stages 1..6; 0 for anything else.
+    static int32_t GradeFloor(int32_t stageNum, int grade);
 
     // --- Fields (scene data) -----------------------------------------------------------------
     std::string image;   // low band

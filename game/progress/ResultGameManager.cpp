@@ -82,7 +82,9 @@ void ResultGameManager::start() {
     newImage_ = e.find("Canvas/NewImage");
     rankinImage_ = e.find("Canvas/RankinImage");
     titleButton2_ = e.find("Canvas/TitleButton2");
-    for (auto* o : {&perTMP, &startButton_, &titleButton_, &stageButton_, &newImage_, &rankinImage_, &titleButton2_})
+    rankText_ = e.find("Canvas/RankText");
+    for (auto* o :
+         {&perTMP, &startButton_, &titleButton_, &stageButton_, &newImage_, &rankinImage_, &titleButton2_, &rankText_})
         setActive(*o, false);
 
     flag = true;
@@ -187,6 +189,8 @@ void ResultGameManager::SetPoints() {
 }
 
 void ResultGameManager::SetHighScore() {
+    // The ranking's word on the new best (its place, or that it is not sent yet) comes with it.
+    setActive(rankText_, true);
     const int k = StageSelectManager::stageNum;
     if (!numberedStage(k)) return;
     StoredSettings settings(engine());

@@ -56,6 +56,9 @@ private:
 
     // Hidden at scene start, so found before: a path lookup finds active objects only.
     platform::ObjectRef startButton_, stageButton_, titleButton_, titleButton2_, newImage_, rankinImage_;
+    // The ranking client's line of where the new best stands ("Canvas/RankText"), shown with the
+    // high score.
+    platform::ObjectRef rankText_;
 };
 
 }  // namespace game

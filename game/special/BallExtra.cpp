@@ -83,6 +83,12 @@ float BallExtra::SidewaysForce(float t) {
     return kSideTable[std::size(kSideTable) - 1].force;
 }
 
+BallBase::Window BallExtra::straightWindow() const {
+    for (std::size_t i = 1; i < std::size(kSideTable); ++i)
+        if (kSideTable[i].force == 0) return {kSideTable[i - 1].upTo, kSideTable[i].upTo};
+    return {0, 0};
+}
+
 BallBase::Timing BallExtra::timingAt(float t) {
     const float side = SidewaysForce(t);
     if (side == 0) return Timing::Perfect;
@@ -273,8 +279,10 @@ void BallExtra::debris(SceneObject& target) {
     if (!box || cube.empty()) return;
     // New blocks each time: the extra stage keeps no pool. Each retires by itself a few seconds
     // later, and the play lasts a minute.
+    // In the target's own colour, as the stage balls' blocks are.
+    const platform::MeshRenderer* look = DebrisLines::lookOf(target);
     DebrisLines::lay(box->size(), box->bounds().center, 1.0f, [&](Vec3 at) {
-        spawn(cube, at);
+        if (SceneObject* block = spawn(cube, at)) DebrisLines::tint(*block, look);
         return true;
     });
 }

@@ -48,6 +48,8 @@ public:
     // A hit's timing grade by that push: none is Perfect (straight on, at the goal), 80 or less
     // to a side Good, the rest Early (pulled to -x) or Late (pushed to +x).
     static Timing timingAt(float secondsSinceRelease);
+    // The sideways table's row without a push.
+    Window straightWindow() const override;
     // The extra ball's hit is the same every time: forward, upward and sideways together.
     std::optional<platform::Vec3> steadyHitForce(float t, float slider) const override;
 

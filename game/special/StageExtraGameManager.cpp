@@ -6,6 +6,7 @@
 #include "game/state/BackKey.h"
 #include "game/state/Music.h"
 #include "game/state/Scenes.h"
+#include "game/state/StageChoice.h"
 #include "game/state/StoredSettings.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
@@ -52,6 +53,8 @@ int32_t StageExtraGameManager::Point(int32_t distance, int32_t homeRuns, int32_t
 
 void StageExtraGameManager::awake() {
     auto& e = engine();
+    // Before any start step reads the stage number.
+    StageChoice::FollowScene(e);
     // Found before any start step, so the ball can copy these references in its own start.
     swingButton = e.find("Canvas/SwingButton");
     goButton = e.find("Canvas/GoButton");

@@ -30,6 +30,11 @@ void StageLastGameManager::spawn(const std::string& resource, Vec3 at) {
     if (!resource.empty()) engine().instantiate(resource, at);
 }
 
+void StageLastGameManager::awake() {
+    // Loaded directly, the closing scene still closes stage 7 (it moves the choice on from it).
+    StageChoice::FollowScene(engine());
+}
+
 void StageLastGameManager::start() {
     auto& e = engine();
     // The stage it closes left a whole city behind: free what nothing uses any more.

@@ -32,6 +32,7 @@ public:
     StageLastGameManager();
 
     std::string className() const override { return "StageLastGameManager"; }
+    void awake() override;
     void start() override;
     void update() override;
 

@@ -219,6 +219,12 @@ void Ball::Sound() {
     playOnce(sound6);
 }
 
+BallBase::Window Ball::straightWindow() const {
+    for (std::size_t i = 1; i < std::size(kSideTable); ++i)
+        if (!kSideTable[i].push) return {kSideTable[i - 1].upTo, kSideTable[i].upTo};
+    return {0, 0};
+}
+
 Ball::Timing Ball::timingAt(float t) {
     const SideRow& row = sideRowFor(t);
     if (row.sweet) return Timing::Perfect;

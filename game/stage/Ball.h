@@ -97,6 +97,8 @@ public:
     // spots are Perfect, the rows that push the ball 80 or less to a side Good, the rest Early
     // (pulled to -x) or Late (pushed to +x).
     static Timing timingAt(float secondsSinceRelease);
+    // The sideways table's row without a push.
+    Window straightWindow() const override;
     // The row letter of the rule that a name meets in the active scene ('\0' when none):
     // what `onTriggerEnter` would do, without doing it.
     char matchRow(std::string_view name) const;

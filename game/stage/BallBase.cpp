@@ -70,6 +70,7 @@ void BallBase::ResetAll() {
     distance = 0;
     time = 0;
     hitFlag = isGround = false;
+    settle();
     if (mesh) mesh->setEnabled(false);
     if (rb) {
         rb->setKinematic(false);

@@ -45,6 +45,13 @@ public:
     std::function<void()> onPassed;
     // Raised for every target the ball crushes, where it was.
     std::function<void(platform::Vec3)> onCrushed;
+    // The times after the release at which the bat meets the ball dead on, with no sideways
+    // push (after `from`, up to and including `to`), from the ball's own sideways table: the
+    // timing cue (game/stage/TimingCue) lights while the pitch is in them.
+    struct Window {
+        float from, to;
+    };
+    virtual Window straightWindow() const = 0;
 
     // --- Fields ------------------------------------------------------------------------------
     // `time` and `hitFlag` come from `PitchedBall`, where the driver and the bot reach them.

@@ -41,17 +41,6 @@ const std::vector<std::string_view> kAreaCrushNames = {
     "Gas_station", "Hospital", "Motel",  "Stadium",  "School", "castle", "crusader",      "sentinel"};
 const std::vector<std::string_view> kZombieNames = {"Zobj", "Zombie"};
 
-// The colour a target is drawn in (its own renderer, its parent's or its first child's), so
-// its rubble falls in the building's own colours; none for a target drawn by nothing.
-const platform::MeshRenderer* lookOf(const SceneObject& target) {
-    if (auto* m = target.getComponent<platform::MeshRenderer>()) return m;
-    if (const SceneObject* p = target.parent())
-        if (auto* m = p->getComponent<platform::MeshRenderer>()) return m;
-    for (const SceneObject* c : target.children())
-        if (auto* m = c->getComponent<platform::MeshRenderer>()) return m;
-    return nullptr;
-}
-
 }  // namespace
 
 // The rules, in the order they are tried. Rows A and B have a flag guard: a second contact with
@@ -170,7 +159,7 @@ int Ball::debris(SceneObject& target, float step) {
     // Blocks before the last one taken are all in use, so the search for the next free block
     // goes on from there: one pass over the pool per crush.
     std::size_t next = 0;
-    const platform::MeshRenderer* look = lookOf(target);
+    const platform::MeshRenderer* look = DebrisLines::lookOf(target);
     return DebrisLines::lay(box->size(), box->bounds().center, step, [&](Vec3 at) {
         SceneObject* block = nullptr;
         for (; next < poolObjList.size() && !block; ++next)
@@ -182,9 +171,7 @@ int Ball::debris(SceneObject& target, float step) {
             rb->setVelocity(Vec3{});
             rb->setAngularVelocity(Vec3{});
         }
-        if (look)
-            if (auto* drawn = block->getComponent<platform::MeshRenderer>())
-                drawn->color = {look->color.r, look->color.g, look->color.b, 1};
+        DebrisLines::tint(*block, look);
         block->setActive(true);
         return true;
     });

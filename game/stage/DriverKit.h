@@ -26,15 +26,15 @@ inline std::string wholeText(float v) {
     return s == "-0" ? "0" : s;
 }
 
-// The pitcher lets the ball go: shown at the release point, its `BallT` clock restarted, thrown
-// along -`forward`, with the throw's sound when the sound is on.
+// The pitcher lets the ball go: shown at the release point, its `BallT` clock restarted and the
+// pitch in the air, thrown along -`forward`, with the throw's sound when the sound is on.
 template <class BallT>
 void releasePitch(platform::Engine& e, platform::SceneObject* ball, platform::Vec3 forward,
                   platform::AudioSource* source, const std::shared_ptr<platform::AudioClip>& clip) {
     if (!ball) return;
     if (auto* mesh = ball->getComponent<platform::MeshRenderer>()) mesh->setEnabled(true);
     ball->transform().setPosition(tuning::kReleasePoint);
-    if (auto* behaviour = ball->getComponent<BallT>()) behaviour->time = 0;
+    if (auto* behaviour = ball->getComponent<BallT>()) behaviour->release();
     if (auto* body = ball->getComponent<platform::Rigidbody>())
         body->addForce(forward * -tuning::kThrowForce, platform::ForceMode::Force);
     if (StoredSettings(e).soundOn() && source && clip) source->playOneShot(clip);

@@ -73,6 +73,8 @@ bool GameManager::robotStarted() const {
 
 void GameManager::awake() {
     auto& e = engine();
+    // Before any start step reads the stage number.
+    StageChoice::FollowScene(e);
     // Found before any start step, so the ball can copy these references in its own start.
     swingButton = e.find("Canvas/SwingButton");
     goButton = e.find("Canvas/GoButton");

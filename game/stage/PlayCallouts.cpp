@@ -69,6 +69,7 @@ void PlayCallouts::start() {
 }
 
 void PlayCallouts::listen(BallBase& ball) {
+    balls_.emplace_back(&ball);
     platform::Handle<PlayCallouts> self(this);
     ball.onHitTiming = [self](BallBase::Timing t, bool homerun) {
         if (!self) return;
@@ -120,8 +121,12 @@ std::optional<platform::Vec2> PlayCallouts::onCanvas(platform::Vec3 world) const
 }
 
 void PlayCallouts::noteSwing() {
-    if (!batter_) return;
-    if (auto* anim = batter_->getComponent<platform::Animator>(); anim && anim->getBool("Swing")) swung_ = true;
+    auto* anim = batter_ ? batter_->getComponent<platform::Animator>() : nullptr;
+    const bool swinging = anim && anim->getBool("Swing");
+    if (swinging && !swinging_ &&
+        std::any_of(balls_.begin(), balls_.end(), [](const auto& b) { return b && b->pitchInAir(); }))
+        swung_ = true;
+    swinging_ = swinging;
 }
 
 void PlayCallouts::update() {

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Math.h"
@@ -75,9 +76,13 @@ private:
     std::array<Popup, kPopups> popups_{};
     std::size_t nextPopup_ = 0;
     double calloutAt_ = -1;
-    // The batter swung since the last ball was decided: a ball let by is a strike, one that
-    // passes a swing a miss.
+    // The balls it listens to, whose pitches a swing can be at.
+    std::vector<platform::Handle<BallBase>> balls_;
+    // The batter swung at the pitch in the air: a ball let by is a strike, one that passes a
+    // swing a miss. A swing counts when it starts while a pitch is in the air; one with no
+    // ball on its way (a practice swing, one in the wind-up) is at no pitch.
     bool swung_ = false;
+    bool swinging_ = false;  // the batter's swing was on in the last update
 };
 
 }  // namespace game

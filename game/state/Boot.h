@@ -1,6 +1,7 @@
 #pragma once
 // What the game does once when it starts, before its first scene, whichever scene that is:
-// the home values are loaded from the stored settings. The home screen loads them again each
+// the home values are loaded from the stored settings, and the ranking server the player
+// chose is taken for the run (RankingServerChoice.h). The home screen loads them again each
 // time it starts; loading them here as well means a run that begins in a later scene
 // (`--scene MainScene`, a test) wears, shows and stores back what the player has stored,
 // never the process's initial values (the back key would otherwise write hat 0 over a stored

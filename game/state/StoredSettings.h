@@ -33,6 +33,10 @@ public:
     // Empty at the home screen; the name change offers "NO NAME" instead.
     static constexpr StringKey name{"name", ""};
     static constexpr std::string_view kNoName = "NO NAME";
+    // The ranking server the player chose in the settings panel: its address, or empty for
+    // this device only (the ranking kept on the device). A file from before the choice has
+    // none, which is this device only, as the game was then.
+    static constexpr StringKey rankingServer{"rankingServer", ""};
 
     // Progress and unlocks.
     static constexpr IntKey firstplay{"firstplay", 1};

@@ -29,8 +29,9 @@ void Building::Collapse() {
     if (auto* box = sceneObject().getComponent<platform::BoxCollider>(); box && !cube.empty()) {
         platform::Engine& e = engine();
         // Blocks are new objects, each with the resource's own (unrotated) pose.
+        const platform::MeshRenderer* look = DebrisLines::lookOf(sceneObject());
         DebrisLines::lay(box->size(), box->bounds().center, 1.0f, [&](platform::Vec3 p) {
-            e.instantiate(cube, p);
+            if (platform::SceneObject* block = e.instantiate(cube, p)) DebrisLines::tint(*block, look);
             return true;
         });
     }

@@ -1,5 +1,8 @@
 #include "game/targets/DebrisLines.h"
 
+#include "platform/engine/SceneObject.h"
+#include "platform/render/MeshRenderer.h"
+
 namespace game {
 
 int DebrisLines::lay(platform::Vec3 size, platform::Vec3 c, float step,
@@ -20,6 +23,21 @@ int DebrisLines::lay(platform::Vec3 size, platform::Vec3 c, float step,
     if (!line(size.z, [&](float o) { return Vec3{c.x, c.y, c.z + o}; })) return placed;
     line(size.y, [&](float o) { return Vec3{c.x, c.y + o, c.z}; });
     return placed;
+}
+
+const platform::MeshRenderer* DebrisLines::lookOf(const platform::SceneObject& target) {
+    if (auto* m = target.getComponent<platform::MeshRenderer>()) return m;
+    if (const platform::SceneObject* p = target.parent())
+        if (auto* m = p->getComponent<platform::MeshRenderer>()) return m;
+    for (const platform::SceneObject* c : target.children())
+        if (auto* m = c->getComponent<platform::MeshRenderer>()) return m;
+    return nullptr;
+}
+
+void DebrisLines::tint(platform::SceneObject& block, const platform::MeshRenderer* look) {
+    if (!look) return;
+    if (auto* drawn = block.getComponent<platform::MeshRenderer>())
+        drawn->color = {look->color.r, look->color.g, look->color.b, 1};
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace platform {
 
@@ -70,7 +71,7 @@ void AudioMixer::mix(float* out, std::size_t frames, int channels) {
         }
         if (v.loop && v.playhead >= n) v.playhead = 0;
     }
-    for (std::size_t k = 0; k < frames * ch; ++k) out[k] = std::clamp(out[k], -1.0f, 1.0f);
+    limit(out, frames, ch);
     voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
                                  [](const Voice& v) {
                                      const std::size_t n = v.clip ? v.clip->sampleCount() : 0;
@@ -79,7 +80,73 @@ void AudioMixer::mix(float* out, std::size_t frames, int channels) {
                   voices_.end());
 }
 
+void AudioMixer::Limiter::reset(std::size_t ch) {
+    channels = ch;
+    at = 0;
+    delay.assign(kLimiterLookahead * ch, 0.0f);
+    release = 1;
+    queue.assign(kLimiterLookahead, Asked{0, 1.0});
+    queueFront = queueSize = 0;
+    frames = 0;
+    lowest.assign(kLimiterLookahead, 1.0);
+    lowestSum = static_cast<double>(kLimiterLookahead);
+}
+
+double AudioMixer::Limiter::windowLowest(double asked) {
+    constexpr std::size_t n = kLimiterLookahead;
+    // Those that have left the window go first, so the queue never holds more than the window.
+    while (queueSize > 0 && queue[queueFront].frame + n <= frames) {
+        queueFront = (queueFront + 1) % n;
+        --queueSize;
+    }
+    // One asking for as much or more than this frame, and older, can never be the lowest again.
+    while (queueSize > 0 && queue[(queueFront + queueSize - 1) % n].gain >= asked) --queueSize;
+    queue[(queueFront + queueSize) % n] = {frames++, asked};
+    ++queueSize;
+    return queue[queueFront].gain;
+}
+
+// For each frame: the gain that would bring its loudest channel down to the ceiling, no higher
+// than where the release has climbed back to; the lowest of those over the look-ahead window;
+// and the average of that minimum over the window again, which is the gain applied to the frame
+// that entered kLimiterDelay frames ago. Every minimum averaged covers that frame, so its gain
+// is never more than it asked for: the ceiling holds exactly, and the gain falls along a smooth
+// ramp that starts a whole window before the peak instead of jumping at it.
+void AudioMixer::limit(float* buffer, std::size_t frames, std::size_t ch) {
+    Limiter& l = limiter_;
+    if (l.channels != ch) l.reset(ch);
+    constexpr std::size_t n = kLimiterLookahead;
+    const double recover = 1.0 - std::exp(-1.0 / (kLimiterReleaseSeconds * AudioClip::kSampleRate));
+    for (std::size_t i = 0; i < frames; ++i) {
+        float* frame = buffer + i * ch;
+        float loudest = 0;
+        for (std::size_t c = 0; c < ch; ++c) loudest = std::max(loudest, std::fabs(frame[c]));
+        loudestSum_ = std::max(loudestSum_, loudest);
+        const double asked = loudest > kCeiling ? static_cast<double>(kCeiling) / loudest : 1.0;
+        l.release = std::min(asked, l.release + (1.0 - l.release) * recover);
+        if (l.release > 1.0 - 1e-6) l.release = 1.0;  // back for good, so quiet sound is left exactly as it is
+        const double lowest = l.windowLowest(l.release);
+        l.lowestSum += lowest - l.lowest[l.at];
+        l.lowest[l.at] = lowest;
+        const std::size_t next = (l.at + 1) % n;
+        // Once round the window, the running sum starts again from its terms: no drift.
+        if (next == 0) l.lowestSum = std::accumulate(l.lowest.begin(), l.lowest.end(), 0.0);
+        const double gain = std::min(1.0, l.lowestSum / static_cast<double>(n));
+        deepestGain_ = std::min(deepestGain_, static_cast<float>(gain));
+        // The oldest frame of the delay line leaves; the new one takes its slot.
+        float* held = l.delay.data() + next * ch;
+        float* slot = l.delay.data() + l.at * ch;
+        for (std::size_t c = 0; c < ch; ++c) {
+            const float in = frame[c];
+            frame[c] = std::clamp(static_cast<float>(held[c] * gain), -1.0f, 1.0f);
+            slot[c] = in;
+        }
+        l.at = next;
+    }
+}
+
 void AudioMixer::advance(std::size_t frames) {
+    limiter_.channels = 0;  // what it held back is dropped; the next mix starts it afresh
     for (Voice& v : voices_) {
         const std::size_t n = v.clip ? v.clip->sampleCount() : 0;
         if (n == 0) continue;

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/backend/Cancel.h"
 #include "platform/backend/Secrets.h"
 #include "platform/backend/Transport.h"
 
@@ -37,7 +38,7 @@ Pending<Result<T>> safely(F step) {
 
 }  // namespace
 
-Client::Client(ClientConfig config) : config_(std::move(config)) {
+Client::Client(ClientConfig config) : config_(std::move(config)), cancel_(std::make_shared<Cancel>()) {
     if (!config_.dataDir.empty()) {
         // One identity per backend: a device known to one server is a stranger to another.
         const std::string key =
@@ -46,7 +47,7 @@ Client::Client(ClientConfig config) : config_(std::move(config)) {
         loadIdentity();
     }
     startWorker();
-    if (!config_.serverUrl.empty()) {
+    if (!config_.serverUrl.empty() && config_.probeAtStart) {
         post([this]() -> Pending<Finished> {
             if (!ensureTransport()) co_return Finished{};
             try {
@@ -173,8 +174,8 @@ bool Client::ensureTransport() {
         if (config_.log) complete([log = config_.log, line] { log(line); });
     };
     try {
-        transport_ =
-            makeTransport(config_.serverUrl, config_.dataDir, config_.connectTimeoutMs, config_.totalTimeoutMs, log);
+        transport_ = makeTransport(config_.serverUrl, config_.dataDir, config_.connectTimeoutMs, config_.totalTimeoutMs,
+                                   cancel_, log);
         return true;
     } catch (const std::exception& e) {
         log(std::string("backend: cannot start the local backend: ") + e.what());
@@ -317,20 +318,60 @@ void Client::count(Query query, Callback<std::int64_t> done) {
     });
 }
 
+void Client::rankOf(const std::string& className, const std::string& name, Callback<Record> done) {
+    post([this, className, name, done = std::move(done)]() -> Pending<Finished> {
+        auto result = co_await plain<Record>(ensureTransport(), transportError_,
+                                             [&] { return transport_->rankOf(className, name); });
+        noteOutcome(result.ok() ? nullptr : &result.error());
+        if (done) complete([done, result] { done(result); });
+        co_return Finished{};
+    });
+}
+
+// The installation this device is known by, for a log-in: the account then takes along what the
+// device made before it (empty before the device's first record).
+std::string Client::installationToken() const {
+    std::lock_guard lock(identityMutex_);
+    return identity_.installationToken;
+}
+
+void Client::checkServer(std::function<void(const ServerCheck&)> done) {
+    post([this, done = std::move(done)]() -> Pending<Finished> {
+        auto info =
+            co_await plain<ServerInfo>(ensureTransport(), transportError_, [&] { return transport_->health(); });
+        noteOutcome(info.ok() ? nullptr : &info.error());
+        ServerCheck check;
+        if (info) {
+            check.kind = ServerCheck::Kind::Ours;
+            check.engine = info.value().engine;
+        } else {
+            const std::string& code = info.errorCode();
+            check.kind = code == "network" || code == "timeout" || code == "unavailable" || code == "cancelled"
+                             ? ServerCheck::Kind::Offline
+                             : ServerCheck::Kind::NotOurs;
+            check.detail = info.errorMessage();
+        }
+        if (done) complete([done, check] { done(check); });
+        co_return Finished{};
+    });
+}
+
 void Client::signUp(const std::string& userName, const std::string& password, StatusCallback done) {
     post([this, userName, password, done = std::move(done)]() -> Pending<Finished> {
-        startSession(co_await plain<Session>(ensureTransport(), transportError_,
-                                             [&] { return transport_->signUp(userName, password); }),
-                     done);
+        startSession(
+            co_await plain<Session>(ensureTransport(), transportError_,
+                                    [&] { return transport_->signUp(userName, password, installationToken()); }),
+            done);
         co_return Finished{};
     });
 }
 
 void Client::logIn(const std::string& userName, const std::string& password, StatusCallback done) {
     post([this, userName, password, done = std::move(done)]() -> Pending<Finished> {
-        startSession(co_await plain<Session>(ensureTransport(), transportError_,
-                                             [&] { return transport_->logIn(userName, password); }),
-                     done);
+        startSession(
+            co_await plain<Session>(ensureTransport(), transportError_,
+                                    [&] { return transport_->logIn(userName, password, installationToken()); }),
+            done);
         co_return Finished{};
     });
 }

@@ -20,8 +20,22 @@
 
 namespace platform::backend {
 
+class Cancel;
 class Transport;
 struct Session;
+struct ServerInfo;
+
+// What a server address leads to, as the settings panel tells the player.
+struct ServerCheck {
+    enum class Kind {
+        Ours,     // a Blast Batter ranking server answers there
+        Offline,  // nothing answers there now (or it cannot serve now)
+        NotOurs,  // something answers there, but not a Blast Batter ranking server
+    };
+    Kind kind = Kind::Offline;
+    std::string engine;  // Ours: its database ("sqlite", "postgresql"; "embedded" in-process)
+    std::string detail;  // Offline, NotOurs: what was seen, for the log
+};
 
 struct ClientConfig {
     // Empty: the embedded backend in `dataDir`. Otherwise the server, e.g. "http://127.0.0.1:8080".
@@ -31,6 +45,8 @@ struct ClientConfig {
     std::string dataDir;
     long connectTimeoutMs = 3000;
     long totalTimeoutMs = 10000;
+    // Whether a server's client asks it at once whether it answers (networkReachable).
+    bool probeAtStart = true;
     // Developer log lines ("backend: ..."), delivered on the main thread with the completions.
     std::function<void(const std::string&)> log;
 };
@@ -49,7 +65,11 @@ public:
     using StatusCallback = std::function<void(const Status&)>;
 
     explicit Client(ClientConfig config);
-    ~Client();  // finishes the work already asked for; callbacks not yet delivered are dropped
+    // Never waits on a server: a request in flight to one is abandoned at once, and the work
+    // still queued for it is dropped (what must be kept is the caller's to keep before it asks).
+    // The backend in-process finishes the work already asked for, which takes no network. The
+    // callbacks not yet delivered are dropped.
+    ~Client();
     Client(const Client&) = delete;
     Client& operator=(const Client&) = delete;
 
@@ -62,6 +82,11 @@ public:
     // logged-in user's), e.g. the player's record in a ranking class.
     void find(Query query, Callback<std::vector<Record>> done);
     void count(Query query, Callback<std::int64_t> done);
+    // The record named `name` of a ranking class with its place: Record::rank (1 = best) of
+    // Record::total; the error `not_found` when the class has no record of that name.
+    void rankOf(const std::string& className, const std::string& name, Callback<Record> done);
+    // Asks the backend what it is (a Blast Batter ranking server, nothing, something else).
+    void checkServer(std::function<void(const ServerCheck&)> done);
 
     void signUp(const std::string& userName, const std::string& password, StatusCallback done);
     void logIn(const std::string& userName, const std::string& password, StatusCallback done);
@@ -80,6 +105,8 @@ public:
     // backend is always reachable.
     bool networkReachable() const { return reachable_.load(); }
     std::string transportName() const;
+    // The server's address ("http://…"), empty for the embedded backend.
+    const std::string& serverUrl() const { return config_.serverUrl; }
 
     // Runs the callbacks of the operations that have finished, on the calling (main) thread.
     // Returns how many ran.
@@ -115,6 +142,7 @@ private:
     void noteOutcome(const Error* error);
     void startSession(const Result<Session>& session, const StatusCallback& done);
     std::string sessionToken() const;
+    std::string installationToken() const;
     void forgetSession();
     template <typename T, typename Op>
     Pending<Result<T>> withIdentity(Op op);
@@ -122,6 +150,7 @@ private:
     Pending<Result<T>> withIdentityUnguarded(Op op);
 
     ClientConfig config_;
+    std::shared_ptr<Cancel> cancel_;  // ends the HTTP request in flight when the client goes
     std::string identityFile_;
     std::unique_ptr<Transport> transport_;  // worker thread only
     std::optional<Error> transportError_;

@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 
+#include "platform/backend/Cancel.h"
 #include "platform/backend/Transport.h"
 
 namespace platform::backend {
@@ -14,10 +15,14 @@ void Client::startWorker() {
 }
 
 Client::~Client() {
+    std::deque<Job> dropped;
     {
         std::lock_guard lock(workMutex_);
         stopping_ = true;
+        // A server may take its time to answer, or never answer: quitting never waits for it.
+        if (!config_.serverUrl.empty()) dropped.swap(work_);
     }
+    if (!config_.serverUrl.empty()) cancel_->cancel();
     workCv_.notify_all();
     worker_.join();
 }

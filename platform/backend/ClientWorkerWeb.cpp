@@ -8,6 +8,7 @@
 
 #include <coroutine>
 
+#include "platform/backend/Cancel.h"
 #include "platform/backend/Transport.h"
 
 namespace platform::backend {
@@ -30,10 +31,12 @@ struct Detached {
 void Client::startWorker() {}
 
 Client::~Client() {
-    // What has not ended yet is dropped with the client: its answers, should they still come,
-    // find no operation to resume (the transport goes with the client).
+    // What has not ended yet is dropped with the client, as on the desktop it is for a server:
+    // its answers, should they still come, find no operation to resume (the transport goes
+    // with the client).
     stopping_ = true;
     work_.clear();
+    cancel_->cancel();
 }
 
 void Client::post(Job work) {

@@ -32,6 +32,8 @@ EmbeddedTransport::EmbeddedTransport(const std::string& dataDir, const std::func
                 " and started a new one");
         store_ = std::make_unique<SqliteStore>(path, 1);
     }
+    if (log)
+        for (const auto& note : store_->openingNotes()) log("backend: " + note);
     service_ = std::make_unique<Service>(*store_, Service::Limits{}, log);
 }
 

@@ -37,10 +37,17 @@ public:
     }
     Pending<Result<std::vector<Record>>> find(Caller c, Query q) override { return immediately(service_->find(c, q)); }
     Pending<Result<std::int64_t>> count(Caller c, Query q) override { return immediately(service_->count(c, q)); }
-    Pending<Result<Session>> signUp(std::string u, std::string p) override {
-        return immediately(service_->signUp(u, p));
+    Pending<Result<Record>> rankOf(std::string cls, std::string name) override {
+        auto place = service_->rankOf(cls, name);
+        if (!place) return immediately(Result<Record>(place.error()));
+        return immediately(Result<Record>(place.value().record));
     }
-    Pending<Result<Session>> logIn(std::string u, std::string p) override { return immediately(service_->logIn(u, p)); }
+    Pending<Result<Session>> signUp(std::string u, std::string p, std::string inst) override {
+        return immediately(service_->signUp(u, p, inst));
+    }
+    Pending<Result<Session>> logIn(std::string u, std::string p, std::string inst) override {
+        return immediately(service_->logIn(u, p, inst));
+    }
     Pending<Status> logOut(std::string token) override { return immediately(service_->logOut(token)); }
     Pending<Result<int>> logOutEverywhere(std::string token) override {
         return immediately(service_->logOutEverywhere(token));

@@ -57,7 +57,9 @@ std::optional<Error> checkFields(const Record& record, bool creating) {
         } else {
             const auto* text = std::get_if<std::string>(&value);
             if (!text) return invalid("The field \"" + field + "\" must be text.");
-            if (!FieldRules::validText(*text, rule->maxChars))
+            const bool fits = rule == &kRankingFields[0] ? !FieldRules::rankingNameProblem(*text).has_value()
+                                                         : FieldRules::validText(*text, rule->maxChars);
+            if (!fits)
                 return invalid("The field \"" + field + "\" must be 1 to " + std::to_string(rule->maxChars) +
                                " characters of valid UTF-8 text without control characters.");
         }
@@ -143,6 +145,12 @@ std::size_t FieldRules::utf8Length(const std::string& s) {
         ++count;
     }
     return count;
+}
+
+const std::array<const char*, 6>& FieldRules::rankingClasses() {
+    static const std::array<const char*, 6> classes{"Ranking",  "Ranking2", "Ranking3",
+                                                    "Ranking4", "Ranking5", "Ranking6"};
+    return classes;
 }
 
 }  // namespace platform::backend

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -22,6 +23,13 @@ public:
 
     static bool knownClass(const std::string& className);
     static bool rankingClass(const std::string& className);
+    // "Ranking", "Ranking2" … "Ranking6".
+    static const std::array<const char*, 6>& rankingClasses();
+    // The length rule of a ranking name ("Name"), the one place both the game's name panel and
+    // the backend count it: code points of its NFC form, as stored. Nothing when `name` is a
+    // ranking name the backend takes; otherwise why not.
+    enum class NameProblem { Empty, NotText, TooLong };
+    static std::optional<NameProblem> rankingNameProblem(const std::string& name);
     // An error describing the first broken rule, or nothing.
     static std::optional<Error> checkCreate(const Record& record);
     static std::optional<Error> checkUpdate(const Record& record);

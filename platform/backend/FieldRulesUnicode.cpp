@@ -83,19 +83,47 @@ std::string FieldRules::nameKey(const std::string& name) {
     return folded && U_SUCCESS(ec) ? utf8Of(*folded) : std::string();
 }
 
-bool FieldRules::validText(const std::string& text, std::size_t maxChars) {
+namespace {
+
+enum class TextProblem { None, Empty, NotText, TooLong };
+
+// Counted as stored: code points of the NFC form. Lengths that count anything else (bytes, the
+// text as typed) let a name pass one side and fail the other.
+TextProblem textProblem(const std::string& text, std::size_t maxChars) {
+    if (text.empty()) return TextProblem::Empty;
     auto wide = utf16Of(text);
-    if (!wide || wide->empty()) return false;
+    if (!wide) return TextProblem::NotText;
     auto composed = through(nfc(), *wide);
-    if (!composed) return false;
+    if (!composed) return TextProblem::NotText;
     std::size_t count = 0;
     for (std::size_t i = 0; i < composed->size();) {
         UChar32 c;
         U16_NEXT(composed->data(), i, composed->size(), c);
-        if (U_GET_GC_MASK(c) & (U_GC_CC_MASK | U_GC_CF_MASK)) return false;
+        if (U_GET_GC_MASK(c) & (U_GC_CC_MASK | U_GC_CF_MASK)) return TextProblem::NotText;
         ++count;
     }
-    return count >= 1 && count <= maxChars;
+    if (count == 0) return TextProblem::Empty;
+    return count <= maxChars ? TextProblem::None : TextProblem::TooLong;
+}
+
+}  // namespace
+
+bool FieldRules::validText(const std::string& text, std::size_t maxChars) {
+    return textProblem(text, maxChars) == TextProblem::None;
+}
+
+std::optional<FieldRules::NameProblem> FieldRules::rankingNameProblem(const std::string& name) {
+    switch (textProblem(name, kNameMaxChars)) {
+    case TextProblem::None:
+        return std::nullopt;
+    case TextProblem::Empty:
+        return NameProblem::Empty;
+    case TextProblem::NotText:
+        return NameProblem::NotText;
+    case TextProblem::TooLong:
+        break;
+    }
+    return NameProblem::TooLong;
 }
 
 }  // namespace platform::backend

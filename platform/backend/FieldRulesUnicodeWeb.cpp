@@ -26,10 +26,38 @@ EM_JS(int, bb_unicode_checked_length, (const char* text, int length), {
 
 namespace platform::backend {
 
-bool FieldRules::validText(const std::string& text, std::size_t maxChars) {
-    if (text.empty() || utf8Length(text) == 0) return false;
+namespace {
+
+enum class TextProblem { None, Empty, NotText, TooLong };
+
+// As FieldRulesUnicode.cpp counts it: code points of the NFC form.
+TextProblem textProblem(const std::string& text, std::size_t maxChars) {
+    if (text.empty()) return TextProblem::Empty;
+    if (FieldRules::utf8Length(text) == 0) return TextProblem::NotText;
     const int count = bb_unicode_checked_length(text.data(), static_cast<int>(text.size()));
-    return count >= 1 && static_cast<std::size_t>(count) <= maxChars;
+    if (count < 0) return TextProblem::NotText;
+    if (count == 0) return TextProblem::Empty;
+    return static_cast<std::size_t>(count) <= maxChars ? TextProblem::None : TextProblem::TooLong;
+}
+
+}  // namespace
+
+bool FieldRules::validText(const std::string& text, std::size_t maxChars) {
+    return textProblem(text, maxChars) == TextProblem::None;
+}
+
+std::optional<FieldRules::NameProblem> FieldRules::rankingNameProblem(const std::string& name) {
+    switch (textProblem(name, kNameMaxChars)) {
+    case TextProblem::None:
+        return std::nullopt;
+    case TextProblem::Empty:
+        return NameProblem::Empty;
+    case TextProblem::NotText:
+        return NameProblem::NotText;
+    case TextProblem::TooLong:
+        break;
+    }
+    return NameProblem::TooLong;
 }
 
 std::optional<std::string> FieldRules::normalized(const std::string&) {

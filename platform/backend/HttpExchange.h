@@ -35,12 +35,18 @@ struct HttpAnswer {
 // megabyte): a larger one is refused before it takes the game's memory.
 constexpr std::size_t kMaxAnswerBytes = 8 * 1024 * 1024;
 
+class Cancel;
+
 class HttpExchange {
 public:
     virtual ~HttpExchange() = default;
+    // A request ends at once with the error "cancelled" once `cancel` (of make) is cancelled.
     virtual Pending<HttpAnswer> send(HttpRequest request) = 0;
-    // The build's way of sending.
-    static std::unique_ptr<HttpExchange> make();
+    // The build's way of sending; `cancel` ends the request in flight (Cancel.h).
+    static std::unique_ptr<HttpExchange> make(std::shared_ptr<Cancel> cancel);
 };
+
+// The answer of a request that was cancelled.
+Error cancelledError();
 
 }  // namespace platform::backend

@@ -1,9 +1,13 @@
 // HTTP requests on the desktop: libcurl, synchronously, on the client's worker thread. One
-// connection is kept alive between calls.
+// connection is kept alive between calls. The transfer runs in a multi handle, whose wait a
+// cancel from another thread wakes at once (curl_multi_wakeup): a blocking curl_easy_perform
+// could only be left when the server answers or the timeouts run out.
 #include <curl/curl.h>
 
 #include <mutex>
+#include <optional>
 
+#include "platform/backend/Cancel.h"
 #include "platform/backend/HttpExchange.h"
 
 namespace platform::backend {
@@ -50,14 +54,55 @@ Error transferError(CURLcode rc, bool tooLarge) {
     }
 }
 
+// Runs the prepared transfer of `curl` to its end inside `multi`. Nothing when the transfer ran
+// to its end (`rc` then says how); otherwise why it did not.
+std::optional<Error> transfer(CURL* curl, CURLM* multi, Cancel& cancel, CURLcode& rc) {
+    if (cancel.cancelled()) return cancelledError();
+    if (const CURLMcode mc = curl_multi_add_handle(multi, curl); mc != CURLM_OK)
+        return Error{"network", std::string("Cannot reach the ranking server (") + curl_multi_strerror(mc) + ")."};
+    cancel.setWaker([multi] { curl_multi_wakeup(multi); });
+    std::optional<Error> failure;
+    bool finished = false;
+    while (!finished) {
+        if (cancel.cancelled()) {
+            failure = cancelledError();
+            break;
+        }
+        int running = 0;
+        CURLMcode mc = curl_multi_perform(multi, &running);
+        int queued = 0;
+        while (CURLMsg* m = curl_multi_info_read(multi, &queued)) {
+            if (m->msg == CURLMSG_DONE && m->easy_handle == curl) {
+                rc = m->data.result;
+                finished = true;
+            }
+        }
+        if (finished) break;
+        // The timeouts of the transfer bound this wait too: libcurl ends the transfer by them.
+        if (mc == CURLM_OK && running > 0) mc = curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        if (mc != CURLM_OK || running == 0) {
+            failure = Error{"network",
+                            std::string("Cannot reach the ranking server (") +
+                                (mc != CURLM_OK ? curl_multi_strerror(mc) : "the transfer ended unfinished") + ")."};
+            break;
+        }
+    }
+    cancel.setWaker(nullptr);
+    curl_multi_remove_handle(multi, curl);
+    return failure;
+}
+
 class CurlExchange : public HttpExchange {
 public:
-    CurlExchange() {
+    explicit CurlExchange(std::shared_ptr<Cancel> cancel) : cancel_(std::move(cancel)) {
         std::call_once(curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
         curl_ = curl_easy_init();
+        multi_ = curl_multi_init();
     }
     ~CurlExchange() override {
         if (curl_) curl_easy_cleanup(curl_);
+        // After the easy handle, which is never left in it: the connection kept alive goes with it.
+        if (multi_) curl_multi_cleanup(multi_);
     }
 
     Pending<HttpAnswer> send(HttpRequest request) override { return immediately(perform(request)); }
@@ -65,7 +110,7 @@ public:
 private:
     HttpAnswer perform(const HttpRequest& request) {
         HttpAnswer answer;
-        if (!curl_) {
+        if (!curl_ || !multi_) {
             answer.failure = Error{"network", "Cannot reach the ranking server (libcurl did not start)."};
             return answer;
         }
@@ -89,8 +134,13 @@ private:
         for (const auto& [name, value] : request.headers)
             headers = curl_slist_append(headers, (name + ": " + value).c_str());
         curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-        CURLcode rc = curl_easy_perform(curl);
+        CURLcode rc = CURLE_OK;
+        const std::optional<Error> unfinished = transfer(curl, multi_, *cancel_, rc);
         curl_slist_free_all(headers);
+        if (unfinished) {
+            answer.failure = *unfinished;
+            return answer;
+        }
         if (rc == CURLE_FILESIZE_EXCEEDED) {
             response.tooLarge = true;
             rc = CURLE_WRITE_ERROR;
@@ -104,13 +154,19 @@ private:
         return answer;
     }
 
+    std::shared_ptr<Cancel> cancel_;
     CURL* curl_ = nullptr;
+    CURLM* multi_ = nullptr;
 };
 
 }  // namespace
 
-std::unique_ptr<HttpExchange> HttpExchange::make() {
-    return std::make_unique<CurlExchange>();
+Error cancelledError() {
+    return Error{"cancelled", "The game stopped waiting for the ranking server."};
+}
+
+std::unique_ptr<HttpExchange> HttpExchange::make(std::shared_ptr<Cancel> cancel) {
+    return std::make_unique<CurlExchange>(cancel ? std::move(cancel) : std::make_shared<Cancel>());
 }
 
 }  // namespace platform::backend

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "platform/backend/Cancel.h"
 #include "platform/backend/HttpExchange.h"
 
 extern "C" {
@@ -41,6 +42,7 @@ int nextId = 1;
 
 class FetchExchange : public HttpExchange {
 public:
+    explicit FetchExchange(std::shared_ptr<Cancel> cancel) : cancel_(std::move(cancel)) {}
     ~FetchExchange() override {
         // Answers still to come find nothing to resume: the client that asked is gone.
         for (int id : outstanding_) {
@@ -56,6 +58,12 @@ public:
             Slot slot;
             int id = 0;
             bool await_ready() {
+                // Cancelled (the game quits, or changes server): no request goes out any more.
+                if (self.cancel_->cancelled()) {
+                    slot.answer.failure = cancelledError();
+                    slot.answered = true;
+                    return true;
+                }
                 id = nextId++;
                 slots()[id] = &slot;
                 self.outstanding_.insert(id);
@@ -72,6 +80,8 @@ public:
             void await_suspend(std::coroutine_handle<> h) { slot.waiting = h; }
             HttpAnswer await_resume() {
                 self.outstanding_.erase(id);
+                // An answer that came after the cancel is not taken.
+                if (self.cancel_->cancelled() && !slot.answer.failure) slot.answer.failure = cancelledError();
                 return std::move(slot.answer);
             }
         };
@@ -80,13 +90,18 @@ public:
     }
 
 private:
+    std::shared_ptr<Cancel> cancel_;
     std::set<int> outstanding_;
 };
 
 }  // namespace
 
-std::unique_ptr<HttpExchange> HttpExchange::make() {
-    return std::make_unique<FetchExchange>();
+Error cancelledError() {
+    return Error{"cancelled", "The game stopped waiting for the ranking server."};
+}
+
+std::unique_ptr<HttpExchange> HttpExchange::make(std::shared_ptr<Cancel> cancel) {
+    return std::make_unique<FetchExchange>(cancel ? std::move(cancel) : std::make_shared<Cancel>());
 }
 
 }  // namespace platform::backend

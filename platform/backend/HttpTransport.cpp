@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/backend/Cancel.h"
 #include "platform/backend/HttpExchange.h"
 #include "platform/backend/Secrets.h"
 
@@ -94,6 +95,17 @@ Result<Record> recordFrom(const json& j) {
         if (!v || *v < 1) return badAnswer();
         r.rank = *v;
     }
+    if (auto total = j.find("total"); total != j.end()) {
+        if (!total->is_number_integer() || (total->is_number_unsigned() && total->get<std::uint64_t>() > INT64_MAX))
+            return badAnswer();
+        const auto n = total->get<std::int64_t>();
+        if (n < 0 || (r.rank && n < *r.rank)) return badAnswer();
+        r.total = n;
+    }
+    if (auto outcome = j.find("outcome"); outcome != j.end()) {
+        if (!outcome->is_string()) return badAnswer();
+        r.outcome = outcome->get<std::string>();
+    }
     return r;
 }
 
@@ -160,11 +172,13 @@ Pending<HttpTransport::Exchange> HttpTransport::perform(std::string method, std:
     co_return ex;
 }
 
-HttpTransport::HttpTransport(std::string baseUrl, long connectTimeoutMs, long totalTimeoutMs)
+HttpTransport::HttpTransport(std::string baseUrl, long connectTimeoutMs, long totalTimeoutMs,
+                             std::shared_ptr<Cancel> cancel)
     : baseUrl_(std::move(baseUrl)),
       connectTimeoutMs_(connectTimeoutMs),
       totalTimeoutMs_(totalTimeoutMs),
-      http_(HttpExchange::make()) {
+      cancel_(cancel ? std::move(cancel) : std::make_shared<Cancel>()),
+      http_(HttpExchange::make(cancel_)) {
     while (!baseUrl_.empty() && baseUrl_.back() == '/') baseUrl_.pop_back();
 }
 
@@ -174,6 +188,29 @@ Pending<bool> HttpTransport::probe() {
     const Caller anyone;
     auto ex = co_await perform("GET", "/api/health", std::nullopt, anyone);
     co_return !ex.error || (ex.error->code != "network" && ex.error->code != "timeout");
+}
+
+Pending<Result<ServerInfo>> HttpTransport::health() {
+    const Caller anyone;
+    auto ex = co_await perform("GET", "/api/health", std::nullopt, anyone);
+    const Error notOurs{"not_ranking_server",
+                        "The server at this address answers, but it is not a Blast Batter ranking server."};
+    if (ex.error) {
+        const std::string& code = ex.error->code;
+        if (code == "network" || code == "timeout" || code == "cancelled") co_return *ex.error;
+        // Busy, or a proxy in front of a server that is away: a server that cannot serve now,
+        // whatever it is.
+        if (code == "rate_limited" || ex.status == 429 || ex.status == 502 || ex.status == 503 || ex.status == 504)
+            co_return Error{"unavailable", ex.error->message};
+        co_return notOurs;
+    }
+    ServerInfo info;
+    auto ok = ex.body.find("ok");
+    if (ok == ex.body.end() || !ok->is_boolean() || !ok->get<bool>() ||
+        !textMember(ex.body, "service", info.service, true) || info.service != kServiceName ||
+        !textMember(ex.body, "engine", info.engine, false))
+        co_return notOurs;
+    co_return info;
 }
 
 Pending<Result<Installation>> HttpTransport::createInstallation() {
@@ -261,18 +298,30 @@ Pending<Result<std::int64_t>> HttpTransport::count(Caller caller, Query q) {
     co_return count;
 }
 
-Pending<Result<Session>> HttpTransport::signUp(std::string userName, std::string password) {
-    const std::string body = json{{"username", userName}, {"password", password}}.dump();
+Pending<Result<Record>> HttpTransport::rankOf(std::string cls, std::string name) {
     const Caller anyone;
-    auto ex = co_await perform("POST", "/api/users", body, anyone);
+    auto ex = co_await perform("GET", "/api/ranks/" + escapeSegment(cls) + "?name=" + escapeSegment(name), std::nullopt,
+                               anyone);
+    if (ex.error) co_return *ex.error;
+    auto r = recordFrom(ex.body);
+    if (r && (!r.value().rank || !r.value().total)) co_return badAnswer();
+    co_return r;
+}
+
+Pending<Result<Session>> HttpTransport::signUp(std::string userName, std::string password,
+                                               std::string installationToken) {
+    const std::string body = json{{"username", userName}, {"password", password}}.dump();
+    const Caller device{installationToken, {}};
+    auto ex = co_await perform("POST", "/api/users", body, device);
     if (ex.error) co_return *ex.error;
     co_return sessionFrom(ex.body);
 }
 
-Pending<Result<Session>> HttpTransport::logIn(std::string userName, std::string password) {
+Pending<Result<Session>> HttpTransport::logIn(std::string userName, std::string password,
+                                              std::string installationToken) {
     const std::string body = json{{"username", userName}, {"password", password}}.dump();
-    const Caller anyone;
-    auto ex = co_await perform("POST", "/api/login", body, anyone);
+    const Caller device{installationToken, {}};
+    auto ex = co_await perform("POST", "/api/login", body, device);
     if (ex.error) co_return *ex.error;
     co_return sessionFrom(ex.body);
 }

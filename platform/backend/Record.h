@@ -20,6 +20,12 @@ struct Record {
     // leaves the older record there) and, when kept, its rank right after the create (1 = best).
     std::optional<bool> ranked = std::nullopt;
     std::optional<int> rank = std::nullopt;
+    // On the answers to a create or a change in a ranking class: how many records the class holds
+    // (the "of 56,789" of a rank), and on a create what became of it: "new" (a record was made),
+    // "better" (the caller's record of that name took the higher score) or "unchanged" (it
+    // already held this score or a higher one; the record is as it was).
+    std::optional<std::int64_t> total = std::nullopt;
+    std::optional<std::string> outcome = std::nullopt;
 
     void set(const std::string& field, std::string value) { fields[field] = std::move(value); }
     void set(const std::string& field, const char* value) { fields[field] = std::string(value); }

@@ -18,6 +18,11 @@ Error loginFailed() {
     return Error{"login_failed", "The user name or password is incorrect."};
 }
 
+Error nameTaken() {
+    return Error{"name_taken",
+                 "This ranking name belongs to another player's record. Decide a new name to enter the ranking."};
+}
+
 std::optional<Error> checkCredentials(const std::string& userName, const std::string& password) {
     if (!FieldRules::validText(userName, kUserNameMaxChars))
         return Error{"invalid_user_name",
@@ -97,11 +102,25 @@ Result<Record> Service::createRecord(const Owner& owner, Record record) {
         record.objectId = Secrets::randomId(10);
         const auto keep = keepRule(record.className);
         const Created created = store_.createRecord(record, owner, keep);
-        if (ranks(keep)) {
-            record.ranked = created.kept;
-            record.rank = created.rank;
+        if (!ranks(keep)) return record;
+        if (created.outcome == Created::Outcome::NameTaken) return nameTaken();
+        Record answer = created.stored.value_or(record);
+        answer.rank = created.rank;
+        answer.total = created.total;
+        answer.ranked = created.rank && *created.rank <= keep->limit;
+        switch (created.outcome) {
+        case Created::Outcome::New:
+            answer.outcome = "new";
+            break;
+        case Created::Outcome::Better:
+            answer.outcome = "better";
+            break;
+        case Created::Outcome::Unchanged:
+        case Created::Outcome::NameTaken:
+            answer.outcome = "unchanged";
+            break;
         }
-        return record;
+        return answer;
     });
 }
 
@@ -123,11 +142,23 @@ Result<Record> Service::updateRecord(const Owner& owner, Record record) {
         case Change::NotOwner:
             return Result<Record>::failure("forbidden",
                                            "This record belongs to another player; only its owner may change it.");
+        case Change::NameTaken:
+            return nameTaken();
         case Change::Done:
             break;
         }
         auto stored = store_.getRecord(record.className, record.objectId);
         if (!stored) return Result<Record>::failure("not_found", "No such record in " + record.className + ".");
+        // A ranking record's answer says where the change put it.
+        if (const auto keep = keepRule(record.className); ranks(keep)) {
+            if (const std::string* name = stored->getString(keep->nameField)) {
+                if (auto place = store_.rankOf(record.className, *keep, *name)) {
+                    stored->rank = place->rank;
+                    stored->total = place->total;
+                    stored->ranked = place->rank <= keep->limit;
+                }
+            }
+        }
         return *stored;
     });
 }
@@ -149,6 +180,7 @@ Status Service::deleteRecord(const Owner& owner, const std::string& className, c
             return Status::failure("not_found", "No such record in " + className + ".");
         case Change::NotOwner:
             return Status::failure("forbidden", "This record belongs to another player; only its owner may delete it.");
+        case Change::NameTaken:  // a delete renames nothing
         case Change::Done:
             break;
         }
@@ -163,6 +195,25 @@ Result<Record> Service::getRecord(const std::string& className, const std::strin
         auto r = store_.getRecord(className, objectId);
         if (!r) return Result<Record>::failure("not_found", "No such record in " + className + ".");
         return *r;
+    });
+}
+
+Result<RankOf> Service::rankOf(const std::string& className, const std::string& name) {
+    const auto keep = keepRule(className);
+    if (!FieldRules::knownClass(className))
+        return Result<RankOf>::failure("unknown_class", "There is no record class named \"" + className + "\".");
+    if (!ranks(keep)) return Result<RankOf>::failure("invalid_query", "\"" + className + "\" is not a ranking class.");
+    const auto stored = FieldRules::normalized(name);
+    if (!stored || FieldRules::rankingNameProblem(*stored))
+        return Result<RankOf>::failure("invalid_query",
+                                       "The name must be a ranking name (1 to 64 characters of text).");
+    return guarded<RankOf>([&]() -> Result<RankOf> {
+        auto place = store_.rankOf(className, *keep, *stored);
+        if (!place) return Result<RankOf>::failure("not_found", "No record of this name in " + className + ".");
+        place->record.rank = place->rank;
+        place->record.total = place->total;
+        place->record.ranked = place->rank <= keep->limit;
+        return *place;
     });
 }
 
@@ -234,15 +285,22 @@ Result<std::int64_t> Service::count(Query query) {
     return guarded<std::int64_t>([&]() -> Result<std::int64_t> { return store_.count(query); });
 }
 
-Result<Session> Service::openSession(const StoredUser& user) {
+Result<Session> Service::openSession(const StoredUser& user, const std::string& installationToken) {
     const std::int64_t now = clock_();
     store_.removeExpiredSessions(now);
+    // Logged in on this installation: what it made without a user is the user's from now on, so
+    // logging in on another installation later takes those records along.
+    if (!installationToken.empty() && Secrets::wellFormedToken(installationToken)) {
+        if (auto inst = store_.installationByToken(Secrets::sha256Hex(installationToken)))
+            store_.adoptRecords(*inst, user.id);
+    }
     Session s{User{user.id, user.name}, Secrets::newToken()};
     store_.addSession(Secrets::sha256Hex(s.token), user.id, now + limits_.sessionLifetimeMs);
     return s;
 }
 
-Result<Session> Service::signUp(const std::string& userName, const std::string& password) {
+Result<Session> Service::signUp(const std::string& userName, const std::string& password,
+                                const std::string& installationToken) {
     // Kept in NFC; names that differ only by case or normalisation are one name.
     const std::string name = FieldRules::normalized(userName).value_or(userName);
     if (auto err = checkCredentials(name, password)) return *err;
@@ -250,11 +308,12 @@ Result<Session> Service::signUp(const std::string& userName, const std::string& 
         StoredUser user{Secrets::randomId(10), name, Secrets::hashPassword(password), FieldRules::nameKey(name)};
         if (!store_.addUser(user))
             return Result<Session>::failure("user_name_taken", "This user name is already taken.");
-        return openSession(user);
+        return openSession(user, installationToken);
     });
 }
 
-Result<Session> Service::logIn(const std::string& userName, const std::string& password) {
+Result<Session> Service::logIn(const std::string& userName, const std::string& password,
+                               const std::string& installationToken) {
     if (userName.empty() || password.empty() || password.size() > kPasswordMaxBytes) return loginFailed();
     const auto name = FieldRules::normalized(userName);
     if (!name) return loginFailed();
@@ -266,12 +325,11 @@ Result<Session> Service::logIn(const std::string& userName, const std::string& p
         }
         const std::int64_t now = clock_();
         if (user->lockedUntilMs > now) {
-            // Not even tried: guessing the password of a locked account learns nothing.
-            const int seconds = static_cast<int>((user->lockedUntilMs - now + 999) / 1000);
-            return Error{"login_locked",
-                         "Too many failed log-ins for this user. Please wait " + std::to_string(seconds) +
-                             " seconds and try again.",
-                         seconds};
+            // The password is not even tried, so guessing it during the lock learns nothing; and
+            // the answer, and the time it takes, are an unknown name's, so the lock does not tell
+            // a caller that the account exists.
+            Secrets::verifyPassword(dummyHash_, password);
+            return loginFailed();
         }
         if (!Secrets::verifyPassword(user->passwordHash, password)) {
             const int failures = store_.addLoginFailure(user->id);
@@ -284,7 +342,7 @@ Result<Session> Service::logIn(const std::string& userName, const std::string& p
             return loginFailed();
         }
         if (user->failedLogins > 0 || user->lockedUntilMs > 0) store_.clearLoginFailures(user->id);
-        return openSession(*user);
+        return openSession(*user, installationToken);
     });
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/backend/Query.h"
@@ -12,6 +13,10 @@
 #include "platform/backend/Store.h"
 
 namespace platform::backend {
+
+// What a Blast Batter ranking server calls itself in its health answer, so the game can tell
+// it from any other server at an address.
+inline constexpr std::string_view kServiceName = "blast-batter";
 
 struct Installation {
     std::string id;
@@ -69,6 +74,9 @@ public:
     Result<Record> updateRecord(const Owner& owner, Record record);
     Status deleteRecord(const Owner& owner, const std::string& className, const std::string& objectId);
     Result<Record> getRecord(const std::string& className, const std::string& objectId);
+    // The place of the record named `name` (as given; compared in NFC) in a ranking class, and
+    // how many records the class holds: `not_found` when it has none of that name.
+    Result<RankOf> rankOf(const std::string& className, const std::string& name);
     Result<std::vector<Record>> find(Query query);
     Result<std::int64_t> count(Query query);
     // The same, for a query that may ask for the caller's own records (Query::mine).
@@ -83,8 +91,12 @@ public:
     // class its newest `probeKeep`.
     std::optional<KeepBest> keepRule(const std::string& className) const;
 
-    Result<Session> signUp(const std::string& userName, const std::string& password);
-    Result<Session> logIn(const std::string& userName, const std::string& password);
+    // With the token of the installation the user signs up or logs in on (optional; an unknown
+    // one is ignored), the records that installation made without a user become the user's too.
+    Result<Session> signUp(const std::string& userName, const std::string& password,
+                           const std::string& installationToken = {});
+    Result<Session> logIn(const std::string& userName, const std::string& password,
+                          const std::string& installationToken = {});
     Status logOut(const std::string& sessionToken);
     // Ends every session of the session's user, on every device; how many there were.
     Result<int> logOutEverywhere(const std::string& sessionToken);
@@ -100,7 +112,7 @@ public:
 private:
     template <typename T, typename F>
     Result<T> guarded(F&& body);
-    Result<Session> openSession(const StoredUser& user);
+    Result<Session> openSession(const StoredUser& user, const std::string& installationToken);
 
     Store& store_;
     Limits limits_;

@@ -1,12 +1,19 @@
 #include "platform/backend/SqliteStore.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <exception>
+#include <limits>
 #include <map>
 #include <set>
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/backend/FieldRules.h"
 #include "platform/backend/RecordCodec.h"
@@ -44,9 +51,15 @@ CREATE TABLE IF NOT EXISTS records (
   data TEXT NOT NULL,
   created_ms INTEGER NOT NULL,
   updated_ms INTEGER NOT NULL,
-  rank_value INTEGER
+  rank_value INTEGER,
+  rank_name TEXT,
+  reached INTEGER
 );
 CREATE INDEX IF NOT EXISTS records_by_class ON records(class, seq);
+CREATE TABLE IF NOT EXISTS meta (
+  key TEXT PRIMARY KEY,
+  value INTEGER NOT NULL
+);
 )";
 
 // Columns added since the first layout; a database made before gets them on open.
@@ -57,15 +70,27 @@ struct AddedColumn {
 };
 const AddedColumn kAddedColumns[] = {
     {"records", "rank_value", "rank_value INTEGER"},
+    {"records", "rank_name", "rank_name TEXT"},
+    {"records", "reached", "reached INTEGER"},
     {"users", "name_key", "name_key TEXT"},
     {"users", "failed_logins", "failed_logins INTEGER NOT NULL DEFAULT 0"},
     {"users", "locked_until_ms", "locked_until_ms INTEGER NOT NULL DEFAULT 0"},
 };
 
-// The kept field of ranked classes, copied out of the JSON so the trim walks an index; the user
+// The layout of the ranking classes: 2 keeps every player's record, one per name, ranked by an
+// index and counted in rank_nodes (RankTree). A database of an older layout is brought to it on
+// open.
+constexpr std::int64_t kRankLayout = 2;
+
+// The ranked value and the order of its ties, copied out of the JSON so reads walk an index; one
+// record per ranking name, and the name with what a place read needs of its record (so it never
+// goes to the table); the installations' records without a user (adopted at log-in); the user
 // names' keys; the sessions by user (log-out everywhere) and by expiry (the sweep).
 const char* kIndexes = R"(
-CREATE INDEX IF NOT EXISTS records_by_rank ON records(class, rank_value DESC, seq);
+CREATE INDEX IF NOT EXISTS records_ranked ON records(class, rank_value DESC, reached);
+CREATE UNIQUE INDEX IF NOT EXISTS records_by_name ON records(class, rank_name) WHERE rank_name IS NOT NULL;
+CREATE INDEX IF NOT EXISTS records_placed ON records(class, rank_name, rank_value, reached, id) WHERE rank_name IS NOT NULL;
+CREATE INDEX IF NOT EXISTS records_unclaimed ON records(owner_installation) WHERE owner_user IS NULL;
 CREATE UNIQUE INDEX IF NOT EXISTS users_by_name_key ON users(name_key);
 CREATE INDEX IF NOT EXISTS sessions_by_user ON sessions(user_id);
 CREATE INDEX IF NOT EXISTS sessions_by_expiry ON sessions(expires_ms);
@@ -88,29 +113,32 @@ const char* kFindDesc =
 const char* kFindAsc =
     "SELECT id, data FROM records" BB_WHERE " ORDER BY json_extract(data, ?4) ASC NULLS LAST, seq ASC LIMIT ?5";
 const char* kCount = "SELECT COUNT(*) FROM records" BB_WHERE;
-const char* kTrim =
-    "DELETE FROM records WHERE seq IN (SELECT seq FROM records WHERE class = ?1 "
-    "ORDER BY rank_value DESC, seq ASC LIMIT -1 OFFSET ?2) RETURNING id";
+
+// A ranking class by its ranked value, from its index: ?1 class, ?2 how many (-1: all), ?3 the
+// value to beat (with the Gt forms), ?6 and ?7 the owner (with the Mine form; ?3 may be NULL).
+const char* kTop = "SELECT id, data, reached FROM records WHERE class = ?1 ORDER BY rank_value DESC, reached LIMIT ?2";
+const char* kTopGt =
+    "SELECT id, data, reached FROM records WHERE class = ?1 AND rank_value > ?3"
+    " ORDER BY rank_value DESC, reached LIMIT ?2";
+const char* kTopMine =
+    "SELECT id, data, reached FROM records WHERE class = ?1 AND (?3 IS NULL OR rank_value > ?3)"
+    " AND (owner_installation = ?6 OR (?7 IS NOT NULL AND owner_user = ?7)) ORDER BY rank_value DESC, reached LIMIT ?2";
+
 // A class kept to its newest records: ?1 class, ?2 how many.
 const char* kTrimOldest =
     "DELETE FROM records WHERE seq IN (SELECT seq FROM records WHERE class = ?1 "
     "ORDER BY seq DESC LIMIT -1 OFFSET ?2)";
-// How many records rank ahead of a kept one: ?1 class, ?2 its ranked value, ?3 its seq.
-const char* kAhead =
-    "SELECT COUNT(*) FROM records WHERE class = ?1 AND (rank_value > ?2 OR (rank_value = ?2 AND seq < ?3))";
-// Records stored without the ranked value (before the column existed) get it from their field,
-// or the trim would rank them by age: ?1 class, ?2 field path.
-const char* kFillRank =
-    "UPDATE records SET rank_value = json_extract(data, ?2) WHERE class = ?1"
-    " AND rank_value IS NULL AND json_type(data, ?2) = 'integer'";
-// The records at the cut of a full class: ?1 class, ?2 its limit less one.
-const char* kCutLine =
-    "SELECT rank_value FROM records WHERE class = ?1"
-    " ORDER BY rank_value DESC, seq ASC LIMIT 2 OFFSET ?2";
-// ?1 class, ?2 ranked field path, ?3 how many.
-const char* kBest =
-    "SELECT id, data, seq FROM records WHERE class = ?1"
-    " ORDER BY json_extract(data, ?2) DESC NULLS LAST, seq ASC LIMIT ?3";
+const char* kByName =
+    "SELECT seq, id, owner_installation, owner_user, data, rank_value, reached FROM records"
+    " WHERE class = ?1 AND rank_name = ?2";
+// Of equal values, those that reached it before: ?1 class, ?2 value, ?3 reached.
+const char* kTiesBefore = "SELECT COUNT(*) FROM records WHERE class = ?1 AND rank_value = ?2 AND reached < ?3";
+// The rank tree's statements (RankTree): made once, kept for the statement cache's keys.
+const std::string kCountsAdd = RankTree::countsAddQuery(false);
+const std::string kCountsAbove = RankTree::aboveQuery(false);
+const std::string kCountsTotal = RankTree::totalQuery(false);
+const std::string kPlace = RankTree::placeQuery(false);
+const char* kNextReached = "UPDATE meta SET value = value + 1 WHERE key = 'reached' RETURNING value";
 #undef BB_WHERE
 
 }  // namespace
@@ -234,18 +262,149 @@ void bindQueryWhere(Statement& s, const Query& q, const Owner* mineOf) {
     }
 }
 
-const char* kSelectOwner = "SELECT owner_installation, owner_user, data, seq FROM records WHERE class = ?1 AND id = ?2";
+const char* kSelectOwner =
+    "SELECT owner_installation, owner_user, data, seq, rank_value, reached, rank_name FROM records"
+    " WHERE class = ?1 AND id = ?2";
 
 StoredUser userFrom(const Statement& s) {
     return StoredUser{s.text(0), s.text(1), s.text(2), s.text(3), static_cast<int>(s.integer(4)), s.integer(5)};
 }
 
-bool ownedBy(const Statement& row, const Owner& requester) {
-    if (row.text(0) == requester.installationId) return true;
-    return !requester.userId.empty() && !row.isNull(1) && row.text(1) == requester.userId;
+// `row` starts with owner_installation, owner_user.
+bool ownedBy(const Statement& row, const Owner& requester, int first = 0) {
+    if (row.text(first) == requester.installationId) return true;
+    return !requester.userId.empty() && !row.isNull(first + 1) && row.text(first + 1) == requester.userId;
+}
+
+// The ranking classes as an SQL list, for the statements of the layout change.
+std::string rankingClassList() {
+    std::string list = "(";
+    for (const char* cls : FieldRules::rankingClasses()) {
+        if (list.size() > 1) list += ", ";
+        list += std::string("'") + cls + "'";
+    }
+    return list + ")";
+}
+
+// The record of the class a query names ranks by the field it orders by, descending: its index serves it.
+bool rankedOrder(const Query& q) {
+    return FieldRules::rankingClass(q.className) && q.orderField == FieldRules::kRankField && q.descending;
+}
+
+void addCounts(Connection& c, const std::string& cls, std::int64_t value, int delta) {
+    Statement s(c, kCountsAdd.c_str());
+    s.bind(1, cls).bind(2, static_cast<std::int64_t>(delta));
+    for (int d = 0; d <= RankTree::kDepths; ++d) {
+        s.bind(3 + 2 * d, d == 0 ? 0 : RankTree::bucket(value, d - 1));
+        s.bind(4 + 2 * d, d == 0 ? 0 : RankTree::digit(value, d));
+    }
+    s.run();
+}
+
+std::int64_t countAbove(Connection& c, const std::string& cls, std::int64_t value) {
+    Statement s(c, kCountsAbove.c_str());
+    s.bind(1, cls);
+    for (int d = 1; d <= RankTree::kDepths; ++d)
+        s.bind(2 * d, RankTree::bucket(value, d - 1)).bind(2 * d + 1, RankTree::digit(value, d));
+    return s.step() ? s.integer(0) : 0;
+}
+
+std::int64_t countAll(Connection& c, const std::string& cls) {
+    Statement s(c, kCountsTotal.c_str());
+    s.bind(1, cls);
+    return s.step() ? s.integer(0) : 0;
+}
+
+int rankAt(Connection& c, const std::string& cls, std::int64_t value, std::int64_t reached) {
+    std::int64_t ties = 0;
+    {
+        Statement s(c, kTiesBefore);
+        s.bind(1, cls).bind(2, value).bind(3, reached);
+        if (s.step()) ties = s.integer(0);
+    }
+    return static_cast<int>(countAbove(c, cls, value) + ties + 1);
+}
+
+// The tie order of a value reached now: after every value reached before, in every class.
+std::int64_t nextReached(Connection& c) {
+    Statement s(c, kNextReached);
+    if (!s.step()) c.fail("the reached counter is missing");
+    const std::int64_t value = s.integer(0);
+    s.run();
+    return value;
+}
+
+// The database file and its -wal and -shm files hold password and token hashes: readable by their
+// owner only. SQLite gives the -wal and -shm files the mode of the database file, so a new database
+// is created 0600 before SQLite opens it.
+void createPrivate(const std::string& path) {
+    if (path == ":memory:" || path.empty()) return;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+    if (fd >= 0) ::close(fd);  // an empty file is an empty database
+}
+
+// Files an earlier version left readable by others are narrowed to 0600, once they have shown to be
+// this database (a file that is not one is left as it is); what changed is returned for the log.
+std::vector<std::string> narrowToOwner(const std::string& path) {
+    std::vector<std::string> notes;
+    if (path == ":memory:" || path.empty()) return notes;
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const std::string file = path + suffix;
+        struct stat st {};
+        if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & (S_IRWXG | S_IRWXO)) == 0) continue;
+        char was[8];
+        std::snprintf(was, sizeof was, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+        if (::chmod(file.c_str(), S_IRUSR | S_IWUSR) == 0)
+            notes.push_back("storage: " + file + " was readable by others (mode " + was + "); it is now 0600");
+        else
+            notes.push_back("storage: warning: " + file + " is readable by others (mode " + was +
+                            ") and could not be made private: " + std::strerror(errno));
+    }
+    return notes;
 }
 
 }  // namespace
+
+// Brings the ranking classes of a database of an older layout (which kept each class to its best
+// 100, read it by sorting the JSON and allowed one name twice) to the current one, in one
+// transaction: the ranked value, the name and the tie order copied out of each record, one record
+// per name (of a name stored twice the better record stays, as it would have on a later submission),
+// the rank index and the rank tree's counts. Nothing is done on a database already there.
+void SqliteStore::upgradeRanking(Connection& c) {
+    {
+        Statement layout(c, "SELECT value FROM meta WHERE key = 'rank_layout'");
+        if (layout.step() && layout.integer(0) >= kRankLayout) return;
+    }
+    const std::string classes = rankingClassList();
+    const std::string field = RecordCodec::sqlitePath(FieldRules::kRankField);
+    const std::string name = RecordCodec::sqlitePath("Name");
+    Transaction tx(c);
+    c.exec(("UPDATE records SET rank_value = json_extract(data, '" + field + "') WHERE class IN " + classes +
+            " AND rank_value IS NULL AND json_type(data, '" + field + "') = 'integer'")
+               .c_str());
+    c.exec(("UPDATE records SET rank_name = json_extract(data, '" + name + "') WHERE class IN " + classes +
+            " AND rank_name IS NULL AND json_type(data, '" + name + "') = 'text'")
+               .c_str());
+    c.exec(("UPDATE records SET reached = seq WHERE class IN " + classes + " AND reached IS NULL").c_str());
+    c.exec(
+        "DELETE FROM records WHERE seq IN (SELECT seq FROM (SELECT seq, ROW_NUMBER() OVER (PARTITION BY class, "
+        "rank_name ORDER BY rank_value DESC NULLS LAST, reached) AS place FROM records WHERE rank_name IS NOT NULL) "
+        "WHERE place > 1)");
+    const int merged = sqlite3_changes(c.db);
+    if (merged > 0)
+        noteOnOpening("storage: " + std::to_string(merged) +
+                      " ranking records whose name another record of the class also had were merged into the "
+                      "better one (one record per name from now on)");
+    c.exec("DROP INDEX IF EXISTS records_by_rank");
+    for (const auto& sql : RankTree::buildQueries(false, classes)) c.exec(sql.c_str());
+    c.exec(
+        "INSERT INTO meta(key, value) VALUES('reached', (SELECT COALESCE(MAX(seq), 0) FROM records)) "
+        "ON CONFLICT(key) DO UPDATE SET value = MAX(value, excluded.value)");
+    Statement(c, "INSERT INTO meta(key, value) VALUES('rank_layout', ?1) ON CONFLICT(key) DO UPDATE SET value = ?1")
+        .bind(1, kRankLayout)
+        .run();
+    tx.commit();
+}
 
 class SqliteStore::Lease {
 public:
@@ -262,11 +421,13 @@ SqliteStore::SqliteStore(const std::string& path, int connections)
     // reader threads. Only possible before SQLite's first use; if it is too late, nothing changes.
     static std::once_flag configured;
     std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+    createPrivate(path_);
     auto first = openConnection();
     {
         std::lock_guard lock(writeMutex_);
         first->exec("PRAGMA journal_mode=WAL");
         first->exec(kSchema);
+        first->exec(RankTree::tableQuery(false).c_str());
         for (const auto& added : kAddedColumns) {
             bool has = false;
             {
@@ -277,12 +438,14 @@ SqliteStore::SqliteStore(const std::string& path, int connections)
             if (!has)
                 first->exec(("ALTER TABLE " + std::string(added.table) + " ADD COLUMN " + added.definition).c_str());
         }
+        upgradeRanking(*first);
         first->exec(kIndexes);
         fillNameKeys(*first);
         // A damaged file shows itself here rather than in the middle of a request.
         Statement check(*first, "PRAGMA quick_check");
         if (!check.step() || check.text(0) != "ok") throw StoreError("sqlite: database file " + path + " is damaged");
     }
+    for (auto& note : narrowToOwner(path_)) noteOnOpening(std::move(note));
     pool_.add(std::move(first));
     for (int i = 1; i < connections; ++i) pool_.add(openConnection());
     if (path_ != ":memory:") checkpointer_ = std::thread([this] { checkpointLoop(); });
@@ -325,6 +488,10 @@ std::unique_ptr<SqliteStore::Connection> SqliteStore::openConnection() {
     // NORMAL in WAL mode: a commit survives a crash of the process; only power loss may take the
     // last transactions back. The fsync per commit would cost most of the write rate.
     c->exec("PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL;");
+    // Reads map the file instead of copying its pages through read(): a place or a best-100 read
+    // of a class of millions touches a few dozen pages, and then costs about what it does in a
+    // small class. The mapping is the system's page cache, shared by all connections.
+    if (path_ != ":memory:") c->exec("PRAGMA mmap_size=1073741824");
     if (path_ != ":memory:") c->exec("PRAGMA wal_autocheckpoint=0");
     // Fail early on a file that is not a database at all.
     c->exec("SELECT count(*) FROM sqlite_schema");
@@ -469,74 +636,103 @@ void SqliteStore::removeExpiredSessions(std::int64_t now) {
 }
 
 Created SqliteStore::insertOne(Connection& c, const Record& record, const Owner& owner,
-                               const std::optional<KeepBest>& keep, bool fillRank, RankedChange* change) {
-    const bool ranked = ranks(keep);
+                               const std::optional<KeepBest>& keep, RankedChange* change) {
+    const auto value = ranks(keep) ? record.getInt(keep->field) : std::nullopt;
+    const std::string* name = ranks(keep) ? record.getString(keep->nameField) : nullptr;
+    const bool ranked = value && name;
     if (change) {
         change->className = record.className;
         change->created = true;
     }
-    if (ranked && fillRank)
-        Statement(c, kFillRank).bind(1, record.className).bind(2, RecordCodec::sqlitePath(keep->field)).run();
-    // In a class that holds exactly its limit, a record that does not beat the last one would be
-    // trimmed by its own create (among equals the older stays): it is left out at once, which
-    // changes nothing that can be seen and writes nothing.
-    if (ranked && keep->limit > 0) {
-        if (auto rank = record.getInt(keep->field)) {
-            Statement cut(c, kCutLine);
-            cut.bind(1, record.className).bind(2, static_cast<std::int64_t>(keep->limit - 1));
-            std::optional<std::int64_t> last;
-            int rows = 0;
-            while (cut.step()) {
-                if (rows++ == 0 && !cut.isNull(0)) last = cut.integer(0);
+    const auto now = nowMs();
+    if (ranked) {
+        // One record per name: a submission of a name the class holds goes to that record.
+        std::optional<Record> existing;
+        std::int64_t seq = 0, oldValue = 0, reached = 0;
+        bool mine = false;
+        {
+            Statement s(c, kByName);
+            s.bind(1, record.className).bind(2, *name);
+            if (s.step()) {
+                seq = s.integer(0);
+                existing = Record{record.className, s.text(1), RecordCodec::decode(s.text(4))};
+                mine = ownedBy(s, owner, 2);
+                oldValue = s.isNull(5) ? std::numeric_limits<std::int64_t>::min() : s.integer(5);
+                reached = s.integer(6);
             }
-            if (rows == 1 && last && *rank <= *last) return Created{false, std::nullopt};
+        }
+        if (existing) {
+            Created out;
+            if (!mine) {
+                out.outcome = Created::Outcome::NameTaken;
+                out.kept = false;
+                return out;
+            }
+            if (*value > oldValue) {
+                existing->fields[keep->field] = *value;
+                reached = nextReached(c);
+                Statement(c,
+                          "UPDATE records SET data = ?1, rank_value = ?2, reached = ?3, updated_ms = ?4,"
+                          " owner_user = COALESCE(owner_user, ?5) WHERE seq = ?6")
+                    .bind(1, RecordCodec::encode(existing->fields))
+                    .bind(2, static_cast<std::int64_t>(*value))
+                    .bind(3, reached)
+                    .bind(4, now)
+                    .bindOptional(5, owner.userId)
+                    .bind(6, seq)
+                    .run();
+                if (oldValue != std::numeric_limits<std::int64_t>::min()) addCounts(c, record.className, oldValue, -1);
+                addCounts(c, record.className, *value, +1);
+                out.outcome = Created::Outcome::Better;
+                if (change) {
+                    change->created = false;
+                    change->stored = RankedRecord{*existing, reached};
+                }
+            } else {
+                out.outcome = Created::Outcome::Unchanged;
+                // Proven by its installation while logged in: the account takes the record along.
+                if (!owner.userId.empty())
+                    Statement(c, "UPDATE records SET owner_user = ?1 WHERE seq = ?2 AND owner_user IS NULL")
+                        .bind(1, owner.userId)
+                        .bind(2, seq)
+                        .run();
+            }
+            const std::int64_t at = out.outcome == Created::Outcome::Better ? *value : oldValue;
+            out.rank = rankAt(c, record.className, at, reached);
+            out.total = countAll(c, record.className);
+            out.stored = std::move(existing);
+            return out;
         }
     }
-    const auto now = nowMs();
-    const auto rankField = ranked ? record.getInt(keep->field) : std::nullopt;
-    const bool hasRank = rankField.has_value();
-    const std::int64_t rankValue = rankField.value_or(0);
+    const std::int64_t reached = ranked ? nextReached(c) : 0;
     {
         Statement insert(c,
                          "INSERT INTO records(id, class, owner_installation, owner_user, data, created_ms, updated_ms, "
-                         "rank_value) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?6, ?7)");
+                         "rank_value, rank_name, reached) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?6, ?7, ?8, ?9)");
         insert.bind(1, record.objectId)
             .bind(2, record.className)
             .bind(3, owner.installationId)
             .bindOptional(4, owner.userId)
             .bind(5, RecordCodec::encode(record.fields))
             .bind(6, now);
-        if (hasRank)
-            insert.bind(7, rankValue);
-        else
-            insert.bindNull(7);
+        if (ranked) {
+            insert.bind(7, static_cast<std::int64_t>(*value)).bind(8, *name).bind(9, reached);
+        } else {
+            insert.bindNull(7).bindNull(8).bindNull(9);
+        }
         insert.run();
     }
-    if (!keep) return Created{};
-    if (keep->newest) {
+    Created created;
+    if (keep && keep->newest) {
         Statement(c, kTrimOldest).bind(1, record.className).bind(2, static_cast<std::int64_t>(keep->limit)).run();
-        return Created{};
+        return created;
     }
-    const std::int64_t seq = sqlite3_last_insert_rowid(c.db);
-    // The trim walks the class's index once and reports what it removed (nothing while the class
-    // is not full): no separate count, and no look-up of whether the new record stayed.
-    std::vector<std::string> trimmed;
-    {
-        Statement trim(c, kTrim);
-        trim.bind(1, record.className).bind(2, static_cast<std::int64_t>(keep->limit));
-        while (trim.step()) trimmed.push_back(trim.text(0));
-    }
-    Created created{std::find(trimmed.begin(), trimmed.end(), record.objectId) == trimmed.end(), std::nullopt};
-    if (created.kept && hasRank) {
-        // Its place: the records ahead of it, at most the class's limit, on the rank index.
-        Statement ahead(c, kAhead);
-        ahead.bind(1, record.className).bind(2, rankValue).bind(3, seq);
-        if (ahead.step()) created.rank = static_cast<int>(ahead.integer(0)) + 1;
-    }
-    if (change) {
-        if (created.kept) change->stored = RankedRecord{record, seq};
-        change->removed = std::move(trimmed);
-    }
+    if (!ranked) return created;
+    addCounts(c, record.className, *value, +1);
+    created.rank = rankAt(c, record.className, *value, reached);
+    created.total = countAll(c, record.className);
+    created.stored = record;
+    if (change) change->stored = RankedRecord{record, reached};
     return created;
 }
 
@@ -546,18 +742,14 @@ void SqliteStore::runBatch(const std::vector<PendingCreate*>& batch) {
         std::lock_guard lock(writeMutex_);
         Transaction tx(*c);
         std::vector<RankedChange> changes;
-        std::set<std::string> filled;
         for (auto* p : batch) {
             Statement(*c, "SAVEPOINT one_create").run();
             try {
                 RankedChange change;
                 const bool report = ranks(*p->keep) && reportsRanked();
-                const bool fill =
-                    ranks(*p->keep) && !rankFilled_.count(p->record->className) && !filled.count(p->record->className);
-                p->created = insertOne(*c, *p->record, *p->owner, *p->keep, fill, report ? &change : nullptr);
+                p->created = insertOne(*c, *p->record, *p->owner, *p->keep, report ? &change : nullptr);
                 Statement(*c, "RELEASE one_create").run();
-                if (fill) filled.insert(p->record->className);
-                if (report) changes.push_back(std::move(change));
+                if (report && change.stored) changes.push_back(std::move(change));
             } catch (const StoreError&) {
                 // Only this record is lost; the others of the batch go on.
                 p->error = std::current_exception();
@@ -566,7 +758,6 @@ void SqliteStore::runBatch(const std::vector<PendingCreate*>& batch) {
             }
         }
         tx.commit();
-        rankFilled_.insert(filled.begin(), filled.end());
         rankedCommitted(changes);
     } catch (...) {
         for (auto* p : batch)
@@ -586,28 +777,57 @@ Change SqliteStore::updateRecord(const Record& record, const Owner& requester, c
     std::lock_guard lock(writeMutex_);
     Transaction tx(*c);
     std::map<std::string, FieldValue> fields;
-    std::int64_t seq = 0;
+    bool hadValue = false;
+    std::int64_t oldValue = 0;
+    std::int64_t reached = 0;
+    std::string oldName;
     {
         Statement s(*c, kSelectOwner);
         s.bind(1, record.className).bind(2, record.objectId);
         if (!s.step()) return Change::NotFound;
         if (!ownedBy(s, requester)) return Change::NotOwner;
         fields = RecordCodec::decode(s.text(2));
-        seq = s.integer(3);
+        hadValue = !s.isNull(4);
+        oldValue = s.integer(4);
+        reached = s.integer(5);
+        oldName = s.text(6);
     }
     for (const auto& [k, v] : record.fields) fields[k] = v;
-    Statement update(*c, "UPDATE records SET data = ?1, updated_ms = ?2, rank_value = ?5 WHERE class = ?3 AND id = ?4");
-    update.bind(1, RecordCodec::encode(fields)).bind(2, nowMs()).bind(3, record.className).bind(4, record.objectId);
     const Record merged{record.className, record.objectId, fields};
-    auto rank = ranks(keep) ? merged.getInt(keep->field) : std::nullopt;
-    if (rank)
-        update.bind(5, static_cast<std::int64_t>(*rank));
-    else
-        update.bindNull(5);
+    const auto value = ranks(keep) ? merged.getInt(keep->field) : std::nullopt;
+    const std::string* name = ranks(keep) ? merged.getString(keep->nameField) : nullptr;
+    const bool ranked = value && name;
+    if (ranked && *name != oldName) {
+        Statement taken(*c, "SELECT 1 FROM records WHERE class = ?1 AND rank_name = ?2");
+        taken.bind(1, record.className).bind(2, *name);
+        if (taken.step()) return Change::NameTaken;
+    }
+    const std::int64_t newValue = value.value_or(0);
+    const bool moved = ranked && (!hadValue || oldValue != newValue);
+    // A new value counts as reached now: of equal scores the one reached first stays ahead.
+    if (moved) reached = nextReached(*c);
+    Statement update(*c,
+                     "UPDATE records SET data = ?1, updated_ms = ?2, rank_value = ?5, rank_name = ?6, reached = ?7,"
+                     " owner_user = COALESCE(owner_user, ?8) WHERE class = ?3 AND id = ?4");
+    update.bind(1, RecordCodec::encode(fields)).bind(2, nowMs()).bind(3, record.className).bind(4, record.objectId);
+    if (ranked) {
+        update.bind(5, newValue).bind(6, *name).bind(7, reached);
+    } else {
+        update.bindNull(5).bindNull(6).bindNull(7);
+    }
+    update.bindOptional(8, requester.userId);
     update.run();
+    if (hadValue && (!ranked || moved)) addCounts(*c, record.className, oldValue, -1);
+    if (moved) addCounts(*c, record.className, newValue, +1);
     tx.commit();
-    if (ranks(keep) && reportsRanked())
-        rankedCommitted({RankedChange{record.className, false, RankedRecord{merged, seq}, {}}});
+    if (ranks(keep) && reportsRanked()) {
+        RankedChange change{record.className, false, std::nullopt, {}};
+        if (ranked)
+            change.stored = RankedRecord{merged, reached};
+        else
+            change.removed.push_back(record.objectId);
+        rankedCommitted({change});
+    }
     return Change::Done;
 }
 
@@ -616,13 +836,16 @@ Change SqliteStore::deleteRecord(const std::string& className, const std::string
     Lease c(*this);
     std::lock_guard lock(writeMutex_);
     Transaction tx(*c);
+    std::optional<std::int64_t> value;
     {
         Statement s(*c, kSelectOwner);
         s.bind(1, className).bind(2, objectId);
         if (!s.step()) return Change::NotFound;
         if (!ownedBy(s, requester)) return Change::NotOwner;
+        if (!s.isNull(4)) value = s.integer(4);
     }
     Statement(*c, "DELETE FROM records WHERE class = ?1 AND id = ?2").bind(1, className).bind(2, objectId).run();
+    if (value) addCounts(*c, className, *value, -1);
     tx.commit();
     if (ranks(keep) && reportsRanked()) rankedCommitted({RankedChange{className, false, std::nullopt, {objectId}}});
     return Change::Done;
@@ -638,6 +861,19 @@ std::optional<Record> SqliteStore::getRecord(const std::string& className, const
 
 std::vector<Record> SqliteStore::find(const Query& q, const Owner* mineOf) {
     Lease c(*this);
+    std::vector<Record> out;
+    if (rankedOrder(q)) {
+        // The ranking's own order, from its index: the top 100 of a million reads a hundred rows.
+        Statement s(*c, mineOf ? kTopMine : q.greaterThan ? kTopGt : kTop);
+        s.bind(1, q.className).bind(2, static_cast<std::int64_t>(q.limit ? *q.limit : -1));
+        if (q.greaterThan)
+            s.bind(3, static_cast<std::int64_t>(q.greaterThan->value));
+        else if (mineOf)
+            s.bindNull(3);
+        if (mineOf) s.bind(6, mineOf->installationId).bindOptional(7, mineOf->userId);
+        while (s.step()) out.push_back(Record{q.className, s.text(0), RecordCodec::decode(s.text(1))});
+        return out;
+    }
     Statement s(*c, q.descending ? kFindDesc : kFindAsc);
     bindQueryWhere(s, q, mineOf);
     if (q.orderField.empty()) {
@@ -646,26 +882,50 @@ std::vector<Record> SqliteStore::find(const Query& q, const Owner* mineOf) {
         s.bind(4, RecordCodec::sqlitePath(q.orderField));
     }
     s.bind(5, static_cast<std::int64_t>(q.limit ? *q.limit : -1));
-    std::vector<Record> out;
     while (s.step()) out.push_back(Record{q.className, s.text(0), RecordCodec::decode(s.text(1))});
     return out;
 }
 
 std::int64_t SqliteStore::count(const Query& q, const Owner* mineOf) {
     Lease c(*this);
+    // A ranking class counts all, or those above a score, from its rank tree, not by a scan.
+    if (!mineOf && FieldRules::rankingClass(q.className) &&
+        (!q.greaterThan || q.greaterThan->field == FieldRules::kRankField))
+        return q.greaterThan ? countAbove(*c, q.className, q.greaterThan->value) : countAll(*c, q.className);
     Statement s(*c, kCount);
     bindQueryWhere(s, q, mineOf);
     return s.step() ? s.integer(0) : 0;
 }
 
-std::vector<RankedRecord> SqliteStore::best(const std::string& className, const KeepBest& keep, int count) {
+std::vector<RankedRecord> SqliteStore::best(const std::string& className, const KeepBest&, int count) {
     Lease c(*this);
-    Statement s(*c, kBest);
-    s.bind(1, className).bind(2, RecordCodec::sqlitePath(keep.field)).bind(3, static_cast<std::int64_t>(count));
+    Statement s(*c, kTop);
+    s.bind(1, className).bind(2, static_cast<std::int64_t>(count));
     std::vector<RankedRecord> out;
     while (s.step())
         out.push_back(RankedRecord{Record{className, s.text(0), RecordCodec::decode(s.text(1))}, s.integer(2)});
     return out;
+}
+
+std::optional<RankOf> SqliteStore::rankOf(const std::string& className, const KeepBest& keep, const std::string& name) {
+    Lease c(*this);
+    Statement s(*c, kPlace.c_str());
+    s.bind(1, className).bind(2, name);
+    if (!s.step()) return std::nullopt;
+    Record record{className, s.text(0), {}};
+    record.set(keep.nameField, s.text(1));
+    record.set(keep.field, static_cast<std::int32_t>(s.integer(2)));
+    return RankOf{std::move(record), static_cast<int>(s.integer(3)), s.integer(4)};
+}
+
+void SqliteStore::adoptRecords(const std::string& installationId, const std::string& userId) {
+    if (installationId.empty() || userId.empty()) return;
+    Lease c(*this);
+    std::lock_guard lock(writeMutex_);
+    Statement(*c, "UPDATE records SET owner_user = ?2 WHERE owner_installation = ?1 AND owner_user IS NULL")
+        .bind(1, installationId)
+        .bind(2, userId)
+        .run();
 }
 
 }  // namespace platform::backend

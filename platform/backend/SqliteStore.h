@@ -18,6 +18,7 @@ namespace platform::backend {
 // SQLite store in WAL mode: readers run in parallel on pooled connections; writers take one
 // in-process lock (cheaper than SQLite's busy-wait back-off) and an immediate transaction. The
 // ranked listener runs after the commit inside that lock, so it sees the writes in commit order.
+// The database file and its -wal and -shm files are readable by their owner only.
 class SqliteStore : public Store {
 public:
     // Creates the file and its tables if needed. Throws StoreError (e.g. a damaged file).
@@ -45,6 +46,8 @@ public:
     std::vector<Record> find(const Query& query, const Owner* mineOf = nullptr) override;
     std::int64_t count(const Query& query, const Owner* mineOf = nullptr) override;
     std::vector<RankedRecord> best(const std::string& className, const KeepBest& keep, int count) override;
+    std::optional<RankOf> rankOf(const std::string& className, const KeepBest& keep, const std::string& name) override;
+    void adoptRecords(const std::string& installationId, const std::string& userId) override;
 
     struct Connection;
 
@@ -60,10 +63,10 @@ private:
     };
     std::unique_ptr<Connection> openConnection();
     void fillNameKeys(Connection& c);
-    // `fillRank`: first give the class's records stored without their ranked value that value.
-    // `change`, when given, gets what the insert did to a kept-best class.
+    void upgradeRanking(Connection& c);
+    // `change`, when given, gets what the insert did to a ranking class.
     Created insertOne(Connection& c, const Record& record, const Owner& owner, const std::optional<KeepBest>& keep,
-                      bool fillRank, RankedChange* change);
+                      RankedChange* change);
     void runBatch(const std::vector<PendingCreate*>& batch);
 
     // Creates that arrive while one is being written go together in the next transaction, each
@@ -73,8 +76,6 @@ private:
     std::string path_;
     ConnectionPool<Connection> pool_;
     std::mutex writeMutex_;
-    // Ranked classes whose records all carry their ranked value (see insertOne); under writeMutex_.
-    std::set<std::string> rankFilled_;
 
     // WAL checkpoints (and their fsync) run on this thread instead of inside a writer's commit.
     void checkpointLoop();

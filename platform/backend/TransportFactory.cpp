@@ -7,10 +7,10 @@
 namespace platform::backend {
 
 std::unique_ptr<Transport> makeTransport(const std::string& serverUrl, const std::string& dataDir,
-                                         long connectTimeoutMs, long totalTimeoutMs,
+                                         long connectTimeoutMs, long totalTimeoutMs, std::shared_ptr<Cancel> cancel,
                                          const std::function<void(const std::string&)>& log) {
     if (serverUrl.empty()) return std::make_unique<EmbeddedTransport>(dataDir, log);
-    return std::make_unique<HttpTransport>(serverUrl, connectTimeoutMs, totalTimeoutMs);
+    return std::make_unique<HttpTransport>(serverUrl, connectTimeoutMs, totalTimeoutMs, std::move(cancel));
 }
 
 }  // namespace platform::backend

@@ -9,10 +9,11 @@
 namespace platform::backend {
 
 std::unique_ptr<Transport> makeTransport(const std::string& serverUrl, const std::string&, long connectTimeoutMs,
-                                         long totalTimeoutMs, const std::function<void(const std::string&)>&) {
+                                         long totalTimeoutMs, std::shared_ptr<Cancel> cancel,
+                                         const std::function<void(const std::string&)>&) {
     if (serverUrl.empty())
         throw std::runtime_error("the browser build has no ranking of its own; it needs a server (--backend URL)");
-    return std::make_unique<HttpTransport>(serverUrl, connectTimeoutMs, totalTimeoutMs);
+    return std::make_unique<HttpTransport>(serverUrl, connectTimeoutMs, totalTimeoutMs, std::move(cancel));
 }
 
 }  // namespace platform::backend

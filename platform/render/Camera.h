@@ -35,12 +35,18 @@ public:
     // the foot, and the fog that distant meshes fade into. Unset, both follow `clearColor`:
     // the sky a little deeper at the top and lighter at the foot, fog of the clear colour
     // reaching 1.2 / farClip per unit.
+    // The sky may carry clouds (a day) or stars (a night or space) over its gradient.
+    enum class SkyDetail { None, Clouds, Stars };
     struct Sky {
         Color top, bottom;
+        SkyDetail detail = SkyDetail::None;
     };
     std::optional<Sky> sky;
     std::optional<Color> fogColor;
     float fogDensity = -1;  // per unit; negative: 1.2 / farClip
+    // How far from the camera the sun's shadows are drawn (the shadow map is fitted round
+    // that part of the view); 0: no shadows in this camera's picture.
+    float shadowDistance = 45;
     ViewportRect viewport;
     // Moves the picture within the view without turning the camera, as a fraction of the
     // view's half width and half height (an off-centre lens): (0, 0.5) shows what lies a

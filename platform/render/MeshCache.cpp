@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include <cmath>
+#include <utility>
 
 #include "platform/engine/Math.h"
 
@@ -43,25 +44,25 @@ void box(Builder& b) {
 
 // A sphere of radius 0.5 whose upper half is raised by `stretch` and lower half lowered by it:
 // stretch 0 is the sphere, 0.5 the capsule of height 2.
-void roundShape(Builder& b, float stretch) {
+void roundShape(Builder& b, float stretch, int segments = kSegments, int ringCount = kRings) {
     const std::uint16_t first = static_cast<std::uint16_t>(b.m.vertices.size() / 6);
     // Rings from the top pole to the bottom; the equator is doubled for the capsule's body.
     std::vector<std::pair<float, float>> rings;  // (polar angle, y offset)
-    for (int r = 0; r <= kRings; ++r) {
-        float theta = kPi * static_cast<float>(r) / kRings;
-        if (r <= kRings / 2) rings.push_back({theta, stretch});
-        if (r >= kRings / 2) rings.push_back({theta, -stretch});
+    for (int r = 0; r <= ringCount; ++r) {
+        float theta = kPi * static_cast<float>(r) / ringCount;
+        if (r <= ringCount / 2) rings.push_back({theta, stretch});
+        if (r >= ringCount / 2) rings.push_back({theta, -stretch});
     }
     for (auto [theta, off] : rings) {
-        for (int s = 0; s <= kSegments; ++s) {
-            float phi = 2 * kPi * static_cast<float>(s) / kSegments;
+        for (int s = 0; s <= segments; ++s) {
+            float phi = 2 * kPi * static_cast<float>(s) / segments;
             Vec3 n{std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
             b.vertex(n * 0.5f + Vec3{0, off, 0}, n);
         }
     }
-    const int row = kSegments + 1;
+    const int row = segments + 1;
     for (std::size_t r = 0; r + 1 < rings.size(); ++r)
-        for (int s = 0; s < kSegments; ++s) {
+        for (int s = 0; s < segments; ++s) {
             auto i0 = static_cast<std::uint16_t>(first + r * row + s);
             auto i1 = static_cast<std::uint16_t>(i0 + row);
             b.quad(i0, static_cast<std::uint16_t>(i0 + 1), static_cast<std::uint16_t>(i1 + 1), i1);
@@ -141,7 +142,75 @@ void prism(Builder& b) {
            b.vertex({0.5f, -0.5f, 0.5f}, down), b.vertex({-0.5f, -0.5f, 0.5f}, down));
 }
 
+// A hash in [0, 1) of a chunk's corner, so every chunk is broken its own way, the same way
+// every time.
+float jitter(int variant, int corner, int axis) {
+    unsigned h = static_cast<unsigned>(variant * 97 + corner * 13 + axis * 5 + 1) * 2654435761u;
+    h ^= h >> 15;
+    h *= 2246822519u;
+    h ^= h >> 13;
+    return static_cast<float>(h % 10000u) / 10000.0f;
+}
+
+// Every triangle wound the same way round its outward normal, so the renderer can leave out
+// the faces turned away from the eye (and draw an outline as the grown shape's far side).
+void orientOutwards(MeshData& m) {
+    auto at = [&](std::uint16_t i) {
+        const std::size_t k = static_cast<std::size_t>(i) * 6;
+        return std::pair<Vec3, Vec3>{{m.vertices[k], m.vertices[k + 1], m.vertices[k + 2]},
+                                     {m.vertices[k + 3], m.vertices[k + 4], m.vertices[k + 5]}};
+    };
+    for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+        const auto [a, na] = at(m.indices[t]);
+        const auto [b, nb] = at(m.indices[t + 1]);
+        const auto [c, nc] = at(m.indices[t + 2]);
+        if (Vec3::dot(Vec3::cross(b - a, c - a), na + nb + nc) < 0) std::swap(m.indices[t + 1], m.indices[t + 2]);
+    }
+}
+
 }  // namespace
+
+MeshData MeshData::coarse(int shape) {
+    // A sphere or capsule of a third the vertices, for those drawn a few dozen pixels across.
+    Builder b;
+    roundShape(b, shape == 1 ? 0.5f : 0.0f, 10, 6);
+    orientOutwards(b.m);
+    return std::move(b.m);
+}
+
+MeshData MeshData::rubble(int variant) {
+    // A box whose corners are pushed in and out, each face split into two triangles with their
+    // own flat normals: a faceted lump, lit facet by facet like broken concrete.
+    Vec3 corner[8];
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 c{i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f};
+        // One or two corners of each chunk broken right off, the rest only chipped.
+        const bool broken = (i + variant) % 5 == 0 || (i * 3 + variant) % 7 == 0;
+        const float in = broken ? 0.45f + 0.2f * jitter(variant, i, 3) : 0.85f + 0.25f * jitter(variant, i, 4);
+        corner[i] =
+            Vec3{c.x * (in + 0.2f * (jitter(variant, i, 0) - 0.5f)), c.y * (in + 0.2f * (jitter(variant, i, 1) - 0.5f)),
+                 c.z * (in + 0.2f * (jitter(variant, i, 2) - 0.5f))};
+    }
+    // The faces as corner indices, counter-clockwise seen from outside.
+    const int faces[6][4] = {{1, 3, 7, 5}, {0, 4, 6, 2}, {2, 6, 7, 3}, {0, 1, 5, 4}, {4, 5, 7, 6}, {0, 2, 3, 1}};
+    Builder b;
+    for (int f = 0; f < 6; ++f) {
+        const int* q = faces[f];
+        // Split along the diagonal the variant picks, so chunks differ in their facets too.
+        const bool other = (f + variant) % 2 == 0;
+        const int tris[2][3] = {{q[0], q[1], q[2]}, {q[0], q[2], q[3]}};
+        const int trisB[2][3] = {{q[0], q[1], q[3]}, {q[1], q[2], q[3]}};
+        for (const auto& t : other ? trisB : tris) {
+            const Vec3 a = corner[t[0]], c1 = corner[t[1]], c2 = corner[t[2]];
+            Vec3 n = Vec3::cross(c1 - a, c2 - a).normalized();
+            // Outwards, whatever the corners' shuffle did to the facet.
+            if (Vec3::dot(n, a + c1 + c2) < 0) n = n * -1.0f;
+            b.tri(b.vertex(a, n), b.vertex(c1, n), b.vertex(c2, n));
+        }
+    }
+    orientOutwards(b.m);
+    return std::move(b.m);
+}
 
 MeshData MeshData::build(Primitive p) {
     Builder b;
@@ -168,6 +237,7 @@ MeshData MeshData::build(Primitive p) {
         prism(b);
         break;
     }
+    orientOutwards(b.m);
     return std::move(b.m);
 }
 
@@ -177,8 +247,10 @@ MeshCache::~MeshCache() {
 
 void MeshCache::create() {
     if (created_) return;
-    for (int i = 0; i < kPrimitiveCount; ++i) {
-        MeshData data = MeshData::build(static_cast<Primitive>(i));
+    for (int i = 0; i < kShapeCount; ++i) {
+        MeshData data = i < kPrimitiveCount                   ? MeshData::build(static_cast<Primitive>(i))
+                        : i < kPrimitiveCount + kRubbleShapes ? MeshData::rubble(i - kPrimitiveCount)
+                                                              : MeshData::coarse(i - kPrimitiveCount - kRubbleShapes);
         Shape& s = shapes_[i];
         glGenVertexArrays(1, &s.vao);
         glGenBuffers(1, &s.vbo);

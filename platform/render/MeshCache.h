@@ -3,7 +3,8 @@
 // Sizes follow the usual engine primitives, so a transform's scale reads the same:
 // Box 1 x 1 x 1; Sphere diameter 1; Capsule and Cylinder diameter 1, height 2; Cone base
 // diameter 1 at y = -0.5, tip at y = +0.5; Plane 10 x 10 in x-z facing +y; Prism, a gable roof in the unit box (ridge
-// along x at the top). All are centred on the origin.
+// along x at the top). All are centred on the origin. After the primitives come the chunks of
+// rubble (kRubbleShapes of them, rubbleShape(i)): broken, faceted lumps about the unit box's size.
 //
 // Each shape has a vertex array whose attributes 0 (position) and 1 (normal) come from the
 // shape; attributes 2..7 (model matrix columns, colour, surface style) are per instance, pointed at the
@@ -20,12 +21,22 @@ struct MeshData {
     std::vector<float> vertices;  // x, y, z, nx, ny, nz
     std::vector<std::uint16_t> indices;
 
+    // Every triangle is wound counter-clockwise round its outward normal (by the right-hand
+    // rule), so the renderer can cull the faces turned away from the eye.
     static MeshData build(Primitive p);
+    // The rubble chunk `variant` (0 to MeshCache::kRubbleShapes - 1).
+    static MeshData rubble(int variant);
+    // The coarse sphere (0) or capsule (1): the same shape with fewer vertices.
+    static MeshData coarse(int shape);
 };
 
 class MeshCache {
 public:
     static constexpr int kPrimitiveCount = 7;
+    static constexpr int kRubbleShapes = 4;
+    // Every shape on the GPU: the primitives by index(), then the rubble chunks, then the
+    // coarse sphere and capsule (coarseShape()).
+    static constexpr int kShapeCount = kPrimitiveCount + kRubbleShapes + 2;
 
     MeshCache() = default;
     ~MeshCache();
@@ -38,15 +49,26 @@ public:
 
     unsigned vertexArray(Primitive p) const { return shapes_[index(p)].vao; }
     int indexCount(Primitive p) const { return shapes_[index(p)].count; }
+    unsigned vertexArray(int shape) const { return shapes_[static_cast<std::size_t>(shape)].vao; }
+    int indexCount(int shape) const { return shapes_[static_cast<std::size_t>(shape)].count; }
 
     static int index(Primitive p) { return static_cast<int>(p); }
+    static int rubbleShape(std::uint32_t variant) {
+        return kPrimitiveCount + static_cast<int>(variant % kRubbleShapes);
+    }
+    // The coarse stand-in for a sphere or capsule drawn small (the shape itself otherwise).
+    static int coarseShape(int shape) {
+        if (shape == index(Primitive::Sphere)) return kPrimitiveCount + kRubbleShapes;
+        if (shape == index(Primitive::Capsule)) return kPrimitiveCount + kRubbleShapes + 1;
+        return shape;
+    }
 
 private:
     struct Shape {
         unsigned vao = 0, vbo = 0, ibo = 0;
         int count = 0;
     };
-    std::array<Shape, kPrimitiveCount> shapes_{};
+    std::array<Shape, kShapeCount> shapes_{};
     bool created_ = false;
 };
 

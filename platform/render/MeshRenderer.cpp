@@ -5,6 +5,13 @@
 
 namespace platform {
 
+std::uint32_t MeshRenderer::nextVariant() {
+    // Only ever read by the drawing: a plain count is enough, and it never touches the game's
+    // random numbers.
+    static std::uint32_t made = 0;
+    return made++;
+}
+
 void MeshRenderer::onEnable() {
     if (auto* model = engine().system<RenderRegistry>()) model->add(*this);
 }

@@ -26,7 +26,7 @@ std::string displayDrivers() {
     return drivers;
 }
 
-SDL_Window* tryContext(const Window::Options& o, bool es, SDL_GLContext& ctx) {
+SDL_Window* tryContext(const Window::Options& o, bool es, int samples, SDL_GLContext& ctx) {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -36,6 +36,8 @@ SDL_Window* tryContext(const Window::Options& o, bool es, SDL_GLContext& ctx) {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 1 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 1 ? samples : 0);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN;
     if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
     SDL_Window* w =
@@ -53,6 +55,10 @@ SDL_Window* tryContext(const Window::Options& o, bool es, SDL_GLContext& ctx) {
 
 Window::~Window() {
     close();
+}
+
+bool Window::openUrl(const std::string& url) {
+    return SDL_OpenURL(url.c_str()) == 0;
 }
 
 std::string Window::missingDisplay() {
@@ -85,11 +91,20 @@ bool Window::open(const Options& options, std::string& error) {
     videoStarted_ = true;
     SDL_GLContext ctx = nullptr;
     es_ = !options.desktopGlOnly;
-    if (es_) window_ = tryContext(options, true, ctx);
-    std::string esError = window_ ? "" : options.desktopGlOnly ? "not asked for" : SDL_GetError();
-    if (!window_) {
-        es_ = false;
-        window_ = tryContext(options, false, ctx);
+    // Each kind of context with anti-aliasing first, then without: a driver or display that
+    // offers no multisampled framebuffer still gets its window.
+    std::string esError = options.desktopGlOnly ? "not asked for" : "";
+    const int tries[2] = {options.samples > 1 ? options.samples : 0, 0};
+    for (bool es : {true, false}) {
+        if (es && options.desktopGlOnly) continue;
+        for (int k = 0; k < (tries[0] > 0 ? 2 : 1) && !window_; ++k) {
+            window_ = tryContext(options, es, tries[k], ctx);
+            if (!window_ && es) esError = SDL_GetError();
+        }
+        if (window_) {
+            es_ = es;
+            break;
+        }
     }
     if (!window_) {
         error = "no OpenGL ES 3.0 context (" + esError + ") and no OpenGL 3.3 core context (" + SDL_GetError() + ")";
@@ -112,8 +127,14 @@ bool Window::open(const Options& options, std::string& error) {
     // The game paces its ticks to the clock itself; waiting for vertical sync as well would
     // make two clocks fight.
     SDL_GL_SetSwapInterval(0);
+    int buffers = 0, samples = 0;
+    SDL_GL_GetAttribute(SDL_GL_MULTISAMPLEBUFFERS, &buffers);
+    SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples);
+    samples_ = buffers > 0 ? samples : 0;
     const auto* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     version_ = v ? v : "";
+    const auto* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    renderer_ = r ? r : "";
     return true;
 }
 
@@ -166,6 +187,12 @@ bool Window::fullscreen() const {
 std::string Window::videoDriver() const {
     const char* d = videoStarted_ ? SDL_GetCurrentVideoDriver() : nullptr;
     return d ? d : "";
+}
+
+bool Window::softwareRenderer() const {
+    for (const char* name : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"})
+        if (renderer_.find(name) != std::string::npos) return true;
+    return false;
 }
 
 const char* Window::shaderHeader() const {

@@ -31,12 +31,31 @@ public:
         bool desktopGlOnly = false;
         // The window's icon (square RGBA; null: the desktop's default). Only read in open().
         const Picture* icon = nullptr;
+        // Samples a pixel of the window's own framebuffer (SDL's multisample attributes); a
+        // context that cannot have them is taken without (samples() says what it got). None
+        // by default: the renderer smooths the world by itself (`antialias`), which leaves the
+        // canvas's text sharp.
+        int samples = 0;
+        // How the renderer smooths edges when the window has no samples: Auto draws the world
+        // 4x multisampled where the GPU does it, and through a post filter on a software
+        // rasteriser (Mesa's llvmpipe pays for every sample: 4x MSAA costs it two to three
+        // times the frame); Msaa asks for the samples anyway.
+        enum class Antialias { Auto, Msaa, PostFilter, None };
+        Antialias antialias = Antialias::Auto;
+        // The share of the window's pixels the world is drawn at across and up, the post filter
+        // scaling it to the window (the canvas is always drawn at the window's own). 0: the
+        // full size where the GPU draws, 0.75 on a software rasteriser, where every pixel is
+        // the CPU's (about half the pixels: the busiest frames cost about a third less).
+        float worldScale = 0;
     };
 
     Window() = default;
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
+
+    // Opens a web address in the desktop's browser (SDL_OpenURL); false when none took it.
+    static bool openUrl(const std::string& url);
 
     // Why no window can be opened here, from the environment alone (nothing is started):
     // empty when a display is named or SDL_VIDEODRIVER chooses a driver.
@@ -61,12 +80,18 @@ public:
     bool setFullscreen(bool on);
     bool fullscreen() const;
 
+    // Samples a pixel the window's framebuffer has (0 or 1: none).
+    int samples() const { return samples_; }
     // True for GL ES 3.0, false for the desktop 3.3 core fallback.
     bool isEs() const { return es_; }
     // The first lines of every shader for this context.
     const char* shaderHeader() const;
     // "OpenGL ES 3.2 Mesa ..." as the driver names itself.
     const std::string& glVersion() const { return version_; }
+    // "llvmpipe (LLVM 15.0.6, 256 bits)", the GPU's name.
+    const std::string& glRenderer() const { return renderer_; }
+    // Whether the GL draws on the CPU (llvmpipe, softpipe, SwiftShader).
+    bool softwareRenderer() const;
     // SDL's video driver: "x11", "wayland" (or "offscreen" when SDL_VIDEODRIVER asked for it).
     std::string videoDriver() const;
 
@@ -75,7 +100,8 @@ private:
     void* context_ = nullptr;
     bool videoStarted_ = false;
     bool es_ = true;
-    std::string version_;
+    int samples_ = 0;
+    std::string version_, renderer_;
     int windowedW_ = 0, windowedH_ = 0;  // the size to come back to from fullscreen
 };
 

@@ -80,7 +80,7 @@ void SettingsStore::open() {
     const std::string database = found.value("database", "blast-batter");
     if (status == "refused") {
         report("the browser does not let the game keep its settings (" + found.value("reason", std::string("refused")) +
-               "); settings are kept for this run only");
+               "), so settings are kept for this run only");
         bb_settings_notice("refused");
         return;
     }
@@ -97,20 +97,21 @@ void SettingsStore::open() {
         damage = "its layout version is unreadable";
     } else if (const int layout = meta["layout"].get<int>(); layout > kLayout) {
         refusedNewer_ = true;
-        report("the settings store \"" + database + "\" was written by a newer version of the game (settings layout " +
+        report("the settings store \"" + database +
+               "\" is left untouched because it was written by a newer version of the game (settings layout " +
                std::to_string(layout) + "; this version reads layout " + std::to_string(kLayout) +
-               "); it is left untouched and this run uses default settings, kept for this run only");
+               "), so this run starts from default settings and keeps them for this run only");
         bb_settings_notice("newer");
         return;
     } else if (layout != kLayout) {
-        damage = "unknown settings layout version " + std::to_string(layout);
+        damage = "its settings layout " + std::to_string(layout) + " is unknown";
     }
     if (!damage.empty()) {
         const std::string aside = found.value("asideName", database + ".damaged-1");
         bb_settings_set_aside(aside.c_str());
         setAside_ = aside;
-        report("the settings store \"" + database + "\" is damaged (" + damage + "); it was moved to \"" + aside +
-               "\" and the game starts with default settings");
+        report("the settings store \"" + database + "\" is damaged because " + damage + ", so it was moved to \"" +
+               aside + "\" and the game starts with default settings");
         bb_settings_notice("damaged");
     } else {
         int skipped = 0;

@@ -142,8 +142,8 @@ void SettingsStore::open() {
         std::error_code ec;
         std::filesystem::create_directories(directory_, ec);
         if (ec) {
-            report("cannot create the data directory " + directory_.string() + " (" + ec.message() +
-                   "); settings are kept for this run only");
+            report("the data directory " + directory_.string() + " cannot be created (" + ec.message() +
+                   "), so settings are kept for this run only");
             return;
         }
         if (danglingLink()) return;
@@ -153,19 +153,19 @@ void SettingsStore::open() {
     db_.reset();
     values_.clear();
     if (inMemory_) {
-        report("cannot open an in-memory store: " + why);
+        report("the in-memory settings store cannot be used because " + why);
         return;
     }
     if (newerLayout_) {
         refusedNewer_ = true;
         // Setting it aside would throw away the progress a newer game keeps there.
-        report("the settings file " + file_.string() + " " + why +
-               "; it is left untouched and this run uses default settings, kept for this run only");
+        report("the settings file " + file_.string() + " is left untouched because " + why +
+               ", so this run starts from default settings and keeps them for this run only");
         return;
     }
     if (lastOpenBusy_) {
-        report("the settings file " + file_.string() + " is in use by another process (" + why +
-               "); settings are kept for this run only");
+        report("the settings file " + file_.string() + " is in use by another process: " + why +
+               ", so settings are kept for this run only");
         return;
     }
     setAside(why);
@@ -173,8 +173,8 @@ void SettingsStore::open() {
     if (openFile(again) && checkFile(again) && loadAll(again)) return;
     db_.reset();
     values_.clear();
-    report("cannot create a new settings file " + file_.string() + " (" + again +
-           "); settings are kept for this run only");
+    report("a new settings file " + file_.string() + " cannot be made because " + again +
+           ", so settings are kept for this run only");
 }
 
 // A link is the player's own choice of where the file lives, when it leads to a file: it is
@@ -231,7 +231,7 @@ bool SettingsStore::openFile(std::string& why) {
     const int flags = SQLITE_OPEN_READWRITE | (followsLink_ ? 0 : SQLITE_OPEN_CREATE);
     int rc = sqlite3_open_v2(name.c_str(), &db_->handle, flags, nullptr);
     if (rc != SQLITE_OK) {
-        why = db_->error();
+        why = "it cannot be opened (" + db_->error() + ")";
         return false;
     }
     sqlite3_extended_result_codes(db_->handle, 1);
@@ -259,7 +259,7 @@ bool SettingsStore::checkFile(std::string& why) {
     // fails here.
     std::vector<std::string> appId, version;
     if (!db.column("PRAGMA application_id", appId, err) || !db.column("PRAGMA user_version", version, err))
-        return fail("cannot read it: " + err);
+        return fail("it cannot be read (" + err + ")");
     const int id = appId.empty() ? 0 : std::atoi(appId.front().c_str());
     const int ver = version.empty() ? 0 : std::atoi(version.front().c_str());
     if (id == kApplicationId && ver > kSchemaVersion) {
@@ -267,14 +267,16 @@ bool SettingsStore::checkFile(std::string& why) {
         return fail("it was written by a newer version of the game (settings layout " + std::to_string(ver) +
                     "; this version reads layout " + std::to_string(kSchemaVersion) + ")");
     }
-    if (!db.column("PRAGMA quick_check", rows, err)) return fail("cannot read it: " + err);
+    if (!db.column("PRAGMA quick_check", rows, err)) return fail("it cannot be read (" + err + ")");
     if (rows.empty() || rows.front() != "ok")
-        return fail("the integrity check failed: " + (rows.empty() ? std::string("no answer") : rows.front()));
+        return fail("it fails the integrity check (" + (rows.empty() ? std::string("no answer") : rows.front()) + ")");
     // Each commit is synced before it returns: a stored value is never lost once written.
-    if (!db.exec("PRAGMA synchronous=FULL; PRAGMA journal_mode=DELETE;", err)) return fail(err);
+    if (!db.exec("PRAGMA synchronous=FULL; PRAGMA journal_mode=DELETE;", err))
+        return fail("it cannot be set up for safe writes (" + err + ")");
 
     rows.clear();
-    if (!db.column("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name", rows, err)) return fail(err);
+    if (!db.column("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name", rows, err))
+        return fail("its tables cannot be listed (" + err + ")");
 
     if (rows.empty() && id == 0) {
         // A new file: lay out the schema in one transaction.
@@ -283,20 +285,21 @@ bool SettingsStore::checkFile(std::string& why) {
                                    "; PRAGMA user_version=" + std::to_string(kSchemaVersion) + "; COMMIT;";
         if (!db.exec(create.c_str(), err)) {
             db.exec("ROLLBACK", why);
-            return fail("cannot create the settings table: " + err);
+            return fail("its settings table cannot be made (" + err + ")");
         }
     } else {
         if (id != kApplicationId) return fail("it is not a settings file of this game");
-        if (ver != kSchemaVersion) return fail("unknown settings layout version " + std::to_string(ver));
+        if (ver != kSchemaVersion) return fail("its settings layout " + std::to_string(ver) + " is unknown");
         std::vector<std::string> columns;
-        if (!db.column("SELECT name FROM pragma_table_info('settings') ORDER BY cid", columns, err)) return fail(err);
+        if (!db.column("SELECT name FROM pragma_table_info('settings') ORDER BY cid", columns, err))
+            return fail("its settings table cannot be read (" + err + ")");
         const std::vector<std::string> expected = {"key", "type", "int_value", "text_value"};
-        if (columns != expected) return fail("the settings table has an unexpected layout");
+        if (columns != expected) return fail("its settings table has an unexpected layout");
     }
     int rc = sqlite3_prepare_v3(
         db.handle, "INSERT OR REPLACE INTO settings(key, type, int_value, text_value) VALUES(?1, ?2, ?3, ?4)", -1,
         SQLITE_PREPARE_PERSISTENT, &db.upsert, nullptr);
-    if (rc != SQLITE_OK) return fail(db.error());
+    if (rc != SQLITE_OK) return fail("it cannot be written to (" + db.error() + ")");
     return true;
 }
 
@@ -335,7 +338,7 @@ bool SettingsStore::loadAll(std::string& why) {
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE) {
         lastOpenBusy_ = db.busy || (rc & 0xff) == SQLITE_BUSY;
-        why = "cannot read the stored values: " + db.error();
+        why = "its stored values cannot be read (" + db.error() + ")";
         return false;
     }
     if (skipped > 0) report(std::to_string(skipped) + " unreadable value(s) in " + file_.string() + " were ignored");
@@ -345,7 +348,7 @@ bool SettingsStore::loadAll(std::string& why) {
 void SettingsStore::setAside(const std::string& why) {
     std::error_code ec;
     if (!std::filesystem::exists(file_, ec)) {
-        report("cannot open " + file_.string() + ": " + why);
+        report("the settings file " + file_.string() + " cannot be used because " + why);
         return;
     }
     std::filesystem::path aside;
@@ -356,8 +359,8 @@ void SettingsStore::setAside(const std::string& why) {
     }
     std::filesystem::rename(file_, aside, ec);
     if (ec) {
-        report("the settings file " + file_.string() + " is damaged (" + why + ") and cannot be moved aside (" +
-               ec.message() + ")");
+        report("the settings file " + file_.string() + " is damaged because " + why +
+               ", and it cannot be moved aside (" + ec.message() + ")");
         return;
     }
     // A journal left beside a damaged file belongs to it, not to the new one.
@@ -373,8 +376,8 @@ void SettingsStore::setAside(const std::string& why) {
     setAside_ = aside;
     // A link that was moved aside leaves its place to a new, plain file.
     followsLink_ = false;
-    report("the settings file " + file_.string() + " is damaged (" + why + "); it was moved to " + aside.string() +
-           " and the game starts with default settings");
+    report("the settings file " + file_.string() + " is damaged because " + why + ", so it was moved to " +
+           aside.string() + " and the game starts with default settings");
 }
 
 void SettingsStore::commit(const std::vector<const Entry*>& group) {

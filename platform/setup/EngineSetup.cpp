@@ -27,11 +27,11 @@ namespace {
 // with the ranking as without. (A window paces its frames and never waits here.)
 class BackendSettle : public System {
 public:
-    explicit BackendSettle(backend::Client& client) : System(SystemSlot::Settle), client_(client) {}
-    void deliver(Engine&) override { client_.waitUntilIdle(); }
+    explicit BackendSettle(BackendSystem& backend) : System(SystemSlot::Settle), backend_(backend) {}
+    void deliver(Engine&) override { backend_.waitUntilIdle(); }
 
 private:
-    backend::Client& client_;
+    BackendSystem& backend_;
 };
 
 }  // namespace
@@ -62,6 +62,7 @@ EngineSetup& EngineSetup::dataDir(std::filesystem::path dir) {
 
 EngineSetup& EngineSetup::backend(std::string url) {
     backendUrl_ = std::move(url);
+    backendFixed_ = true;
     return *this;
 }
 
@@ -130,8 +131,8 @@ std::unique_ptr<Engine> EngineSetup::build(std::vector<std::string>* notices) co
     if (has(Systems::Ui)) e.addSystem<UiSystem>(e);
     if (!recordPath_.empty()) e.addSystem<ScriptRecorder>(recordPath_);
     if (has(Systems::Backend)) {
-        auto& backend = e.addSystem<BackendSystem>(e, backendUrl_, dataDir_.string());
-        if (!windowed) e.addSystem<BackendSettle>(backend.client());
+        auto& backend = e.addSystem<BackendSystem>(e, backendUrl_, dataDir_.string(), backendFixed_);
+        if (!windowed) e.addSystem<BackendSettle>(backend);
     }
     if (has(Systems::Ads)) {
         std::unique_ptr<ads::AdNetwork> network = adNetwork_ ? adNetwork_(e, adsConfig_) : nullptr;

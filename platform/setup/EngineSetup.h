@@ -15,7 +15,8 @@
 //   Input      InputSystem: no source | the live devices, unless a script or a source is given
 //   Ui         UiSystem: the pointer goes to the controls
 //   Settings   SettingsStore: in memory, or "settings.db" in dataDir
-//   Backend    BackendSystem: embedded (in memory, or in dataDir), or a server by URL; headless,
+//   Backend    BackendSystem: embedded (in memory, or in dataDir), or a server by URL (for the
+//              whole run, or as the game chooses from scene to scene); headless,
 //              each frame's delivery first waits for the backend to finish what it was asked
 //              (so completions land in the same frame on every run) | never waits
 //   Ads        ads::AdsSystem: the house ads (fill on unless adFill(false)), or the network
@@ -100,7 +101,9 @@ public:
     // Where the stored settings and the embedded backend keep their files; without one both
     // live in memory.
     EngineSetup& dataDir(std::filesystem::path dir);
-    // The backend: empty for the embedded one (the default), else a server's URL.
+    // The backend for the whole run: empty for the embedded one, else a server's URL. Without
+    // it the run starts on the embedded backend and the game may choose a server
+    // (BackendSystem::useServer, the player's stored choice).
     EngineSetup& backend(std::string url);
     // The input system's source: a script, or a source of the caller's own (moved into the
     // first engine built; nullptr: no source, even in a window). Without either: none
@@ -145,6 +148,7 @@ private:
     bool printLog_ = false;
     std::filesystem::path dataDir_;
     std::string backendUrl_;
+    bool backendFixed_ = false;
     bool inputChosen_ = false;
     InputFactory input_;
     std::string recordPath_;

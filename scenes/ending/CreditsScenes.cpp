@@ -1,4 +1,4 @@
-// The credits, over a slowly turning sky of stars:
+// The credits, over a slowly turning sky of stars that shooting stars cross every few seconds:
 //   - "EndRoll", the short credits after the last stage's fade: three pairs of name captions,
 //     then the credits panel scrolls up; at its end the music fades and the home screen opens.
 //   - "EndRoll2", the full credits after the ending: the same captions and panel (with more
@@ -17,6 +17,7 @@
 #include "game/special/DontDestroyEndingBgm.h"
 #include "game/special/EndRoll.h"
 #include "game/special/EndRoll2.h"
+#include "game/special/ShootingStars.h"
 #include "game/state/DesktopBackKey.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
@@ -40,8 +41,15 @@ constexpr Color kSoft{0.8f, 0.84f, 1, 1};
 constexpr Color kLicence{0.55f, 0.85f, 1, 1};
 constexpr Color kFaint{0.62f, 0.66f, 0.8f, 1};
 constexpr Color kClear{1, 1, 1, 0};
+// Round every letter, in the night's darkest blue: a star that passes behind a word is hidden
+// by it, never read as a mark of its own between the letters.
+constexpr Color kEdge{0.02f, 0.02f, 0.07f, 1};
+constexpr float kEdgeWidth = 4;
 
 constexpr float kPanelWidth = 1000;
+// The foot of the screen the return button stands on: the sky's colour up to a little over the
+// button (the lower 58 % of it), clearing above; the lines show above it.
+constexpr float kFootHeight = 330;
 constexpr float kTextWidth = 940;
 
 // --- The credits panel -----------------------------------------------------------------------
@@ -144,10 +152,6 @@ SceneObject* creditsPanel(Engine& e, SceneObject* canvas, bool full, float start
     rt->setPivot({0.5f, 1});
     rt->setSizeDelta({kPanelWidth, height});
     rt->setAnchoredPosition({0, startTop});
-    // A band of dark glass behind the lines: they read clearly over the stars.
-    auto* glass = panel->addComponent<platform::Image>();
-    glass->setColor({0.02f, 0.02f, 0.08f, 0.55f});
-    glass->setRaycastTarget(false);
 
     float y = height;  // from the panel's top, in its own units (origin at its lower left)
     int n = 0;
@@ -160,8 +164,10 @@ SceneObject* creditsPanel(Engine& e, SceneObject* canvas, bool full, float start
                 ->addComponent<platform::Image>(en.picture)
                 ->setRaycastTarget(false);
         } else {
-            scenes::kit::label(e, panel, name.c_str(), centre, {kTextWidth, h}, en.text, en.fontSize, en.colour)
-                ->setRaycastTarget(false);
+            platform::Label* l =
+                scenes::kit::label(e, panel, name.c_str(), centre, {kTextWidth, h}, en.text, en.fontSize, en.colour);
+            l->setRaycastTarget(false);
+            l->setOutline(kEdge, kEdgeWidth);
         }
         y -= h + en.gapAfter * stretch;
     }
@@ -182,11 +188,25 @@ void starSky(Engine& e) {
     scenes::starShell(e, {0, 0, 0}, 300, 500, 8500);
 }
 
+// The shooting stars, first on the canvas: under everything else.
+void shootingStars(Engine& e, SceneObject* canvas) {
+    SceneObject* sky = scenes::kit::fill(e, canvas, "ShootingStars");
+    for (int i = 0; i < game::ShootingStars::kStreaks; ++i) {
+        auto* img = scenes::kit::control(e, sky, ("Streak" + std::to_string(i)).c_str(), {0, 0},
+                                         game::ShootingStars::kStreakSize)
+                        ->addComponent<platform::Image>("ShootingStar");
+        img->setRaycastTarget(false);
+        img->setEnabled(false);
+    }
+    sky->addComponent<game::ShootingStars>();
+}
+
 // A caption made transparent: the credits fade it in when its time comes.
 platform::Label* caption(Engine& e, SceneObject* canvas, const char* name, float y, float height, const char* text,
                          float size) {
     platform::Label* l = scenes::kit::label(e, canvas, name, {540, y}, {1000, height}, text, size, kClear);
     l->setRaycastTarget(false);
+    l->setOutline(kEdge, kEdgeWidth);
     return l;
 }
 
@@ -202,7 +222,7 @@ void nameCaptions(Engine& e, SceneObject* canvas) {
         {"NameText", "NameText_2", "ゲームデザイン・プログラム\nGAME DESIGN & PROGRAMMING",
          "the Blast Batter team\nブラストバッター制作チーム"},
         {"NameText2", "NameText2_2", "グラフィック・サウンド・音楽\nPICTURES, SOUND & MUSIC",
-         "the Blast Batter team\ndrawn and synthesised by the game's own code"},
+         "the Blast Batter team\nブラストバッター制作チーム"},
         {"NameText3", "NameText3_2", "スペシャルサンクス\nSPECIAL THANKS",
          "and you, for playing!\nそして、遊んでくれたあなた"},
     };
@@ -212,8 +232,12 @@ void nameCaptions(Engine& e, SceneObject* canvas) {
     }
 }
 
-// The return button in the lower right, its caption pulsing; Escape on the desktop presses it.
+// The return button in the lower right, its caption pulsing, on the foot of the sky that the
+// lines come up out of, so it never stands over one; Escape on the desktop presses it.
 void returnButton(Engine& e, SceneObject* canvas) {
+    scenes::kit::control(e, canvas, "Foot", {540, kFootHeight / 2}, {1080, kFootHeight})
+        ->addComponent<platform::Image>("CreditsFoot")
+        ->setRaycastTarget(false);
     SceneObject* b = scenes::kit::button(e, canvas, "ReturnButton", {890, 110}, {340, 120}, "もどる  RETURN",
                                          {"ButtonBase", {0.25f, 0.3f, 0.6f, 1}, 44});
     scenes::kit::wireClick<game::ButtonReturn>(b);
@@ -237,6 +261,7 @@ constexpr float kEndRoll2Height = game::EndRoll2::kPanelEnd - kEndRoll2Start - 1
 void buildEndRoll(Engine& e) {
     starSky(e);
     SceneObject* canvas = scenes::kit::canvas(e);
+    shootingStars(e, canvas);
     nameCaptions(e, canvas);
     creditsPanel(e, canvas, false, kEndRollStart, kEndRollHeight);
     returnButton(e, canvas);
@@ -247,6 +272,7 @@ void buildEndRoll(Engine& e) {
 void buildEndRoll2(Engine& e) {
     starSky(e);
     SceneObject* canvas = scenes::kit::canvas(e);
+    shootingStars(e, canvas);
     nameCaptions(e, canvas);
     creditsPanel(e, canvas, true, kEndRoll2Start, kEndRoll2Height);
     caption(e, canvas, "ThankYouText", 1000, 300, "THANK YOU FOR PLAYING!\nプレイしてくれてありがとう！", 58);

@@ -23,6 +23,9 @@ namespace scenes::kit {
 inline constexpr platform::Color kButtonColour{0.15f, 0.45f, 0.85f, 1};
 // The gold of the menus' titles and captions.
 inline constexpr platform::Color kGold{1.0f, 0.85f, 0.3f, 1};
+// The answers of every question the game asks, Japanese first, the same everywhere.
+inline constexpr const char* kYes = "はい YES";
+inline constexpr const char* kNo = "いいえ NO";
 
 // A root "Canvas" (or the given name) of the reference size.
 platform::SceneObject* canvas(platform::Engine& e, const char* name = "Canvas");

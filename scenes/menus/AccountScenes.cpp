@@ -44,16 +44,22 @@ SceneObject* screen(Engine& e, const char* title) {
     return canvas;
 }
 
-// "CurrentUser_Text" with the behaviour that keeps it current.
+// "CurrentUser_Text" with the plain words under it, and the behaviour that keeps both current.
 void currentUser(Engine& e, SceneObject* canvas, float y) {
-    SceneObject* text = &label(e, canvas, "CurrentUser_Text", {540, y}, {860, 80}, "", 46)->sceneObject();
+    SceneObject* text = &label(e, canvas, "CurrentUser_Text", {540, y + 22}, {860, 60}, "", 34, kSoft)->sceneObject();
+    SceneObject* words = &label(e, canvas, "CurrentUser_Words", {540, y - 34}, {960, 60}, "", 40)->sceneObject();
     auto* current = e.createObject("CurrentUser")->addComponent<game::getCurrentUser>();
     current->CurrentUser_Text = text;
+    current->CurrentUser_Words = words;
 }
 
-SceneObject* status(Engine& e, SceneObject* canvas, float y) {
-    auto* text = label(e, canvas, "Debug_Text", {540, y}, {1000, 170}, "", 38, kStatus);
+// The status line, and the same in English under it; `*english` gets the second.
+SceneObject* status(Engine& e, SceneObject* canvas, float y, SceneObject** english) {
+    auto* text = label(e, canvas, "Debug_Text", {540, y + 30}, {1000, 130}, "", 38, kStatus);
     text->setRaycastTarget(false);
+    auto* en = label(e, canvas, "Debug_TextEnglish", {540, y - 62}, {1000, 50}, "", 32, kSoft);
+    en->setRaycastTarget(false);
+    *english = &en->sceneObject();
     return &text->sceneObject();
 }
 
@@ -89,13 +95,15 @@ void buildLoginsignin(Engine& e) {
                                              {"ButtonBase", scenes::kit::kButtonColour, 54});
     SceneObject* signUp = scenes::kit::button(e, canvas, "SignUpButton", {540, 680}, {620, 140}, "新規登録  SIGN UP",
                                               {"ButtonBase", Color{0.2f, 0.62f, 0.35f, 1}, 54});
-    SceneObject* debug = status(e, canvas, 480);
+    SceneObject* english = nullptr;
+    SceneObject* debug = status(e, canvas, 480, &english);
     scenes::menu::homeButton(e, canvas, {540, 150}, {420, 130});
 
     auto* account = e.createObject("Account")->addComponent<game::Loginsignin>();
     account->UserName = user;
     account->PassWord = pass;
     account->Debug_Text = debug;
+    account->Debug_TextEnglish = english;
     onClick(logIn, account, &game::Loginsignin::Login);
     onClick(signUp, account, &game::Loginsignin::Signin);
     e.createObject("BackKey")->addComponent<game::DesktopBackKey>();  // Escape on the desktop goes home
@@ -114,11 +122,13 @@ void buildLogOut(Engine& e) {
           "ログアウトすると、この端末のログインが終わります\nLogging out ends this device's log-in", 32, kSoft);
     SceneObject* out = scenes::kit::button(e, canvas, "LogOutButton", {540, 950}, {620, 140}, "ログアウト  LOG OUT",
                                            {"ButtonBase", Color{0.85f, 0.3f, 0.25f, 1}, 54});
-    SceneObject* debug = status(e, canvas, 740);
+    SceneObject* english = nullptr;
+    SceneObject* debug = status(e, canvas, 740, &english);
     scenes::menu::homeButton(e, canvas, {540, 150}, {420, 130});
 
     auto* logout = e.createObject("Account")->addComponent<game::Logout>();
     logout->Debug_Text = debug;
+    logout->Debug_TextEnglish = english;
     onClick(out, logout, &game::Logout::Logout_user);
     e.createObject("BackKey")->addComponent<game::DesktopBackKey>();
 }

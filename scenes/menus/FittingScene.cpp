@@ -357,7 +357,8 @@ platform::Joystick* buildStick(Engine& e, SceneObject* canvas) {
     SceneObject* knob = control(e, j, "Knob", {190, 190}, {150, 150});
     knob->addComponent<platform::Image>("StickKnob")->setRaycastTarget(false);
     j->addComponent<StickKnob>();
-    auto* hint = label(e, canvas, "StickHint", {540, 70}, {900, 60}, "ドラッグ / ←↑↓→ / W A S D  で歩く", 34, kCream);
+    auto* hint = label(e, canvas, "StickHint", {540, 68}, {1000, 96},
+                       "ドラッグ / ←↑↓→ / W A S D  で歩く\nDrag, or hold the arrows or W A S D, to walk", 32, kCream);
     hint->setRaycastTarget(false);
     return stick;
 }

@@ -1,5 +1,7 @@
 #include "scenes/menus/MenuKit.h"
 
+#include <algorithm>
+
 #include "game/home/ButtonQuit.h"
 #include "game/home/GoogleAdmobBanner.h"
 #include "game/settings/Bgm.h"
@@ -18,7 +20,10 @@ using platform::SceneObject;
 using platform::Vec2;
 
 SceneObject* homeButton(Engine& e, SceneObject* parent, Vec2 center, Vec2 size) {
-    SceneObject* b = kit::button(e, parent, "HomeButton", center, size, "HOME");
+    // Both words on one line, however narrow the button.
+    const float fontSize = std::min(56.0f, size.x / 7);
+    SceneObject* b = kit::button(e, parent, "HomeButton", center, size, "ホーム  HOME",
+                                 {"ButtonBase", kit::kButtonColour, fontSize});
     kit::wireClick<game::ButtonHome>(b);
     return b;
 }
@@ -55,13 +60,15 @@ SceneObject* overlay(Engine& e, SceneObject* canvas, const char* name, const cha
 SceneObject* quitPanel(Engine& e, SceneObject* canvas) {
     SceneObject* card = nullptr;
     SceneObject* panel = overlay(e, canvas, "QuitPanel", "Card", {860, 560}, &card);
+    // Opaque: on the first launch it asks over the name panel, whose words would show through.
+    card->getComponent<platform::Image>()->setColor({0.55f, 0.6f, 0.85f, 1});
     kit::label(e, card, "Text", {430, 420}, {800, 100}, "ゲームを終了しますか？", 60);
     kit::label(e, card, "TextEnglish", {430, 330}, {800, 70}, "Quit the game?", 44,
                platform::Color{0.85f, 0.88f, 1, 1});
-    kit::wireClick<game::ButtonQuit>(kit::button(e, card, "QuitYesButton", {220, 140}, {340, 140}, "はい  YES",
+    kit::wireClick<game::ButtonQuit>(kit::button(e, card, "QuitYesButton", {220, 140}, {340, 140}, kit::kYes,
                                                  {"ButtonBase", platform::Color{0.85f, 0.3f, 0.25f, 1}, 52}));
-    kit::wireClick<game::ButtonQuit>(kit::button(e, card, "QuitNoButton", {640, 140}, {340, 140}, "いいえ  NO",
-                                                 {"ButtonBase", kit::kButtonColour, 52}));
+    kit::wireClick<game::ButtonQuit>(
+        kit::button(e, card, "QuitNoButton", {640, 140}, {340, 140}, kit::kNo, {"ButtonBase", kit::kButtonColour, 52}));
     return panel;
 }
 

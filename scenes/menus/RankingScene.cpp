@@ -1,12 +1,15 @@
 // "RankingScene": the online ranking of one stage at a time. The stage choice at the top, the
-// twenty rows of the chosen page (ranks 1-20 .. 81-100) in the middle, the five section
-// buttons under them, and the way home. The rows all fit on the screen, so the list never
-// needs scrolling (the scroll view is there for the page changes' "back to the top").
+// twenty rows of the chosen page (ranks 1-20 .. 81-100) in the middle (the player's own lit),
+// the five section buttons under them, the player's own place when the page does not show it,
+// and the way home, with the web page of the ranking beside it when a server keeps it. The rows
+// all fit on the screen, so the list never needs scrolling (the scroll view is there for the
+// page changes' "back to the top").
 #include <array>
 #include <string>
 
 #include "game/online/ButtonChangeRankingNum.h"
 #include "game/online/ButtonRankingNum.h"
+#include "game/online/ButtonRankingPage.h"
 #include "game/online/QuickRanking.h"
 #include "game/online/Ranking.h"
 #include "game/online/ScoreBoard.h"
@@ -36,9 +39,10 @@ using scenes::kit::kGold;
 constexpr Color kInk{0.13f, 0.11f, 0.25f, 1};
 constexpr Color kTagInk{0.55f, 0.36f, 0.05f, 1};
 constexpr Color kWarn{1.0f, 0.62f, 0.55f, 1};
+constexpr Color kOwnInk{1.0f, 0.86f, 0.5f, 1};
 
 // Canvas units. Twenty rows of this height fill the list.
-constexpr float kRowHeight = 62;
+constexpr float kRowHeight = 58;
 constexpr float kListWidth = 1040;
 constexpr float kListTop = 1585;
 constexpr float kListHeight = kRowHeight * game::ScoreBoard::kRows;
@@ -59,7 +63,7 @@ void buildRow(Engine& e, SceneObject* content, int row) {
     if (row % 2 == 0) plate->setColor({0.9f, 0.91f, 0.97f, 1});
     const float mid = (kRowHeight - 6) / 2;
     if (row <= 3) {
-        control(e, panel, "Image", {70, mid}, {58, 58})
+        control(e, panel, "Image", {70, mid}, {54, 54})
             ->addComponent<platform::Image>(kRankPictures[row - 1])
             ->setRaycastTarget(false);
     }
@@ -103,8 +107,8 @@ void buildRankingScene(Engine& e) {
     for (int page = 1; page <= game::ScoreBoard::kPages; ++page) {
         const std::string path = game::ScoreBoard::SectionPath(page);
         const std::string name = path.substr(path.find('/') + 1);
-        SceneObject* b = scenes::kit::button(e, canvas, name.c_str(), {540 + 206 * static_cast<float>(page - 3), 265},
-                                             {196, 110}, kCaptions[static_cast<std::size_t>(page - 1)],
+        SceneObject* b = scenes::kit::button(e, canvas, name.c_str(), {540 + 206 * static_cast<float>(page - 3), 365},
+                                             {196, 100}, kCaptions[static_cast<std::size_t>(page - 1)],
                                              {page == 1 ? kTabOn : kTabOff, Color::white(), 38});
         auto* change = scenes::kit::wireClick<game::ButtonChangeRankingNum>(b);
         change->image = kRankPictures[0];
@@ -117,6 +121,14 @@ void buildRankingScene(Engine& e) {
     }
 
     scenes::menu::homeButton(e, canvas, {540, 115}, {420, 120});
+    // The ranking's web page, marked for this player: only when a server keeps it.
+    scenes::kit::wireClick<game::ButtonRankingPage>(
+        scenes::kit::button(e, canvas, "WebButton", {920, 115}, {230, 100}, "WEB", {"SectionOff", Color::white(), 40}));
+
+    // Where the player stands when the page shown does not have their row, or that their best is
+    // not sent yet.
+    auto* own = label(e, canvas, "OwnRankText", {540, 250}, {1000, 96}, "", 34, kOwnInk);
+    own->setRaycastTarget(false);
 
     // Why the rows are empty, while they are: the ranking offline or unreadable, or the page
     // without records yet.
@@ -142,6 +154,7 @@ void buildRankingScene(Engine& e) {
     board->onImage = kTabOn;
     board->offImage2 = board->offImage3 = board->offImage4 = board->offImage5 = kTabOff;
     board->statusText = &status->sceneObject();
+    board->ownRankText = &own->sceneObject();
     platform::Handle<game::ScoreBoard> h = board;
     dropdown->onValueChanged.addListener([h](int) {
         if (h) h->SelectRanking();

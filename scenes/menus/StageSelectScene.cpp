@@ -3,6 +3,7 @@
 // takes the strip at the top, so the titles stand below it.
 #include <string>
 
+#include "game/progress/StageNameWords.h"
 #include "game/progress/StageSelectManager.h"
 #include "game/progress/StartButton.h"
 #include "game/progress/VideoChangeScript.h"
@@ -51,18 +52,23 @@ void buildStageSelectScene(Engine& e) {
     SceneObject* back = scenes::kit::fill(e, canvas, "Background");
     back->addComponent<platform::Image>("StageSelectBack")->setRaycastTarget(false);
 
-    label(e, canvas, "TitleText", {540, 1660}, {900, 140}, "STAGE SELECT", 104, scenes::kit::kGold);
-    label(e, canvas, "StageTMP", {540, 1500}, {900, 130}, "STAGE 1", 88, scenes::kit::kGold);
+    label(e, canvas, "TitleText", {540, 1672}, {900, 120}, "STAGE SELECT", 96, scenes::kit::kGold);
+    label(e, canvas, "TitleJapanese", {540, 1596}, {900, 56}, "ステージをえらんでね", 44, Color{1, 1, 1, 1});
+    label(e, canvas, "StageTMP", {540, 1500}, {900, 120}, "STAGE 1", 88, scenes::kit::kGold);
     control(e, canvas, "StageImage", {540, 1100}, {820, 640})
         ->addComponent<platform::Image>(kPictures[0])
         ->setRaycastTarget(false);
-    label(e, canvas, "StageNameTMP", {540, 680}, {900, 150}, "CITY", 110, Color{1, 1, 1, 1});
+    label(e, canvas, "StageNameTMP", {540, 690}, {900, 130}, "CITY", 110, Color{1, 1, 1, 1});
+    label(e, canvas, "StageNameJapanese", {540, 590}, {900, 70}, "", 56, scenes::kit::kGold)
+        ->sceneObject()
+        .addComponent<game::StageNameWords>();
 
     setPictures(
         wireClick<game::VideoChangeScript2>(button(e, canvas, "Button", {80, 1100}, {140, 240}, "ArrowLeft", "")));
     setPictures(wireClick<game::VideoChangeScript>(
         button(e, canvas, "Button (1)", {1000, 1100}, {140, 240}, "ArrowRight", "")));
-    wireClick<game::StartButton>(button(e, canvas, "StartButton", {540, 400}, {620, 180}, "ButtonBase", "START"));
+    wireClick<game::StartButton>(
+        button(e, canvas, "StartButton", {540, 400}, {620, 180}, "ButtonBase", "スタート  START"));
 
     // Back to the home screen.
     scenes::menu::homeButton(e, canvas, {540, 180});

@@ -17,6 +17,8 @@
 #include "game/online/ButtonProfile.h"
 #include "game/online/ButtonRanking.h"
 #include "game/online/PlayerName.h"
+#include "game/online/RankingOutbox.h"
+#include "game/online/RankingServerEntry.h"
 #include "game/progress/ButtonStage.h"
 #include "game/settings/ButtonBGM.h"
 #include "game/settings/ButtonSE.h"
@@ -162,19 +164,46 @@ void buildNamePanel(Engine& e, SceneObject* canvas) {
     wireClick<game::ButtonNameDecide>(decide);
 }
 
+// The ranking server's entry in the settings panel: the address, CONNECT (checks it and keeps
+// it), THIS DEVICE ONLY, and the line that says what answers there.
+void buildRankingServerEntry(Engine& e, SceneObject* panel) {
+    SceneObject* entry = control(e, panel, "RankingServer", {430, 560}, {860, 560});
+    auto* server = entry->addComponent<game::RankingServerEntry>();
+    label(e, entry, "Caption", {450, 500}, {780, 70}, "ランキングサーバー  RANKING SERVER", 44, Color::white(),
+          TextAlignment::Left);
+
+    SceneObject* fieldObject = control(e, entry, "AddressField", {430, 395}, {780, 110});
+    fieldObject->addComponent<platform::Image>("FieldBase");
+    auto* field = fieldObject->addComponent<platform::InputField>();
+    // Room for any address a server has; the parser says what is wrong with a long one.
+    field->setCharacterLimit(200);
+    field->setPlaceholder("この端末のみ / this device only");
+
+    const scenes::kit::ButtonLook look{"ButtonBase", scenes::kit::kButtonColour, 34};
+    SceneObject* connect =
+        scenes::kit::button(e, entry, "ConnectButton", {225, 250}, {370, 130}, "接続する\nCONNECT", look);
+    scenes::kit::onClick(connect, server, &game::RankingServerEntry::Connect);
+    SceneObject* local = scenes::kit::button(e, entry, "ThisDeviceButton", {630, 250}, {410, 130},
+                                             "この端末のみ\nTHIS DEVICE ONLY", look);
+    scenes::kit::onClick(local, server, &game::RankingServerEntry::ThisDeviceOnly);
+
+    label(e, entry, "StatusText", {430, 70}, {820, 170}, "", 34);
+}
+
 void buildSettingPanel(Engine& e, SceneObject* canvas, game::StartingGameManager* manager) {
-    SceneObject* panel = control(e, canvas, "SettingPanel", {540, 1000}, {860, 800});
-    panel->addComponent<platform::Image>("Panel")->setColor({0.35f, 0.42f, 0.7f, 0.97f});
-    label(e, panel, "TitleText", {430, 700}, {760, 100}, "設定  SETTINGS", 64, kGold);
+    SceneObject* panel = control(e, canvas, "SettingPanel", {540, 1000}, {860, 1300});
+    // Opaque: it is tall enough to reach over the speech bubbles.
+    panel->addComponent<platform::Image>("Panel")->setColor({0.35f, 0.42f, 0.7f, 1});
+    label(e, panel, "TitleText", {430, 1200}, {760, 100}, "設定  SETTINGS", 64, kGold);
     struct Row {
         const char* caption;
         const char* button;
         float y;
     };
-    for (const Row& r : {Row{"音楽  MUSIC", "BGMButton", 540}, Row{"効果音  SOUND", "SEButton", 370}}) {
+    for (const Row& r : {Row{"音楽  MUSIC", "BGMButton", 1050}, Row{"効果音  SOUND", "SEButton", 900}}) {
         label(e, panel, (std::string(r.button) + "Caption").c_str(), {300, r.y}, {460, 100}, r.caption, 54,
               Color::white(), TextAlignment::Left);
-        SceneObject* toggle = iconButton(e, panel, r.button, {680, r.y}, 150, "onImage");
+        SceneObject* toggle = iconButton(e, panel, r.button, {680, r.y}, 130, "onImage");
         if (std::string_view(r.button) == "BGMButton") {
             auto* music = wireClick<game::ButtonBGM>(toggle);
             music->onImage = "onImage";
@@ -185,16 +214,19 @@ void buildSettingPanel(Engine& e, SceneObject* canvas, game::StartingGameManager
             sound->offImage = "offImage";
         }
     }
-    scenes::kit::loadOnClick(scenes::kit::button(e, panel, "AccountButton", {430, 170}, {620, 140},
+    buildRankingServerEntry(e, panel);
+    scenes::kit::loadOnClick(scenes::kit::button(e, panel, "AccountButton", {430, 150}, {620, 130},
                                                  "アカウント  ACCOUNT", {"ButtonBase", scenes::kit::kButtonColour, 50}),
                              std::string(game::Scenes::Loginsignin));
-    SceneObject* close = iconButton(e, panel, "CloseButton", {810, 750}, 110, "IconClose");
+    SceneObject* close = iconButton(e, panel, "CloseButton", {810, 1250}, 110, "IconClose");
     scenes::kit::onClick(close, manager, &game::StartingGameManager::ClosePanel);
 }
 
 void buildStartingScene(Engine& e) {
     // The driver first: it loads the home values before the settings toggles show them.
     auto* manager = e.createObject("StartingGameManager")->addComponent<game::StartingGameManager>();
+    // A best an earlier play could not send goes up from here once the ranking is reachable.
+    e.createObject("UnsentBests")->addComponent<game::UnsentBestSender>();
 
     scenes::buildBallpark(e);
     // She faces us with the bat on her shoulder; the pitcher waits on the mound behind her (the

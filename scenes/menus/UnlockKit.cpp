@@ -69,21 +69,22 @@ void lock(Engine& e, SceneObject* content, int slot, Vec2 center, Vec2 size) {
 void panels(Engine& e, SceneObject* canvas) {
     SceneObject* ask = dialog(e, canvas, "LockPanel", {900, 560});
     SceneObject* window = ask->child("Window");
-    kit::label(e, window, "QuestionText", {450, 420}, {820, 120}, "Watch a short video to unlock this uniform?", 46,
+    // Japanese first, as every question of the game asks it.
+    kit::label(e, window, "QuestionTextJa", {450, 420}, {820, 120}, "動画を見てこのユニフォームを解放しますか？", 44,
                kQuestion);
-    kit::label(e, window, "QuestionTextJa", {450, 320}, {820, 80}, "動画を見てこのユニフォームを解放しますか？", 36,
+    kit::label(e, window, "QuestionText", {450, 320}, {820, 80}, "Watch a short video to unlock this uniform?", 36,
                {0.88f, 0.92f, 1.0f, 1});
     kit::wireClick<game::ButtonGetCostume>(
-        kit::button(e, ask, "YesButton", {330, 790}, {330, 130}, "YES / はい", {"ButtonBase", kYes, 52}));
+        kit::button(e, ask, "YesButton", {330, 790}, {330, 130}, kit::kYes, {"ButtonBase", kYes, 52}));
     kit::wireClick<game::ButtonGetCostume>(
-        kit::button(e, ask, "NoButton", {750, 790}, {330, 130}, "NO / いいえ", {"ButtonBase", kNo, 52}));
+        kit::button(e, ask, "NoButton", {750, 790}, {330, 130}, kit::kNo, {"ButtonBase", kNo, 52}));
 
     SceneObject* error = dialog(e, canvas, "ErrorPanel", {900, 560});
     SceneObject* errorWindow = error->child("Window");
-    kit::label(e, errorWindow, "MessageText", {450, 420}, {820, 120},
-               "No video is ready right now.\nThis uniform is yours anyway!", 44, kQuestion);
-    kit::label(e, errorWindow, "MessageTextJa", {450, 300}, {820, 110},
-               "いま見られる動画がありません。\nこのユニフォームをプレゼントします！", 38, {0.88f, 0.92f, 1.0f, 1});
+    kit::label(e, errorWindow, "MessageTextJa", {450, 420}, {820, 120},
+               "いま見られる動画がありません。\nこのユニフォームをプレゼントします！", 42, kQuestion);
+    kit::label(e, errorWindow, "MessageText", {450, 300}, {820, 110},
+               "No video is ready right now.\nThis uniform is yours anyway!", 38, {0.88f, 0.92f, 1.0f, 1});
     kit::wireClick<game::VideoErrorButton>(
         kit::button(e, error, "Button", {540, 790}, {360, 130}, "OK", {"ButtonBase", kYes, 56}));
 

@@ -56,6 +56,33 @@ const PictureRegistration kSliderBack("SliderBack", 48, 350, [](PictureCanvas& c
         c.line({12, 35.0f * static_cast<float>(i)}, {36, 35.0f * static_cast<float>(i)}, 2, rgb(0xd0d3da, 0.8f));
 });
 
+// The steps of the power slider: a notch pointing at the track, in the tint of its label.
+const PictureRegistration kSliderStep("SliderStep", 32, 20, [](PictureCanvas& c) {
+    c.polygon({{0, 10}, {14, 0}, {32, 0}, {32, 20}, {14, 20}}, rgb(0x1b1d26, 0.8f));
+    c.polygon({{3, 10}, {15, 3}, {30, 3}, {30, 17}, {15, 17}}, rgb(0xffffff));
+});
+
+// The timing cue: the ring where the bat meets the ball dead on, and the same ring lit while
+// the ball is there. Light, so the image colour tints them; a dark rim keeps them readable over
+// a bright sky or the sand.
+const PictureRegistration kCueRing("CueRing", 128, 128, [](PictureCanvas& c) {
+    c.ring(64, 64, 54, 11, rgb(0x10121a, 0.55f));
+    c.ring(64, 64, 54, 6, rgb(0xffffff));
+    c.ring(64, 64, 38, 2, rgb(0xffffff, 0.5f));
+});
+const PictureRegistration kCueRingLit("CueRingLit", 128, 128, [](PictureCanvas& c) {
+    c.glow(64, 64, 64, rgb(0xffffff, 0.55f));
+    c.ring(64, 64, 54, 14, rgb(0x10121a, 0.45f));
+    c.ring(64, 64, 54, 10, rgb(0xffffff));
+    c.disc(64, 64, 30, rgb(0xffffff, 0.25f));
+});
+
+// A hint's bubble: a dark, rounded card with a light rim.
+const PictureRegistration kHintBubble("HintBubble", 240, 120, [](PictureCanvas& c) {
+    c.rect(0, 0, 240, 120, rgb(0xfff1b8, 0.95f), 26);
+    c.rect(4, 4, 232, 112, rgb(0x1c1f2e, 0.92f), 23);
+});
+
 const PictureRegistration kFaceFrame("FaceFrame", 165, 165, [](PictureCanvas& c) {
     c.rect(0, 0, 165, 165, rgb(0xb7791f), 16);
     c.rect(4, 4, 157, 157, rgb(0xffd84d), 14);

@@ -305,4 +305,24 @@ void drawEndingChara(PictureCanvas& c) {
 }
 const PictureRegistration kEndingChara("EndingChara", 640, 640, drawEndingChara);
 
+// A shooting star of the credits' sky (game/special/ShootingStars): a bright head at the lower
+// left and its tail thinning away up to the right, along the way it flies.
+const PictureRegistration kShootingStar("ShootingStar", 256, 104, [](PictureCanvas& c) {
+    const float hx = 24, hy = 90, dx = 0.926f, dy = -0.377f, length = 230;
+    for (int i = 40; i >= 0; --i) {
+        const float t = static_cast<float>(i) / 40;
+        c.disc(hx + dx * length * t, hy + dy * length * t, 1.0f + 4.5f * (1 - t),
+               rgb(0xdfe8ff, 0.85f * (1 - t) * (1 - t)));
+    }
+    c.glow(hx, hy, 22, rgb(0xffffff, 0.7f));
+    c.disc(hx, hy, 5, rgb(0xffffff));
+});
+
+// The foot of the credits: the sky's own colour at the bottom, clearing upwards, so the lines
+// come up out of it and the return button on it never stands over one.
+const PictureRegistration kCreditsFoot("CreditsFoot", 8, 128, [](PictureCanvas& c) {
+    c.verticalGradient(0, 54, rgb(0x170f33, 0), rgb(0x170f33, 1));
+    c.rect(0, 54, 8, 74, rgb(0x170f33, 1));
+});
+
 }  // namespace

@@ -39,7 +39,9 @@ SceneObject* buildCube(Engine& e) {
     // Rubble drops and settles without tumbling: a resting block goes to sleep sooner, which
     // takes about a fifth off a crush-heavy play's frame time.
     rb->setFreezeRotation(true);
-    o->addComponent<platform::MeshRenderer>(platform::Primitive::Box, Color{0.58f, 0.56f, 0.52f, 1});
+    // Drawn as a broken chunk of its own size and tilt (the ball tints it the crushed
+    // building's colour), so a crush leaves rubble rather than a row of cubes.
+    o->addComponent<platform::MeshRenderer>(platform::Primitive::Box, Color{0.58f, 0.56f, 0.52f, 1})->rubble = true;
     o->addComponent<game::Collapse>();
     return o;
 }

@@ -22,12 +22,10 @@
 #include "game/state/StageTable.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Math.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/Vec2.h"
 #include "scenes/kit/SceneRegistry.h"
-
-namespace platform {
-class Camera;
-}
 
 namespace scenes {
 
@@ -39,6 +37,10 @@ struct StageLook {
     platform::Color fog{0.19f, 0.30f, 0.47f, 1};
     float fogDensity = 0.0012f;                    // per unit of distance
     platform::Color ground{0.35f, 0.6f, 0.3f, 1};  // the drawn ground
+    // The drawn ground's texture (grass, sand, deck plates) and what the sky carries over its
+    // gradient (clouds by day, stars by night and in space).
+    platform::MeshRenderer::Surface groundSurface = platform::MeshRenderer::Surface::Grass;
+    platform::Camera::SkyDetail sky = platform::Camera::SkyDetail::Clouds;
 };
 
 // The ground the ball lands on, "Ground", drawn as a `size` (x by z) area around `centre` with

@@ -14,6 +14,8 @@ TEST(CommandLine, GoodLinesParse) {
     EXPECT_DOUBLE_EQ(*r.options.seconds, 2.5);
     EXPECT_EQ(r.options.seed, 7u);
     EXPECT_EQ(r.options.backend, "http://127.0.0.1:8080");
+    EXPECT_EQ(parseCommandLine({}).options.backend, "") << "without --backend: the player's stored choice";
+    EXPECT_EQ(parseCommandLine({"--backend", "embedded"}).options.backend, "embedded");
     EXPECT_TRUE(r.options.autoplay);
     EXPECT_TRUE(r.options.printPlay);
     EXPECT_EQ(parseCommandLine({"--frames", "120"}).options.frames, 120);
@@ -73,6 +75,51 @@ TEST(CommandLine, NumbersOutOfRangeAreRefused) {
     }
     EXPECT_NE(parseCommandLine({"--seconds", "1e300"}).error.find("from 0 to 86400"), std::string::npos);
     EXPECT_NE(parseCommandLine({"--frames", "9e9"}).error.find("from 0 to 5184000"), std::string::npos);
+}
+
+// A server URL is checked whole at start, not when the first request fails: the port's range,
+// an IPv6 host's brackets, the host name, and nothing the client could not add its paths to.
+TEST(CommandLine, BackendUrlsAreCheckedWhole) {
+    const struct {
+        const char* url;
+        const char* error;  // empty: taken
+    } cases[] = {
+        {"http://127.0.0.1:8080", ""},
+        {"https://ranking.example.org", ""},
+        {"http://ranking.example.org./base/path", ""},
+        {"http://[::1]:8080/", ""},
+        {"http://[2001:db8::42]", ""},
+        {"http://localhost:65535/a%20b", ""},
+        {"http://127.0.0.1:99999", "has a port outside 1 to 65535"},
+        {"http://127.0.0.1:0", "has a port outside 1 to 65535"},
+        {"http://127.0.0.1:999999999999999999999", "has a port outside 1 to 65535"},
+        {"http://127.0.0.1:", "has no port after its ':'"},
+        {"http://127.0.0.1:80x", "has a port that is not a number"},
+        {"http://[::1", "has an IPv6 address without its closing ']'"},
+        {"http://[::1]x", "has something other than a port after its IPv6 address"},
+        {"http://[not-v6]:80", "which is not an IPv6 address"},
+        {"http://::1:8080", "without the brackets it needs"},
+        {"http://", "has no host name"},
+        {"http://:8080", "has no host name"},
+        {"http://bad_host", "which is not a host name"},
+        {"http://-bad.example", "which is not a host name"},
+        {"http://a..b", "which is not a host name"},
+        {"http://user:secret@127.0.0.1", "holds a user name or password"},
+        {"http://127.0.0.1/api?x=1", "has a query or a fragment"},
+        {"http://127.0.0.1/#top", "has a query or a fragment"},
+        {"http://127.0.0.1/a b", "a blank or control character"},
+        {"http://127.0.0.1/%zz", "has a broken %-escape"},
+    };
+    for (const auto& c : cases) {
+        const auto r = parseCommandLine({"--backend", c.url});
+        if (*c.error == '\0') {
+            EXPECT_EQ(r.error, "") << c.url;
+            EXPECT_EQ(r.options.backend, c.url);
+        } else {
+            EXPECT_NE(r.error.find(c.error), std::string::npos) << c.url << ": " << r.error;
+            EXPECT_NE(r.error.find(std::string("'") + c.url + "'"), std::string::npos) << r.error;
+        }
+    }
 }
 
 TEST(CommandLine, VersionIsTheProjectsVersion) {

@@ -1,13 +1,16 @@
 // The game window as a desktop game, under a private Xvfb: stage 1 played with the keyboard
 // through SDL's events, with a pause in the middle, recorded and replayed headless to the same
-// report; the pause menu's look and its QUIT; F11's fullscreen; and one quiet line when there
-// is no sound card.
+// report; the pause menu's look and its QUIT; F11's fullscreen; one quiet line when there is no
+// sound card; and a quit that never waits on a ranking server that does not answer.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <poll.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdlib>
@@ -16,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -34,11 +38,13 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Screenshot.h"
+#include "platform/settings/SettingsStore.h"
 #include "platform/setup/EngineSetup.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
 #include "scenes/kit/SceneRegistry.h"
 #include "tests/app/WindowFixture.h"
+#include "tests/support/BackendServers.h"
 #include "tests/support/XvfbServer.h"
 
 // Last: Xlib's macros (None, Bool, ...) would break the headers above.
@@ -397,6 +403,171 @@ TEST_F(DesktopWindow, NoSoundCardIsOneLineWithoutTheLibrarysNoise) {
         EXPECT_NE(err.find("no sound"), std::string::npos) << err;
     }
     fs::remove_all(dir);
+}
+
+// The executable in its window, its standard error read line by line as it comes, with the
+// moment each line arrived.
+class GameProcess {
+public:
+    explicit GameProcess(std::vector<std::string> args) {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        args.insert(args.begin(), BB_GAME_EXE);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        if (posix_spawn(&pid_, BB_GAME_EXE, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        out_ = fds[0];
+    }
+    ~GameProcess() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (out_ >= 0) close(out_);
+    }
+    pid_t pid() const { return pid_; }
+    const std::string& output() const { return output_; }
+
+    // When a line holding `text` arrived, waiting for it at most `seconds`.
+    std::optional<Clock::time_point> waitFor(const std::string& text, double seconds) {
+        const auto deadline =
+            Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+        while (true) {
+            if (const auto at = output_.find(text); at != std::string::npos) {
+                const auto line = std::count(output_.begin(), output_.begin() + static_cast<long>(at), '\n');
+                return arrived_[static_cast<std::size_t>(line)];
+            }
+            if (Clock::now() >= deadline || !readSome(deadline)) return std::nullopt;
+        }
+    }
+    // When the process ended, waiting at most `seconds`; its exit status in `status`.
+    std::optional<Clock::time_point> waitExit(double seconds, int& status) {
+        const auto deadline =
+            Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+        while (Clock::now() < deadline) {
+            readSome(Clock::now() + std::chrono::milliseconds(2));
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return Clock::now();
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    bool readSome(Clock::time_point until) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+        pollfd p{out_, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(std::max<long>(left, 0))) <= 0) return Clock::now() < until;
+        char buf[4096];
+        const ssize_t n = read(out_, buf, sizeof buf);
+        if (n <= 0) return false;
+        const auto now = Clock::now();
+        for (ssize_t i = 0; i < n; ++i) {
+            if (output_.empty() || output_.back() == '\n') arrived_.push_back(now);
+            output_ += buf[i];
+        }
+        return true;
+    }
+
+    pid_t pid_ = -1;
+    int out_ = -1;
+    std::string output_;
+    std::vector<Clock::time_point> arrived_;  // of each line
+};
+
+// Asks the window of process `pid` to close, as a window manager's close button does.
+bool closeWindowOf(pid_t pid) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return false;
+    const Atom pidAtom = XInternAtom(d, "_NET_WM_PID", True);
+    const Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False);
+    const Atom deleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
+    bool sent = false;
+    Window root = DefaultRootWindow(d), parent = 0, *children = nullptr;
+    unsigned n = 0;
+    if (pidAtom != 0 && XQueryTree(d, root, &root, &parent, &children, &n)) {
+        for (unsigned i = 0; i < n && !sent; ++i) {
+            Atom type = 0;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(d, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                                   &data) == Success &&
+                data && items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid) {
+                XEvent ev{};
+                ev.xclient.type = ClientMessage;
+                ev.xclient.window = children[i];
+                ev.xclient.message_type = protocols;
+                ev.xclient.format = 32;
+                ev.xclient.data.l[0] = static_cast<long>(deleteWindow);
+                ev.xclient.data.l[1] = CurrentTime;
+                sent = XSendEvent(d, children[i], False, NoEventMask, &ev) != 0;
+            }
+            if (data) XFree(data);
+        }
+        if (children) XFree(children);
+    }
+    XFlush(d);
+    XCloseDisplay(d);
+    return sent;
+}
+
+// A ranking server that takes the connection and never answers must not hold the game's way out:
+// by its own quit question and by the window's close button, the executable is gone within a
+// second of quitting, its requests to the server abandoned (it used to wait out the requests'
+// timeouts, up to 30 s). The best that was on its way stays on the device, to go later.
+TEST_F(DesktopWindow, QuittingNeverWaitsOnARankingServerThatDoesNotAnswer) {
+    const std::string unsent = "Ranking\t5000\tAoi(ID:abc123)\n";
+    for (const bool byCloseButton : {false, true}) {
+        SCOPED_TRACE(byCloseButton ? "the window's close button" : "the quit question's YES");
+        const fs::path dir = tempDir(byCloseButton ? "quit-close" : "quit-yes");
+        {
+            // A player whose last best is not sent yet: the home screen sends it.
+            platform::SettingsStore settings(dir / "data");
+            settings.setString("name", "Aoi(ID:abc123)");
+            settings.setString("unsentBests", unsent);
+        }
+        bbtest::SilentServer silent;
+        std::vector<std::string> args = {"--scene",   "StartingScene", "--data-dir", (dir / "data").string(),
+                                         "--backend", silent.url(),    "--verbose"};
+        if (!byCloseButton) {
+            std::ofstream(dir / "quit.txt") << "1.0 key back\n1.5 click Canvas/QuitPanel/Card/QuitYesButton\n";
+            args.insert(args.end(), {"--script", (dir / "quit.txt").string()});
+        }
+        GameProcess game(args);
+        ASSERT_GT(game.pid(), 0);
+        ASSERT_TRUE(game.waitFor("window open", 30)) << game.output();
+        ASSERT_TRUE(silent.waitForConnection(10)) << "no request of the game's reached the server";
+        if (byCloseButton) {
+            ASSERT_TRUE(game.waitFor("loading 'StartingScene'", 10)) << game.output();
+            ASSERT_TRUE(closeWindowOf(game.pid())) << "the game's window was not found";
+        }
+        const auto quit = game.waitFor("the game quits", 30);
+        ASSERT_TRUE(quit) << game.output();
+        int status = 0;
+        const auto gone = game.waitExit(30, status);
+        ASSERT_TRUE(gone) << "still running 30 s after quitting\n" << game.output();
+        RecordProperty(byCloseButton ? "close_to_exit_ms" : "yes_to_exit_ms",
+                       static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(*gone - *quit).count()));
+        EXPECT_LT(*gone - *quit, std::chrono::seconds(1))
+            << std::chrono::duration_cast<std::chrono::milliseconds>(*gone - *quit).count() << " ms\n"
+            << game.output();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << game.output();
+        EXPECT_GE(silent.connections(), 1) << "a request was in flight when the game quit";
+        EXPECT_NE(game.output().find("sending the best 5000 of Aoi(ID:abc123)"), std::string::npos)
+            << "the home screen did not send the best\n"
+            << game.output();
+        EXPECT_EQ(platform::SettingsStore(dir / "data").getString("unsentBests", ""), unsent);
+        fs::remove_all(dir);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/PauseMenu.h"
+#include "tests/support/Languages.h"
 
 namespace {
 
@@ -74,8 +75,21 @@ TEST(PauseMenu, TheOverlayShowsTheTitleAndTheSelectedButton) {
     platform::Overlay o = menu.overlay();
     EXPECT_GT(o.dim.a, 0.3f);
     const std::vector<std::string> shown = texts(o);
-    for (const char* t : {"PAUSED", "RESUME", "QUIT"})
+    for (const char* t : {"PAUSED", "ポーズ中", "RESUME", "QUIT"})
         EXPECT_NE(std::find(shown.begin(), shown.end(), t), shown.end()) << t;
+    // Each button says itself in Japanese too, inside its own rectangle; and so do the keys' help.
+    for (int item : {PauseMenu::kResume, PauseMenu::kQuit}) {
+        const platform::Rect r = PauseMenu::itemRect(item);
+        std::string inside;
+        for (const auto& t : o.texts)
+            if (t.rect.x >= r.x && t.rect.xMax() <= r.xMax() && t.rect.y >= r.y && t.rect.yMax() <= r.yMax())
+                inside += t.text + "\n";
+        EXPECT_TRUE(bbtest::bothLanguages(inside)) << item << ": " << inside;
+    }
+    for (const auto& t : o.texts)
+        if (t.text.find("Esc") != std::string::npos || t.text.find("Enter") != std::string::npos) {
+            EXPECT_TRUE(bbtest::bothLanguages(t.text)) << t.text;
+        }
     // The selected button is framed: a box just round it (the menu's panel holds both), and
     // none round the other.
     auto framed = [](const platform::Overlay& ov, int item) {
@@ -95,6 +109,11 @@ TEST(PauseMenu, TheOverlayShowsTheTitleAndTheSelectedButton) {
     EXPECT_GT(a.y, b.yMax());
     EXPECT_GE(b.y, 0);
     EXPECT_LE(a.xMax(), 1080);
+    // The frame rate the game ran at before the pause, once it is known.
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "59 FPS"), 0);
+    menu.setFrameRate(59.4);
+    const std::vector<std::string> withRate = texts(menu.overlay());
+    EXPECT_EQ(std::count(withRate.begin(), withRate.end(), "59 FPS"), 1);
 }
 
 }  // namespace

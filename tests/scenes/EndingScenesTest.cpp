@@ -1,7 +1,8 @@
 // The real ending and credits scenes: the ending plays from "MainSceneEnd" through
 // "MainSceneEnd2" into the full credits and the return button opens the home screen; the short
 // credits go home by themselves when their panel has scrolled; and both credits name every
-// library and font of THIRD_PARTY_NOTICES.md that the game uses, legibly.
+// library and font of THIRD_PARTY_NOTICES.md that the game uses, legibly, each wholly above the
+// foot the return button stands on at some moment; and the credits' sky never stands still.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -11,9 +12,11 @@
 
 #include "game/special/EndRoll.h"
 #include "game/special/EndRoll2.h"
+#include "game/special/ShootingStars.h"
 #include "game/state/Boot.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/input/InputEvent.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
 #include "scenes/kit/SceneRegistry.h"
@@ -190,6 +193,7 @@ TEST(EndingScenes, BothCreditsNameTheTeamAndEveryLibraryAndFontOfTheGameWithItsL
         // each one wholly on the screen at some moment of the scroll but none before it starts.
         const float start = g.engine.find("Canvas/Panel")->transform().position().y;
         const float rise = c.end - start;
+        const platform::Rect foot = g.engine.find("Canvas/Foot")->getComponent<platform::RectTransform>()->worldRect();
         for (std::size_t i = 0; i < lines.size(); ++i) {
             const Line& l = lines[i];
             SCOPED_TRACE(l.text);
@@ -198,7 +202,7 @@ TEST(EndingScenes, BothCreditsNameTheTeamAndEveryLibraryAndFontOfTheGameWithItsL
             EXPECT_LE(l.rect.xMax(), 1080.0f);
             EXPECT_GE(l.rect.height, l.fontSize) << "room for the text";
             EXPECT_LE(l.rect.yMax(), 0.0f) << "below the screen while the captions show";
-            EXPECT_GE(l.rect.y + rise, 0.0f) << "never wholly on the screen";
+            EXPECT_GE(l.rect.y + rise, foot.yMax()) << "never wholly on the screen above its foot";
             if (c.goneAtTheEnd) {
                 EXPECT_GT(l.rect.y + rise, 1920.0f) << "still there when the thank-you comes";
             }
@@ -207,6 +211,72 @@ TEST(EndingScenes, BothCreditsNameTheTeamAndEveryLibraryAndFontOfTheGameWithItsL
             }
         }
     }
+}
+
+// The return button stands on the foot of the sky, which is drawn over the rolling lines, so it
+// never stands over one; the shooting stars are drawn under everything else.
+TEST(EndingScenes, TheReturnButtonStandsOnTheFootOverTheLinesAndTheStarsLieUnderEverything) {
+    for (const char* scene : {"EndRoll", "EndRoll2"}) {
+        SCOPED_TRACE(scene);
+        RealGame g;
+        g.load(scene);
+        SceneObject* canvas = g.engine.find("Canvas");
+        const auto& kids = canvas->children();
+        auto order = [&](const char* name) {
+            for (std::size_t i = 0; i < kids.size(); ++i)
+                if (kids[i]->name() == name) return static_cast<int>(i);
+            return -1;
+        };
+        EXPECT_EQ(order("ShootingStars"), 0);
+        ASSERT_GE(order("Foot"), 0);
+        EXPECT_LT(order("Panel"), order("Foot"));
+        EXPECT_LT(order("Foot"), order("ReturnButton"));
+        const platform::Rect foot = g.engine.find("Canvas/Foot")->getComponent<platform::RectTransform>()->worldRect();
+        const platform::Rect button =
+            g.engine.find("Canvas/ReturnButton")->getComponent<platform::RectTransform>()->worldRect();
+        // The foot is the sky's own colour, opaque over its lower 58 %: the button lies there.
+        EXPECT_EQ(g.picture("Canvas/Foot"), "CreditsFoot");
+        EXPECT_GE(button.y, foot.y);
+        EXPECT_LE(button.yMax(), foot.y + foot.height * 0.57f);
+        EXPECT_TRUE(button.x >= foot.x && button.xMax() <= foot.xMax());
+    }
+}
+
+// Through the whole of the full credits, up to the picture they end on, a shooting star
+// crosses the sky at least every few seconds: no stretch of them stands still. One at a time,
+// and all of it on the screen.
+TEST(EndingScenes, ShootingStarsCrossTheCreditsSkyEveryFewSeconds) {
+    RealGame g;
+    g.load("EndRoll2");
+    std::vector<platform::Image*> streaks;
+    for (int i = 0; i < game::ShootingStars::kStreaks; ++i)
+        streaks.push_back(g.engine.find("Canvas/ShootingStars")
+                              ->child("Streak" + std::to_string(i))
+                              ->getComponent<platform::Image>());
+    double stillSince = 0, longestStill = 0;
+    int crossings = 0;
+    bool was = false;
+    while (g.engine.time().time < game::EndRoll2::kPictureEnd + 5) {
+        g.engine.frame();
+        int shown = 0;
+        for (platform::Image* s : streaks) {
+            if (!s->enabled()) continue;
+            ++shown;
+            const platform::Rect r = s->sceneObject().getComponent<platform::RectTransform>()->worldRect();
+            EXPECT_TRUE(r.x >= -r.width * 0.5f && r.xMax() <= 1080 + r.width * 0.5f && r.y >= 0 && r.yMax() <= 1920)
+                << "off the screen at " << g.engine.time().time;
+        }
+        EXPECT_LE(shown, 1);
+        const double now = g.engine.time().time;
+        if (shown > 0) {
+            crossings += !was;
+            longestStill = std::max(longestStill, now - stillSince);
+            stillSince = now;
+        }
+        was = shown > 0;
+    }
+    EXPECT_GT(crossings, 40);
+    EXPECT_LT(longestStill, 5.0) << "seconds without a shooting star";
 }
 
 }  // namespace

@@ -133,6 +133,29 @@ TEST(PlayCallouts, ABallLetByIsAStrikeAndOneSwungAtAndMissedAMiss) {
         runUntil([&] { return c.callout().empty(); }, static_cast<int>(60 * game::PlayCallouts::kCalloutSeconds) + 2));
 }
 
+TEST(PlayCallouts, ASwingWithNoBallInTheAirLeavesTheNextBallLetByAStrike) {
+    City c;
+    auto press = [&](const char* path) {
+        SceneObject* o = c.e->find(path);
+        return o && o->getComponent<platform::Button>()->press();
+    };
+    auto runUntil = [&](auto done, int frames) {
+        for (int f = 0; f < frames && !done(); ++f) c.e->frame();
+        return done();
+    };
+    ASSERT_TRUE(runUntil([&] { return c.e->find("Canvas/SwingButton") != nullptr; }, 60 * 5)) << "the controls";
+    // A practice swing before any pitch, and one during the pitcher's wind-up: neither meets a
+    // ball, and the ball that follows is let by.
+    ASSERT_TRUE(press("Canvas/SwingButton"));
+    c.e->runFrames(60);
+    ASSERT_TRUE(press("Canvas/GoButton"));
+    c.e->runFrames(60);
+    ASSERT_TRUE(press("Canvas/SwingButton"));
+    ASSERT_TRUE(runUntil([&] { return !c.callout().empty(); }, 60 * 8));
+    EXPECT_EQ(c.callout(), "STRIKE");
+    EXPECT_EQ(c.e->find("GameManager")->getComponent<game::GameManager>()->ballNum, 4);
+}
+
 TEST(PlayCallouts, TheCutInsGirlWearsTheWornCostume) {
     for (auto [hat, cloth] : {std::pair{0, 0}, {0, 1}, {4, 2}, {5, 5}}) {
         City c(hat, cloth);

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "game/online/OnlineBackend.h"
+#include "game/progress/StageSelectManager.h"
+#include "game/stage/AutoPlayer.h"
 #include "game/stage/GameManager.h"
 #include "game/state/Boot.h"
 #include "platform/backend/Client.h"
@@ -64,9 +66,9 @@ struct Launch {
         }
         return row;
     }
-    std::vector<pb::Record> records() {
+    std::vector<pb::Record> records(const std::string& className = "Ranking") {
         std::vector<pb::Record> out;
-        client->find(pb::Query("Ranking").orderBy("Score", true), [&out](const pb::Result<std::vector<pb::Record>>& r) {
+        client->find(pb::Query(className).orderBy("Score", true), [&out](const pb::Result<std::vector<pb::Record>>& r) {
             if (r) out = r.value();
         });
         client->waitUntilIdle();
@@ -150,6 +152,40 @@ TEST_P(RankingPlay, ANewBestReachesTheRankingOnceAndTheRankingScreenShowsItsRow)
                   std::string::npos)
             << page.body;
     }
+}
+
+// A stage's scene loaded directly (`--scene MainScene6`) plays, scores and ranks as that stage:
+// its best, its play counter and its ranking class, not stage 1's, whatever stage was chosen
+// last (at start, stage 1).
+TEST(DirectStage, AStageSceneLoadedDirectlyScoresAndRanksAsItsOwnStage) {
+    bbtest::TempDir dir("bb-direct-stage");
+    const std::string name = "Aoi(ID:abc123)";
+    {
+        // A player who has a name and has played before (a first play always ranks in stage 1).
+        Launch before(dir.path, "", platform::Script{}, "StartingScene");
+        auto* settings = before.engine.system<platform::SettingsStore>();
+        settings->setString("name", name);
+        settings->setInt("firstplay", 0);
+    }
+    Launch g(dir.path, "", platform::Script{}, "MainScene6");
+    game::AutoPlayer::attach(g.engine, {});
+    ASSERT_EQ(game::StageSelectManager::stageNum.get(), 1) << "the stage chosen when the game starts";
+    ASSERT_TRUE(g.runUntilScene("ResultScene", 200));
+    g.runFor(4.5);
+
+    EXPECT_EQ(game::StageSelectManager::stageNum.get(), 6);
+    const int points = game::GameManager::point;
+    ASSERT_GT(points, 0);
+    auto* settings = g.engine.system<platform::SettingsStore>();
+    EXPECT_EQ(settings->getInt("highscore6", -1), points);
+    EXPECT_EQ(settings->getInt("highscore", 0), 0);
+    EXPECT_EQ(settings->getInt("stage6", 0), 1);
+    EXPECT_EQ(settings->getInt("stage1", 0), 0);
+    const auto sixth = g.records("Ranking6");
+    ASSERT_EQ(sixth.size(), 1u);
+    EXPECT_EQ(*sixth[0].getString("Name"), name);
+    EXPECT_EQ(sixth[0].getInt("Score"), points);
+    EXPECT_TRUE(g.records("Ranking").empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RankingPlay, testing::Values(false, true),

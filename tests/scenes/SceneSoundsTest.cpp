@@ -1,6 +1,6 @@
 // The scenes take their sounds from the sound bank: every clip a built scene holds is one of
 // the bank's sounds, and building the scenes again synthesises nothing and hands out the very
-// same clips.
+// same clips. And what the player hears of the loudest moments of real plays never clips.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,14 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "game/stage/AutoPlayer.h"
 #include "game/stage/Ball.h"
 #include "game/stage/Bat.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/Hemanoid.h"
 #include "game/stage/SoundSwing.h"
+#include "game/state/StoredSettings.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/SilentOutput.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/StaticFields.h"
 #include "platform/setup/EngineSetup.h"
 #include "scenes/kit/SceneRegistry.h"
 #include "scenes/sounds/SoundBank.h"
@@ -91,6 +96,42 @@ TEST(SceneSounds, ComeFromTheBankAndAreMadeOncePerProcess) {
     for (const auto& [where, clip] : again) {
         ASSERT_TRUE(first.count(where)) << where;
         EXPECT_EQ(clip, first.at(where)) << where << ": \"" << clip->name() << "\" was made again";
+    }
+}
+
+// Home runs at the top step, played by the bot with the sound on, their mixed output measured
+// as the sound card would get it: the bat, the crushes, the landing's blast and the fireworks
+// over the music add up to far more than full scale, and the limiter keeps it under -1 dBFS.
+TEST(SceneSounds, TheLoudestMomentsOfPlaysStayUnderMinusOneDbfs) {
+    const float minusOneDb = std::pow(10.0f, -1.0f / 20.0f);
+    struct Play {
+        const char* scene;
+        int stageNum;
+        float seconds;
+    };
+    // The city's home runs with their crushes and fireworks; the bay's tanker going up.
+    for (const Play& p : {Play{"MainScene", 1, 40}, Play{"MainScene2", 2, 40}}) {
+        SCOPED_TRACE(p.scene);
+        platform::StaticFields::resetAll();
+        using platform::Systems;
+        auto engine = platform::EngineSetup::headless().with(~(Systems::Backend | Systems::Render)).build();
+        platform::Engine& e = *engine;
+        scenes::registerAll(e);
+        auto* audio = e.system<platform::AudioSystem>();
+        ASSERT_NE(audio, nullptr);
+        platform::SilentOutput* out = audio->silentOutput();
+        ASSERT_NE(out, nullptr);
+        out->measureLevels(true);
+        game::StoredSettings(e).set(game::StoredSettings::firstplay, 0);
+        e.loadScene(p.scene);
+        e.frame();
+        game::AutoPlayer::attach(e, {.window = "sweet", .power = 1.0f});
+        e.runFrames(static_cast<std::int64_t>(p.seconds * 60));
+        EXPECT_GE(game::GameManager::homerunNum.get(), 1);
+        EXPECT_GT(game::GameManager::crushNum.get(), 0);
+        EXPECT_GT(audio->mixer().loudestSum(), 1.0f) << "the sum would have clipped";
+        EXPECT_GT(out->peak(), 0.5f) << "loud, not quietened throughout";
+        EXPECT_LE(out->peak(), minusOneDb);
     }
 }
 

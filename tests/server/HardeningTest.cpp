@@ -406,6 +406,25 @@ TEST(AuthFailureTest, InventedTokensCountAgainstTheAddressBeforeAnyBucketOfTheir
     // The flooding address is held back for a while, also with a good token; others are not.
     EXPECT_EQ(create(valid, "198.51.100.7"), 429);
     EXPECT_EQ(create(valid, "198.51.100.8"), 201);
+    // Its log-ins and whatever else presents credentials are held back too; its plain reads of the
+    // ranking are not, so the players sharing that address keep seeing it.
+    auto ask = [&](const char* method, const char* target, const std::string& token = {}) {
+        server::ApiRequest req;
+        req.method = method;
+        req.target = target;
+        req.body = R"({"username":"someone","password":"some-password"})";
+        req.installationToken = token;
+        req.peer = "198.51.100.7";
+        return s.handler->handle(req, cache).status;
+    };
+    EXPECT_EQ(ask("POST", "/api/login"), 429);
+    EXPECT_EQ(ask("POST", "/api/installations"), 429);
+    EXPECT_EQ(ask("GET", "/api/classes/TestClass?owner=me", valid), 429);
+    EXPECT_EQ(ask("GET", "/api/classes/Ranking?order=-Score&limit=100"), 200);
+    EXPECT_EQ(ask("GET", "/api/classes/Ranking?count=1"), 200);
+    EXPECT_EQ(ask("GET", "/api/ranks/Ranking?name=someone"), 404);
+    EXPECT_EQ(ask("GET", "/?stage=2"), 200);
+    EXPECT_EQ(ask("HEAD", "/api/health"), 200);
     // Reads that authenticate count the same way.
     int sessionFailures = 0;
     for (int i = 0; i < 50; ++i) {
@@ -461,11 +480,20 @@ TEST(AccountHardeningTest, LockedLogInsAndLogOutEverywhereOverHttp) {
               "invalid_session");
     EXPECT_EQ(errorCode(post("/api/logout", {{"all", "yes"}}, {{"X-Session-Token", first}})), "invalid_request");
 
-    for (int i = 0; i < 3; ++i) post("/api/login", {{"username", "Nao"}, {"password", "not-it-" + std::to_string(i)}});
+    for (int i = 0; i < 3; ++i) {
+        post("/api/login", {{"username", "Nao"}, {"password", "not-it-" + std::to_string(i)}});
+        post("/api/login", {{"username", "Nobody"}, {"password", "not-it-" + std::to_string(i)}});
+    }
+    // Locked: the right password does not get in, and the answer is an unknown name's, byte for
+    // byte and header for header, so it tells nobody that the account exists.
     auto locked = post("/api/login", {{"username", "Nao"}, {"password", "naos-password"}});
-    EXPECT_EQ(locked.status, 429) << locked.body;
-    EXPECT_EQ(errorCode(locked), "login_locked");
-    EXPECT_GE(std::stoi(locked.headers["retry-after"]), 1);
+    auto unknown = post("/api/login", {{"username", "Nobody"}, {"password", "naos-password"}});
+    EXPECT_EQ(locked.status, 401) << locked.body;
+    EXPECT_EQ(errorCode(locked), "login_failed");
+    EXPECT_EQ(locked.status, unknown.status);
+    EXPECT_EQ(locked.body, unknown.body);
+    EXPECT_EQ(locked.headers.count("retry-after"), unknown.headers.count("retry-after"));
+    EXPECT_EQ(locked.headers.count("retry-after"), 0u);
 }
 
 TEST(NameHardeningTest, InvisibleAndControlCharactersAreRefusedAndNamesStoredInNfc) {

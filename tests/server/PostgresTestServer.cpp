@@ -99,7 +99,8 @@ int PostgresTestServer::run(const std::string& command) const {
 
 bool PostgresTestServer::reset() {
     if (!ok()) return false;
-    std::string sql = "DROP TABLE IF EXISTS records, sessions, users, installations CASCADE";
+    // Everything the stores make (tables, sequences, indexes) lives in the public schema.
+    std::string sql = "DROP SCHEMA public CASCADE; CREATE SCHEMA public";
     return run(bin_ + "/psql -q -X \"" + url_ + "\" -c \"" + sql + "\" >/dev/null 2>&1") == 0;
 }
 

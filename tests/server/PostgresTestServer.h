@@ -18,7 +18,7 @@ public:
     const std::string& error() const { return error_; }
     // libpq URL of the "postgres" database.
     const std::string& url() const { return url_; }
-    // Drops every table, for a clean start within one cluster.
+    // Drops everything the stores made, for a clean start within one cluster.
     bool reset();
     // Runs SQL statements in the "postgres" database (psql, stopping at the first error).
     bool sql(const std::string& statements);

@@ -341,12 +341,12 @@ TEST_F(ServerApiTest, ForwardedForCountsOnlyWhenTrusted) {
     EXPECT_EQ(burst("198.51.100."), 8) << "clients behind the balancer share one budget";
 }
 
-TEST_F(ServerApiTest, ConcurrentClientsNeverPushAClassPast100) {
+TEST_F(ServerApiTest, ConcurrentClientsKeepOneRecordPerNameWithItsBest) {
     constexpr int kClients = 16, kEach = 15;
     std::vector<std::string> tokens;
     for (int i = 0; i < kClients; ++i) tokens.push_back(newInstallation());
-    std::vector<std::vector<int>> sent(kClients);
-    std::atomic<int> errors{0};
+    std::vector<int> best(kClients, -1);
+    std::atomic<int> errors{0}, created{0};
     std::vector<std::thread> threads;
     for (int c = 0; c < kClients; ++c) {
         threads.emplace_back([&, c] {
@@ -354,21 +354,81 @@ TEST_F(ServerApiTest, ConcurrentClientsNeverPushAClassPast100) {
             for (int i = 0; i < kEach; ++i) {
                 int s = static_cast<int>(rng() % 1000000);
                 auto r = post("/api/classes/Ranking4", {{"Name", "c" + std::to_string(c)}, {"Score", s}}, tokens[c]);
+                // The first submission of a name makes its record; the later ones go to it.
                 if (r.status == 201)
-                    sent[c].push_back(s);
-                else
+                    created++;
+                else if (r.status != 200)
                     errors++;
+                best[c] = std::max(best[c], s);
                 (void)httpRequest(port_, "GET", "/api/classes/Ranking4?order=-Score&limit=100");
             }
         });
     }
     for (auto& t : threads) t.join();
     EXPECT_EQ(errors.load(), 0);
-    std::vector<int> all;
-    for (auto& v : sent) all.insert(all.end(), v.begin(), v.end());
-    std::sort(all.rbegin(), all.rend());
-    all.resize(100);
-    EXPECT_EQ(scores("/api/classes/Ranking4?order=-Score&limit=1000"), all);
+    EXPECT_EQ(created.load(), kClients);
+    std::sort(best.rbegin(), best.rend());
+    EXPECT_EQ(scores("/api/classes/Ranking4?order=-Score&limit=1000"), best);
+}
+
+TEST_F(ServerApiTest, ASubmissionGoesToItsNamesRecordAndTheRankOfANameIsRead) {
+    auto phone = newInstallation();
+    auto other = newInstallation();
+    auto first = post("/api/classes/Ranking5", {{"Name", "Aoi(ID:a1b2c3)"}, {"Score", 4000}}, phone);
+    ASSERT_EQ(first.status, 201) << first.body;
+    EXPECT_EQ(json::parse(first.body)["outcome"], "new");
+    EXPECT_EQ(json::parse(first.body)["total"], 1);
+    const std::string id = json::parse(first.body)["objectId"];
+    for (int i = 0; i < 120; ++i)
+        ASSERT_EQ(post("/api/classes/Ranking5", {{"Name", "p" + std::to_string(i)}, {"Score", 5000 + i}}, other).status,
+                  201);
+    struct Case {
+        int score, status;
+        const char* outcome;
+        int stored, rank;
+    };
+    for (const Case& c : {Case{3000, 200, "unchanged", 4000, 121}, Case{4000, 200, "unchanged", 4000, 121},
+                          Case{5050, 200, "better", 5050, 71}}) {
+        auto r = post("/api/classes/Ranking5", {{"Name", "Aoi(ID:a1b2c3)"}, {"Score", c.score}}, phone);
+        ASSERT_EQ(r.status, c.status) << r.body;
+        auto j = json::parse(r.body);
+        EXPECT_EQ(j["objectId"], id);
+        EXPECT_EQ(j["outcome"], c.outcome);
+        EXPECT_EQ(j["fields"]["Score"], c.stored);
+        EXPECT_EQ(j["rank"], c.rank) << c.score;
+        EXPECT_EQ(j["ranked"], c.rank <= 100);
+        EXPECT_EQ(j["total"], 121);
+    }
+    // The name is the first device's: another device is told so and changes nothing.
+    auto taken = post("/api/classes/Ranking5", {{"Name", "Aoi(ID:a1b2c3)"}, {"Score", 99999}}, other);
+    EXPECT_EQ(taken.status, 409) << taken.body;
+    EXPECT_EQ(errorCode(taken), "name_taken");
+    // The place of a name, straight from the database, with the total it is out of.
+    auto place = httpRequest(port_, "GET", "/api/ranks/Ranking5?name=Aoi%28ID%3Aa1b2c3%29");
+    ASSERT_EQ(place.status, 200) << place.body;
+    auto j = json::parse(place.body);
+    EXPECT_EQ(j["objectId"], id);
+    EXPECT_EQ(j["rank"], 71);  // behind p50, which reached 5050 first
+    EXPECT_EQ(j["total"], 121);
+    EXPECT_EQ(j["ranked"], true);
+    EXPECT_EQ(j["fields"]["Score"], 5050);
+    EXPECT_EQ(json::parse(httpRequest(port_, "GET", "/api/ranks/Ranking5?name=p0").body)["rank"], 121);
+    struct Bad {
+        const char* target;
+        int status;
+        const char* code;
+    };
+    for (const Bad& b :
+         {Bad{"/api/ranks/Ranking5?name=nobody", 404, "not_found"}, Bad{"/api/ranks/Ranking5", 400, "invalid_query"},
+          Bad{"/api/ranks/Ranking5?name=p0&name=p1", 400, "invalid_query"},
+          Bad{"/api/ranks/Ranking5?name=p0&limit=3", 400, "invalid_query"},
+          Bad{"/api/ranks/Ranking5?name=", 400, "invalid_query"},
+          Bad{"/api/ranks/TestClass?name=p0", 400, "invalid_query"},
+          Bad{"/api/ranks/Nope?name=p0", 404, "unknown_class"}}) {
+        auto r = httpRequest(port_, "GET", b.target);
+        EXPECT_EQ(r.status, b.status) << b.target << " " << r.body;
+        EXPECT_EQ(errorCode(r), b.code) << b.target;
+    }
 }
 
 TEST_F(ServerApiTest, HotTop100FollowsEveryWriteAndMatchesTheDatabase) {
@@ -403,9 +463,9 @@ TEST_F(ServerApiTest, HotTop100FollowsEveryWriteAndMatchesTheDatabase) {
     check("a create at the top");
     EXPECT_EQ(scores("/api/classes/Ranking?order=-Score&limit=1"), std::vector<int>{99999});
     const auto tie = create("tie at the cut", scores("/api/classes/Ranking?order=-Score&limit=100").back());
-    EXPECT_EQ(httpRequest(port_, "GET", "/api/classes/Ranking/" + tie).status, 404)
-        << "equal to the last: the older stays";
-    check("a create trimmed at once");
+    EXPECT_EQ(httpRequest(port_, "GET", "/api/classes/Ranking/" + tie).status, 200)
+        << "kept, behind the 100th that reached its score first";
+    check("a create just past the cut");
     create("too low", 1);
     check("a create far below the cut");
     const auto middle = create("middle tie", 1500);  // after the older 1500
@@ -418,10 +478,11 @@ TEST_F(ServerApiTest, HotTop100FollowsEveryWriteAndMatchesTheDatabase) {
         httpRequest(port_, "DELETE", "/api/classes/Ranking/" + middle, {}, {{"X-Installation-Token", token}}).status,
         200);
     check("a delete");
-    EXPECT_EQ(json::parse(httpRequest(port_, "GET", "/api/classes/Ranking?count=1").body)["count"], 99);
-    const auto low = create("fits again", 0);  // 99 records: this one stays
-    EXPECT_EQ(httpRequest(port_, "GET", "/api/classes/Ranking/" + low).status, 200);
-    check("a create into a class with room");
+    EXPECT_EQ(json::parse(httpRequest(port_, "GET", "/api/classes/Ranking?count=1").body)["count"], 103);
+    // The record of a name the class holds takes its owner's better score, rising from below the cut.
+    auto rise = post("/api/classes/Ranking", {{"Name", "too low"}, {"Score", 5000}}, token);
+    EXPECT_EQ(rise.status, 200) << rise.body;
+    check("a better score of a name below the cut");
     // The web page shows the change at once as well.
     EXPECT_NE(httpRequest(port_, "GET", "/?stage=1").body.find("p3"), std::string::npos);
     put(ids[3], 3);
@@ -433,7 +494,8 @@ TEST_F(ServerApiTest, ConcurrentReadersOfTheHotTop100SeeOnlyWholeLists) {
     startServer(server::ApiLimits{1e9, 2e9, 1e9, 2e9, std::chrono::milliseconds(1000)});
     auto token = newInstallation();
     for (int i = 0; i < 100; ++i)
-        ASSERT_EQ(post("/api/classes/Ranking6", {{"Name", "seed"}, {"Score", i}}, token).status, 201);
+        ASSERT_EQ(post("/api/classes/Ranking6", {{"Name", "seed" + std::to_string(i)}, {"Score", i}}, token).status,
+                  201);
     const std::string target = "/api/classes/Ranking6?order=-Score&limit=100";
     std::atomic<bool> writing{true};
     std::atomic<int> reads{0}, writes{0};
@@ -466,7 +528,8 @@ TEST_F(ServerApiTest, ConcurrentReadersOfTheHotTop100SeeOnlyWholeLists) {
                     seen.insert(rows[k]["objectId"].get<std::string>());
                     if (k > 0 && score > rows[k - 1]["fields"]["Score"].get<int>())
                         return fault("out of order at " + std::to_string(k));
-                    // Only creates: no place of the list ever gets a lower score than a reader saw before.
+                    // Only creates and better scores: no place of the list ever gets a lower score than
+                    // a reader saw before.
                     if (score < previous[k]) return fault("went back at " + std::to_string(k));
                     previous[k] = score;
                 }
@@ -480,15 +543,18 @@ TEST_F(ServerApiTest, ConcurrentReadersOfTheHotTop100SeeOnlyWholeLists) {
             server::QueryCache cache(std::chrono::milliseconds(1000));
             std::mt19937 rng(static_cast<unsigned>(t) + 40);
             for (int i = 0; i < 150; ++i) {
-                const std::string body =
-                    json{{"Name", "w" + std::to_string(t)}, {"Score", static_cast<int>(rng() % 400)}}.dump();
+                // New names and names coming back with a better score or not.
+                const std::string body = json{{"Name", "w" + std::to_string(t) + "-" + std::to_string(rng() % 60)},
+                                              {"Score", static_cast<int>(rng() % 400)}}
+                                             .dump();
                 server::ApiRequest req;
                 req.method = "POST";
                 req.target = "/api/classes/Ranking6";
                 req.body = body;
                 req.installationToken = token;
                 req.peer = "writer";
-                if (handler_->handle(req, cache).status == 201) writes++;
+                const int status = handler_->handle(req, cache).status;
+                if (status == 201 || status == 200) writes++;
             }
         });
     }
@@ -536,6 +602,19 @@ TEST_F(ServerApiTest, RankingPageShowsPagesOf20WithEscapedNamesAndTags) {
         EXPECT_NE(r.body.find("id=\"problem\""), std::string::npos) << bad;
     }
     EXPECT_EQ(httpRequest(port_, "GET", "/?stage=1&utm=x").status, 400);
+    // Opened by the game for a player: their row is marked, on a page of its own (never cached for another).
+    auto mine = httpRequest(port_, "GET", "/?stage=1&page=3&id=abc123");
+    ASSERT_EQ(mine.status, 200);
+    EXPECT_NE(mine.body.find("<tr class=\"row you\" aria-current=\"true\"><td class=\"rank\">41</td>"),
+              std::string::npos);
+    EXPECT_NE(mine.body.find("href=\"/?stage=2&amp;page=1&amp;id=abc123\""), std::string::npos);
+    EXPECT_EQ(httpRequest(port_, "GET", "/?stage=1&page=3").body.find("row you"), std::string::npos);
+    auto elsewhere = httpRequest(port_, "GET", "/?stage=1&page=1&id=abc123");
+    EXPECT_EQ(elsewhere.body.find("row you"), std::string::npos);
+    EXPECT_NE(elsewhere.body.find("You are #41: <a href=\"/?stage=1&amp;page=3&amp;id=abc123\">ranks 41-60</a>"),
+              std::string::npos);
+    for (const char* bad : {"/?id=ABC123", "/?id=abc12", "/?id=abc1234", "/?id=abc%2B12", "/?id=1&id=2"})
+        EXPECT_EQ(httpRequest(port_, "GET", bad).status, 400) << bad;
     auto icon = httpRequest(port_, "GET", "/favicon.svg");
     EXPECT_EQ(icon.status, 200);
     EXPECT_EQ(icon.headers["content-type"], "image/svg+xml");
@@ -554,6 +633,8 @@ TEST_F(ServerApiTest, MethodsAndAddressesFollowTheRouteTable) {
         {"GET", "/api/installations", 405, "method_not_allowed", "POST"},
         {"GET", "/api/login", 405, "method_not_allowed", "POST"},
         {"POST", "/api/users/me", 405, "method_not_allowed", "GET"},
+        {"PUT", "/api/ranks/Ranking", 405, "method_not_allowed", "GET"},
+        {"GET", "/api/ranks/Nope", 404, "unknown_class", ""},
         {"PATCH", "/api/classes/Ranking", 405, "method_not_allowed", "GET, POST"},
         {"POST", "/api/classes/Ranking/abc", 405, "method_not_allowed", "GET, PUT, DELETE"},
         // An unknown class is not found whatever the method.

@@ -1,6 +1,7 @@
 // The blast-batter-server executable: its command line, graceful stop, durability across a
 // restart, and the PostgreSQL engine behind it.
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -69,6 +70,35 @@ TEST(ServerProcessTest, DamagedDatabaseFileIsRefusedAndLeftAlone) {
     std::ifstream in(db);
     std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(content, "this is not a database, but somebody's file");
+    struct stat st {};
+    ASSERT_EQ(stat(db.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u) << "not even its mode is touched";
+}
+
+TEST(ServerProcessTest, ADatabaseReadableByOthersIsNarrowedToItsOwnerAndTheLogSaysSo) {
+    bbtest::TempDir dir{"bb-proc"};
+    const auto db = dir.file("db.sqlite");
+    auto modeOf = [](const std::string& file) {
+        struct stat st {};
+        return stat(file.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
+    };
+    {
+        ServerProcess p({"--port", "0", "--db", db, "--threads", "2"});
+        ASSERT_NE(p.waitForPort(), 0) << p.output();
+        for (const char* suffix : {"", "-wal", "-shm"}) EXPECT_EQ(modeOf(db + suffix), 0600) << suffix;
+        EXPECT_EQ(p.output().find("readable by others"), std::string::npos) << p.output();
+        p.signal(SIGTERM);
+        EXPECT_EQ(p.waitExit(), 0);
+    }
+    ASSERT_EQ(chmod(db.c_str(), 0644), 0);  // as an earlier version left it
+    ServerProcess p({"--port", "0", "--db", db, "--threads", "2"});
+    ASSERT_NE(p.waitForPort(), 0) << p.output();
+    EXPECT_NE(p.output().find("server: storage: " + db + " was readable by others (mode 0644); it is now 0600"),
+              std::string::npos)
+        << p.output();
+    for (const char* suffix : {"", "-wal", "-shm"}) EXPECT_EQ(modeOf(db + suffix), 0600) << suffix;
+    p.signal(SIGTERM);
+    EXPECT_EQ(p.waitExit(), 0);
 }
 
 TEST(ServerProcessTest, StopsGracefullyAndKeepsDataAcrossRestarts) {
@@ -127,7 +157,8 @@ TEST(ServerProcessTest, ServesFromPostgresql) {
     auto token = json::parse(bbtest::httpRequest(portA, "POST", "/api/installations").body)["installationToken"]
                      .get<std::string>();
     for (int s : {10, 30, 20}) {
-        auto r = bbtest::httpRequest(portA, "POST", "/api/classes/Ranking", json{{"Name", "pg"}, {"Score", s}}.dump(),
+        auto r = bbtest::httpRequest(portA, "POST", "/api/classes/Ranking",
+                                     json{{"Name", "pg" + std::to_string(s)}, {"Score", s}}.dump(),
                                      {{"X-Installation-Token", token}});
         ASSERT_EQ(r.status, 201) << r.body;
     }
@@ -165,9 +196,9 @@ TEST(ServerProcessTest, TwoServersOnOnePostgresqlConvergeWithinTheCacheTime) {
         auto token = json::parse(bbtest::httpRequest(writer, "POST", "/api/installations").body)["installationToken"]
                          .get<std::string>();
         EXPECT_EQ(scores(reader).size(), want.size() - 1);  // the reader holds the class before the write
-        auto made =
-            bbtest::httpRequest(writer, "POST", "/api/classes/Ranking2", json{{"Name", "pg"}, {"Score", score}}.dump(),
-                                {{"X-Installation-Token", token}});
+        auto made = bbtest::httpRequest(writer, "POST", "/api/classes/Ranking2",
+                                        json{{"Name", "pg" + std::to_string(score)}, {"Score", score}}.dump(),
+                                        {{"X-Installation-Token", token}});
         ASSERT_EQ(made.status, 201) << made.body;
         EXPECT_EQ(scores(writer), want);
         const auto start = std::chrono::steady_clock::now();

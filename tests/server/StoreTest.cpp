@@ -1,9 +1,14 @@
 // The store and the backend rules on both of the server's engines: the same cases run on SQLite
 // and PostgreSQL.
+#include <sys/stat.h>
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <limits>
+#include <map>
+#include <mutex>
 #include <random>
 #include <set>
 #include <thread>
@@ -125,7 +130,7 @@ TEST_P(StoreTest, QueriesOrderLimitFilterAndCount) {
     EXPECT_EQ(service_->getRecord("Ranking2", ids[5]).errorCode(), "not_found");
 }
 
-TEST_P(StoreTest, RankingClassKeepsItsBest100) {
+TEST_P(StoreTest, ARankingClassKeepsEveryPlayersRecordAndServesItsBestFromTheIndex) {
     auto me = newCaller();
     std::mt19937 rng(7);
     std::vector<std::int32_t> all;
@@ -135,20 +140,13 @@ TEST_P(StoreTest, RankingClassKeepsItsBest100) {
         create(me, rankingRecord("Ranking", "n" + std::to_string(i), s));
     }
     std::sort(all.rbegin(), all.rend());
-    all.resize(100);
     auto rows = service_->find(pb::Query{"Ranking"}.orderBy("Score", true).limitTo(1000));
     ASSERT_TRUE(rows.ok());
-    EXPECT_EQ(scoresOf(rows.value()), all);
-    EXPECT_EQ(service_->count(pb::Query{"Ranking"}).value(), 100);
-
-    // A changed score counts in the next trim: the best record lowered to -1 goes first.
-    pb::Record lowered{"Ranking", rows.value()[0].objectId, {}};
-    lowered.set("Score", -1);
-    ASSERT_TRUE(service_->updateRecord(me, lowered).ok());
-    auto newcomer = create(me, rankingRecord("Ranking", "late", 0));
-    EXPECT_EQ(service_->getRecord("Ranking", lowered.objectId).errorCode(), "not_found");
-    EXPECT_TRUE(service_->getRecord("Ranking", newcomer.objectId).ok());
-    EXPECT_EQ(service_->count(pb::Query("Ranking")).value(), 100);
+    EXPECT_EQ(scoresOf(rows.value()), all) << "no record is trimmed away";
+    EXPECT_EQ(service_->count(pb::Query{"Ranking"}).value(), 130);
+    auto top = service_->find(pb::Query{"Ranking"}.orderBy("Score", true).limitTo(100));
+    ASSERT_TRUE(top.ok());
+    EXPECT_EQ(scoresOf(top.value()), std::vector<std::int32_t>(all.begin(), all.begin() + 100));
 
     // The probe class is not ranked: it keeps its newest records, whatever they say.
     for (int i = 0; i < 130; ++i) {
@@ -157,6 +155,7 @@ TEST_P(StoreTest, RankingClassKeepsItsBest100) {
         r.set("message", "hello " + std::to_string(i));
         auto made = create(me, r);
         EXPECT_FALSE(made.ranked.has_value());
+        EXPECT_FALSE(made.rank.has_value());
     }
     EXPECT_EQ(service_->count(pb::Query{"TestClass"}).value(), 100);
     auto probes = service_->find(pb::Query{"TestClass"}.limitTo(1000));
@@ -165,31 +164,224 @@ TEST_P(StoreTest, RankingClassKeepsItsBest100) {
     EXPECT_EQ(*probes.value().back().getString("message"), "hello 129");
 }
 
-TEST_P(StoreTest, ACreateSaysWhetherItMadeTheBestAndWhere) {
+TEST_P(StoreTest, ACreateSaysWhetherItMadeTheBestWhereAndOfHowMany) {
     auto me = newCaller();
     auto first = create(me, rankingRecord("Ranking3", "first", 500));
     EXPECT_EQ(first.ranked, true);
     EXPECT_EQ(first.rank, 1);
+    EXPECT_EQ(first.total, 1);
+    EXPECT_EQ(first.outcome, "new");
     for (int i = 0; i < 99; ++i) create(me, rankingRecord("Ranking3", "p" + std::to_string(i), 1000 + i * 10));
     // Full: the last of the best 100 is the 500.
     auto top = create(me, rankingRecord("Ranking3", "top", 99999));
     EXPECT_EQ(top.ranked, true);
     EXPECT_EQ(top.rank, 1);
-    auto middle = create(me, rankingRecord("Ranking3", "middle", 1500));  // after the older 1500: 100 - 50 + 1
+    EXPECT_EQ(top.total, 101);
+    auto middle = create(me, rankingRecord("Ranking3", "middle", 1500));  // after the older 1500
     EXPECT_EQ(middle.ranked, true);
-    auto rows = service_->find(pb::Query{"Ranking3"}.orderBy("Score", true).limitTo(100));
+    auto rows = service_->find(pb::Query{"Ranking3"}.orderBy("Score", true).limitTo(1000));
     ASSERT_TRUE(rows.ok());
     int at = 0;
     for (std::size_t i = 0; i < rows.value().size(); ++i)
         if (rows.value()[i].objectId == middle.objectId) at = static_cast<int>(i) + 1;
     EXPECT_EQ(middle.rank, at);
-    const std::int32_t last = rows.value().back().getInt("Score").value();
-    auto tie = create(me, rankingRecord("Ranking3", "tie", last));
-    EXPECT_EQ(tie.ranked, false) << "equal to the last: the older record stays";
-    EXPECT_FALSE(tie.rank.has_value());
+    const std::int32_t hundredth = rows.value()[99].getInt("Score").value();
+    auto tie = create(me, rankingRecord("Ranking3", "tie", hundredth));
+    EXPECT_EQ(tie.ranked, false) << "equal to the 100th: the one that reached it first stays ahead";
+    EXPECT_EQ(tie.rank, 101);
     auto low = create(me, rankingRecord("Ranking3", "low", 1));
     EXPECT_EQ(low.ranked, false);
-    EXPECT_EQ(service_->getRecord("Ranking3", low.objectId).errorCode(), "not_found");
+    EXPECT_EQ(low.rank, 104);
+    EXPECT_EQ(low.total, 104);
+    EXPECT_TRUE(service_->getRecord("Ranking3", low.objectId).ok()) << "kept, below the best 100";
+    auto place = service_->rankOf("Ranking3", "low");
+    ASSERT_TRUE(place.ok()) << place.errorMessage();
+    EXPECT_EQ(place.value().rank, 104);
+    EXPECT_EQ(place.value().total, 104);
+    EXPECT_EQ(place.value().record.objectId, low.objectId);
+    EXPECT_EQ(service_->rankOf("Ranking3", "nobody").errorCode(), "not_found");
+    EXPECT_EQ(service_->rankOf("TestClass", "low").errorCode(), "invalid_query");
+    EXPECT_EQ(service_->rankOf("Nowhere", "low").errorCode(), "unknown_class");
+}
+
+// What the rank counts and the index answer, against the records counted by hand, through creates,
+// better scores, changes of any kind and deletes, over the whole 32-bit range.
+TEST_P(StoreTest, RanksAndCountsMatchTheRecordsThroughEveryKindOfWrite) {
+    std::vector<pb::Caller> players;
+    for (int i = 0; i < 3; ++i) players.push_back(newCaller());
+    struct Kept {
+        std::string id, name;
+        std::int32_t score;
+        std::int64_t order;  // when it reached its score
+        std::size_t owner;
+    };
+    std::vector<Kept> kept;
+    std::int64_t clock = 0;
+    std::mt19937 rng(11);
+    const std::int32_t edges[] = {std::numeric_limits<std::int32_t>::min(), -1, 0, 1, 15, 16, 255, 256, 65535,
+                                  std::numeric_limits<std::int32_t>::max()};
+    auto pick = [&]() -> std::int32_t {
+        if (rng() % 3 == 0) return edges[rng() % std::size(edges)];
+        return static_cast<std::int32_t>(rng() % 40) * 37 - 300;  // many ties
+    };
+    auto check = [&](const char* after) {
+        SCOPED_TRACE(after);
+        std::vector<Kept> sorted = kept;
+        std::sort(sorted.begin(), sorted.end(), [](const Kept& a, const Kept& b) {
+            return a.score != b.score ? a.score > b.score : a.order < b.order;
+        });
+        auto rows = service_->find(pb::Query{"Ranking4"}.orderBy("Score", true).limitTo(1000));
+        ASSERT_TRUE(rows.ok());
+        ASSERT_EQ(rows.value().size(), sorted.size());
+        for (std::size_t i = 0; i < sorted.size(); ++i) EXPECT_EQ(rows.value()[i].objectId, sorted[i].id) << i;
+        EXPECT_EQ(service_->count(pb::Query{"Ranking4"}).value(), static_cast<std::int64_t>(sorted.size()));
+        for (std::int32_t v : {edges[0], edges[1], edges[2], edges[5], edges[8], edges[9], pick(), pick()}) {
+            std::int64_t above = 0;
+            for (const auto& k : sorted) above += k.score > v;
+            EXPECT_EQ(service_->count(pb::Query{"Ranking4"}.whereGreaterThan("Score", v)).value(), above) << v;
+            auto filtered = service_->find(pb::Query{"Ranking4"}.orderBy("Score", true).whereGreaterThan("Score", v));
+            ASSERT_TRUE(filtered.ok());
+            EXPECT_EQ(static_cast<std::int64_t>(filtered.value().size()), std::min<std::int64_t>(above, 100)) << v;
+        }
+        for (std::size_t i = 0; i < sorted.size(); i += 3) {
+            auto place = service_->rankOf("Ranking4", sorted[i].name);
+            ASSERT_TRUE(place.ok()) << place.errorMessage();
+            EXPECT_EQ(place.value().rank, static_cast<int>(i) + 1) << sorted[i].name;
+            EXPECT_EQ(place.value().total, static_cast<std::int64_t>(sorted.size()));
+        }
+    };
+    for (int round = 0; round < 4; ++round) {
+        for (int i = 0; i < 30; ++i) {
+            const std::size_t who = rng() % players.size();
+            const std::string name = "p" + std::to_string(round) + "-" + std::to_string(i);
+            const std::int32_t score = pick();
+            auto made = create(players[who], rankingRecord("Ranking4", name, score));
+            kept.push_back({made.objectId, name, score, ++clock, who});
+        }
+        check("creates");
+        // Submissions of names the class holds: the owner's better score replaces it in place.
+        for (int i = 0; i < 10; ++i) {
+            Kept& k = kept[rng() % kept.size()];
+            const std::int32_t score = pick();
+            auto again = create(players[k.owner], rankingRecord("Ranking4", k.name, score));
+            EXPECT_EQ(again.objectId, k.id);
+            EXPECT_EQ(again.outcome, score > k.score ? "better" : "unchanged");
+            if (score > k.score) {
+                k.score = score;
+                k.order = ++clock;
+            }
+            EXPECT_EQ(again.getInt("Score"), k.score);
+        }
+        check("better scores");
+        // The owner's changes set any score, higher or lower; a new score counts as reached now.
+        for (int i = 0; i < 6; ++i) {
+            Kept& k = kept[rng() % kept.size()];
+            const std::int32_t score = pick();
+            pb::Record change{"Ranking4", k.id, {}};
+            change.set("Score", score);
+            auto updated = service_->updateRecord(players[k.owner], change);
+            ASSERT_TRUE(updated.ok()) << updated.errorMessage();
+            if (score != k.score) k.order = ++clock;
+            k.score = score;
+        }
+        check("changes");
+        for (int i = 0; i < 4; ++i) {
+            const std::size_t at = rng() % kept.size();
+            ASSERT_TRUE(service_->deleteRecord(players[kept[at].owner], "Ranking4", kept[at].id).ok());
+            kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+        check("deletes");
+    }
+    // The counts survive a restart, and nothing else ranks.
+    open();
+    check("reopened");
+    EXPECT_EQ(service_->count(pb::Query{"Ranking5"}).value(), 0);
+}
+
+TEST_P(StoreTest, ANameShowsOnceInAClassAndOnlyItsOwnerImprovesIt) {
+    auto phone = newCaller();
+    auto stranger = newCaller();
+    auto first = create(phone, rankingRecord("Ranking2", "Aoi(ID:a1b2c3)", 3000));
+    ASSERT_EQ(first.outcome, "new");
+    // The same device again: the better score goes to its record, a lower one changes nothing.
+    auto better = create(phone, rankingRecord("Ranking2", "Aoi(ID:a1b2c3)", 3500));
+    EXPECT_EQ(better.outcome, "better");
+    EXPECT_EQ(better.objectId, first.objectId);
+    EXPECT_EQ(better.getInt("Score"), 3500);
+    auto lower = create(phone, rankingRecord("Ranking2", "Aoi(ID:a1b2c3)", 100));
+    EXPECT_EQ(lower.outcome, "unchanged");
+    EXPECT_EQ(lower.objectId, first.objectId);
+    EXPECT_EQ(lower.getInt("Score"), 3500);
+    EXPECT_EQ(create(phone, rankingRecord("Ranking2", "Aoi(ID:a1b2c3)", 3600)).objectId, first.objectId);
+    // A name in another form of the same text (decomposed, as some keyboards type it) is that name.
+    auto zoe = create(phone, rankingRecord("Ranking5", "Zo\u00EB(ID:z1z2z3)", 10));
+    EXPECT_EQ(create(phone, rankingRecord("Ranking5", "Zoe\u0308(ID:z1z2z3)", 20)).objectId, zoe.objectId);
+    EXPECT_EQ(service_->rankOf("Ranking5", "Zoe\u0308(ID:z1z2z3)").value().record.objectId, zoe.objectId);
+    // Someone else's device cannot take the name, nor touch the record.
+    auto taken = service_->createRecord(stranger, rankingRecord("Ranking2", "Aoi(ID:a1b2c3)", 9999));
+    EXPECT_EQ(taken.errorCode(), "name_taken");
+    EXPECT_EQ(service_->getRecord("Ranking2", first.objectId).value().getInt("Score"), 3600);
+    // Another class is another ranking.
+    EXPECT_EQ(create(stranger, rankingRecord("Ranking3", "Aoi(ID:a1b2c3)", 1)).outcome, "new");
+    // A change of a record's name to one the class holds is refused too.
+    auto own = create(stranger, rankingRecord("Ranking2", "Rin(ID:r1r2r3)", 10));
+    pb::Record rename{"Ranking2", own.objectId, {}};
+    rename.set("Name", "Aoi(ID:a1b2c3)");
+    EXPECT_EQ(service_->updateRecord(stranger, rename).errorCode(), "name_taken");
+    EXPECT_EQ(service_->count(pb::Query{"Ranking2"}).value(), 2);
+
+    // Logged in on the first device, the account owns what the device made before; logged in on
+    // a new device (a reinstall, another server address), it takes those records along.
+    auto account = service_->signUp("aoi", "aois-password", phone.installationToken);
+    ASSERT_TRUE(account.ok()) << account.errorMessage();
+    auto newDevice = newCaller();
+    EXPECT_EQ(service_->createRecord(newDevice, rankingRecord("Ranking2", "Aoi(ID:a1b2c3)", 5000)).errorCode(),
+              "name_taken")
+        << "not logged in, the new device proves nothing";
+    auto login = service_->logIn("aoi", "aois-password", newDevice.installationToken);
+    ASSERT_TRUE(login.ok());
+    auto along = service_->createRecord(pb::Caller{newDevice.installationToken, login.value().token},
+                                        rankingRecord("Ranking2", "Aoi(ID:a1b2c3)", 5000));
+    ASSERT_TRUE(along.ok()) << along.errorMessage();
+    EXPECT_EQ(along.value().objectId, first.objectId);
+    EXPECT_EQ(along.value().outcome, "better");
+    // A log-in with a token nobody knows adopts nothing and still logs in.
+    EXPECT_TRUE(service_->logIn("aoi", "aois-password", std::string(64, 'f')).ok());
+}
+
+TEST_P(StoreTest, OfEqualScoresTheOneReachedFirstStaysAheadAlsoAfterAnUpdateInPlace) {
+    auto a = newCaller();
+    auto b = newCaller();
+    auto c = newCaller();
+    // C was in the class first, with less; A and B reach 700 after it was made, A first.
+    create(c, rankingRecord("Ranking6", "C", 10));
+    create(a, rankingRecord("Ranking6", "A", 700));
+    create(b, rankingRecord("Ranking6", "B", 700));
+    // C reaches 700 last, by a better submission: it goes behind both, not ahead by its age.
+    EXPECT_EQ(create(c, rankingRecord("Ranking6", "C", 700)).rank, 3);
+    auto names = [&] {
+        std::vector<std::string> out;
+        const auto rows = service_->find(pb::Query{"Ranking6"}.orderBy("Score", true));
+        if (rows.ok())
+            for (const auto& r : rows.value()) out.push_back(*r.getString("Name"));
+        return out;
+    };
+    EXPECT_EQ(names(), (std::vector<std::string>{"A", "B", "C"}));
+    // A falls and comes back by its owner's changes: it reached 700 again last.
+    auto aRecord = service_->rankOf("Ranking6", "A").value().record;
+    pb::Record change{"Ranking6", aRecord.objectId, {}};
+    change.set("Score", 5);
+    ASSERT_TRUE(service_->updateRecord(a, change).ok());
+    change.set("Score", 700);
+    auto back = service_->updateRecord(a, change);
+    ASSERT_TRUE(back.ok());
+    EXPECT_EQ(back.value().rank, 3);
+    EXPECT_EQ(back.value().total, 3);
+    EXPECT_EQ(names(), (std::vector<std::string>{"B", "C", "A"}));
+    // An unchanged submission keeps the place it has.
+    EXPECT_EQ(create(b, rankingRecord("Ranking6", "B", 700)).rank, 1);
+    open();
+    EXPECT_EQ(names(), (std::vector<std::string>{"B", "C", "A"}));
 }
 
 TEST_P(StoreTest, ACallerFindsItsOwnRecordsOnly) {
@@ -322,15 +514,8 @@ TEST_P(StoreTest, UserNamesThatDifferOnlyByCaseOrNormalisationAreOne) {
     EXPECT_EQ(*service_->getRecord("Ranking2", rec.objectId).value().getString("Name"), "Zo\u00EB(ID:abc123)");
 }
 
-TEST_P(StoreTest, ADatabaseOfTheFirstLayoutOpensAndGetsItsNameKeys) {
-    service_.reset();
-    store_.reset();
-    const bool pg = GetParam() == "postgresql";
-    if (pg) {
-        ASSERT_TRUE(bbtest::PostgresTestServer::shared().reset());
-    } else {
-        for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(location() + suffix);
-    }
+// The tables of the first layout (no name keys, no ranked values), in an empty database.
+std::string firstLayout(bool pg) {
     const std::string integer = pg ? "BIGINT" : "INTEGER";
     std::string sql = "CREATE TABLE installations (id TEXT PRIMARY KEY, token_hash TEXT NOT NULL UNIQUE, created_ms " +
                       integer +
@@ -347,6 +532,31 @@ TEST_P(StoreTest, ADatabaseOfTheFirstLayoutOpensAndGetsItsNameKeys) {
            "TEXT, data " +
            (pg ? "JSONB" : "TEXT") + " NOT NULL, created_ms " + integer + " NOT NULL, updated_ms " + integer +
            " NOT NULL);\n";
+    return sql;
+}
+
+class StoreLegacyTest : public StoreTest {
+protected:
+    // Replaces the test's database with one holding `sql`, and opens it.
+    void openLegacy(const std::string& sql) {
+        service_.reset();
+        store_.reset();
+        if (GetParam() == "postgresql") {
+            ASSERT_TRUE(bbtest::PostgresTestServer::shared().reset());
+            ASSERT_TRUE(bbtest::PostgresTestServer::shared().sql(sql));
+        } else {
+            for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(location() + suffix);
+            const std::string file = dir_.file("legacy.sql");
+            std::ofstream(file) << sql;
+            ASSERT_EQ(std::system(("sqlite3 " + location() + " < " + file).c_str()), 0);
+        }
+        open();
+    }
+};
+
+TEST_P(StoreLegacyTest, ADatabaseOfTheFirstLayoutOpensAndGetsItsNameKeys) {
+    const bool pg = GetParam() == "postgresql";
+    std::string sql = firstLayout(pg);
     // Two users whose names differ only by case, from before that made them one; the older holds
     // the name from now on, the newer keeps its exact spelling.
     const std::string session = pb::Secrets::newToken();
@@ -359,14 +569,7 @@ TEST_P(StoreTest, ADatabaseOfTheFirstLayoutOpensAndGetsItsNameKeys) {
         "INSERT INTO records VALUES (1, 'legacyrec1', 'Ranking', 'legacyinst01', NULL, "
         "'{\"Name\":\"old\",\"Score\":7}', "
         "1, 1);\n";
-    if (pg) {
-        ASSERT_TRUE(bbtest::PostgresTestServer::shared().sql(sql));
-    } else {
-        const std::string file = dir_.file("legacy.sql");
-        std::ofstream(file) << sql;
-        ASSERT_EQ(std::system(("sqlite3 " + location() + " < " + file).c_str()), 0);
-    }
-    open();
+    openLegacy(sql);
     EXPECT_EQ(service_->logIn("Mika", "older-password").value().user.id, "olderMika1");
     EXPECT_EQ(service_->logIn("mika", "newer-password").value().user.id, "newerMika2");
     EXPECT_EQ(service_->logIn("MIKA", "older-password").value().user.id, "olderMika1");
@@ -382,7 +585,75 @@ TEST_P(StoreTest, ADatabaseOfTheFirstLayoutOpensAndGetsItsNameKeys) {
     EXPECT_EQ(service_->logIn("mika", "newer-password").value().user.id, "newerMika2");
 }
 
-TEST_P(StoreTest, RepeatedWrongPasswordsLockTheAccountForAGrowingWhile) {
+TEST_P(StoreLegacyTest, ADatabaseThatKeptTheBest100WithNamesTwiceOpensWithOneRecordPerNameRankedByScore) {
+    const bool pg = GetParam() == "postgresql";
+    std::string sql = firstLayout(pg);
+    sql += "INSERT INTO installations VALUES ('legacyinst01', '" + pb::Secrets::sha256Hex("legacy-token") +
+           "', 1), ('legacyinst02', '" + pb::Secrets::sha256Hex("other-token") + "', 1);\n";
+    // Stage 5's class: the oldest records are the worst, so a ranking by age would be upside down;
+    // "Aoi" came twice (after a reinstall), "Rin" three times with a tie, and stage 2 has its own Aoi.
+    struct Row {
+        const char *id, *cls, *inst, *name;
+        int score;
+    };
+    const Row rows[] = {
+        {"legacyaoi1", "Ranking5", "legacyinst01", "Aoi(ID:a1b2c3)", 300},
+        {"legacyrin1", "Ranking5", "legacyinst01", "Rin(ID:r1r2r3)", 900},
+        {"legacyaoi2", "Ranking5", "legacyinst02", "Aoi(ID:a1b2c3)", 700},
+        {"legacyrin2", "Ranking5", "legacyinst02", "Rin(ID:r1r2r3)", 900},
+        {"legacymei1", "Ranking5", "legacyinst01", "Mei(ID:m1m2m3)", 800},
+        {"legacyrin3", "Ranking5", "legacyinst01", "Rin(ID:r1r2r3)", 100},
+        {"legacyaoi3", "Ranking2", "legacyinst01", "Aoi(ID:a1b2c3)", 50},
+    };
+    int seq = 0;
+    for (const Row& r : rows)
+        sql += "INSERT INTO records VALUES (" + std::to_string(++seq) + ", '" + r.id + "', '" + r.cls + "', '" +
+               r.inst + "', NULL, '{\"Name\":\"" + r.name + "\",\"Score\":" + std::to_string(r.score) + "}', 1, 1);\n";
+    for (int i = 0; i < 40; ++i)
+        sql += "INSERT INTO records VALUES (" + std::to_string(++seq) + ", 'legacy" + std::to_string(1000 + i) +
+               "', 'Ranking5', 'legacyinst01', NULL, '{\"Name\":\"p" + std::to_string(i) +
+               "\",\"Score\":" + std::to_string(10 + i) + "}', 1, 1);\n";
+    if (pg) sql += "SELECT setval('records_seq_seq', 100);\n";
+    openLegacy(sql);
+    // One record per name: of Aoi's the better (the second device's), of Rin's two 900s the older.
+    auto ranking = service_->find(pb::Query{"Ranking5"}.orderBy("Score", true).limitTo(1000));
+    ASSERT_TRUE(ranking.ok()) << ranking.errorMessage();
+    ASSERT_EQ(ranking.value().size(), 43u);
+    EXPECT_EQ(ranking.value()[0].objectId, "legacyrin1");
+    EXPECT_EQ(ranking.value()[1].objectId, "legacymei1");
+    EXPECT_EQ(ranking.value()[2].objectId, "legacyaoi2");
+    EXPECT_EQ(ranking.value()[42].getInt("Score"), 10);
+    EXPECT_EQ(service_->count(pb::Query{"Ranking5"}).value(), 43);
+    EXPECT_EQ(service_->count(pb::Query{"Ranking5"}.whereGreaterThan("Score", 699)).value(), 3);
+    EXPECT_EQ(service_->rankOf("Ranking5", "p39").value().rank, 4);
+    EXPECT_EQ(service_->rankOf("Ranking2", "Aoi(ID:a1b2c3)").value().total, 1) << "another class, its own record";
+    // (SQLite's own tool made the file readable by all: that is narrowed, and said, too.)
+    const auto& notes = store_->openingNotes();
+    EXPECT_EQ(std::count_if(notes.begin(), notes.end(),
+                            [](const std::string& n) { return n.find("3 ranking records") != std::string::npos; }),
+              1);
+    // From now on the name is one record, which its device improves in place; a new record ties
+    // after the older ones.
+    auto better =
+        service_->createRecord(pb::Caller{"other-token", {}}, rankingRecord("Ranking5", "Aoi(ID:a1b2c3)", 901));
+    ASSERT_TRUE(better.ok()) << better.errorMessage();
+    EXPECT_EQ(better.value().objectId, "legacyaoi2");
+    EXPECT_EQ(better.value().rank, 1);
+    EXPECT_EQ(service_->createRecord(pb::Caller{"legacy-token", {}}, rankingRecord("Ranking5", "Aoi(ID:a1b2c3)", 5000))
+                  .errorCode(),
+              "name_taken");
+    auto tie =
+        service_->createRecord(pb::Caller{"legacy-token", {}}, rankingRecord("Ranking5", "Sora(ID:s1s2s3)", 900));
+    ASSERT_TRUE(tie.ok());
+    EXPECT_EQ(tie.value().rank, 3) << "after Rin's 900, reached before";
+    // Opening again changes nothing.
+    open();
+    EXPECT_TRUE(store_->openingNotes().empty());
+    EXPECT_EQ(service_->count(pb::Query{"Ranking5"}).value(), 44);
+    EXPECT_EQ(service_->rankOf("Ranking5", "Sora(ID:s1s2s3)").value().rank, 3);
+}
+
+TEST_P(StoreTest, RepeatedWrongPasswordsLockTheAccountForAGrowingWhileAndTheLockLooksLikeNoAccount) {
     pb::Service::Limits limits;
     limits.loginFailuresBeforeLock = 3;
     limits.loginLockMs = 300;
@@ -391,18 +662,27 @@ TEST_P(StoreTest, RepeatedWrongPasswordsLockTheAccountForAGrowingWhile) {
     pb::Service guarded(*store_, limits, {}, [&now] { return now; });
     ASSERT_TRUE(guarded.signUp("ken", "the-right-one").ok());
     ASSERT_TRUE(guarded.signUp("other", "the-right-one").ok());
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(guarded.logIn("ken", "wrong-" + std::to_string(i)).errorCode(), "login_failed");
-    auto locked = guarded.logIn("KEN", "the-right-one");
-    EXPECT_EQ(locked.errorCode(), "login_locked") << "the right password got in during the lock";
-    EXPECT_GE(locked.error().retryAfterSeconds, 1);
+        EXPECT_EQ(guarded.logIn("nobody", "wrong-" + std::to_string(i)).errorCode(), "login_failed");
+    }
+    // A locked account answers exactly as a name no account has, after the same failures.
+    auto lockedAnswer = [&](const std::string& password) {
+        auto locked = guarded.logIn("KEN", password);
+        auto unknown = guarded.logIn("nobody", password);
+        EXPECT_EQ(locked.errorCode(), unknown.errorCode());
+        EXPECT_EQ(locked.errorMessage(), unknown.errorMessage());
+        EXPECT_EQ(locked.error().retryAfterSeconds, unknown.error().retryAfterSeconds);
+        return locked.errorCode();
+    };
+    EXPECT_EQ(lockedAnswer("the-right-one"), "login_failed") << "the right password got in during the lock";
     EXPECT_TRUE(guarded.logIn("other", "the-right-one").ok()) << "another account is not locked";
     now += 299;
-    EXPECT_EQ(guarded.logIn("ken", "the-right-one").errorCode(), "login_locked") << "the lock ended early";
+    EXPECT_EQ(lockedAnswer("the-right-one"), "login_failed") << "the lock ended early";
     now += 1;
     EXPECT_EQ(guarded.logIn("ken", "wrong-again").errorCode(), "login_failed");  // the fourth: locked twice as long
     now += 599;
-    EXPECT_EQ(guarded.logIn("ken", "the-right-one").errorCode(), "login_locked");
+    EXPECT_EQ(lockedAnswer("the-right-one"), "login_failed");
     now += 1;
     EXPECT_TRUE(guarded.logIn("ken", "the-right-one").ok());
     // A success starts the count afresh.
@@ -462,12 +742,14 @@ TEST_P(StoreTest, HostileTextIsStoredAsPlainData) {
     EXPECT_EQ(service_->count(pb::Query{"Ranking5"}).value(), static_cast<std::int64_t>(names.size()));
 }
 
-TEST_P(StoreTest, ConcurrentSubmissionsKeepBest100) {
+TEST_P(StoreTest, ConcurrentSubmissionsKeepEachNamesBestOnce) {
     constexpr int kThreads = 12;
     constexpr int kEach = 25;
+    constexpr int kNames = 5;  // each device submits under five names, again and again
     std::vector<pb::Caller> callers;
     for (int t = 0; t < kThreads; ++t) callers.push_back(newCaller());
-    std::vector<std::vector<std::int32_t>> submitted(kThreads);
+    std::map<std::string, std::int32_t> best;
+    std::mutex bestMutex;
     std::atomic<int> failures{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
@@ -475,11 +757,14 @@ TEST_P(StoreTest, ConcurrentSubmissionsKeepBest100) {
             std::mt19937 rng(static_cast<unsigned>(t) + 1);
             for (int i = 0; i < kEach; ++i) {
                 auto s = static_cast<std::int32_t>(rng() % 100000);
-                auto res = service_->createRecord(callers[t], rankingRecord("Ranking6", "t" + std::to_string(t), s));
-                if (res.ok())
-                    submitted[t].push_back(s);
-                else
+                const std::string name = "t" + std::to_string(t) + "-" + std::to_string(i % kNames);
+                auto res = service_->createRecord(callers[t], rankingRecord("Ranking6", name, s));
+                if (!res.ok()) {
                     failures++;
+                    continue;
+                }
+                std::lock_guard lock(bestMutex);
+                best[name] = std::max(best.count(name) ? best[name] : std::numeric_limits<std::int32_t>::min(), s);
                 if (i % 5 == 0) (void)service_->count(pb::Query{"Ranking6"});
             }
         });
@@ -487,12 +772,13 @@ TEST_P(StoreTest, ConcurrentSubmissionsKeepBest100) {
     for (auto& th : threads) th.join();
     EXPECT_EQ(failures.load(), 0);
     std::vector<std::int32_t> all;
-    for (auto& v : submitted) all.insert(all.end(), v.begin(), v.end());
+    for (const auto& [name, score] : best) all.push_back(score);
     std::sort(all.rbegin(), all.rend());
-    all.resize(100);
     auto rows = service_->find(pb::Query{"Ranking6"}.orderBy("Score", true).limitTo(1000));
     ASSERT_TRUE(rows.ok());
     EXPECT_EQ(scoresOf(rows.value()), all);
+    EXPECT_EQ(service_->count(pb::Query{"Ranking6"}).value(), kThreads * kNames);
+    for (const auto& r : rows.value()) EXPECT_EQ(r.getInt("Score"), best[*r.getString("Name")]);
 }
 
 TEST_P(StoreTest, DataSurvivesReopening) {
@@ -509,9 +795,9 @@ TEST_P(StoreTest, DataSurvivesReopening) {
     EXPECT_TRUE(service_->logIn("frank", "long-password").ok());
 }
 
-// The answer a descending top query gets from the database itself.
+// The answer a descending top-100 query gets from the database itself.
 std::string databaseAnswer(pb::Service& service, const std::string& cls) {
-    auto rows = service.find(pb::Query{cls}.orderBy("Score", true).limitTo(1000));
+    auto rows = service.find(pb::Query{cls}.orderBy("Score", true).limitTo(100));
     EXPECT_TRUE(rows.ok()) << rows.errorMessage();
     nlohmann::json results = nlohmann::json::array();
     if (rows.ok())
@@ -536,19 +822,21 @@ TEST_P(StoreTest, HotBoardStaysEqualToTheDatabaseUnderConcurrentWrites) {
             std::vector<std::string> mine;
             for (int i = 0; i < kEach; ++i) {
                 const auto op = rng() % 10;
-                // Scores from a small range: many ties, settled by creation order.
+                // Scores from a small range: many ties, settled by who reached them first.
                 const auto score = static_cast<std::int32_t>(rng() % 80);
                 if (op == 0 && !mine.empty()) {
                     pb::Record change{"Ranking2", mine[rng() % mine.size()], {}};
                     change.set("Score", score);
                     auto r = service_->updateRecord(callers[t], change);
-                    if (!r.ok() && r.errorCode() != "not_found") failures++;  // trimmed meanwhile is fine
+                    if (!r.ok() && r.errorCode() != "not_found") failures++;  // deleted meanwhile is fine
                 } else if (op == 1 && !mine.empty()) {
                     auto r = service_->deleteRecord(callers[t], "Ranking2", mine[rng() % mine.size()]);
                     if (!r.ok() && r.errorCode() != "not_found") failures++;
                 } else {
-                    auto r =
-                        service_->createRecord(callers[t], rankingRecord("Ranking2", "t" + std::to_string(t), score));
+                    // Some names come back: the device's better score then goes to its record.
+                    auto r = service_->createRecord(
+                        callers[t],
+                        rankingRecord("Ranking2", "t" + std::to_string(t) + "-" + std::to_string(rng() % 40), score));
                     if (r.ok())
                         mine.push_back(r.value().objectId);
                     else
@@ -562,10 +850,10 @@ TEST_P(StoreTest, HotBoardStaysEqualToTheDatabaseUnderConcurrentWrites) {
     auto snap = board.snapshot("Ranking2", view);
     ASSERT_TRUE(snap.ok()) << snap.errorMessage();
     EXPECT_EQ(snap.value()->answer, databaseAnswer(*service_, "Ranking2"));
-    const auto best = store_->best("Ranking2", pb::KeepBest{"Score", 100}, 101);
+    const auto best = store_->best("Ranking2", pb::KeepBest{"Score", 100}, 100);
     ASSERT_EQ(snap.value()->rows.size(), best.size());
-    for (std::size_t i = 0; i < best.size(); ++i) EXPECT_EQ(snap.value()->rows[i]->seq, best[i].seq) << i;
-    EXPECT_TRUE(snap.value()->complete);
+    for (std::size_t i = 0; i < best.size(); ++i) EXPECT_EQ(snap.value()->rows[i]->reached, best[i].reached) << i;
+    EXPECT_EQ(snap.value()->complete, service_->count(pb::Query{"Ranking2"}).value() <= 100);
     // An untouched class is read once, as it is.
     auto other = board.snapshot("Ranking3", view);
     ASSERT_TRUE(other.ok());
@@ -594,68 +882,79 @@ TEST_P(StoreTest, HotBoardTakesAWriteReplayedOntoAListReadAfterIt) {
     EXPECT_EQ(snap.value()->answer, databaseAnswer(*service_, "Ranking6"));
 }
 
-TEST_P(StoreTest, HotBoardOfAClassHoldingMoreThanItKeepsReadsAgainWhenItMustGuess) {
-    // A class filled past the best 100 (as under an older, larger rule): 130 records of one owner.
+TEST_P(StoreTest, HotBoardOfAClassHoldingMoreThanItListsReadsAgainOnlyWhenItMustGuess) {
+    // A class of 130 players: the board lists the best 100.
     auto me = newCaller();
-    const auto owner = service_->identify(me);
-    ASSERT_TRUE(owner.ok());
     std::vector<std::string> ids;
-    for (int i = 0; i < 130; ++i) {
-        auto r = rankingRecord("Ranking4", "old" + std::to_string(i), 1000 + i);
-        r.objectId = "legacy" + std::to_string(1000 + i);
-        ids.push_back(r.objectId);
-        store_->createRecord(r, owner.value(), pb::KeepBest{"Score", 1000});
-    }
+    for (int i = 0; i < 130; ++i)
+        ids.push_back(create(me, rankingRecord("Ranking4", "p" + std::to_string(i), 1000 + i)).objectId);
     server::RankingBoard board(*service_, {"Ranking4"}, std::chrono::milliseconds(0));
     server::RankingBoard::View view;
-    auto expectEqualToTheDatabase = [&](std::size_t rows, bool complete, const char* after) {
+    std::uint64_t version = 0;
+    std::chrono::steady_clock::time_point readAt{};
+    auto expectEqualToTheDatabase = [&](const char* after, bool readAgain) {
         auto snap = board.snapshot("Ranking4", view);
         ASSERT_TRUE(snap.ok()) << snap.errorMessage();
-        EXPECT_EQ(snap.value()->rows.size(), rows) << after;
-        EXPECT_EQ(snap.value()->complete, complete) << after;
-        auto db = service_->find(pb::Query{"Ranking4"}.orderBy("Score", true).limitTo(static_cast<int>(rows)));
+        EXPECT_EQ(snap.value()->rows.size(), 100u) << after;
+        EXPECT_FALSE(snap.value()->complete) << after;
+        auto db = service_->find(pb::Query{"Ranking4"}.orderBy("Score", true).limitTo(100));
         ASSERT_TRUE(db.ok());
         std::vector<std::string> want, have;
         for (const auto& r : db.value()) want.push_back(r.objectId);
         for (const auto& r : snap.value()->rows) have.push_back(r->record.objectId);
         EXPECT_EQ(have, want) << after;
+        // A change applied in place keeps the time of the read the list came from.
+        EXPECT_EQ(snap.value()->readAt != readAt, readAgain) << after;
+        EXPECT_NE(snap.value()->version, version) << after;
+        version = snap.value()->version;
+        readAt = snap.value()->readAt;
     };
-    expectEqualToTheDatabase(100, false, "the first read");
+    expectEqualToTheDatabase("the first read", true);
     EXPECT_FALSE(board.snapshot("Ranking4", view).value()->answerFor(101).has_value());  // the 101st is unknown here
-    // Deleting a listed record lets an unlisted one move up, and lowering one may move it below
-    // unlisted ones: the board cannot tell which, so it reads the database again.
+    // A newcomer below the cut, and one of the unlisted rising into the list: both in place.
+    create(me, rankingRecord("Ranking4", "low", 1));
+    create(me, rankingRecord("Ranking4", "p3", 5000));
+    expectEqualToTheDatabase("a rise from below the list", false);
+    // Deleting a listed record lets an unlisted one move up, and lowering one to the end of the list
+    // may move it below unlisted ones: the board cannot tell which, so it reads the database again.
     ASSERT_TRUE(service_->deleteRecord(me, "Ranking4", ids[129]).ok());
-    expectEqualToTheDatabase(100, false, "a delete");
+    expectEqualToTheDatabase("a delete", true);
     pb::Record lowered{"Ranking4", ids[128], {}};
     lowered.set("Score", 1);
     ASSERT_TRUE(service_->updateRecord(me, lowered).ok());
-    expectEqualToTheDatabase(100, false, "an update");
-    // A create trims the class to its best 100 in the same transaction: the list is all of it.
-    create(me, rankingRecord("Ranking4", "new", 1050));
-    EXPECT_EQ(service_->count(pb::Query{"Ranking4"}).value(), 100);
-    expectEqualToTheDatabase(100, true, "a create");
-    EXPECT_EQ(board.snapshot("Ranking4", view).value()->answer, databaseAnswer(*service_, "Ranking4"));
+    expectEqualToTheDatabase("an update", true);
+    EXPECT_EQ(service_->count(pb::Query{"Ranking4"}).value(), 130);
+    EXPECT_EQ(board.snapshot("Ranking4", view).value()->answer.substr(0, 12), "{\"results\":[");
 }
 
-TEST_P(StoreTest, RecordsStoredWithoutTheirRankValueAreTrimmedByScoreNotAge) {
-    // Records from before the ranked-value column: stored without it (no rule given).
-    auto me = newCaller();
-    const auto owner = service_->identify(me);
-    ASSERT_TRUE(owner.ok());
-    for (int i = 0; i < 100; ++i) {
-        auto r = rankingRecord("Ranking5", "old" + std::to_string(i), 1000 + i);  // the oldest is the worst
-        r.objectId = "legacy" + std::to_string(1000 + i);
-        store_->createRecord(r, owner.value(), std::nullopt);
-    }
-    create(me, rankingRecord("Ranking5", "new", 1050));
-    auto rows = service_->find(pb::Query{"Ranking5"}.orderBy("Score", true).limitTo(1000));
-    ASSERT_TRUE(rows.ok());
-    ASSERT_EQ(rows.value().size(), 100u);
-    EXPECT_EQ(rows.value().front().getInt("Score"), 1099);  // the best old record stayed
-    EXPECT_EQ(rows.value().back().getInt("Score"), 1001);   // the worst one went
+TEST_P(StoreTest, TheDatabaseAndItsJournalFilesAreReadableByTheirOwnerOnly) {
+    if (GetParam() != "sqlite") GTEST_SKIP() << "PostgreSQL keeps its files in its own cluster";
+    auto modeOf = [](const std::string& file) {
+        struct stat st {};
+        return ::stat(file.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
+    };
+    // The file the test opened, written to, with its -wal and -shm beside it while open.
+    create(newCaller(), rankingRecord("Ranking", "a", 1));
+    for (const char* suffix : {"", "-wal", "-shm"}) EXPECT_EQ(modeOf(location() + suffix), 0600) << suffix;
+    EXPECT_TRUE(store_->openingNotes().empty());
+    // A database an earlier version left readable by everyone is narrowed to its owner on open.
+    service_.reset();
+    store_.reset();
+    for (const char* suffix : {"", "-wal", "-shm"})
+        if (modeOf(location() + suffix) >= 0) ::chmod((location() + suffix).c_str(), 0644);
+    ::chmod(location().c_str(), 0644);
+    open();
+    EXPECT_EQ(modeOf(location()), 0600);
+    ASSERT_FALSE(store_->openingNotes().empty());
+    EXPECT_NE(store_->openingNotes()[0].find("was readable by others (mode 0644); it is now 0600"), std::string::npos)
+        << store_->openingNotes()[0];
+    create(newCaller(), rankingRecord("Ranking", "b", 2));
+    for (const char* suffix : {"", "-wal", "-shm"}) EXPECT_EQ(modeOf(location() + suffix), 0600) << suffix;
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StoreTest, ::testing::Values("sqlite", "postgresql"),
+                         [](const auto& info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(Engines, StoreLegacyTest, ::testing::Values("sqlite", "postgresql"),
                          [](const auto& info) { return info.param; });
 
 }  // namespace

@@ -1,10 +1,11 @@
 // The ranking web page in Debian's headless Chromium, driven by playwright-core: starts the
 // server on a free loopback port with a temp database, seeds records through the API, then
 // checks rows, name/tag split, escaping, paging, the stage links, the pages for addresses that
-// name nothing, the icon, and the layout at a phone's width and a desk's, as a visitor sees them;
-// then the way to the browser game: /play/ before the game is built (the page that says how),
-// and a small game page with a wasm module and its precompressed copies once it is, reached by
-// the page's Play link and run by the browser as it takes them.
+// name nothing, the icon, the layout at a phone's width and a desk's, as a visitor sees them, and
+// the player's own row when the game opens the page with the player's id; then the way to the
+// browser game: /play/ before the game is built (the page that says how), and a small game page
+// with a wasm module and its precompressed copies once it is, reached by the page's Play link and
+// run by the browser as it takes them.
 // Usage: node ranking_page_browser_test.mjs <blast-batter-server> [screenshot directory]
 import { spawn, execFileSync } from 'node:child_process';
 import { mkdtempSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
@@ -163,7 +164,8 @@ try {
       ['?stage=0', 404, 'There is no stage "0"'],
       ['?stage=desert', 404, 'There is no stage "desert"'],
       ['?stage=2&page=6', 404, 'There is no page "6"'],
-      ['?stage=1&sort=name', 400, 'only "stage" and "page"'],
+      ['?stage=1&sort=name', 400, 'only "stage", "page" and "id"'],
+      ['?stage=1&id=NOTTAG', 400, 'six letters and digits'],
       ['?stage=1&stage=2', 400, 'more than once'],
     ]) {
       const res = await page.goto(base + '/' + query);
@@ -223,6 +225,27 @@ try {
       if (screenshots) await page.screenshot({ path: join(screenshots, `ranking-page-${label}.png`), fullPage: false });
     });
   }
+  await check('the player the game opened the page for sees their row marked, and the links keep them', async () => {
+    await page.setViewportSize({ width: 540, height: 1100 });
+    await page.goto(base + '/?stage=1&id=a00007');
+    const you = await page.$$eval('#ranking tr.you', (trs) => trs.map((tr) => [tr.querySelector('.rank').textContent,
+      tr.querySelector('.tag').textContent, tr.getAttribute('aria-current'), getComputedStyle(tr.cells[0]).backgroundColor]));
+    assert.deepEqual(you.map((y) => y.slice(0, 3)), [['7', '(ID:a00007)', 'true']]);
+    assert.notEqual(you[0][3], 'rgba(0, 0, 0, 0)', 'the row is not set apart');
+    assert.equal(await page.textContent('#ranking tr.you span.you'), 'あなた / You');
+    assert.equal(await page.$$eval('#ranking tr.you', (trs) => trs.length), 1);
+    if (screenshots) await page.screenshot({ path: join(screenshots, 'ranking-page-you.png'), fullPage: false });
+    // On another page the mark is gone, and the page says where the player stands.
+    await page.click('nav#pages a:has-text("21-40")');
+    assert.match(page.url(), /[?&]id=a00007/);
+    assert.equal(await page.$$eval('#ranking tr.you', (trs) => trs.length), 0);
+    assert.match(await page.textContent('#you'), /^あなたは 7位 \/ You are #7: ranks 1-20$/);
+    await page.click('#you a');
+    assert.equal(await page.$$eval('#ranking tr.you', (trs) => trs.length), 1);
+    await page.click('nav#stages a:has-text("BAYAREA")');
+    assert.match(page.url(), /stage=2&page=1&id=a00007/);
+    assert.equal(await page.$$eval('#you', (ps) => ps.length), 0, 'no best of theirs on this stage');
+  });
   await page.setViewportSize({ width: 720, height: 1280 });
   await check('the stage links switch to that stage, page 1', async () => {
     await page.goto(base + '/?stage=1&page=2');

@@ -1,7 +1,8 @@
 #pragma once
 // Backends for tests that talk HTTP: the real ranking server as a child process on a free
 // port with its own database file, a server that answers every request with the same fixed
-// reply (garbage, wrong types), and a port where nothing listens.
+// reply (garbage, wrong types), one that takes every connection and never answers, and a port
+// where nothing listens.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -201,6 +202,74 @@ private:
     std::uint16_t port_ = 0;
     std::atomic<bool> stop_{false};
     std::atomic<int> requests_{0};
+    std::thread thread_;
+};
+
+// Accepts every connection, reads what comes, and never answers, on a thread: a server that
+// hangs. connections() counts the connections taken, so a test knows a request is in flight.
+class SilentServer {
+public:
+    SilentServer() {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd_, 16) != 0 ||
+            getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+            return;
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~SilentServer() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        for (int c : held_) close(c);
+        if (fd_ >= 0) close(fd_);
+    }
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    int connections() const { return connections_.load(); }
+    // Until a connection has been taken, at most `seconds`.
+    bool waitForConnection(double seconds) const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (connections() == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return connections() > 0;
+    }
+
+private:
+    void serve() {
+        std::vector<pollfd> fds;
+        while (!stop_) {
+            fds.assign(1, pollfd{fd_, POLLIN, 0});
+            for (int c : held_) fds.push_back(pollfd{c, POLLIN, 0});
+            if (poll(fds.data(), fds.size(), 20) <= 0) continue;
+            if (fds[0].revents & POLLIN) {
+                const int c = accept(fd_, nullptr, nullptr);
+                if (c >= 0) {
+                    held_.push_back(c);
+                    ++connections_;
+                }
+            }
+            // What the clients send is read and dropped, so they never wait to send it.
+            for (std::size_t i = 1; i < fds.size(); ++i) {
+                if (!(fds[i].revents & (POLLIN | POLLHUP))) continue;
+                char buf[4096];
+                if (read(fds[i].fd, buf, sizeof buf) <= 0) {
+                    close(fds[i].fd);
+                    std::erase(held_, fds[i].fd);
+                }
+            }
+        }
+    }
+
+    int fd_ = -1;
+    std::uint16_t port_ = 0;
+    std::vector<int> held_;  // the serving thread's
+    std::atomic<bool> stop_{false};
+    std::atomic<int> connections_{0};
     std::thread thread_;
 };
 

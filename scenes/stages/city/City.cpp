@@ -200,9 +200,10 @@ void buildCity(platform::Engine& e) {
                 {2, 7, 2}, kBronze, city);
 
     // Scenery: seen and met, never a target.
-    unitBox(e, "Avenue", {0, -0.05f, 160}, {10, 0.1f, 320}, kAsphalt, city)
-        ->getComponent<platform::MeshRenderer>()
-        ->outline = false;
+    auto* avenue =
+        unitBox(e, "Avenue", {0, -0.05f, 160}, {10, 0.1f, 320}, kAsphalt, city)->getComponent<platform::MeshRenderer>();
+    avenue->outline = false;
+    avenue->surface = platform::MeshRenderer::Surface::Road;
     for (int i = 0; i < 12; ++i) {
         const float side = i % 2 ? 7.0f : -7.0f;
         unitBox(e, "Streetlamp_" + std::to_string(i + 1), {side, 0, 20.0f + 16.0f * static_cast<float>(i / 2)},

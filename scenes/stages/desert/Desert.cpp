@@ -455,7 +455,8 @@ StageWorld desert() {
               .skyBottom = rgb(0xffe0a3),
               .fog = rgb(0xf3dcaa),
               .fogDensity = 0.0014f,
-              .ground = kSand};
+              .ground = kSand,
+              .groundSurface = platform::MeshRenderer::Surface::Sand};
     // The sand reaches out under the dunes and the pyramids.
     w.ground = {.centre = {0, 0, 330}, .size = {1400, 1300}};
     w.build = [](Engine& e, StageParts&) { buildDesert(e); };

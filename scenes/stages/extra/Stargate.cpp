@@ -22,7 +22,6 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/ui/Label.h"
 #include "scenes/stages/StageBuilder.h"
 #include "scenes/stages/WorldProps.h"
 
@@ -214,7 +213,13 @@ namespace {
 StageWorld stargate() {
     StageWorld w;
     // Deep space: a black sky warming to violet at its foot, hardly any haze.
-    w.look = {.skyTop = kSpaceTop, .skyBottom = kSpaceBottom, .fog = kSpaceFog, .fogDensity = 0.0003f, .ground = kDeck};
+    w.look = {.skyTop = kSpaceTop,
+              .skyBottom = kSpaceBottom,
+              .fog = kSpaceFog,
+              .fogDensity = 0.0003f,
+              .ground = kDeck,
+              .groundSurface = platform::MeshRenderer::Surface::Deck,
+              .sky = platform::Camera::SkyDetail::Stars};
     // The deck takes every landing of the bat's rows (up to 195 to the side, 90 out).
     w.ground = {.centre = {0, 0, 40}, .size = {440, 220}};
     w.cameras = [](platform::Engine&, StageParts& p) {
@@ -225,14 +230,9 @@ StageWorld stargate() {
         for (platform::Camera* cam : {p.mainCamera, p.startingCamera, p.ballCamera}) cam->farClip = 2000;
     };
     w.build = [](platform::Engine& e, StageParts& p) {
-        // Balls are not counted here, so the ball count is not shown; the hint names the goal.
+        // Balls are not counted here, so the ball count is not shown (the hints name the goal).
         for (const char* name : {"LimitBallNumTMP", "BallsCaption"})
             if (SceneObject* o = p.canvas->child(name)) o->setActive(false);
-        if (SceneObject* slider = p.canvas->child("Slider"))
-            if (SceneObject* panel = slider->child("HintPanel"))
-                if (SceneObject* hint = panel->child("HintText"))
-                    if (auto* text = hint->getComponent<platform::Label>())
-                        text->setText("power up, then drive the ball through the gate!");
         buildDeck(e);
         buildStation(e);
         buildFleet(e);

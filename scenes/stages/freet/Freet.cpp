@@ -114,7 +114,9 @@ void carrier(Engine& e, SceneObject* fleet, const std::string& id, Vec3 at, floa
     SceneObject* s = shipRoot(e, fleet, "Nimitz_" + id, at, yaw, {14, 5.5f, 64});
     part(e, s, "Hull", Primitive::Box, {0, 2.5f, -2}, {12, 5, 56}, kEnemyHull);
     bow(e, s, kEnemyHull, 12, 5, 26, 2.5f);
-    part(e, s, "FlightDeck", Primitive::Box, {0, 5.25f, 0}, {14, 0.5f, 64}, kDeck);
+    part(e, s, "FlightDeck", Primitive::Box, {0, 5.25f, 0}, {14, 0.5f, 64}, kDeck)
+        ->getComponent<platform::MeshRenderer>()
+        ->surface = platform::MeshRenderer::Surface::Deck;
     part(e, s, "DeckLine", Primitive::Box, {0, 5.52f, 0}, {0.3f, 0.05f, 58}, kWhite);
     part(e, s, "Island", Primitive::Box, {5.4f, 8.5f, 4}, {2.6f, 6, 10}, kEnemyHull);
     part(e, s, "IslandWindows", Primitive::Box, {5.4f, 10.6f, 9.02f}, {2.2f, 0.8f, 0.06f}, kNavy);
@@ -133,7 +135,9 @@ void carrier(Engine& e, SceneObject* fleet, const std::string& id, Vec3 at, floa
 void homeCarrier(Engine& e) {
     SceneObject* home = e.createObject("FlightDeck");
     // The deck ends a little past the pitcher, so the sea and the fleet open up before her.
-    part(e, home, "Deck", Primitive::Box, {0, -0.98f, -8}, {26, 2, 64}, kDeck);
+    part(e, home, "Deck", Primitive::Box, {0, -0.98f, -8}, {26, 2, 64}, kDeck)
+        ->getComponent<platform::MeshRenderer>()
+        ->surface = platform::MeshRenderer::Surface::Deck;
     bow(e, home, kDeck, 26, 2, 24, -0.98f);
     part(e, home, "PortEdge", Primitive::Box, {-12.6f, 0.03f, -8}, {0.4f, 0.04f, 64}, kWhite);
     part(e, home, "StarboardEdge", Primitive::Box, {12.6f, 0.03f, -8}, {0.4f, 0.04f, 64}, kWhite);
@@ -361,7 +365,8 @@ StageWorld freet() {
               .skyBottom = {0.66f, 0.85f, 1.0f, 1},
               .fog = {0.66f, 0.8f, 0.93f, 1},
               .fogDensity = 0.0017f,
-              .ground = kSea};
+              .ground = kSea,
+              .groundSurface = platform::MeshRenderer::Surface::Plain};
     // The sea to the horizon.
     w.ground = {.centre = {0, 0, 380}, .size = {1700, 1500}};
     // The ball's fighter look, shown by the ball when a home run turns into a Zero.

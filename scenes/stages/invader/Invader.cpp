@@ -367,7 +367,9 @@ StageWorld invader() {
               .skyBottom = {0.12f, 0.11f, 0.29f, 1},
               .fog = {0.08f, 0.08f, 0.2f, 1},
               .fogDensity = 0.0002f,
-              .ground = kMoon};
+              .ground = kMoon,
+              .groundSurface = platform::MeshRenderer::Surface::Sand,
+              .sky = platform::Camera::SkyDetail::Stars};
     w.ground = {.centre = {0, 0, 420}, .size = {1700, 1600}};
     // The cameras see the stars and the Earth out past the moon's horizon.
     w.cameras = [](Engine&, StageParts& parts) {

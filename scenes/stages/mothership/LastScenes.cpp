@@ -114,8 +114,8 @@ void buildMainSceneLast3(Engine& e) {
     kit::label(e, canvas, "CaptionText", {540, 1600}, {1040, 150}, "MISSION FAILED", 110, {1, 1, 1, 1});
     kit::label(e, canvas, "SubText", {540, 1460}, {1000, 100}, "マザーシップを倒せなかった…", 60,
                {1.0f, 0.85f, 0.3f, 1});
-    kit::label(e, canvas, "HintText", {540, 420}, {1000, 160}, "crush three targets in one play\nto bring it down", 54,
-               {1, 1, 1, 0.9f});
+    kit::label(e, canvas, "HintText", {540, 420}, {1000, 200},
+               "1回のプレイで3つ壊せば倒せる\ncrush three targets in one play\nto bring it down", 46, {1, 1, 1, 0.9f});
     // Over everything: the fade from black and back to black, then the credits.
     SceneObject* fade = kit::fill(e, canvas, "FadeImage");
     auto* black = fade->addComponent<platform::Image>();

@@ -217,7 +217,8 @@ StageWorld mothership() {
               .skyBottom = kMothershipSkyBottom,
               .fog = kMothershipFog,
               .fogDensity = 0.0012f,
-              .ground = kNightGround};
+              .ground = kNightGround,
+              .sky = platform::Camera::SkyDetail::Stars};
     // The drawn ground takes every flight the bat can make (up to 250 to the side, 470 out).
     w.ground = {.centre = {0, 0, 220}, .size = {560, 560}};
     w.cameras = [](platform::Engine&, StageParts& p) {

@@ -348,7 +348,9 @@ void buildTown(Engine& e, SceneObject* town) {
     }
 
     // Dirt roads: the main street and the ring roads, drawn only.
-    part(e, town, "MainStreet", Primitive::Box, kDirt, {0, 0.02f, 170}, {6, 0.04f, 240});
+    part(e, town, "MainStreet", Primitive::Box, kDirt, {0, 0.02f, 170}, {6, 0.04f, 240})
+        ->getComponent<platform::MeshRenderer>()
+        ->surface = platform::MeshRenderer::Surface::Sand;
 }
 
 // --- The near field: graveyards, the church, the shacks -------------------------------------------------
@@ -508,7 +510,8 @@ StageWorld zombieTown() {
               .skyBottom = {0.23f, 0.165f, 0.37f, 1},
               .fog = {0.17f, 0.13f, 0.26f, 1},
               .fogDensity = 0.0018f,
-              .ground = {0.16f, 0.27f, 0.14f, 1}};
+              .ground = {0.16f, 0.27f, 0.14f, 1},
+              .sky = platform::Camera::SkyDetail::Stars};
     w.characters = [](Engine& e, StageParts& parts) {
         parts.ground->setLayer(StageLayers::kGround);
         fleeingPitcher(*parts.pitcher);

@@ -207,15 +207,18 @@ TEST(HomeScreen, AndroidsBackKeyQuitsStoringNothing) {
 
 TEST(HomeScreen, EscapeClosesPanelsOneByOneThenAsksBeforeQuitting) {
     Game g;
+    g.settings->setString("name", "Aoi(ID:abc123)");
     g.load("StartingScene");
     platform::ObjectRef setting = g.engine.find("Canvas")->child("SettingPanel");
     ASSERT_TRUE(g.click("Canvas/SettingButton"));
     ASSERT_TRUE(setting->activeSelf());
+    ASSERT_TRUE(g.click("Canvas/NameChangeButton"));
     ASSERT_TRUE(g.shown("Canvas/Panel"));
 
     g.key(platform::Key::Back);
     EXPECT_FALSE(g.shown("Canvas/Panel")) << "the name panel lies over the settings panel: it goes first";
     EXPECT_TRUE(setting->activeSelf());
+    EXPECT_EQ(g.storedText("name"), "Aoi(ID:abc123)") << "closed, it changes nothing";
     g.key(platform::Key::Back);
     EXPECT_FALSE(setting->activeSelf());
     EXPECT_FALSE(g.shown("Canvas/QuitPanel"));
@@ -233,6 +236,41 @@ TEST(HomeScreen, EscapeClosesPanelsOneByOneThenAsksBeforeQuitting) {
     g.key(platform::Key::Back);
     ASSERT_TRUE(g.click("Canvas/QuitPanel/Card/QuitYesButton"));
     EXPECT_TRUE(g.engine.app().quitRequested());
+}
+
+// The first launch's name panel is the way in: Escape must not let a new player past it into an
+// unnamed play, whose score would never reach the ranking. It asks whether to quit instead, and
+// the panel is still there whatever the answer but yes.
+TEST(HomeScreen, EscapeOnTheFirstLaunchsNamePanelAsksToQuitAndKeepsThePanel) {
+    {
+        // Yes quits from over the panel.
+        Game g;
+        g.load("StartingScene");
+        g.key(platform::Key::Back);
+        ASSERT_TRUE(g.click("Canvas/QuitPanel/Card/QuitYesButton"));
+        EXPECT_TRUE(g.engine.app().quitRequested());
+    }
+    Game g;
+    g.load("StartingScene");
+    ASSERT_TRUE(g.shown("Canvas/Panel"));
+
+    g.key(platform::Key::Back);
+    EXPECT_TRUE(g.shown("Canvas/Panel")) << "the name panel stays until a name is decided";
+    ASSERT_TRUE(g.shown("Canvas/QuitPanel"));
+    g.key(platform::Key::Back);
+    EXPECT_FALSE(g.shown("Canvas/QuitPanel")) << "Escape again is no";
+    EXPECT_TRUE(g.shown("Canvas/Panel"));
+    g.key(platform::Key::Back);
+    ASSERT_TRUE(g.click("Canvas/QuitPanel/Card/QuitNoButton"));
+    EXPECT_TRUE(g.shown("Canvas/Panel"));
+    EXPECT_FALSE(g.engine.app().quitRequested());
+    EXPECT_FALSE(g.settings->hasKey("name"));
+
+    // The way on is a decided name.
+    ASSERT_TRUE(g.type("Canvas/Panel/Panel/InputField", "Aoi"));
+    ASSERT_TRUE(g.click("Canvas/Panel/Panel/DecideButton"));
+    ASSERT_TRUE(g.runUntilScene("ProfileScene", 1));
+    EXPECT_EQ(g.storedText("name").rfind("Aoi(ID:", 0), 0u) << g.storedText("name");
 }
 
 TEST(HomeScreen, ButtonsLeadOnOrSayTheSceneIsMissing) {

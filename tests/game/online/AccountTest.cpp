@@ -55,22 +55,24 @@ TEST_P(AccountTest, SignUpLogInWithAWrongAndTheRightPasswordAndLogOut) {
     struct Step {
         const char* button;
         std::string user, password, status;
+        const char* english;  // the status line's English under it
         const char* current;
     };
     const Step steps[] = {
-        {"SignUpButton", "mika", kPassword, "新規登録に成功", "CurrentUser:mika"},
+        {"SignUpButton", "mika", kPassword, "新規登録に成功", "Signed up", "CurrentUser:mika"},
         {"SignUpButton", "mika", "another-password", "新規登録に失敗: This user name is already taken.",
-         "CurrentUser:mika"},
+         "Sign-up failed", "CurrentUser:mika"},
         {"SignUpButton", "rin", "short", "新規登録に失敗: The password must be at least 8 characters long.",
-         "CurrentUser:mika"},
+         "Sign-up failed", "CurrentUser:mika"},
         {"LogInButton", "mika", "not-the-password", "ログインに失敗: The user name or password is incorrect.",
-         "CurrentUser:mika"},
+         "Log-in failed", "CurrentUser:mika"},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.status);
         send(g, s.button, s.user, s.password);
         EXPECT_EQ(g.engine.activeSceneName(), "Loginsignin");
         EXPECT_EQ(g.text(kStatus), s.status);
+        EXPECT_EQ(g.text("Canvas/Debug_TextEnglish"), s.english);
         EXPECT_EQ(g.logged(s.status), 1) << g.log();
         EXPECT_EQ(g.text(kUser), s.current);
     }
@@ -83,6 +85,7 @@ TEST_P(AccountTest, SignUpLogInWithAWrongAndTheRightPasswordAndLogOut) {
     g.frame();
     EXPECT_EQ(g.logged("ログイン中のユーザー: mika"), 1) << g.log();
     EXPECT_EQ(g.text(kUser), "CurrentUser:mika");
+    EXPECT_EQ(g.text("Canvas/CurrentUser_Words"), "ログイン中: mika / Logged in as mika");
     for (const char* path : {"Canvas/LogOutButton", kUser, "Canvas/HomeButton"}) EXPECT_TRUE(g.shown(path)) << path;
 
     ASSERT_TRUE(g.click("Canvas/LogOutButton"));

@@ -10,6 +10,8 @@
 #include "game/online/ButtonRegist.h"
 #include "game/online/PlayerName.h"
 #include "game/state/HomeValues.h"
+#include "platform/backend/FieldRules.h"
+#include "platform/backend/Record.h"
 #include "platform/ui/RectTransform.h"
 #include "tests/game/home/HomeFixture.h"
 
@@ -78,6 +80,11 @@ TEST(NameDecision, ANameTheRankingCouldNotCarryIsRefusedWithAMessage) {
         for (std::size_t i = 0; i < game::PlayerName::kMaxWithTag; ++i) s += "あ";
         return s;
     }();
+    auto times = [](const char* piece, int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += piece;
+        return s;
+    };
     struct Case {
         std::string typed;
         bool accepted;
@@ -85,7 +92,11 @@ TEST(NameDecision, ANameTheRankingCouldNotCarryIsRefusedWithAMessage) {
                  {japaneseLongest, true},  // characters, not bytes
                  {longest + "a", false},
                  {"Ao\ti", false},
-                 {std::string("Ao\xff"), false}};
+                 {std::string("Ao\xff"), false},
+                 // Counted as the ranking stores them, in NFC: typed as e and a combining accent, 54
+                 // code points are 27 characters; 50 of U+0958 are 100, as it decomposes.
+                 {times("e\u0301", 27), true},
+                 {times("\u0958", 50), false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed.size());
         Game g;
@@ -111,6 +122,41 @@ TEST(NameDecision, ANameTheRankingCouldNotCarryIsRefusedWithAMessage) {
         EXPECT_FALSE(g.shown("Canvas/Panel/Panel/MessageText"));
         g.engine.frame();
         EXPECT_EQ(g.engine.activeSceneName(), "ProfileScene");
+    }
+}
+
+TEST(NameDecision, ThePanelAndTheServerJudgeANameByTheOneRule) {
+    // Whatever the panel takes with a tag, the server's field rules take as a record's "Name", and
+    // nothing else: around the limit, in both forms of normalisation, with marks that add nothing.
+    auto times = [](const char* piece, int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += piece;
+        return s;
+    };
+    const std::vector<std::string> names{times("a", 53),
+                                         times("a", 54),
+                                         times("e\u0301", 53),
+                                         times("e\u0301", 54),
+                                         times("\u00E9", 53),
+                                         times("\u0958", 26),
+                                         times("\u0958", 27),
+                                         times("\uFB2C", 17),
+                                         times("\uFB2C", 18),
+                                         "Ao\u200Bi",
+                                         "Ao\x7Fi",
+                                         std::string("Ao\xC0\xAF"),
+                                         times("\U0001F600", 53),
+                                         times("\U0001F600", 54),
+                                         times("\u1100\u1161", 53)};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        platform::backend::Record record;
+        record.className = "Ranking";
+        record.set("Name", name + "(ID:abc123)");
+        record.set("Score", 1);
+        platform::backend::FieldRules::normalize(record);
+        const bool server = !platform::backend::FieldRules::checkCreate(record).has_value();
+        EXPECT_EQ(game::PlayerName::Problem(name, HomeValues::kIdLength).empty(), server);
     }
 }
 

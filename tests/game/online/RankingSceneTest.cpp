@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/online/QuickRanking.h"
+#include "game/online/RankingOutbox.h"
 #include "game/online/ScoreBoard.h"
 #include "game/stage/GameManager.h"
 #include "game/state/HomeValues.h"
@@ -178,6 +179,57 @@ TEST_P(RankingSceneTest, TheScreenFindsItsClientWhenItStartsFirst) {
     EXPECT_EQ(game::QuickRanking::Instance.get(), live);
 }
 
+TEST_P(RankingSceneTest, ThePlayersOwnRowIsLitAndTheirPlaceShownWhenThePageHasItNot) {
+    seed(backend);
+    backend.create("Ranking4", "Me(ID:me0000)", 1);  // below everyone of stage 4
+    const std::string own = "Canvas/OwnRankText";
+    Game g(backend);
+    game::HomeValues::playerName = "S1R27";  // the player is stage 1's 27th
+    game::HomeValues::id = "(ID:001027)";
+    g.load("RankingScene");
+    g.frames(3);
+    auto lit = [&](int row) {
+        return g.engine.findComponent<platform::Image>(kPanel + std::to_string(row))->color() ==
+               game::ScoreBoard::kOwnRow;
+    };
+    auto litRows = [&] {
+        std::vector<int> rows;
+        for (int row = 1; row <= 20; ++row)
+            if (lit(row)) rows.push_back(row);
+        return rows;
+    };
+    // Page 1 does not show the player: the line says where they stand, of how many.
+    EXPECT_TRUE(litRows().empty());
+    ASSERT_TRUE(g.shown(own)) << g.log();
+    EXPECT_EQ(g.text(own), "あなた: 100人中 27位（99730）\nYou: #27 of 100 (99730)");
+    // Page 2 does: the row is lit and the line gives way.
+    ASSERT_TRUE(g.click(section(2)));
+    EXPECT_EQ(litRows(), std::vector<int>{7});
+    EXPECT_EQ(g.text(cell(7, "Text2")), "S1R27");
+    EXPECT_FALSE(g.shown(own));
+    ASSERT_TRUE(g.click(section(3)));
+    EXPECT_TRUE(litRows().empty()) << "the lit row is put back as it was";
+    EXPECT_TRUE(g.shown(own));
+    // A stage without the player's record: neither.
+    ASSERT_TRUE(g.choose("Canvas/Dropdown", 2));
+    g.frames(3);
+    EXPECT_TRUE(litRows().empty());
+    EXPECT_FALSE(g.shown(own));
+    // Below the best 100 the place still comes, from the whole class.
+    game::HomeValues::playerName = "Me";
+    game::HomeValues::id = "(ID:me0000)";
+    ASSERT_TRUE(g.choose("Canvas/Dropdown", 3));
+    g.frames(3);
+    EXPECT_EQ(g.text(own), "あなた: 22人中 22位（1）\nYou: #22 of 22 (1)");
+    // The web page of the ranking is a server's: marked for this player on the stage shown.
+    if (GetParam() == Transport::Embedded) {
+        EXPECT_FALSE(g.shown("Canvas/WebButton")) << "no web page without a server";
+        return;
+    }
+    ASSERT_TRUE(g.click("Canvas/WebButton"));
+    EXPECT_EQ(g.engine.app().openedUrls(), std::vector<std::string>{backend.url() + "/?stage=4&id=me0000"});
+}
+
 TEST_P(RankingSceneTest, TheMusicFollowsItsSwitch) {
     for (int bgm : {0, 1}) {
         SCOPED_TRACE(bgm);
@@ -215,6 +267,12 @@ TEST(RankingOffline, WithNothingListeningTheScreensStayUsableSayTheRankingIsOffl
     EXPECT_TRUE(g.shown(kCaption));
     EXPECT_EQ(g.logged("ネットワーク接続がありません。"), 1) << g.log();
     EXPECT_NE(g.log().find("the ranking is offline"), std::string::npos) << g.log();
+    // A best not sent yet says so at the bottom, on its stage.
+    game::HomeValues::playerName = "Aoi";
+    game::HomeValues::id = "(ID:a1b2c3)";
+    game::RankingOutbox::Remember(game::StoredSettings(g.engine), {"Ranking4", "Aoi(ID:a1b2c3)", 8800});
+    g.frame();
+    EXPECT_EQ(g.text("Canvas/OwnRankText"), "あなたのベスト 8800 は未送信です\nYour best 8800: not sent yet");
 
     // The result screen reveals, counts and offers its ways on, and submits nothing.
     g.settings->setInt("firstplay", 0);
@@ -228,12 +286,15 @@ TEST(RankingOffline, WithNothingListeningTheScreensStayUsableSayTheRankingIsOffl
     EXPECT_EQ(g.settings->getInt("highscore", 0), 5000);
     EXPECT_TRUE(g.shown("Canvas/TitleButton"));
     EXPECT_FALSE(g.shown("Canvas/RankinImage"));
+    EXPECT_EQ(g.text("Canvas/RankText"), std::string(game::QuickRanking::kNotSentYet));
     ASSERT_TRUE(g.click("Canvas/TitleButton"));
     g.engine.frame();
     EXPECT_EQ(g.engine.activeSceneName(), "StartingScene");
+    // Of the ranking the device keeps only the bests it could not send, in its stored settings.
     for (const auto& f : std::filesystem::directory_iterator(backend.dataDir.path))
         EXPECT_EQ(f.path().filename().string().find("backend"), std::string::npos)
-            << "nothing of the ranking on the device: " << f.path();
+            << "nothing else of the ranking on the device: " << f.path();
+    EXPECT_EQ(game::RankingOutbox::UnsentScore(game::StoredSettings(g.engine), "Ranking", "Aoi(ID:a1b2c3)"), 5000);
 }
 
 TEST(RankingOffline, TheRowsFillInOnceTheServerIsBack) {

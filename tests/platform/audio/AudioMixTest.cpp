@@ -1,8 +1,12 @@
 // What the mixer produces: sums of voices with their volumes and the master volume, live
-// volume changes and mute, loops across buffer ends, and 16-bit output with clamping.
+// volume changes and mute, loops across buffer ends, 16-bit output, and the limiter that keeps
+// loud sums under -1 dBFS (and everything the limiter's short delay behind).
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
 
 #include "AudioFixture.h"
 #include "platform/audio/AudioMixer.h"
@@ -14,14 +18,31 @@ using platform::AudioSource;
 namespace {
 
 constexpr std::size_t kFrame = 735;
+constexpr std::size_t kDelay = AudioMixer::kLimiterDelay;
+// -1 dBFS.
+const float kMinusOneDb = std::pow(10.0f, -1.0f / 20.0f);
 
-// Every sample of frame `frame` (1-based) of the kept stereo output.
+// Every sample of what was mixed in frame `frame` (1-based) of the kept stereo output, which
+// leaves the limiter kDelay sample frames later.
 void expectFrameLevel(const platform::SilentOutput& out, std::size_t frame, float level) {
     SCOPED_TRACE("frame " + std::to_string(frame));
     const auto& s = out.samples();
-    ASSERT_GE(s.size(), frame * kFrame * 2);
-    for (std::size_t i = (frame - 1) * kFrame * 2; i < frame * kFrame * 2; ++i)
+    ASSERT_GE(s.size(), (frame * kFrame + kDelay) * 2);
+    for (std::size_t i = ((frame - 1) * kFrame + kDelay) * 2; i < (frame * kFrame + kDelay) * 2; ++i)
         ASSERT_NEAR(s[i], level, 1e-6f) << "sample " << i;
+}
+
+// A mono buffer through a mixer, in game frames as the audio system mixes it.
+std::vector<float> throughMixer(AudioMixer& m, std::size_t samples) {
+    std::vector<float> out(samples);
+    for (std::size_t at = 0; at < samples; at += kFrame) m.mix(out.data() + at, std::min(kFrame, samples - at), 1);
+    return out;
+}
+
+float peakOf(const std::vector<float>& s) {
+    float p = 0;
+    for (float x : s) p = std::max(p, std::fabs(x));
+    return p;
 }
 
 TEST(AudioMix, VoicesSumWithSourceVolumeScaleAndMaster) {
@@ -40,15 +61,16 @@ TEST(AudioMix, VoicesSumWithSourceVolumeScaleAndMaster) {
         if (frame == 3) a->setVolume(0.25f);  // a fade, as the credits do
         if (frame == 4) a->mute = true;
     });
-    f.engine.runFrames(4);
+    f.engine.runFrames(5);  // the fifth lets the fourth out of the limiter
 
     expectFrameLevel(f.out, 1, (0.2f * 0.5f + 0.3f * 0.5f) * 0.8f);
     expectFrameLevel(f.out, 2, 0.2f * 0.5f * 0.8f);  // the one-shot lasted one frame
     expectFrameLevel(f.out, 3, 0.2f * 0.25f * 0.8f);
     expectFrameLevel(f.out, 4, 0.0f);
     EXPECT_TRUE(a->isPlaying());  // muted, not stopped
-    EXPECT_EQ(f.out.framesWritten(), 4 * kFrame);
+    EXPECT_EQ(f.out.framesWritten(), 5 * kFrame);
     EXPECT_NEAR(f.out.peak(), 0.2f, 1e-6f);
+    for (std::size_t i = 0; i < kDelay * 2; ++i) ASSERT_EQ(f.out.samples()[i], 0.0f) << "held back: " << i;
 }
 
 TEST(AudioMix, LoopWrapsInsideABufferAndOneShotStopsAtItsEnd) {
@@ -57,24 +79,105 @@ TEST(AudioMix, LoopWrapsInsideABufferAndOneShotStopsAtItsEnd) {
     AudioMixer m;
     const auto loopId = m.add(loop, 1.0f, true);
     const auto onceId = m.add(once, 2.0f, false);
-    float out[7];
-    m.mix(out, 7, 1);
+    float out[kDelay + 7];
+    m.mix(out, kDelay + 7, 1);
     const float expected[7] = {0.2f, 0.3f, 0.3f, 0.1f, 0.2f, 0.3f, 0.1f};
-    for (int i = 0; i < 7; ++i) EXPECT_NEAR(out[i], expected[i], 1e-6f) << i;
+    for (std::size_t i = 0; i < 7; ++i) EXPECT_NEAR(out[kDelay + i], expected[i], 1e-6f) << i;
     EXPECT_NE(m.find(loopId), nullptr);
-    EXPECT_EQ(m.find(loopId)->playhead, 1u);
+    EXPECT_EQ(m.find(loopId)->playhead, (kDelay + 7) % 3);
     EXPECT_EQ(m.find(onceId), nullptr);
 }
 
-TEST(AudioMix, Int16OutputIsInterleavedAndClamped) {
+TEST(AudioMix, Int16OutputIsInterleavedAndConvertsFullScaleAndBeyondToTheLimits) {
     AudioMixer m;
-    m.add(platform::AudioClip::fromSamples("x", {0.8f, -0.8f, 0.25f, 0.0f}), 1.0f, false);
-    m.add(platform::AudioClip::fromSamples("y", {0.7f, -0.7f, 0.25f}), 1.0f, false);
-    std::int16_t out[8];
-    m.mixInt16(out, 4, 2);
-    const std::int16_t expected[8] = {32767, 32767, -32767, -32767, 16384, 16384, 0, 0};
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(out[i], expected[i]) << i;
+    m.add(platform::AudioClip::fromSamples("x", {0.4f, -0.4f, 0.25f, 0.0f}), 1.0f, false);
+    m.add(platform::AudioClip::fromSamples("y", {0.35f, -0.35f, 0.25f}), 1.0f, false);
+    std::int16_t out[(kDelay + 4) * 2];
+    m.mixInt16(out, kDelay + 4, 2);
+    const std::int16_t expected[8] = {24575, 24575, -24575, -24575, 16384, 16384, 0, 0};
+    for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(out[kDelay * 2 + i], expected[i]) << i;
     EXPECT_TRUE(m.voices().empty());
+    const float beyond[] = {1.0f, -1.0f, 1.5f, -7.0f};
+    std::int16_t ints[4];
+    AudioMixer::toInt16(beyond, 4, ints);
+    EXPECT_EQ(ints[0], 32767);
+    EXPECT_EQ(ints[1], -32767);
+    EXPECT_EQ(ints[2], 32767);
+    EXPECT_EQ(ints[3], -32767);
+}
+
+TEST(AudioMix, TheLimiterKeepsLoudSumsUnderMinusOneDbfsWithoutClippingTheirShape) {
+    // Sums far beyond full scale (a clip itself reaches full scale at most): a square wave, a
+    // low sine with a chord on top, a single spike in silence, a sudden wall over a quiet tone.
+    using Fn = std::function<float(double)>;
+    auto sine = [](double hz, float amp) -> Fn {
+        return [hz, amp](double t) { return amp * static_cast<float>(std::sin(2 * M_PI * hz * t)); };
+    };
+    auto square = [](float amp) -> Fn { return [amp](double t) { return std::fmod(t * 220, 1) < 0.5 ? amp : -amp; }; };
+    const Fn spike = [](double t) { return t > 0.2 && t < 0.2001 ? 1.0f : 0.0f; };
+    const Fn wall = [](double t) { return t > 0.25 ? 1.0f : 0.0f; };
+    struct Case {
+        const char* what;
+        std::vector<Fn> voices;
+    };
+    const Case cases[] = {
+        {"square", {square(1), square(0.9f)}},
+        {"chord", {sine(110, 1), sine(277, 0.9f), sine(330, 0.8f)}},
+        {"spike", {spike, spike}},
+        {"wall", {sine(440, 0.3f), wall, wall}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AudioMixer m;
+        std::vector<std::shared_ptr<platform::AudioClip>> clips;
+        for (const Fn& f : c.voices) clips.push_back(platform::AudioClip::generate(c.what, 0.5, f));
+        for (const auto& clip : clips) m.add(clip, 1.0f, false);
+        const std::size_t n = clips.front()->sampleCount();
+        const std::vector<float> out = throughMixer(m, n + kDelay);
+        EXPECT_GT(m.loudestSum(), 1.0f) << "the sum would clip";
+        EXPECT_LE(peakOf(out), kMinusOneDb);
+        // A limiter, not a clamp: what leaves is the sum times a gain that moves smoothly (a
+        // clamp's gain jumps from sample to sample on every peak it cuts off).
+        float last = -1, steepest = 0;
+        std::size_t lastAt = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            float sum = 0;
+            for (const auto& clip : clips) sum += clip->samples()[i];
+            if (std::fabs(sum) < 0.05f) continue;  // too quiet to read the gain from
+            const float gain = out[i + kDelay] / sum;
+            ASSERT_LE(gain, 1.0f + 1e-6f) << i;
+            if (last >= 0) steepest = std::max(steepest, std::fabs(gain - last) / static_cast<float>(i - lastAt));
+            last = gain;
+            lastAt = i;
+        }
+        EXPECT_LT(steepest, 0.02f) << "the gain's largest step from one sample to the next";
+    }
+}
+
+TEST(AudioMix, TheLimiterLeavesQuietSoundAsItIsAndLetsGoAfterALoudPart) {
+    // A quiet tone alone passes sample for sample, only delayed.
+    auto tone = platform::AudioClip::generate(
+        "tone", 0.3, [](double t) { return 0.5f * static_cast<float>(std::sin(2 * M_PI * 300 * t)); });
+    AudioMixer quiet;
+    quiet.add(tone, 1.0f, false);
+    const std::vector<float> same = throughMixer(quiet, tone->sampleCount() + kDelay);
+    for (std::size_t i = 0; i < tone->sampleCount(); ++i) ASSERT_EQ(same[kDelay + i], tone->samples()[i]) << i;
+    EXPECT_EQ(quiet.deepestGain(), 1.0f);
+
+    // A blast over the tone brings the tone down with it; a second after the blast it is back
+    // at its own level.
+    auto bed = platform::AudioClip::generate(
+        "bed", 2.0, [](double t) { return 0.5f * static_cast<float>(std::sin(2 * M_PI * 300 * t)); });
+    auto blast = platform::AudioClip::generate("blast", 0.3, [](double t) { return t < 0.1 ? 1.0f : 0.0f; });
+    AudioMixer loud;
+    loud.add(bed, 1.0f, false);
+    loud.add(blast, 1.0f, false);
+    const std::vector<float> out = throughMixer(loud, bed->sampleCount() + kDelay);
+    EXPECT_LT(loud.deepestGain(), 0.6f) << "the blast and the tone sum to 1.5";
+    EXPECT_LE(peakOf(out), kMinusOneDb);
+    const std::size_t second = platform::AudioClip::kSampleRate;
+    const std::vector<float> later(out.begin() + static_cast<long>(kDelay + second + second / 10), out.end());
+    EXPECT_NEAR(peakOf(later), 0.5f, 0.005f);
 }
 
 TEST(AudioMix, GeneratedClipSamplesTheFunctionAt44100Hz) {

@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "platform/backend/BackendSystem.h"
 #include "platform/engine/Engine.h"
+#include "tests/support/BackendServers.h"
 
 using namespace platform;
 
@@ -71,4 +74,61 @@ TEST(BackendSystemTest, AnUnreachableServerIsReportedAsNoNetwork) {
     engine.frame();
     EXPECT_TRUE(failed);
     EXPECT_EQ(engine.app().reachability(), NetworkReachability::NotReachable);
+}
+
+// The player's choice of server reaches the client at the next scene load, not before; the old
+// client goes then without waiting on its server (here one that never answers); a run given its
+// server keeps it.
+TEST(BackendSystemTest, AChosenServerIsUsedFromTheNextSceneAndTheOldOneIsNotWaitedFor) {
+    bbtest::SilentServer silent;
+    Engine engine;
+    engine.registerScene("A", [](Engine&) {});
+    auto& backend = engine.addSystem<BackendSystem>(engine, "", "");
+    EXPECT_FALSE(backend.serverFixed());
+    ASSERT_TRUE(backend.useServer(silent.url()));
+    EXPECT_EQ(backend.serverUrl(), "") << "not before the next scene";
+    EXPECT_EQ(backend.client().transportName(), "embedded");
+    engine.loadScene("A");
+    engine.frame();
+    EXPECT_EQ(backend.serverUrl(), silent.url());
+    EXPECT_EQ(backend.client().transportName(), "http");
+    ASSERT_TRUE(silent.waitForConnection(5)) << "the new client asks its server at once";
+
+    ASSERT_TRUE(backend.useServer(""));
+    engine.loadScene("A");
+    const auto start = std::chrono::steady_clock::now();
+    engine.frame();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_EQ(backend.client().transportName(), "embedded");
+
+    Engine run;
+    auto& given = run.addSystem<BackendSystem>(run, "http://127.0.0.1:9", "", true);
+    EXPECT_TRUE(given.serverFixed());
+    EXPECT_FALSE(given.useServer(""));
+    EXPECT_EQ(given.nextServerUrl(), "http://127.0.0.1:9");
+}
+
+// A check's answer comes in a frame's delivery step; a scene change drops it (it was the
+// screen's that asked), as does a newer check.
+TEST(BackendSystemTest, ACheckAnswersInTheDeliveryStepUnlessTheSceneChanged) {
+    bbtest::DeadPort nothing;
+    Engine engine;
+    engine.registerScene("A", [](Engine&) {});
+    auto& backend = engine.addSystem<BackendSystem>(engine, "", "");
+    std::optional<backend::ServerCheck> first, second;
+    backend.checkServer(nothing.url(), [&](const backend::ServerCheck& c) { first = c; });
+    backend.checkServer(nothing.url(), [&](const backend::ServerCheck& c) { second = c; });
+    backend.waitUntilIdle();
+    EXPECT_FALSE(second) << "not outside the delivery step";
+    engine.frame();
+    EXPECT_FALSE(first) << "a newer check replaced it";
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->kind, backend::ServerCheck::Kind::Offline);
+
+    std::optional<backend::ServerCheck> third;
+    backend.checkServer(nothing.url(), [&](const backend::ServerCheck& c) { third = c; });
+    backend.waitUntilIdle();
+    engine.loadScene("A");
+    engine.frame();
+    EXPECT_FALSE(third);
 }

@@ -126,7 +126,7 @@ TEST(ClientSafetyTest, EveryBadAnswerIsAnErrorCompletion) {
     pb::Client client(config);
     client.waitUntilIdle();
 
-    enum class Op { Find, Count, Save, LogIn };
+    enum class Op { Find, Count, Save, LogIn, Rank };
     struct Case {
         const char* what;
         Op op;
@@ -162,6 +162,18 @@ TEST(ClientSafetyTest, EveryBadAnswerIsAnErrorCompletion) {
         {"a session of null", Op::LogIn, always(reply(200, R"({"sessionToken":null,"username":"a"})")), "bad_response"},
         {"a user name of a number", Op::LogIn,
          always(reply(200, R"({"sessionToken":")" + kToken + R"(","username":7})")), "bad_response"},
+        {"a place without its rank", Op::Rank, always(reply(200, R"({"objectId":"a","fields":{},"total":3})")),
+         "bad_response"},
+        {"a place without its total", Op::Rank, always(reply(200, R"({"objectId":"a","fields":{},"rank":3})")),
+         "bad_response"},
+        {"a place behind its total", Op::Rank, always(reply(200, R"({"objectId":"a","fields":{},"rank":9,"total":3})")),
+         "bad_response"},
+        {"a total of text", Op::Rank, always(reply(200, R"({"objectId":"a","fields":{},"rank":1,"total":"3"})")),
+         "bad_response"},
+        {"a rank of zero", Op::Rank, always(reply(200, R"({"objectId":"a","fields":{},"rank":0,"total":3})")),
+         "bad_response"},
+        {"an outcome of a number", Op::Rank,
+         always(reply(200, R"({"objectId":"a","fields":{},"rank":1,"total":3,"outcome":1})")), "bad_response"},
         {"a truncated body", Op::Count,
          always("HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\n{\"count\":"), "bad_response"},
         {"a huge body", Op::Find,
@@ -211,6 +223,12 @@ TEST(ClientSafetyTest, EveryBadAnswerIsAnErrorCompletion) {
             rec.set("Score", 1);
             std::optional<pb::Result<pb::Record>> r;
             client.save(rec, [&](const auto& x) { r = x; });
+            code = settle(client, r).errorCode();
+            break;
+        }
+        case Op::Rank: {
+            std::optional<pb::Result<pb::Record>> r;
+            client.rankOf("Ranking", "x(ID:abcdef)", [&](const auto& x) { r = x; });
             code = settle(client, r).errorCode();
             break;
         }

@@ -18,6 +18,7 @@
 #include "platform/backend/Store.h"
 #include "server/ApiHandler.h"
 #include "server/HttpServer.h"
+#include "tests/support/BackendServers.h"
 #include "tests/support/TempDir.h"
 
 namespace pb = platform::backend;
@@ -250,6 +251,54 @@ TEST_P(ClientTest, AccountsKeepTheSessionNotThePassword) {
     EXPECT_EQ(restarted->currentUserName(), "hana");
 }
 
+TEST_P(ClientTest, APlacesIsReadByNameAndALogInTakesTheDevicesRecordsAlong) {
+    auto me = device("placed");
+    auto other = device("others");
+    for (int s : {800, 300}) {
+        std::optional<pb::Result<pb::Record>> r;
+        other->save(ranking("Ranking4", "other" + std::to_string(s), s), [&](const auto& x) { r = x; });
+        ASSERT_TRUE(settle(*other, r).ok());
+    }
+    std::optional<pb::Result<pb::Record>> saved;
+    me->save(ranking("Ranking4", "me(ID:m1m2m3)", 500), [&](const auto& x) { saved = x; });
+    const auto created = settle(*me, saved);
+    ASSERT_TRUE(created.ok()) << created.errorMessage();
+    EXPECT_EQ(created.value().outcome, "new");
+    EXPECT_EQ(created.value().total, 3);
+    std::optional<pb::Result<pb::Record>> place;
+    other->rankOf("Ranking4", "me(ID:m1m2m3)", [&](const auto& x) { place = x; });
+    const auto p = settle(*other, place);
+    ASSERT_TRUE(p.ok()) << p.errorMessage();
+    EXPECT_EQ(p.value().objectId, created.value().objectId);
+    EXPECT_EQ(p.value().rank, 2);
+    EXPECT_EQ(p.value().total, 3);
+    EXPECT_EQ(p.value().getInt("Score"), 500);
+    std::optional<pb::Result<pb::Record>> none;
+    other->rankOf("Ranking4", "nobody(ID:000000)", [&](const auto& x) { none = x; });
+    EXPECT_EQ(settle(*other, none).errorCode(), "not_found");
+
+    // The player signs up on this device, then plays on a new one: there the name is refused
+    // until they log in, and then it is theirs, with its record.
+    std::optional<pb::Status> up;
+    me->signUp("mm-player", "mm-password", [&](const pb::Status& s) { up = s; });
+    ASSERT_TRUE(settle(*me, up).ok());
+    auto newDevice = device("new-device");
+    std::optional<pb::Result<pb::Record>> refused;
+    newDevice->save(ranking("Ranking4", "me(ID:m1m2m3)", 900), [&](const auto& x) { refused = x; });
+    EXPECT_EQ(settle(*newDevice, refused).errorCode(), "name_taken");
+    std::optional<pb::Status> in;
+    newDevice->logIn("mm-player", "mm-password", [&](const pb::Status& s) { in = s; });
+    ASSERT_TRUE(settle(*newDevice, in).ok());
+    std::optional<pb::Result<pb::Record>> along;
+    newDevice->save(ranking("Ranking4", "me(ID:m1m2m3)", 900), [&](const auto& x) { along = x; });
+    const auto a = settle(*newDevice, along);
+    ASSERT_TRUE(a.ok()) << a.errorMessage();
+    EXPECT_EQ(a.value().objectId, created.value().objectId);
+    EXPECT_EQ(a.value().outcome, "better");
+    EXPECT_EQ(a.value().rank, 1);
+    EXPECT_EQ(a.value().ranked, true);
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, ClientTest, ::testing::Values("embedded", "http"),
                          [](const auto& info) { return info.param; });
 
@@ -302,6 +351,82 @@ TEST(HttpClientTest, ASilentServerRunsIntoTheTimeout) {
     EXPECT_EQ(r.errorCode(), "timeout");
     EXPECT_NE(r.errorMessage().find("did not answer in time"), std::string::npos);
     close(fd);
+}
+
+// A client that goes (the game quits, or leaves the server for another) never waits on the
+// server: the request in flight to one that accepts and never answers is abandoned at once,
+// and the work queued behind it is dropped, not sent.
+TEST(HttpClientTest, GoingAwayAbandonsTheRequestInFlightAtOnce) {
+    bbtest::SilentServer silent;
+    bbtest::TempDir dir{"bb-client"};
+    pb::ClientConfig config;
+    config.serverUrl = silent.url();
+    config.dataDir = dir.path;
+    config.probeAtStart = false;
+    auto client = std::make_unique<pb::Client>(config);  // the timeouts as the game has them
+    bool called = false;
+    client->count(pb::Query("Ranking"), [&](const auto&) { called = true; });
+    for (int i = 0; i < 3; ++i) client->save(ranking("Ranking", "queued(ID:aaaaaa)", 100 + i), nullptr);
+    ASSERT_TRUE(silent.waitForConnection(5)) << "the request never reached the server";
+
+    const auto start = std::chrono::steady_clock::now();
+    client.reset();
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::milliseconds(500))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+    EXPECT_FALSE(called) << "a callback ran after the client went";
+    EXPECT_EQ(silent.connections(), 1) << "the queued saves were sent";
+}
+
+// What answers at an address: this game's server, nothing, or something else; a server that
+// cannot serve now (busy, or a proxy before one that is away) counts as offline.
+TEST(HttpClientTest, CheckServerTellsOursFromNothingAndFromAnythingElse) {
+    using Kind = pb::ServerCheck::Kind;
+    bbtest::TempDir dir{"bb-client"};
+    TestServer ours(dir.file("server.sqlite"));
+    bbtest::DeadPort nothing;
+    bbtest::FixedReplyServer notFound(404, R"({"error":"no"})");
+    bbtest::FixedReplyServer otherJson(200, R"({"ok":true,"engine":"sqlite"})");
+    bbtest::FixedReplyServer lookalike(200, R"({"ok":true,"service":"another-game"})");
+    bbtest::FixedReplyServer busy(503, R"({"error":{"code":"busy","message":"Busy."}})");
+    bbtest::FixedReplyServer limited(429, R"({"error":{"code":"rate_limited","message":"Slow down."}})");
+    const struct {
+        const char* what;
+        std::string url;
+        Kind kind;
+    } cases[] = {
+        {"ours", "http://127.0.0.1:" + std::to_string(ours.http.port()), Kind::Ours},
+        {"nothing listens", nothing.url(), Kind::Offline},
+        {"a 404", notFound.url(), Kind::NotOurs},
+        {"JSON without the service", otherJson.url(), Kind::NotOurs},
+        {"another service", lookalike.url(), Kind::NotOurs},
+        {"busy", busy.url(), Kind::Offline},
+        {"rate limited", limited.url(), Kind::Offline},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        pb::ClientConfig config;
+        config.serverUrl = c.url;
+        config.probeAtStart = false;
+        pb::Client client(config);
+        std::optional<pb::ServerCheck> check;
+        client.checkServer([&](const pb::ServerCheck& r) { check = r; });
+        client.waitUntilIdle();
+        client.deliverCompletions();
+        ASSERT_TRUE(check.has_value());
+        EXPECT_EQ(check->kind, c.kind) << check->detail;
+        if (c.kind == Kind::Ours) {
+            EXPECT_EQ(check->engine, "sqlite");
+        }
+    }
+    // The backend in-process is this game's own.
+    pb::Client embedded(pb::ClientConfig{});
+    std::optional<pb::ServerCheck> check;
+    embedded.checkServer([&](const pb::ServerCheck& r) { check = r; });
+    embedded.waitUntilIdle();
+    embedded.deliverCompletions();
+    ASSERT_TRUE(check.has_value());
+    EXPECT_EQ(check->kind, Kind::Ours);
 }
 
 TEST(EmbeddedClientTest, DamagedDatabaseIsSetAsideAndTheRankingStillWorks) {

@@ -152,8 +152,10 @@ TEST_F(RenderWindowTest, BoxImageAndLabelReachTheScreenshot) {
     EXPECT_GT(text, 0.03) << "glyph pixels in the label's rectangle";
     EXPECT_LT(text, 0.6) << "glyphs, not a filled block";
     EXPECT_LT(share(img, 20, 200, 520, 300, whitish), 0.001) << "no text below the label";
-    // Sky, the shapes, their outlines, the canvas.
-    EXPECT_LE(render_.lastDrawCalls(), 7);
+    // Sky, the shapes' shadows, the shapes, their outlines, the canvas, and the post filter
+    // where it smooths the edges.
+    const bool filtered = render_.antialiasing().rfind("post filter", 0) == 0;
+    EXPECT_LE(render_.lastDrawCalls(), 9 + (filtered ? 1 : 0));
 
     // The PNG holds exactly the frame.
     const auto path = std::filesystem::temp_directory_path() / ("bb_render_" + std::to_string(getpid()) + ".png");
@@ -310,9 +312,11 @@ TEST_F(RenderWindowTest, AThousandBlocksCostAFewDrawCalls) {
         o->addComponent<platform::MeshRenderer>(i % 10 ? platform::Primitive::Box : platform::Primitive::Sphere, c);
     }
     Image8 img = draw();
-    // Sky, then opaque boxes, opaque spheres, their two outline passes, see-through boxes,
-    // see-through spheres.
-    EXPECT_EQ(render_.lastDrawCalls(), 7);
+    // Sky, the shadows of the opaque boxes and spheres, then opaque boxes, opaque spheres,
+    // their two outline passes, see-through boxes, see-through spheres; and the post filter
+    // where it smooths the edges.
+    const bool filtered = render_.antialiasing().rfind("post filter", 0) == 0;
+    EXPECT_EQ(render_.lastDrawCalls(), 9 + (filtered ? 1 : 0));
     // The blocks fill the middle (less the dark lines round each one).
     EXPECT_GT(share(img, 100, 400, 440, 560, reddish), 0.45);
 }
@@ -395,3 +399,161 @@ TEST_F(RenderWindowTest, ControlsShowTheirState) {
 }
 
 }  // namespace
+
+namespace {
+
+// The mean brightness (0 to 255) of a square of pixels round a point of a camera's view.
+double brightnessAt(const Image8& img, const platform::Camera& cam, Vec3 world, int half = 3) {
+    const auto v = cam.worldToViewport(world);
+    if (!v) return -1;
+    const int cx = static_cast<int>(v->x * static_cast<float>(img.width));
+    const int cy = static_cast<int>((1 - v->y) * static_cast<float>(img.height));
+    double sum = 0;
+    int n = 0;
+    for (int y = cy - half; y <= cy + half; ++y)
+        for (int x = cx - half; x <= cx + half; ++x) {
+            if (x < 0 || y < 0 || x >= img.width || y >= img.height) continue;
+            const std::uint8_t* p = img.at(x, y);
+            sum += (p[0] + p[1] + p[2]) / 3.0;
+            ++n;
+        }
+    return n ? sum / n : -1;
+}
+
+SceneObject* shape(Engine& e, platform::Primitive p, Vec3 at, Vec3 scale, Color c) {
+    SceneObject* o = e.createObject("Shape");
+    o->transform().setPosition(at);
+    o->transform().setLocalScale(scale);
+    o->addComponent<platform::MeshRenderer>(p, c);
+    return o;
+}
+
+}  // namespace
+
+TEST_F(RenderWindowTest, TheSunCastsAShadowOntoTheGroundBelowWhatStandsInIt) {
+    openWindow(540, 960);
+    platform::Camera* cam = camera(engine_, "Main Camera", {0, 14, -14}, {0, 0, 2}, {0.2f, 0.4f, 0.8f, 1});
+    auto* ground = shape(engine_, platform::Primitive::Box, {0, -0.5f, 0}, {60, 1, 60}, {0.8f, 0.8f, 0.8f, 1})
+                       ->getComponent<platform::MeshRenderer>();
+    ground->outline = false;
+    ground->castShadows = false;
+    // A block held 4 units up: the sun (from above, a little behind the batter's left) lays its
+    // shadow down and ahead of it, clear of the block itself.
+    shape(engine_, platform::Primitive::Box, {0, 4, 0}, {2, 2, 2}, {0.9f, 0.3f, 0.3f, 1});
+    const Vec3 sun = Vec3{0.35f, -1, 0.55f}.normalized();
+    const Vec3 shadow = Vec3{0, 4, 0} + sun * (4 / -sun.y);
+    const Vec3 open{-6, 0, 6};
+    Image8 img = draw();
+    const double shaded = brightnessAt(img, *cam, shadow), lit = brightnessAt(img, *cam, open);
+    ASSERT_GT(lit, 0);
+    EXPECT_LT(shaded, lit * 0.8) << "the ground in the block's shadow is darker";
+    // A camera that draws no shadows shows the same ground in full sun.
+    cam->shadowDistance = 0;
+    img = draw();
+    EXPECT_GT(brightnessAt(img, *cam, shadow), brightnessAt(img, *cam, open) * 0.95);
+}
+
+TEST_F(RenderWindowTest, OnlyWhatACameraSeesIsDrawnAndACoveredCameraIsNot) {
+    openWindow(540, 960);
+    camera(engine_, "Main Camera", {0, 2, -10}, {0, 2, 0}, {0.2f, 0.4f, 0.8f, 1});
+    shape(engine_, platform::Primitive::Sphere, {0, 2, 0}, {2, 2, 2}, {1, 1, 0, 1});
+    draw();
+    const int alone = render_.lastDrawCalls();
+    // Hundreds of blocks far off to the side (away from the sun, so they shade nothing in the
+    // view either), of a shape nothing in view has: no draw of them.
+    for (int i = 0; i < 300; ++i)
+        shape(engine_, platform::Primitive::Cylinder,
+              {300.0f + static_cast<float>(i % 20), 1, static_cast<float>(i / 20)}, {1, 1, 1}, {1, 0, 0, 1});
+    draw();
+    EXPECT_EQ(render_.lastDrawCalls(), alone);
+    // A camera drawn over the whole screen after it: the first one is never seen, so only the
+    // second one's picture is drawn (the same calls for the same view).
+    camera(engine_, "Over", {0, 2, -10}, {0, 2, 0}, {0.6f, 0.2f, 0.2f, 1})->depth = 5;
+    Image8 img = draw();
+    EXPECT_EQ(render_.lastDrawCalls(), alone);
+    auto over = [](const std::uint8_t* p) { return p[0] > 120 && p[1] < 80 && p[2] < 80; };
+    EXPECT_GT(share(img, 0, 0, 540, 100, over), 0.9) << "the top of the picture is the second camera's sky";
+}
+
+TEST_F(RenderWindowTest, TheBallIsNeverDrawnSmallerThanItsLeastSizeAndLeavesATrail) {
+    openWindow(540, 960);
+    platform::Camera* cam = camera(engine_, "Main Camera", {0, 0, -10}, {0, 0, 0}, {0.1f, 0.1f, 0.35f, 1});
+    cam->sky = platform::Camera::Sky{{0.1f, 0.1f, 0.35f, 1}, {0.1f, 0.1f, 0.35f, 1}};
+    cam->fogDensity = 0;
+    SceneObject* ball = shape(engine_, platform::Primitive::Sphere, {0, 0, 400}, {0.3f, 0.3f, 0.3f}, {1, 1, 1, 1});
+    auto* drawn = ball->getComponent<platform::MeshRenderer>();
+    drawn->outline = false;
+    auto lit = [](const std::uint8_t* p) { return p[0] > 90 && p[1] > 90; };
+    Image8 img = draw();
+    const double tiny = share(img, 250, 460, 290, 500, lit) * 1600;
+    EXPECT_LT(tiny, 6) << "at its true size, 400 units off, it is a pixel or so";
+    drawn->minPixels = 8;
+    img = draw();
+    EXPECT_GT(share(img, 250, 460, 290, 500, lit) * 1600, 30) << "at least 8 pixels across";
+
+    // Flying across the view, it leaves a streak behind it that fades out.
+    drawn->minPixels = 0;
+    drawn->trailSeconds = 0.5f;
+    drawn->trailWidth = 0.3f;
+    drawn->trailColor = {1, 1, 1, 0.9f};
+    for (int i = 0; i <= 12; ++i) {
+        ball->transform().setPosition({-3.0f + 0.5f * static_cast<float>(i), 0, 0});
+        img = draw();
+    }
+    // The ball is at x = 3; the trail runs back towards x = -1 (its last half second).
+    const double sky = brightnessAt(img, *cam, {0, 3, 0}, 1);
+    EXPECT_GT(brightnessAt(img, *cam, {1.5f, 0, 0}, 1), sky + 40) << "the trail just behind the ball";
+    EXPECT_LT(brightnessAt(img, *cam, {-2.8f, 0, 0}, 1), sky + 8) << "nothing where it was longer ago";
+}
+
+// Pixels neither the sky's colour nor the box face's: the blend along the edges of a tilted box.
+int blendedEdgePixels(Engine& e, platform::RenderSystem& render) {
+    platform::Camera* cam = camera(e, "Main Camera", {0, 0, -6}, {0, 0, 0}, {0.1f, 0.2f, 0.6f, 1});
+    cam->sky = platform::Camera::Sky{{0.1f, 0.2f, 0.6f, 1}, {0.1f, 0.2f, 0.6f, 1}};
+    SceneObject* box = shape(e, platform::Primitive::Box, {0, 0, 0}, {2, 2, 0.2f}, {1, 0.9f, 0.1f, 1});
+    box->transform().setEulerAngles({0, 0, 27});
+    box->getComponent<platform::MeshRenderer>()->outline = false;
+    e.frame();
+    render.drawFrame(e);
+    const Image8 img = render.readPixels();
+    const std::uint8_t* sky = img.at(5, 5);
+    const std::uint8_t* face = img.at(270, 480);
+    auto near = [](const std::uint8_t* a, const std::uint8_t* b) {
+        return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) < 24;
+    };
+    int mixed = 0;
+    for (int y = 300; y < 660; ++y)
+        for (int x = 90; x < 450; ++x)
+            if (!near(img.at(x, y), sky) && !near(img.at(x, y), face)) ++mixed;
+    return mixed;
+}
+
+// Each in a window of its own: how the edges are smoothed is settled when the window opens.
+TEST_F(RenderWindowTest, EdgesUnsmoothedWhenAskedAreAStaircase) {
+    platform::Window::Options o;
+    o.antialias = platform::Window::Options::Antialias::None;
+    std::string error;
+    ASSERT_TRUE(render_.open(o, error)) << error;
+    EXPECT_EQ(render_.antialiasing(), "none");
+    EXPECT_LT(blendedEdgePixels(engine_, render_), 20) << "only the two colours";
+}
+
+TEST_F(RenderWindowTest, EdgesAreSmoothedByDefault) {
+    // 4x MSAA where the GPU does it cheaply, else (here: Mesa's software rasteriser) the post
+    // filter.
+    std::string error;
+    ASSERT_TRUE(render_.open(platform::Window::Options{}, error)) << error;
+    if (render_.window().softwareRenderer()) {
+        EXPECT_EQ(render_.antialiasing(), "post filter (FXAA), the world at 75 %");
+    }
+    EXPECT_GT(blendedEdgePixels(engine_, render_), 220) << render_.antialiasing();
+}
+
+TEST_F(RenderWindowTest, EdgesAreMultisampledWhenAsked) {
+    platform::Window::Options o;
+    o.antialias = platform::Window::Options::Antialias::Msaa;
+    std::string error;
+    ASSERT_TRUE(render_.open(o, error)) << error;
+    EXPECT_EQ(render_.antialiasing(), "4x MSAA");
+    EXPECT_GT(blendedEdgePixels(engine_, render_), 220);
+}

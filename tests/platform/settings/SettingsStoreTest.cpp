@@ -440,6 +440,50 @@ TEST_F(SettingsStoreTest, FileOfANewerLayoutIsRefusedAndLeftUntouched) {
 
 // A file may carry triggers of its own (made by hand, or by another program): they never
 // run, so a write neither wipes the other values nor fails.
+// What the player reads of a file the game cannot use: one sentence each, which names the file,
+// says what is wrong with it and what the game does instead.
+TEST_F(SettingsStoreTest, EachMessageAboutAnUnusableFileIsOneWholeSentence) {
+    struct Case {
+        const char* what;
+        const char* sql;    // run on a new settings file, or
+        const char* bytes;  // written in its place
+        std::string says;   // the whole message after the file's name
+    };
+    const std::string aside = file().string() + ".damaged-1";
+    const Case cases[] = {
+        {"a newer layout", "PRAGMA user_version=2", nullptr,
+         " is left untouched because it was written by a newer version of the game (settings layout 2; this "
+         "version reads layout 1), so this run starts from default settings and keeps them for this run only"},
+        {"not a database", nullptr, "these bytes are no database at all, just words",
+         " is damaged because it cannot be read (file is not a database), so it was moved to " + aside +
+             " and the game starts with default settings"},
+        {"another program's", "PRAGMA application_id=7", nullptr,
+         " is damaged because it is not a settings file of this game, so it was moved to " + aside +
+             " and the game starts with default settings"},
+        {"a table of another shape", "DROP TABLE settings; CREATE TABLE settings(key TEXT, value TEXT)", nullptr,
+         " is damaged because its settings table has an unexpected layout, so it was moved to " + aside +
+             " and the game starts with default settings"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        if (c.bytes) {
+            writeAll(file(), c.bytes);
+        } else {
+            open()->setInt("stage1", 1);
+            const std::string cmd = "sqlite3 '" + file().string() + "' '" + c.sql + "'";
+            ASSERT_EQ(std::system(cmd.c_str()), 0);
+        }
+        testing::internal::CaptureStderr();
+        auto s = open();
+        const std::string err = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(s->messages().size(), 1u) << err;
+        EXPECT_EQ(s->messages().front(), "the settings file " + file().string() + c.says);
+        EXPECT_EQ(err, "settings: " + s->messages().front() + "\n");
+    }
+}
+
 TEST_F(SettingsStoreTest, AFilesOwnTriggersNeverRun) {
     {
         auto s = open();

@@ -10,6 +10,7 @@
 
 #include "BallFixture.h"
 #include "game/targets/Building.h"
+#include "platform/render/MeshRenderer.h"
 
 using balltest::Stage;
 using platform::SceneObject;
@@ -416,6 +417,9 @@ TEST(Building, CollapsesTwoSecondsAfterItsFirstFrame) {
     b->transform().setPosition({10, 5, 20});
     b->addComponent<platform::BoxCollider>(Vec3{3, 10, 2.5f});
     b->addComponent<game::Building>();
+    // Drawn in stone by a child, as the worlds draw their towers: its rubble falls in that.
+    const platform::Color stone{0.55f, 0.52f, 0.47f, 1};
+    engine.createObject("Facade", b)->addComponent<platform::MeshRenderer>(platform::Primitive::Box, stone);
     platform::ObjectRef ref(b);
     const std::size_t before = engine.objectCount();
     engine.frame();
@@ -424,10 +428,14 @@ TEST(Building, CollapsesTwoSecondsAfterItsFirstFrame) {
     EXPECT_FALSE(ref);
     EXPECT_NEAR(engine.time().time - first, 2.0, 1.0 / 60 + 1e-6);
     std::vector<Vec3> blocks;
+    int inStone = 0;
     engine.forEachObject([&](SceneObject* o) {
-        if (o->name() == "Cube(Clone)") blocks.push_back(o->transform().position());
+        if (o->name() != "Cube(Clone)") return;
+        blocks.push_back(o->transform().position());
+        if (auto* drawn = o->getComponent<platform::MeshRenderer>(); drawn && drawn->color == stone) ++inStone;
     });
     EXPECT_EQ(blocks.size(), 16u);
+    EXPECT_EQ(inStone, 16) << "every block in the tower's own colour";
     EXPECT_GT(engine.objectCount(), before) << "the blocks are new objects";
     ASSERT_FALSE(blocks.empty());
     EXPECT_NEAR(blocks[0].x, 10 - 1.5f, 1e-4f);
