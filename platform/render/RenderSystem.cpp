@@ -1173,6 +1173,11 @@ int RenderSystem::drawCamera(const Camera& cam, unsigned framebuffer, int fbW, i
         calls += drawShadows(cam, aspect);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    // A target's picture that was sampled last (the face view on the canvas, the frame by the
+    // post filter) must not stay bound while it is drawn into: WebGL 2 refuses such a draw
+    // ("feedback loop"), where desktop drivers let it pass.
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
     return calls + submit(cam, px, scene);
 }
 

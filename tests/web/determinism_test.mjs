@@ -11,7 +11,7 @@
 //
 // Usage: node determinism_test.mjs <blast-batter> <blast-batter-server> <blast-batter.js> [case...]
 import { spawn } from 'node:child_process';
-import { mkdtempSync, mkdirSync, rmSync, readFileSync, existsSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, rmSync, readFileSync, writeFileSync, existsSync } from 'node:fs';
 import { tmpdir, cpus } from 'node:os';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -29,8 +29,13 @@ if (!existsSync(glue)) {
 }
 
 const docs = (name) => join(root, 'docs', name);
+// The newcomer's walkthrough, then the ranking screen with the first play's row, then home.
+const scratch = mkdtempSync(join(tmpdir(), 'bb-same-scripts-'));
+const toRanking = join(scratch, 'newcomer-to-ranking.txt');
+writeFileSync(toRanking, readFileSync(docs('newcomer-walkthrough.txt'), 'utf8') + '\n95 load RankingScene\n105 load StartingScene\n');
 const cases = [
   { name: 'newcomer walkthrough', args: ['--script', docs('newcomer-walkthrough.txt'), '--seconds', '94'] },
+  { name: 'newcomer walkthrough, then the ranking and home', args: ['--script', toRanking, '--seconds', '112'] },
   { name: 'stage walk', args: ['--scene', 'StageSelectScene', '--autoplay', '--script', docs('stage-walk.txt'), '--seconds', '235'] },
   { name: 'play script example', args: ['--scene', 'StageSelectScene', '--script', docs('play-script-example.txt'), '--seconds', '120'] },
   { name: 'costume visit', args: ['--scene', 'StartingScene', '--ads', 'nofill', '--script', docs('costume-visit.txt'), '--seconds', '40'] },
@@ -134,5 +139,6 @@ const workers = Array.from({ length: Math.max(1, Math.min(4, cpus().length - 1))
   while (queue.length) await check(queue.shift());
 });
 await Promise.all(workers);
+rmSync(scratch, { recursive: true, force: true });
 console.log(`${results.passed} passed, ${results.failed} failed`);
 process.exit(results.failed === 0 && results.passed > 0 ? 0 : 1);

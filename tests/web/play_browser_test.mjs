@@ -75,6 +75,7 @@ async function check(name, fn) {
 
 let browser;
 let page;
+const consoleLines = [];
 const game = {
   state: () => page.evaluate(() => window.BB_MODULE && window.BB_MODULE.bbState ? window.BB_MODULE.bbState() : null),
   report: () => page.evaluate(() => window.BB_MODULE.bbReport()),
@@ -152,7 +153,6 @@ try {
     viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
   });
   page = await context.newPage();
-  const consoleLines = [];
   page.on('console', (m) => consoleLines.push(`${m.type()}: ${m.text()}`));
   page.on('pageerror', (e) => consoleLines.push(`pageerror: ${e.message}`));
   cdp = await context.newCDPSession(page);
@@ -413,6 +413,8 @@ try {
     await context.close();
   });
 } catch (e) {
+  // What the page said up to the failure.
+  if (consoleLines.length) console.log(`# the page's last words:\n#   ${consoleLines.slice(-25).join('\n#   ')}`);
   if (!e.reported) {
     results.failed++;
     console.log(`not ok - the play stopped\n  ${String(e.stack || e).split('\n').join('\n  ')}`);
