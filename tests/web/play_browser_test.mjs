@@ -158,11 +158,29 @@ try {
   cdp = await context.newCDPSession(page);
 
   let opened;
+  await check('this Chromium draws WebGL 2 (SwiftShader)', async () => {
+    await page.setContent('<canvas id="c"></canvas>');
+    const gl = await page.evaluate(() => {
+      const g = document.getElementById('c').getContext('webgl2');
+      return g ? `${g.getParameter(g.VERSION)} / ${g.getParameter(g.RENDERER)}` : null;
+    });
+    assert.ok(gl, `no WebGL 2 in this Chromium; the page's words:\n${consoleLines.join('\n')}`);
+    console.log(`# ${gl}`);
+  });
+
   await check('/play/ shows the loading screen, then the logo and the title', async () => {
     opened = Date.now();
     await page.goto(base + '/play/');
     assert.equal(await page.title(), 'Blast Batter');
-    await page.waitForSelector('#loading', { state: 'visible' });
+    try {
+      await page.waitForSelector('#loading', { state: 'visible' });
+    } catch (e) {
+      // Which of the page's other screens shows instead, and what it says.
+      const shown = await page.evaluate(() => ['unsupported', 'failed', 'ended']
+        .filter((id) => !document.getElementById(id).hidden)
+        .map((id) => `${id}: ${document.getElementById(id).innerText.replace(/\s+/g, ' ')}`));
+      throw new Error(`the loading screen never showed; shown: ${shown.join(' | ') || 'nothing'}`);
+    }
     await waitScene('TitleScene', 300000);
     console.log(`# the title after ${((Date.now() - opened) / 1000).toFixed(1)} s`);
     assert.equal(await page.isHidden('#loading'), true, 'the loading screen is gone');
