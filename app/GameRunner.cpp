@@ -1,10 +1,9 @@
 #include "app/GameRunner.h"
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,15 +30,6 @@ namespace {
 
 constexpr double kDefaultHeadlessSeconds = 10.0;
 
-bool readFile(const std::string& path, std::string& out) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return false;
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    out = ss.str();
-    return static_cast<bool>(f) || f.eof();
-}
-
 }  // namespace
 
 int runGame(const Options& options) {
@@ -60,9 +50,15 @@ int runGame(const Options& options) {
         return 2;
     }
     std::string scriptText;
-    if (!options.script.empty() && !readFile(options.script, scriptText)) {
-        std::fprintf(stderr, "blast-batter: cannot read the script '%s'\n", options.script.c_str());
-        return 2;
+    if (!options.script.empty()) {
+        std::string why;
+        auto text = platform::Script::readFile(options.script, why);
+        if (!text) {
+            std::fprintf(stderr, "blast-batter: cannot read the script '%s': it %s\n", options.script.c_str(),
+                         why.c_str());
+            return 2;
+        }
+        scriptText = std::move(*text);
     }
     platform::Script script = platform::Script::parse(scriptText);
     // A malformed line is skipped and the play goes on; the report lists it too.
@@ -121,7 +117,7 @@ int runGame(const Options& options) {
         frames = *options.frames;
     } else if (options.seconds || options.headless) {
         double s = options.seconds.value_or(kDefaultHeadlessSeconds);
-        frames = static_cast<std::int64_t>(s * 60.0 + 0.5);
+        frames = std::llround(s * 60.0);
     }
     int code = 0;
     if (options.headless) {

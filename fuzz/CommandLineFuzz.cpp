@@ -28,5 +28,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     BB_FUZZ_CHECK(o.backend.empty() || o.backend == "embedded" || o.backend.rfind("http://", 0) == 0 ||
                       o.backend.rfind("https://", 0) == 0,
                   "--backend form");
+    if (!o.backend.empty() && o.backend != "embedded") {
+        // An accepted server address: its host part has balanced brackets and a port in range.
+        const std::string rest = o.backend.substr(o.backend.find("//") + 2);
+        const std::string authority = rest.substr(0, rest.find_first_of("/?#"));
+        const auto open = authority.find('['), close = authority.find(']');
+        BB_FUZZ_CHECK((open == std::string::npos) == (close == std::string::npos), "--backend brackets");
+        BB_FUZZ_CHECK(authority.find('@') == std::string::npos, "--backend with a user name");
+        const auto colon = authority.rfind(':');
+        if (colon != std::string::npos && (close == std::string::npos || colon > close)) {
+            const std::string port = authority.substr(colon + 1);
+            BB_FUZZ_CHECK(!port.empty() && port.size() <= 5 && std::stol(port) >= 1 && std::stol(port) <= 65535,
+                          "--backend port range");
+        }
+    }
     return 0;
 }

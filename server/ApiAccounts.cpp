@@ -1,6 +1,8 @@
 // The installations, users and sessions routes.
 #include "server/ApiHandler.h"
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "server/ApiQuery.h"
@@ -12,7 +14,13 @@ namespace pb = platform::backend;
 using nlohmann::json;
 using namespace api;
 
-ApiResponse ApiHandler::newInstallation(const Call&) {
+ApiResponse ApiHandler::newInstallation(const Call& call) {
+    if (!installations_.allow("n:" + call.request.peer)) {
+        auto r = error(429, "rate_limited", "Too many new installations from this address. Please try again later.");
+        // When the next one is free: the bucket fills one token in 1 / rate seconds.
+        r.retryAfter = static_cast<int>(std::ceil(1.0 / limits_.installationRate));
+        return r;
+    }
     auto inst = service_.createInstallation();
     if (!inst) return fromError(inst.error());
     return ok(201, json{{"installationId", inst.value().id}, {"installationToken", inst.value().token}});

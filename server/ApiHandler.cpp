@@ -24,7 +24,8 @@ ApiHandler::ApiHandler(pb::Service& service, const ApiLimits& limits)
       limits_(limits),
       writes_(limits.writeRate, limits.writeBurst),
       reads_(limits.readRate, limits.readBurst),
-      authFailures_(limits.authFailureRate, limits.authFailureBurst) {
+      authFailures_(limits.authFailureRate, limits.authFailureBurst),
+      installations_(limits.installationRate, limits.installationBurst) {
     // The only writer of its database keeps the board exact; a shared database bounds its age by
     // the read cache's, and with no read cache every read goes to the database.
     const bool sole = service_.store().soleWriter();

@@ -24,7 +24,9 @@ struct ApiRequest {
     std::string_view body;
     std::string installationToken;  // X-Installation-Token
     std::string sessionToken;       // X-Session-Token
-    std::string peer;               // client address, the rate limit's key without a token
+    // The client as the per-address limits count it (TrustedProxies::limitKey: its IPv4 address,
+    // or its IPv6 /64): the rate limits' key without a token.
+    std::string peer;
 };
 
 struct ApiResponse {
@@ -51,6 +53,10 @@ struct ApiLimits {
     // address past this is refused everything until it has waited.
     double authFailureRate = 1;
     double authFailureBurst = 10;
+    // New installations per address (an IPv6 client by its /64): each is a row kept until it has
+    // gone unused for a week, so an address may make a few at once and 30 an hour.
+    double installationRate = 30.0 / 3600;
+    double installationBurst = 10;
 };
 
 // The HTTP API over a Service (see docs/api.md). Safe to call from every worker thread; each
@@ -114,6 +120,7 @@ private:
     RateLimiter writes_;
     RateLimiter reads_;
     RateLimiter authFailures_;
+    RateLimiter installations_;
     std::array<std::atomic<std::uint64_t>, 8> generations_{};
     std::unique_ptr<RankingBoard> board_;  // null when reads must all go to a shared database
 };

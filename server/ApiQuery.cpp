@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <limits>
+#include <set>
 
 namespace server::api {
 
@@ -76,9 +77,28 @@ bool int32Range(std::int64_t v) {
 }
 
 std::optional<json> parseBody(std::string_view body, ApiResponse& error) {
-    json j = json::parse(body.begin(), body.end(), nullptr, false);
+    // A member named twice would keep only one of its values, and which one is the parser's
+    // choice, not the client's: refused, in every object of the body.
+    std::vector<std::set<std::string>> names;  // one per object being read
+    std::optional<std::string> twice;
+    const json::parser_callback_t noteNames = [&](int, json::parse_event_t event, json& parsed) {
+        if (event == json::parse_event_t::object_start) {
+            names.emplace_back();
+        } else if (event == json::parse_event_t::object_end) {
+            if (!names.empty()) names.pop_back();
+        } else if (event == json::parse_event_t::key && !names.empty() && parsed.is_string()) {
+            if (!names.back().insert(parsed.get<std::string>()).second && !twice) twice = parsed.get<std::string>();
+        }
+        return true;
+    };
+    json j = json::parse(body.begin(), body.end(), noteNames, false);
     if (j.is_discarded() || !j.is_object()) {
         error = ApiHandler::error(400, "invalid_request", "The request body must be a JSON object.");
+        return std::nullopt;
+    }
+    if (twice) {
+        error = ApiHandler::error(400, "invalid_request",
+                                  "The member \"" + *twice + "\" is given more than once in the request body.");
         return std::nullopt;
     }
     return j;

@@ -98,10 +98,32 @@ struct StaticBody {
     };
 };
 
+// RFC 9112 6.3: a request whose body length cannot be told for sure is refused and its connection
+// closed, or the body would be read as the next request. That is any Transfer-Encoding but
+// chunked alone (gzip, identity, "chunked, gzip", a repeated header), and a Transfer-Encoding
+// together with a Content-Length. Nothing when the request is sound; else why not.
+std::optional<std::string> undelimitedBody(const http::request_parser<http::string_body>::value_type& req) {
+    auto [it, end] = req.equal_range(http::field::transfer_encoding);
+    if (it == end) return std::nullopt;
+    int codings = 0;
+    bool chunkedOnly = true;
+    for (; it != end; ++it) {
+        for (auto part : http::token_list(it->value())) {
+            ++codings;
+            if (!beast::iequals(part, "chunked")) chunkedOnly = false;
+        }
+    }
+    if (!chunkedOnly || codings != 1)
+        return "The request has a Transfer-Encoding other than chunked, so its body cannot be read.";
+    if (req.count(http::field::content_length) > 0)
+        return "The request has both a Transfer-Encoding and a Content-Length.";
+    return std::nullopt;
+}
+
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
-    Connection(tcp::socket socket, asio::ip::address peer, ConnectionGate::Ticket ticket, HttpServer::Worker& worker,
-               const HttpLimits& limits, ApiHandler& handler, std::atomic<bool>& stopping)
+    Connection(tcp::socket socket, const asio::ip::address& peer, ConnectionGate::Ticket ticket,
+               HttpServer::Worker& worker, const HttpLimits& limits, ApiHandler& handler, std::atomic<bool>& stopping)
         : stream_(std::move(socket)),
           ticket_(std::move(ticket)),
           worker_(worker),
@@ -109,14 +131,28 @@ public:
           handler_(handler),
           stopping_(stopping),
           peerAddress_(peer),
-          peer_(peer.to_string()) {
+          peer_(TrustedProxies::limitKey(peer)) {
         beast::error_code ec;
         stream_.socket().set_option(tcp::no_delay(true), ec);
     }
 
-    // Waits for the next request. The idle time runs until its first bytes; from then on its
-    // headers and its body each have their own, shorter, time.
+    // Serves the connection's requests. The idle time runs until a request's first bytes; from then
+    // on its headers and its body each have their own, shorter, time.
+    void start() {
+        // The gate may close this connection while it waits for a request, to make room for
+        // another address's (see ConnectionGate): through this connection's own loop.
+        ticket_.closeToMakeRoom([weak = weak_from_this(), ex = stream_.get_executor()] {
+            asio::post(ex, [weak] {
+                if (auto self = weak.lock()) self->displaced();
+            });
+        });
+        read();
+    }
+
+private:
     void read() {
+        serving_ = false;
+        ticket_.serving(false);
         parser_.emplace();
         parser_->header_limit(static_cast<std::uint32_t>(limits_.maxHeaderBytes));
         parser_->body_limit(limits_.maxBodyBytes);
@@ -130,11 +166,21 @@ public:
                                 });
     }
 
-private:
+    // Its place went to another address: closed now, or, when a request came in meanwhile,
+    // after its answer.
+    void displaced() {
+        leaving_ = true;
+        if (!serving_) close();
+    }
+
     void readHeader() {
         stream_.expires_after(limits_.headerTimeout);
         http::async_read_header(stream_, buffer_, *parser_,
                                 [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                                    if (!ec) {
+                                        if (auto why = undelimitedBody(self->parser_->get()))
+                                            return self->fail(400, "invalid_request", *why);
+                                    }
                                     if (ec || self->parser_->is_done()) return self->onRead(ec);
                                     self->stream_.expires_after(self->limits_.bodyTimeout);
                                     http::async_read(self->stream_, self->buffer_, *self->parser_,
@@ -152,8 +198,16 @@ private:
                         "The request body is larger than " + std::to_string(limits_.maxBodyBytes) + " bytes.");
         }
         if (ec == http::error::header_limit) return fail(431, "too_large", "The request headers are too large.");
+        if (ec == http::error::bad_transfer_encoding)
+            return fail(400, "invalid_request",
+                        "The request has a Transfer-Encoding other than chunked, so its body cannot be read.");
+        if (ec == http::error::bad_content_length)
+            return fail(400, "invalid_request",
+                        "The request has a Content-Length that is not valid, or one with a Transfer-Encoding.");
         if (ec) return fail(400, "invalid_request", "The request is not valid HTTP/1.1.");
 
+        serving_ = true;
+        ticket_.serving(true);
         auto& req = parser_->get();
         auto sv = [](beast::string_view v) { return std::string_view(v.data(), v.size()); };
         // The browser game's files: no store behind them, so neither the API's rate limits nor
@@ -162,6 +216,13 @@ private:
             return respondFile(files->answer(sv(req.method_string()), sv(req.target()),
                                              sv(req[http::field::accept_encoding]),
                                              sv(req[http::field::if_none_match])));
+        }
+        // One caller per request: with a token given twice, which one counts would be the
+        // server's guess.
+        for (const char* name : {"X-Installation-Token", "X-Session-Token"}) {
+            if (req.count(name) > 1)
+                return respond(ApiHandler::error(400, "invalid_request",
+                                                 std::string("The header ") + name + " is given more than once."));
         }
         ApiRequest api;
         api.method = sv(req.method_string());
@@ -175,7 +236,7 @@ private:
             std::vector<std::string_view> forwarded;
             for (auto [it, end] = req.equal_range("X-Forwarded-For"); it != end; ++it)
                 forwarded.push_back(sv(it->value()));
-            api.peer = limits_.trustedProxies.clientOf(peerAddress_, forwarded);
+            api.peer = TrustedProxies::limitKey(limits_.trustedProxies.clientOf(peerAddress_, forwarded));
         }
         const ApiHandler::Route* route = ApiHandler::find(api.method, api.target);
         if (route && (route->hashesPassword || route->writes)) {
@@ -210,7 +271,7 @@ private:
         res_.body() = std::move(out.body);
         res_.prepare_payload();
         if (head) res_.body().clear();
-        res_.keep_alive(req.keep_alive() && !stopping_.load());
+        res_.keep_alive(req.keep_alive() && !stopping_.load() && !leaving_);
         write(!res_.keep_alive());
     }
 
@@ -227,7 +288,7 @@ private:
         if (out.contentLength) res.content_length(*out.contentLength);
         res.body().text = std::move(out.body);
         res.body().file = std::move(out.file);
-        res.keep_alive(req.keep_alive() && !stopping_.load());
+        res.keep_alive(req.keep_alive() && !stopping_.load() && !leaving_);
         fileWriter_.emplace(res);
         writeFile(!res.keep_alive());
     }
@@ -283,6 +344,8 @@ private:
     // Writes fileRes_, which it refers to.
     std::optional<http::response_serializer<StaticBody>> fileWriter_;
     ConnectionGate::Ticket ticket_;  // given back when the connection is gone
+    bool serving_ = false;           // a request of it is being answered
+    bool leaving_ = false;           // its place went to another address
     HttpServer::Worker& worker_;
     const HttpLimits& limits_;
     ApiHandler& handler_;
@@ -316,7 +379,7 @@ void HttpServer::Worker::admit(tcp::socket socket) {
     const auto address = TrustedProxies::canonical(ep.address());
     const HttpLimits& limits = server.limits_;
     ConnectionGate::Refusal why;
-    auto ticket = server.gate_.admit(address.to_string(), limits.trustedProxies.contains(address), why);
+    auto ticket = server.gate_.admit(TrustedProxies::limitKey(address), limits.trustedProxies.contains(address), why);
     if (!ticket) {
         ++server.refused_;
         server.logSometimes(server.lastRefusalLog_, "server: refusing connections over the caps (" +
@@ -331,7 +394,7 @@ void HttpServer::Worker::admit(tcp::socket socket) {
     }
     std::make_shared<Connection>(std::move(socket), address, std::move(*ticket), *this, limits, server.handler_,
                                  server.stopping_)
-        ->read();
+        ->start();
 }
 
 void HttpServer::Worker::accept() {

@@ -1,7 +1,10 @@
 #include "server/PostgresStore.h"
 
+#include <poll.h>
+
 #include <optional>
 #include <set>
+#include <string_view>
 
 #include <libpq-fe.h>
 
@@ -67,6 +70,7 @@ CREATE TABLE IF NOT EXISTS meta (
 CREATE SEQUENCE IF NOT EXISTS records_reached;
 CREATE INDEX IF NOT EXISTS sessions_by_user ON sessions(user_id);
 CREATE INDEX IF NOT EXISTS sessions_by_expiry ON sessions(expires_ms);
+CREATE INDEX IF NOT EXISTS installations_by_age ON installations(created_ms);
 )";
 
 // After the layout change (upgradeRanking): the ranked value and its ties' order, one record per
@@ -144,13 +148,45 @@ struct PostgresStore::Connection {
 
 namespace {
 
-// One query's result; throws StoreError with the server's message on failure.
+// An idle connection hears nothing from its server but notices, so anything else waiting on it
+// (the end of the stream, or the goodbye of a server that restarted) means it is broken; found
+// so before anything is sent on it. One poll, no round trip.
+bool stillOpen(PostgresStore::Connection& c) {
+    if (PQstatus(c.conn) != CONNECTION_OK) return false;
+    pollfd p{PQsocket(c.conn), POLLIN | POLLRDHUP, 0};
+    if (poll(&p, 1, 0) <= 0) return true;
+    if (p.revents & (POLLHUP | POLLRDHUP | POLLERR | POLLNVAL)) return false;
+    return PQconsumeInput(c.conn) == 1 && PQstatus(c.conn) == CONNECTION_OK && PQisBusy(c.conn) == 0;
+}
+
+}  // namespace
+
+namespace {
+
+// Whether a statement may run once more on a new connection after its connection broke under
+// it: one that cannot have changed anything whether or not it ran (a read, or the BEGIN of a
+// transaction), outside a transaction (which ended with the connection).
+bool rerunnable(PGconn* conn, const char* sql) {
+    if (PQtransactionStatus(conn) != PQTRANS_IDLE) return false;
+    const std::string_view s(sql);
+    return s == "BEGIN" || (s.rfind("SELECT ", 0) == 0 && s.find(" FOR UPDATE") == std::string_view::npos);
+}
+
+// One query's result; throws StoreError with the server's message on failure. A read whose
+// connection breaks under it (the database restarted since the connection was looked at) is
+// run once more on a new connection in its place.
 class PgResult {
 public:
     PgResult(PGconn* conn, const char* sql, const std::vector<Param>& params) {
         const auto values = valuesOf(params);
-        check(conn,
-              PQexecParams(conn, sql, static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
+        auto exec = [&] {
+            return PQexecParams(conn, sql, static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr,
+                                0);
+        };
+        const bool again = rerunnable(conn, sql);
+        PGresult* result = exec();
+        if (again && madeAnew(conn, result)) result = exec();
+        check(conn, result);
     }
     // The statement `sql`, prepared once per connection under `name`.
     PgResult(PostgresStore::Connection& c, const char* name, const char* sql, const std::vector<Param>& params) {
@@ -158,7 +194,9 @@ public:
         auto exec = [&] {
             return PQexecPrepared(c.conn, name, static_cast<int>(values.size()), values.data(), nullptr, nullptr, 0);
         };
+        const bool again = rerunnable(c.conn, sql);
         PGresult* result = c.prepared.count(name) ? exec() : nullptr;
+        if (result && again && madeAnew(c.conn, result)) c.prepared.clear();
         // Not prepared yet, or no longer (a connection made anew keeps no statements): prepare it.
         const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
         if (!result || (state && std::string(state) == "26000")) {
@@ -176,6 +214,17 @@ public:
         values.reserve(params.size());
         for (const auto& p : params) values.push_back(p ? p->c_str() : nullptr);
         return values;
+    }
+    // When `result` failed because the connection broke, makes the connection anew in place and,
+    // when that worked, clears `result` (null) and says so: the statement may then run once more.
+    static bool madeAnew(PGconn* conn, PGresult*& result) {
+        const auto status = PQresultStatus(result);
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || PQstatus(conn) != CONNECTION_BAD) return false;
+        PQreset(conn);
+        if (PQstatus(conn) != CONNECTION_OK) return false;
+        PQclear(result);
+        result = nullptr;
+        return true;
     }
     void check(PGconn* conn, PGresult* result) {
         res_ = result;
@@ -376,11 +425,12 @@ private:
     pb::ConnectionPool<Connection>::Lease lease_;
 };
 
-PostgresStore::PostgresStore(const std::string& url, int connections)
+PostgresStore::PostgresStore(const std::string& url, int connections, bool lookAtIdleConnections)
     : url_(url),
-      // A broken connection is dropped; the next lease opens a fresh one.
-      pool_([this] { return openConnection(); },
-            [](const Connection& c) { return PQstatus(c.conn) == CONNECTION_OK; }) {
+      // A broken connection is dropped, when it is given back or when it is leased after it broke
+      // while idle; the next lease opens a fresh one.
+      pool_([this] { return openConnection(); }, [](const Connection& c) { return PQstatus(c.conn) == CONNECTION_OK; },
+            lookAtIdleConnections ? std::function<bool(Connection&)>(stillOpen) : nullptr) {
     auto first = openConnection();
     // Servers starting together must not race on CREATE TABLE IF NOT EXISTS.
     run(first->conn, "SELECT pg_advisory_lock(7215001)", {});
@@ -504,6 +554,15 @@ int PostgresStore::removeSessionsOf(const std::string& userId) {
 void PostgresStore::removeExpiredSessions(std::int64_t now) {
     Lease c(*this);
     run(*c, "DELETE FROM sessions WHERE expires_ms <= $1", {std::to_string(now)});
+}
+
+int PostgresStore::removeUnusedInstallations(std::int64_t createdBeforeMs) {
+    Lease c(*this);
+    PgResult r(*c,
+               "DELETE FROM installations WHERE created_ms < $1::bigint"
+               " AND id NOT IN (SELECT owner_installation FROM records)",
+               {std::to_string(createdBeforeMs)});
+    return r.affected();
 }
 
 namespace {

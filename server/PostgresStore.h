@@ -21,7 +21,10 @@ namespace pb = platform::backend;
 class PostgresStore : public pb::Store {
 public:
     // `url`: a libpq connection URL ("postgresql://user@host:port/db" or with ?host=/socket/dir).
-    explicit PostgresStore(const std::string& url, int connections = 4);
+    // A connection that broke while it waited in the pool (the database restarted) is found and
+    // replaced before it is used; a read whose connection breaks under it runs once more on a new
+    // one. `lookAtIdleConnections` false leaves only the second (for its test).
+    explicit PostgresStore(const std::string& url, int connections = 4, bool lookAtIdleConnections = true);
     ~PostgresStore() override;
 
     std::string engineName() const override { return "postgresql"; }
@@ -37,6 +40,7 @@ public:
     bool removeSession(const std::string& tokenHash) override;
     int removeSessionsOf(const std::string& userId) override;
     void removeExpiredSessions(std::int64_t nowMs) override;
+    int removeUnusedInstallations(std::int64_t createdBeforeMs) override;
     pb::Created createRecord(const pb::Record& record, const pb::Owner& owner,
                              const std::optional<pb::KeepBest>& keep) override;
     pb::Change updateRecord(const pb::Record& record, const pb::Owner& requester,

@@ -23,6 +23,7 @@ std::string ServerOptions::versionLine() {
 std::string ServerOptions::usage() {
     return "usage: blast-batter-server [--port N] [--bind ADDRESS] [--db PATH|postgresql://URL] [--threads N]\n"
            "                           [--rate-limit N] [--read-rate-limit N] [--auth-failure-limit N]\n"
+           "                           [--installation-limit N]\n"
            "                           [--cache-ms N] [--cache-mb N]\n"
            "                           [--max-connections N] [--max-connections-per-address N]\n"
            "                           [--trust-forwarded-for PROXIES] [--web-root DIR] [--web-isolation]\n"
@@ -35,6 +36,8 @@ std::string ServerOptions::usage() {
            "  --read-rate-limit N  reads per second per address, 0 = off (default 200)\n"
            "  --auth-failure-limit N  failed authentications (unknown tokens, wrong passwords) per second per\n"
            "                       address, bursts of 10 N; past it the address waits, 0 = off (default 1)\n"
+           "  --installation-limit N  new installations per hour per address (an IPv6 client by its /64),\n"
+           "                       bursts of up to 10; 0 = off (default 30)\n"
            "  --cache-ms N         how long a read answer may be reused, 0 = never (default 1000)\n"
            "  --cache-mb N         memory each worker thread may use for cached answers (default 8)\n"
            "  --max-connections N  open connections in total, 0 = no cap (default: what the descriptor limit allows)\n"
@@ -74,9 +77,9 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
         }
         const bool known = name == "--port" || name == "--bind" || name == "--db" || name == "--threads" ||
                            name == "--rate-limit" || name == "--read-rate-limit" || name == "--auth-failure-limit" ||
-                           name == "--cache-ms" || name == "--cache-mb" || name == "--max-connections" ||
-                           name == "--max-connections-per-address" || name == "--trust-forwarded-for" ||
-                           name == "--web-root";
+                           name == "--installation-limit" || name == "--cache-ms" || name == "--cache-mb" ||
+                           name == "--max-connections" || name == "--max-connections-per-address" ||
+                           name == "--trust-forwarded-for" || name == "--web-root";
         if (!known) {
             error = "unknown option: " + a;
             return std::nullopt;
@@ -115,10 +118,19 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
         } else if (name == "--rate-limit" || name == "--read-rate-limit" || name == "--auth-failure-limit") {
             double r = 0;
             if (!number(value, r) || r < 0) {
-                error = name + " must be a number of requests per second (0 = off), not \"" + value + "\"";
+                error = name;
+                error.append(" must be a number of requests per second (0 = off), not \"").append(value).append("\"");
                 return std::nullopt;
             }
             (name == "--rate-limit" ? o.writeRate : name == "--read-rate-limit" ? o.readRate : o.authFailureRate) = r;
+        } else if (name == "--installation-limit") {
+            double r = 0;
+            if (!number(value, r) || r < 0) {
+                error =
+                    "--installation-limit must be a number of installations per hour (0 = off), not \"" + value + "\"";
+                return std::nullopt;
+            }
+            o.installationsPerHour = r;
         } else if (name == "--cache-ms") {
             if (!number(value, o.cacheMs) || o.cacheMs < 0) {
                 error = "--cache-ms must be a number of milliseconds, not \"" + value + "\"";
@@ -132,7 +144,8 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
         } else if (name == "--max-connections" || name == "--max-connections-per-address") {
             long n = 0;
             if (!number(value, n) || n < 0 || n > 10000000) {
-                error = name + " must be a number of connections (0 = no cap), not \"" + value + "\"";
+                error = name;
+                error.append(" must be a number of connections (0 = no cap), not \"").append(value).append("\"");
                 return std::nullopt;
             }
             (name == "--max-connections" ? o.maxConnections : o.maxConnectionsPerAddress) = n;

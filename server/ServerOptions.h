@@ -15,7 +15,8 @@ struct ServerOptions {
     int threads = 0;  // 0: one per core
     double writeRate = 20;
     double readRate = 200;
-    double authFailureRate = 1;  // failed authentications per second per address, bursts of 10x
+    double authFailureRate = 1;        // failed authentications per second per address, bursts of 10x
+    double installationsPerHour = 30;  // new installations per address, bursts of up to 10
     int cacheMs = 1000;
     int cacheMb = 8;  // per worker thread
     // Open connections in total (-1: as many as the descriptor limit leaves room for) and per

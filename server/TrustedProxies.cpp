@@ -1,5 +1,6 @@
 #include "server/TrustedProxies.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace server {
@@ -28,6 +29,20 @@ std::optional<ip::address> addressOf(std::string_view text) {
 ip::address TrustedProxies::canonical(const ip::address& a) {
     if (a.is_v6() && a.to_v6().is_v4_mapped()) return ip::make_address_v4(ip::v4_mapped, a.to_v6());
     return a;
+}
+
+std::string TrustedProxies::limitKey(const ip::address& address) {
+    const ip::address a = canonical(address);
+    if (a.is_v4()) return a.to_string();
+    auto bytes = a.to_v6().to_bytes();
+    std::fill(bytes.begin() + 8, bytes.end(), 0);
+    return ip::make_address_v6(bytes).to_string() + "/64";
+}
+
+std::string TrustedProxies::limitKey(std::string_view address) {
+    boost::system::error_code ec;
+    const ip::address a = ip::make_address(std::string(address), ec);
+    return ec ? std::string(address) : limitKey(a);
 }
 
 std::optional<TrustedProxies> TrustedProxies::parse(std::string_view list, std::string& error) {

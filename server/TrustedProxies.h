@@ -29,6 +29,12 @@ public:
 
     // An address as the server names clients: IPv4 clients reached over IPv6 (::ffff:a.b.c.d) as IPv4.
     static boost::asio::ip::address canonical(const boost::asio::ip::address& address);
+    // What the per-address limits (connections, request rates, failed authentications, new
+    // installations) count by: an IPv4 address itself, an IPv6 address by its /64
+    // ("2001:db8:1:2::/64"), since one network is given the whole /64 to pick addresses from.
+    // Text that is not an address is its own key.
+    static std::string limitKey(const boost::asio::ip::address& address);
+    static std::string limitKey(std::string_view address);
 
 private:
     struct Range {

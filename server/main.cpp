@@ -1,4 +1,5 @@
 // blast-batter-server: the ranking and account service (see docs/server.md).
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <iostream>
@@ -68,6 +69,8 @@ int main(int argc, char** argv) {
     limits.readBurst = options->readRate * 2;
     limits.authFailureRate = options->authFailureRate;
     limits.authFailureBurst = options->authFailureRate * 10;
+    limits.installationRate = options->installationsPerHour / 3600;
+    limits.installationBurst = std::clamp(options->installationsPerHour, 1.0, 10.0);
     limits.cacheTtl = std::chrono::milliseconds(options->cacheMs);
     limits.cacheBytes = static_cast<std::size_t>(options->cacheMb) * 1024 * 1024;
     server::ApiHandler handler(service, limits);

@@ -30,9 +30,10 @@ std::vector<std::shared_ptr<const AudioClip>> voices() {
     std::vector<std::shared_ptr<const AudioClip>> out;
     for (int i = 0; i < 8; ++i) {
         const double hz = 55.0 * (i + 1);
-        out.push_back(AudioClip::generate("v" + std::to_string(i), 10.0, [hz](double t) {
-            return 0.8f * static_cast<float>(std::sin(2 * M_PI * hz * t));
-        }));
+        std::string name("v");
+        name += std::to_string(i);
+        out.push_back(AudioClip::generate(
+            name, 10.0, [hz](double t) { return 0.8f * static_cast<float>(std::sin(2 * M_PI * hz * t)); }));
     }
     return out;
 }

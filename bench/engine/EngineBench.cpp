@@ -5,6 +5,10 @@
 //    and nothing moving but the characters' idle animations. Rounds of the two alternate so
 //    that both see the same machine; the medians of the rounds are compared. The target is
 //    eight cities within 1.5 times one city.
+//  - A frame that toggles one object: the same worlds, with one object of their own (a
+//    behaviour on it) made inactive and active again in turn, one change a frame; what such a
+//    frame costs over an idle one, for one city and for eight (the target: the same for both,
+//    the cost of the change and not of the scene).
 //  - Lookups on the eight-city scene: a path that names nothing and one the autoplay bot
 //    misses every frame ("Robot/Sphere" in a stage without the robot), and paths that are
 //    found (a root, a root's child, a child found below a root that is not its parent).
@@ -19,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Behaviour.h"
 #include "platform/engine/Engine.h"
 #include "platform/setup/EngineSetup.h"
 #include "scenes/kit/SceneRegistry.h"
@@ -57,6 +62,19 @@ std::unique_ptr<Engine> makeWorld(int cities) {
 double msPerFrame(Engine& e, int frames) {
     const auto t0 = Clock::now();
     for (int i = 0; i < frames; ++i) e.frame();
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / frames;
+}
+
+// A behaviour that does nothing: what the toggled object carries.
+struct Idle : platform::Behaviour {};
+
+// Milliseconds per frame while one object goes inactive and active again in turn.
+double msPerToggledFrame(Engine& e, platform::SceneObject* toggled, int frames) {
+    const auto t0 = Clock::now();
+    for (int i = 0; i < frames; ++i) {
+        toggled->setActive(!toggled->activeSelf());
+        e.frame();
+    }
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / frames;
 }
 
@@ -107,6 +125,26 @@ int main(int argc, char** argv) {
     std::printf("ratio eight / one: %.2f (target <= 1.5)\n", mb / ma);
     if (one->activeSceneName() != "MainScene" || eight->activeSceneName() != "MainScene")
         std::printf("warning: a world left \"MainScene\" while it was timed\n");
+
+    // One object toggled per frame, against the idle frame, in alternating rounds.
+    auto withToggle = [](Engine& e) {
+        platform::SceneObject* o = e.createObject("Toggled");
+        o->addComponent<Idle>();
+        e.frame();
+        return o;
+    };
+    platform::SceneObject* t1 = withToggle(*one);
+    platform::SceneObject* t8 = withToggle(*eight);
+    std::vector<double> idle1, idle8, tog1, tog8;
+    for (int r = 0; r < rounds; ++r) {
+        idle1.push_back(msPerFrame(*one, frames));
+        tog1.push_back(msPerToggledFrame(*one, t1, frames));
+        idle8.push_back(msPerFrame(*eight, frames));
+        tog8.push_back(msPerToggledFrame(*eight, t8, frames));
+    }
+    const double extra1 = (median(tog1) - median(idle1)) * 1000, extra8 = (median(tog8) - median(idle8)) * 1000;
+    std::printf("a frame that toggles one object, over an idle one: one city %.2f us, eight cities %.2f us\n", extra1,
+                extra8);
 
     std::printf("find on the eight-city scene (%zu objects):\n", eight->objectCount());
     for (const char* path : {"NoSuchObject", "Robot/Sphere", "Canvas/NoSuchControl", "GameManager", "Canvas/Slider",

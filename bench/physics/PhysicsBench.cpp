@@ -1,7 +1,8 @@
 // A busy stage, twice: through the engine (Engine + PhysicsWorld + components, frames of
 // 1/60 s, physics steps of 0.02 s) and through bare Bullet (the same bodies, shapes and
 // filters, the same number of steps, trigger enters read from the manifolds as a plain
-// program would). Prints frames per second of each and the ratio of their run times.
+// program would). Prints frames per second of each and the ratio of their run times; exits
+// with 1 when the ratio is over its bound.
 //
 //   bench_physics [--frames N] [--repeat N]
 #include <btBulletDynamicsCommon.h>
@@ -266,7 +267,11 @@ int main(int argc, char** argv) {
     };
     report("engine", bestEngine);
     report("bare", bestBare);
-    std::printf("ratio engine / bare Bullet (time): %.3f (target at most 1.3)\n",
-                bestEngine.seconds / bestBare.seconds);
-    return 0;
+    // The engine's own work around the step (poses in and out, the enters read from the
+    // manifolds) is to stay within 5 % of the step itself.
+    constexpr double kBound = 1.05;
+    const double ratio = bestEngine.seconds / bestBare.seconds;
+    std::printf("ratio engine / bare Bullet (time): %.3f (target at most %.2f)\n", ratio, kBound);
+    if (bestEngine.triggers != bestBare.triggers) std::printf("warning: the two worlds saw different trigger enters\n");
+    return ratio <= kBound ? 0 : 1;
 }

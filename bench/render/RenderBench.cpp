@@ -216,7 +216,7 @@ int main(int argc, char** argv) {
             worst = f.wallMs;
             worstScene = scene;
         }
-        if (!shots.empty() && !render.screenshot(e, shots + "/" + scene + ".png", error))
+        if (!shots.empty() && !render.screenshot(e, std::string(shots).append("/").append(scene).append(".png"), error))
             std::fprintf(stderr, "bench_render: %s\n", error.c_str());
     }
     if (!worstScene.empty())

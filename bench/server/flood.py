@@ -17,13 +17,23 @@ each twice over, or ROUNDS times (a later round that took more memory than the f
 leak, or a structure without a bound); then the
 connection flood again against a server whose descriptor limit is 1024, so that its connection
 cap, and with --max-connections past the limit its accept back-off, are what hold (DEFAULT_ONLY=1
-skips these, e.g. for a server without those options).
+skips these, e.g. for a server without those options); then the many-addresses phase:
+
+  cap held      20 addresses open 200 silent connections each and hold them, far more than the
+                cap of a 1024-descriptor server; meanwhile a newcomer from a fresh address asks
+                GET /api/health every 0.1 s. Prints how many newcomers got in while the cap was
+                held (the goal: all of them), with their latency, and what became of the
+                holders' connections. Over IPv4 (127.0.10.x, newcomers 127.0.11.x), then, where
+                the machine allows a network namespace of its own (root, `ip netns`), over IPv6:
+                the holders' connections each from another address of their /64 (fd00:bb:0:N::M),
+                newcomers from fresh /64s, and one /64 opening 400 connections from 400
+                addresses, which the per-address cap counts as one client (NO_NETNS=1 skips it).
 
 Meanwhile it samples the server's resident memory (VmRSS) and CPU time, and a prober on a
 kept-alive connection of its own (another loopback address) asks GET /api/health every 20 ms.
 Prints per phase: memory at the start, the peak and at the end, CPU used, health-check latency
 (p50, p99, max, failures) and the answers the flood got. Python 3 standard library only; all
-traffic stays on 127.0.0.0/8.
+traffic stays on 127.0.0.0/8 (and, for the IPv6 phase, inside its own network namespace).
 """
 import asyncio
 import json
@@ -78,17 +88,18 @@ def cpu_seconds(pid):
 
 
 class Server:
-    def __init__(self, extra=(), nofile=None):
+    def __init__(self, extra=(), nofile=None, host="127.0.0.1"):
         self.dir = tempfile.mkdtemp(prefix="bb-flood-")
         self.port = free_port()
         self.log = open(os.path.join(self.dir, "server.log"), "w+")
         limits = None
         if nofile:
             limits = lambda: resource.setrlimit(resource.RLIMIT_NOFILE, (nofile, nofile))
+        self.host = host
         self.proc = subprocess.Popen(
             [SERVER, "--port", str(self.port), "--db", os.path.join(self.dir, "db.sqlite"), "--threads", str(THREADS),
-             *extra], stdout=self.log, stderr=self.log, preexec_fn=limits)
-        self.base = f"http://127.0.0.1:{self.port}"
+             "--bind", host, *extra], stdout=self.log, stderr=self.log, preexec_fn=limits)
+        self.base = f"http://[{host}]:{self.port}" if ":" in host else f"http://{host}:{self.port}"
         for _ in range(100):
             try:
                 urllib.request.urlopen(self.base + "/api/health", timeout=1).read()
@@ -143,15 +154,17 @@ def seed(server):
 class Prober(threading.Thread):
     """GET /api/health every 20 ms on one kept-alive connection; latencies in ms, None for a failure."""
 
-    def __init__(self, port):
+    def __init__(self, port, host="127.0.0.1", source="127.0.9.99"):
         super().__init__(daemon=True)
         self.port = port
+        self.host = host
+        self.source = source
         self.samples = []  # (time, latency ms or None)
         self.running = True
         self.sock = None
 
     def connect(self):
-        self.sock = socket.create_connection(("127.0.0.1", self.port), timeout=5, source_address=("127.0.9.99", 0))
+        self.sock = socket.create_connection((self.host, self.port), timeout=5, source_address=(self.source, 0))
         self.sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
 
     def once(self):
@@ -269,7 +282,7 @@ def invented_token_request():
             f"Content-Type: application/json\r\nContent-Length: {len(body)}\r\n\r\n").encode() + body
 
 
-async def connection_flood(port, seconds, sources, per_source, counts):
+async def connection_flood(port, seconds, sources, per_source, counts, host="127.0.0.1"):
     """Opens and holds connections; half stay silent, half trickle a header byte every few seconds."""
     end = time.monotonic() + seconds
     held = []
@@ -277,7 +290,7 @@ async def connection_flood(port, seconds, sources, per_source, counts):
     async def open_one(source, slow):
         try:
             reader, writer = await asyncio.wait_for(
-                asyncio.open_connection("127.0.0.1", port, local_addr=(source, 0)), 5)
+                asyncio.open_connection(host, port, local_addr=(source, 0)), 5)
         except (OSError, asyncio.TimeoutError):
             counts["connect failed"] = counts.get("connect failed", 0) + 1
             return
@@ -314,6 +327,78 @@ async def connection_flood(port, seconds, sources, per_source, counts):
         writer.close()
 
     await asyncio.gather(*(hold(*h) for h in held))
+
+
+async def cap_held(host, port, seconds, holders, per_holder, newcomer, counts, waits):
+    """Each of `holders` (a function of the connection's number giving its source address) opens
+    `per_holder` silent connections and holds them; once they are open, a connection from a fresh
+    address (`newcomer(n)`) asks GET /api/health every 0.1 s and keeps its connection. Counts what
+    each got; `waits` gets each newcomer's time to its answer in ms (None when it got none)."""
+    end = time.monotonic() + seconds
+    held = []
+    sem = asyncio.Semaphore(200)
+
+    async def open_one(source):
+        async with sem:
+            try:
+                reader, writer = await asyncio.wait_for(
+                    asyncio.open_connection(host, port, local_addr=(source, 0)), 5)
+            except (OSError, asyncio.TimeoutError):
+                counts["holder connect failed"] = counts.get("holder connect failed", 0) + 1
+                return
+            held.append((reader, writer))
+
+    await asyncio.gather(*(open_one(h(i)) for h in holders for i in range(per_holder)))
+    counts["holder connections opened"] = len(held)
+
+    async def hold(reader, writer):
+        # Silent: whatever comes back is a refusal at the door or the close of a displaced one.
+        try:
+            data = await asyncio.wait_for(reader.read(4096), max(0.1, end - time.monotonic()))
+            key = "holder refused " + data[9:12].decode() if data.startswith(b"HTTP/1.1 ") else "holder closed by server"
+            counts[key] = counts.get(key, 0) + 1
+        except asyncio.TimeoutError:
+            counts["holder still open at the end"] = counts.get("holder still open at the end", 0) + 1
+        except OSError:
+            counts["holder closed by server"] = counts.get("holder closed by server", 0) + 1
+        writer.close()
+
+    kept = []
+
+    async def newcomers():
+        n = 0
+        while time.monotonic() < end - 0.5:
+            n += 1
+            start = time.perf_counter()
+            try:
+                reader, writer = await asyncio.wait_for(
+                    asyncio.open_connection(host, port, local_addr=(newcomer(n), 0)), 5)
+                status, _ = await asyncio.wait_for(
+                    exchange(reader, writer, b"GET /api/health HTTP/1.1\r\nHost: x\r\n\r\n"), 5)
+                key = "newcomer " + str(status)
+                waits.append((time.perf_counter() - start) * 1000.0 if status == 200 else None)
+                kept.append(writer)
+            except (OSError, asyncio.TimeoutError, asyncio.IncompleteReadError):
+                key = "newcomer failed"
+                waits.append(None)
+            counts[key] = counts.get(key, 0) + 1
+            await asyncio.sleep(0.1)
+
+    await asyncio.gather(newcomers(), *(hold(r, w) for r, w in held))
+    for w in kept:
+        w.close()
+
+
+def cap_held_phase(label, server, prober, sampler, holders, per_holder, newcomer):
+    waits = []
+    counts = phase(label, server, prober, sampler,
+                   lambda c: cap_held(server.host, server.port, SECONDS, holders, per_holder, newcomer, c, waits))
+    got = [w for w in waits if w is not None]
+    print(" " * 34 + f" newcomers who got in while the cap was held: {len(got)}/{len(waits)}"
+          f"  (time to their answer p50 {percentile(got, 50):.2f} ms, p99 {percentile(got, 99):.2f}, "
+          f"max {max(got) if got else float('nan'):.2f})")
+    sys.stdout.flush()
+    return counts
 
 
 def percentile(values, p):
@@ -407,16 +492,93 @@ def run_low_descriptors(extra, label):
     return log
 
 
+def run_many_addresses_v4():
+    server = Server(nofile=1024)
+    sampler = Sampler(server.proc.pid)
+    sampler.start()
+    prober = Prober(server.port)
+    prober.start()
+    time.sleep(0.5)
+    cap_held_phase("cap held (20 addresses x 200)", server, prober, sampler,
+                   [lambda i, a=a: f"127.0.10.{a}" for a in range(1, 21)], 200,
+                   lambda n: f"127.0.{11 + n // 250}.{n % 250 + 1}")
+    prober.running = sampler.running = False
+    log = server.logtext()
+    server.stop()
+    return log
+
+
+def run_many_addresses_v6():
+    """In a network namespace of its own: fd00:bb::/32 is local there, so any of its addresses can
+    be a client's."""
+    server = Server(nofile=1024, host="::1")
+    sampler = Sampler(server.proc.pid)
+    sampler.start()
+    prober = Prober(server.port, host="::1", source="fd00:bb:ff:ff::1")
+    prober.start()
+    time.sleep(0.5)
+    # Each holder's connections come from as many addresses of its /64.
+    cap_held_phase("cap held (20 /64s x 200, IPv6)", server, prober, sampler,
+                   [lambda i, a=a: f"fd00:bb:0:{a:x}::{i + 1:x}" for a in range(1, 21)], 200,
+                   lambda n: f"fd00:bb:1:{n:x}::1")
+    # One /64, 400 addresses, one connection each: counted as one client by the per-address cap.
+    phase("one /64 x 400 addresses (IPv6)", server, prober, sampler,
+          lambda c: connection_flood(server.port, min(SECONDS, 5), [f"fd00:bb:2:1::{i:x}" for i in range(1, 401)], 1, c,
+                                     host="::1"))
+    prober.running = sampler.running = False
+    log = server.logtext()
+    server.stop()
+    return log
+
+
+def in_own_namespace():
+    """Runs the IPv6 phase again inside a new network namespace; False when it cannot be made."""
+    name = f"bb-flood-{os.getpid()}"
+    try:
+        if subprocess.run(["ip", "netns", "add", name], capture_output=True).returncode != 0:
+            return False
+    except FileNotFoundError:  # no iproute2
+        return False
+    try:
+        setup = ("ip link set lo up && ip -6 route add local fd00:bb::/32 dev lo && "
+                 "sysctl -qw net.ipv6.ip_nonlocal_bind=1")
+        if subprocess.run(["ip", "netns", "exec", name, "sh", "-c", setup]).returncode != 0:
+            return False
+        env = dict(os.environ, FLOOD_PHASE="v6")
+        subprocess.run(["ip", "netns", "exec", name, sys.executable, os.path.abspath(__file__), SERVER, str(SECONDS)],
+                       env=env)
+        return True
+    finally:
+        subprocess.run(["ip", "netns", "delete", name])
+
+
+def print_log_lines(logs):
+    print()
+    print("server log lines about the floods:")
+    for text in logs:
+        for line in text.splitlines():
+            if "descriptor" in line or "refusing" in line or "cannot accept" in line:
+                print("  " + line)
+
+
+if os.environ.get("FLOOD_PHASE") == "v6":
+    print("a server limited to 1024 descriptors, over IPv6, in a network namespace of its own")
+    print_log_lines([run_many_addresses_v6()])
+    sys.exit(0)
+
 print(f"blast-batter-server flood test: {SECONDS:.0f} s per flood, {THREADS} server threads, "
       f"client descriptor limit {CLIENT_FDS}")
-logs = [run_default()]
+logs = []
+if not os.environ.get("MANY_ADDRESSES_ONLY"):
+    logs.append(run_default())
 if not os.environ.get("DEFAULT_ONLY"):
     print("a server limited to 1024 descriptors")
-    logs.append(run_low_descriptors([], "connections (cap from the limit)"))
-    logs.append(run_low_descriptors(["--max-connections", "100000"], "connections (cap past the limit)"))
-print()
-print("server log lines about the floods:")
-for text in logs:
-    for line in text.splitlines():
-        if "descriptor" in line or "refusing" in line or "cannot accept" in line:
-            print("  " + line)
+    if not os.environ.get("MANY_ADDRESSES_ONLY"):
+        logs.append(run_low_descriptors([], "connections (cap from the limit)"))
+        logs.append(run_low_descriptors(["--max-connections", "100000"], "connections (cap past the limit)"))
+    logs.append(run_many_addresses_v4())
+print_log_lines(logs)
+if not os.environ.get("DEFAULT_ONLY") and not os.environ.get("NO_NETNS"):
+    print()
+    if not in_own_namespace():
+        print("IPv6 phase skipped: no network namespace of its own could be made here (it needs root and `ip netns`)")

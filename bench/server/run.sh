@@ -46,7 +46,7 @@ port=$(free_port)
 db="${BENCH_DB:-$work/bench.sqlite}"
 engine=$([[ "$db" == postgres* ]] && echo PostgreSQL || echo SQLite)
 "$server_bin" --port "$port" --db "$db" --threads "$threads" \
-  --rate-limit 100000000 --read-rate-limit 100000000 --max-connections-per-address 0 2>"$work/server.log" &
+  --rate-limit 100000000 --read-rate-limit 100000000 --installation-limit 0 --max-connections-per-address 0 2>"$work/server.log" &
 server_pid=$!
 for _ in $(seq 100); do
   curl -sf "http://127.0.0.1:$port/api/health" >/dev/null 2>&1 && break
@@ -78,7 +78,7 @@ rows=$(python3 -c 'import json,sys; print(len(json.load(open(sys.argv[1]))["resu
 # in the database, for reference (the targets are for the server as it runs by default).
 uport=$(free_port)
 "$server_bin" --port "$uport" --db "$db" --threads "$threads" --cache-ms 0 \
-  --rate-limit 100000000 --read-rate-limit 100000000 --max-connections-per-address 0 2>"$work/uncached.log" &
+  --rate-limit 100000000 --read-rate-limit 100000000 --installation-limit 0 --max-connections-per-address 0 2>"$work/uncached.log" &
 uncached_pid=$!
 for _ in $(seq 100); do
   curl -sf "http://127.0.0.1:$uport/api/health" >/dev/null 2>&1 && break

@@ -7,6 +7,7 @@
 //   bench_stage [seconds=180] [seed=1] [plays per stage=3]
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -83,7 +84,7 @@ Play play(std::string_view scene, unsigned seed, double seconds) {
     engine.createObject("Director")->addComponent<Director>()->bot = bot;
 
     Play p;
-    const auto frames = static_cast<std::int64_t>(seconds / engine.time().deltaTime + 0.5);
+    const auto frames = static_cast<std::int64_t>(std::llround(seconds / engine.time().deltaTime));
     // The play lasts until its time or its balls run out; the frame that loads the next
     // scene is timed apart, it is a scene change and not a play frame.
     const auto t0 = Clock::now();

@@ -15,7 +15,7 @@ std::string idOf(const std::string& tag) {
     if (tag.size() != HomeValues::kIdLength || (tag.rfind("(ID:", 0) != 0 && tag.rfind("(id:", 0) != 0) ||
         tag.back() != ')')
         return {};
-    const std::string id = tag.substr(4, 6);
+    std::string id = tag.substr(4, 6);
     for (char c : id)
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'))) return {};
     return id;

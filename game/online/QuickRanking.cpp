@@ -93,13 +93,16 @@ struct Submission {
 }  // namespace
 
 std::string QuickRanking::Grouped(std::int64_t n) {
-    std::string digits = std::to_string(n);
+    const std::string digits = std::to_string(n);
     const std::size_t sign = n < 0 ? 1 : 0;
-    for (std::size_t at = digits.size(); at > sign + 3;) {
-        at -= 3;
-        digits.insert(at, ",");
+    // Built forwards (not by inserting into the digits, which GCC 12 at -O3 takes for an
+    // overlapping copy): a comma before every group of three counted from the end.
+    std::string out(digits, 0, sign);
+    for (std::size_t i = sign; i < digits.size(); ++i) {
+        if (i > sign && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
     }
-    return digits;
+    return out;
 }
 
 std::string QuickRanking::RankText(const RankingOutbox::Outcome& outcome) {

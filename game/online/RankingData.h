@@ -8,8 +8,8 @@
 namespace game {
 
 struct RankingData {
-    RankingData(int rankNum, std::optional<std::string> name, int score, std::string objectid)
-        : rankNum(rankNum), name(std::move(name)), score(score), objectid(std::move(objectid)) {}
+    RankingData(int rank, std::optional<std::string> nameField, int scoreField, std::string id)
+        : rankNum(rank), name(std::move(nameField)), score(scoreField), objectid(std::move(id)) {}
 
     int rankNum;
     std::optional<std::string> name;

@@ -97,7 +97,7 @@ bool reachable(const platform::Engine& engine) {
     return engine.app().reachability() != platform::NetworkReachability::NotReachable;
 }
 
-void send(platform::Engine& engine, pb::Client& client, std::shared_ptr<InFlight> state, const std::string& key,
+void send(platform::Engine& engine, pb::Client& client, const std::shared_ptr<InFlight>& state, const std::string& key,
           const std::string& className, const std::string& name) {
     const auto score = RankingOutbox::UnsentScore(StoredSettings(engine), className, name);
     Sending& sending = state->byKey[key];
@@ -143,10 +143,10 @@ void send(platform::Engine& engine, pb::Client& client, std::shared_ptr<InFlight
                                         sent.className + " is kept to send later: " + outcome.message);
             }
         }
-        Sending& sending = state->byKey[key];
-        auto done = std::move(sending.now);
-        sending.now.clear();
-        if (sending.again) {
+        Sending& slot = state->byKey[key];
+        auto done = std::move(slot.now);
+        slot.now.clear();
+        if (slot.again) {
             send(*e, *c, state, key, sent.className, sent.name);
         } else {
             state->byKey.erase(key);
@@ -209,7 +209,7 @@ void RankingOutbox::Submit(platform::Engine& engine, const Entry& entry, Done do
         return;
     }
     state->byKey[key].later.push_back(std::move(done));
-    send(engine, *client, std::move(state), key, entry.className, entry.name);
+    send(engine, *client, state, key, entry.className, entry.name);
 }
 
 void RankingOutbox::SendAll(platform::Engine& engine) {

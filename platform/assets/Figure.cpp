@@ -464,8 +464,10 @@ int Figure::findNode(std::string_view name) const {
 std::string Figure::pathOf(int node) const {
     std::string path;
     for (int n = node; n >= 0 && nodes_[static_cast<std::size_t>(n)].parent >= 0;
-         n = nodes_[static_cast<std::size_t>(n)].parent)
-        path = nodes_[static_cast<std::size_t>(n)].name + (path.empty() ? "" : "/" + path);
+         n = nodes_[static_cast<std::size_t>(n)].parent) {
+        if (!path.empty()) path.insert(0, 1, '/');
+        path.insert(0, nodes_[static_cast<std::size_t>(n)].name);
+    }
     return path;
 }
 

@@ -20,8 +20,8 @@ void AudioSource::play() {
     if (AudioSystem* a = audio()) a->play(*this);
 }
 
-void AudioSource::playOneShot(std::shared_ptr<AudioClip> oneShot, float volumeScale) {
-    if (AudioSystem* a = audio()) a->playOneShot(*this, std::move(oneShot), volumeScale);
+void AudioSource::playOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale) {
+    if (AudioSystem* a = audio()) a->playOneShot(*this, oneShot, volumeScale);
 }
 
 void AudioSource::stop() {

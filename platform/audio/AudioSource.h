@@ -31,7 +31,7 @@ public:
     // Starts `clip` from its beginning, replacing what `play` started before.
     void play();
     // Plays `clip` once on top of whatever plays, at volume x `volumeScale`.
-    void playOneShot(std::shared_ptr<AudioClip> oneShot, float volumeScale = 1.0f);
+    void playOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale = 1.0f);
     // Stops everything the source plays, one-shots included.
     void stop();
     // True while anything started on this source still sounds.

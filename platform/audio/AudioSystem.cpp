@@ -67,7 +67,7 @@ void AudioSystem::play(AudioSource& s) {
     record(s, AudioEvent::Kind::Play, s.clip->name(), gainOf(s, 1), s.loop);
 }
 
-void AudioSystem::playOneShot(AudioSource& s, std::shared_ptr<AudioClip> clip, float volumeScale) {
+void AudioSystem::playOneShot(AudioSource& s, const std::shared_ptr<AudioClip>& clip, float volumeScale) {
     if (!s.isActiveAndEnabled()) {
         s.engine().log().warning("audio", "cannot play an inactive audio source on '" + s.sceneObject().path() + "'");
         return;

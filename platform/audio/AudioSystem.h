@@ -59,7 +59,7 @@ public:
 
     // Used by AudioSource.
     void play(AudioSource& s);
-    void playOneShot(AudioSource& s, std::shared_ptr<AudioClip> clip, float volumeScale);
+    void playOneShot(AudioSource& s, const std::shared_ptr<AudioClip>& clip, float volumeScale);
     void stop(AudioSource& s);
     bool isPlaying(const AudioSource& s) const;
     double playbackTime(const AudioSource& s) const;

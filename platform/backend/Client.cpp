@@ -1,16 +1,18 @@
 #include "platform/backend/Client.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/backend/Cancel.h"
 #include "platform/backend/Secrets.h"
 #include "platform/backend/Transport.h"
+#include "platform/files/SmallFile.h"
 
 namespace platform::backend {
 
@@ -99,13 +101,12 @@ std::optional<Client::SavedIdentity> parseIdentity(const std::string& text, std:
 }  // namespace
 
 void Client::loadIdentity() {
-    std::error_code ec;
-    if (!fs::exists(identityFile_, ec)) return;
-    std::ifstream in(identityFile_, std::ios::binary);
-    std::stringstream text;
-    if (in) text << in.rdbuf();
-    std::string why = "cannot be read";
-    auto saved = in ? parseIdentity(text.str(), why) : std::nullopt;
+    // Its type and size are checked before it is read: a link to /dev/zero or a FIFO in its place
+    // must neither exhaust the memory nor hold the game up.
+    files::SmallFile file = files::readSmallFile(identityFile_, kMaxIdentityBytes);
+    if (file.failure == files::Failure::Missing) return;
+    std::string why = "it " + file.why;
+    auto saved = file ? parseIdentity(file.bytes, why) : std::nullopt;
     if (saved) {
         std::lock_guard lock(identityMutex_);
         identity_ = *saved;
@@ -113,10 +114,11 @@ void Client::loadIdentity() {
     }
     // A damaged identity costs only the identity: the file is kept aside for a look, and the
     // device asks for a new one (its old records stay with the old identity).
+    std::error_code ec;
     std::string aside;
     for (int n = 1;; ++n) {
         aside = identityFile_ + ".damaged-" + std::to_string(n);
-        if (!fs::exists(aside, ec)) break;
+        if (!fs::exists(fs::symlink_status(aside, ec))) break;
     }
     fs::rename(identityFile_, aside, ec);
     const std::string line =
@@ -141,13 +143,24 @@ void Client::saveIdentity() {
     std::error_code ec;
     fs::create_directories(fs::path(identityFile_).parent_path(), ec);
     const std::string tmp = identityFile_ + ".tmp";
-    {
-        // Tokens are credentials: readable by this user only.
-        std::ofstream out(tmp, std::ios::trunc);
-        if (!out) return;
-        chmod(tmp.c_str(), S_IRUSR | S_IWUSR);
-        out << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-        if (!out.flush()) return;
+    // Always a new file of our own: whatever stood there (a FIFO, which would hold this thread
+    // until someone read it; a link to elsewhere) goes first, and tokens, being credentials, are
+    // readable by this user only from the start.
+    ::unlink(tmp.c_str());
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0) return;
+    const std::string text = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (done != text.size()) {
+        ::unlink(tmp.c_str());
+        return;
     }
     fs::rename(tmp, identityFile_, ec);
 }

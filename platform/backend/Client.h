@@ -117,6 +117,9 @@ public:
     // synchronous, so there is never anything to wait for.
     void waitUntilIdle();
 
+    // The identity file holds two tokens and a user name: a larger one is damaged.
+    static constexpr std::size_t kMaxIdentityBytes = 64 * 1024;
+
     // What the identity file in dataDir holds.
     struct SavedIdentity {
         std::string installationToken;

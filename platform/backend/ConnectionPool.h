@@ -1,7 +1,9 @@
 #pragma once
 // Database connections kept for reuse by the stores: a request leases one (opening a new one
 // when all are busy) and gives it back when done; a connection the store finds broken is
-// dropped instead, so the next lease opens a fresh one.
+// dropped instead, so the next lease opens a fresh one. With `usable`, an idle connection is
+// also looked at as it is leased, and one that broke while it waited (its server restarted) is
+// dropped then, before anything is sent on it.
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -14,8 +16,9 @@ template <class Conn>
 class ConnectionPool {
 public:
     explicit ConnectionPool(std::function<std::unique_ptr<Conn>()> open,
-                            std::function<bool(const Conn&)> healthy = nullptr)
-        : open_(std::move(open)), healthy_(std::move(healthy)) {}
+                            std::function<bool(const Conn&)> healthy = nullptr,
+                            std::function<bool(Conn&)> usable = nullptr)
+        : open_(std::move(open)), healthy_(std::move(healthy)), usable_(std::move(usable)) {}
 
     void add(std::unique_ptr<Conn> c) {
         std::lock_guard lock(mutex_);
@@ -25,12 +28,14 @@ public:
     class Lease {
     public:
         explicit Lease(ConnectionPool& pool) : pool_(pool) {
-            {
-                std::lock_guard lock(pool.mutex_);
-                if (!pool.idle_.empty()) {
+            while (!conn_) {
+                {
+                    std::lock_guard lock(pool.mutex_);
+                    if (pool.idle_.empty()) break;
                     conn_ = std::move(pool.idle_.back());
                     pool.idle_.pop_back();
                 }
+                if (pool.usable_ && !pool.usable_(*conn_)) conn_.reset();
             }
             if (!conn_) conn_ = pool.open_();
         }
@@ -51,6 +56,7 @@ public:
 private:
     std::function<std::unique_ptr<Conn>()> open_;
     std::function<bool(const Conn&)> healthy_;
+    std::function<bool(Conn&)> usable_;
     std::mutex mutex_;
     std::vector<std::unique_ptr<Conn>> idle_;
 };

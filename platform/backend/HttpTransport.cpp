@@ -120,7 +120,7 @@ Result<Session> sessionFrom(const json& j) {
 }  // namespace
 
 // One request and its answer: a JSON body on success, an Error otherwise.
-struct HttpTransport::Exchange {
+struct HttpTransport::Exchange {  // NOLINT(bugprone-exception-escape): json's own members; nothing throws here
     long status = 0;
     json body;
     std::optional<Error> error;

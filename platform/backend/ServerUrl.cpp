@@ -45,10 +45,15 @@ std::string checkPath(std::string_view p) {
             continue;
         }
         if (alnum(c) || std::string_view("-._~!$&'()*+,;=:@/").find(c) != std::string_view::npos) continue;
-        return "has a character that cannot stand in an address (" +
-               (std::isprint(static_cast<unsigned char>(c)) && c != ' ' ? "'" + std::string(1, c) + "'"
-                                                                        : std::string("a blank or control character")) +
-               ")";
+        // Appended piece by piece: GCC 12 at -O3 takes the concatenated form for an overlapping
+        // copy (-Wrestrict), which the release build treats as an error.
+        std::string why = "has a character that cannot stand in an address (";
+        if (std::isprint(static_cast<unsigned char>(c)) && c != ' ')
+            why.append(1, '\'').append(1, c).append(1, '\'');
+        else
+            why += "a blank or control character";
+        why += ')';
+        return why;
     }
     return {};
 }
@@ -98,7 +103,8 @@ std::string checkServerUrl(std::string_view url) {
             if (c < '0' || c > '9') return "has a port that is not a number";
             if (value <= 65535) value = value * 10 + (c - '0');
         }
-        if (value < 1 || value > 65535) return "has a port outside 1 to 65535";
+        // Five digits at most: what curl reads as a port, the same number as it is checked here.
+        if (value < 1 || value > 65535 || port.size() > 5) return "has a port outside 1 to 65535";
     }
     return checkPath(path);
 }

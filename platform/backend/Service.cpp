@@ -48,6 +48,22 @@ Service::Service(Store& store, Limits limits, Logger logger, Clock clock)
     } catch (const std::exception& e) {
         if (logger_) logger_(std::string("backend: storage failure: ") + e.what());
     }
+    sweepUnusedInstallations();
+}
+
+void Service::sweepUnusedInstallations() {
+    constexpr std::int64_t kEveryMs = 10 * 60 * 1000;
+    const std::int64_t now = clock_();
+    std::int64_t last = lastSweep_.load();
+    if (last != 0 && now - last < kEveryMs) return;
+    if (!lastSweep_.compare_exchange_strong(last, now)) return;  // another thread is at it
+    try {
+        const int removed = store_.removeUnusedInstallations(now - limits_.unusedInstallationMs);
+        if (removed > 0 && logger_)
+            logger_("backend: removed " + std::to_string(removed) + " installation(s) that held no record");
+    } catch (const std::exception& e) {
+        if (logger_) logger_(std::string("backend: storage failure: ") + e.what());
+    }
 }
 
 template <typename T, typename F>
@@ -62,6 +78,7 @@ Result<T> Service::guarded(F&& body) {
 }
 
 Result<Installation> Service::createInstallation() {
+    sweepUnusedInstallations();
     return guarded<Installation>([&]() -> Result<Installation> {
         Installation inst{Secrets::randomId(12), Secrets::newToken()};
         store_.addInstallation(inst.id, Secrets::sha256Hex(inst.token));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -56,6 +57,9 @@ public:
         int loginFailuresBeforeLock = 5;
         std::int64_t loginLockMs = 30 * 1000;
         std::int64_t loginLockMaxMs = 15 * 60 * 1000;
+        // An installation that holds no record this long after it was made is removed (the
+        // device asks for a new one at its next write); looked for at most every ten minutes.
+        std::int64_t unusedInstallationMs = 7LL * 24 * 3600 * 1000;
     };
     // Gets internal error texts (storage failures) for the operator's log. Never passed secrets.
     using Logger = std::function<void(const std::string&)>;
@@ -113,12 +117,16 @@ private:
     template <typename T, typename F>
     Result<T> guarded(F&& body);
     Result<Session> openSession(const StoredUser& user, const std::string& installationToken);
+    // Removes the installations past unusedInstallationMs that hold no record, when the last look
+    // is ten minutes old. Never throws.
+    void sweepUnusedInstallations();
 
     Store& store_;
     Limits limits_;
     Logger logger_;
     Clock clock_;
     std::string dummyHash_;  // verified against for unknown names, so timing does not tell them apart
+    std::atomic<std::int64_t> lastSweep_{0};
 };
 
 }  // namespace platform::backend

@@ -85,8 +85,10 @@ constexpr std::int64_t kRankLayout = 2;
 // The ranked value and the order of its ties, copied out of the JSON so reads walk an index; one
 // record per ranking name, and the name with what a place read needs of its record (so it never
 // goes to the table); the installations' records without a user (adopted at log-in); the user
-// names' keys; the sessions by user (log-out everywhere) and by expiry (the sweep).
+// names' keys; the sessions by user (log-out everywhere) and by expiry (the sweep); the
+// installations by age (the sweep of unused ones).
 const char* kIndexes = R"(
+CREATE INDEX IF NOT EXISTS installations_by_age ON installations(created_ms);
 CREATE INDEX IF NOT EXISTS records_ranked ON records(class, rank_value DESC, reached);
 CREATE UNIQUE INDEX IF NOT EXISTS records_by_name ON records(class, rank_name) WHERE rank_name IS NOT NULL;
 CREATE INDEX IF NOT EXISTS records_placed ON records(class, rank_name, rank_value, reached, id) WHERE rank_name IS NOT NULL;
@@ -633,6 +635,16 @@ void SqliteStore::removeExpiredSessions(std::int64_t now) {
     Lease c(*this);
     std::lock_guard lock(writeMutex_);
     Statement(*c, "DELETE FROM sessions WHERE expires_ms <= ?1").bind(1, now).run();
+}
+
+int SqliteStore::removeUnusedInstallations(std::int64_t createdBeforeMs) {
+    Lease c(*this);
+    std::lock_guard lock(writeMutex_);
+    // The owners of records are read once; the old installations come from their index.
+    Statement s(
+        *c, "DELETE FROM installations WHERE created_ms < ?1 AND id NOT IN (SELECT owner_installation FROM records)");
+    s.bind(1, createdBeforeMs).run();
+    return s.changes();
 }
 
 Created SqliteStore::insertOne(Connection& c, const Record& record, const Owner& owner,

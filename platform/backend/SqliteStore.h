@@ -38,6 +38,7 @@ public:
     bool removeSession(const std::string& tokenHash) override;
     int removeSessionsOf(const std::string& userId) override;
     void removeExpiredSessions(std::int64_t nowMs) override;
+    int removeUnusedInstallations(std::int64_t createdBeforeMs) override;
     Created createRecord(const Record& record, const Owner& owner, const std::optional<KeepBest>& keep) override;
     Change updateRecord(const Record& record, const Owner& requester, const std::optional<KeepBest>& keep) override;
     Change deleteRecord(const std::string& className, const std::string& objectId, const Owner& requester,

@@ -33,7 +33,12 @@ namespace {
 
 // The n-th parameter in the engine's spelling.
 std::string param(bool postgres, int n, const char* type = "bigint") {
-    return postgres ? "$" + std::to_string(n) + "::" + type : "?" + std::to_string(n);
+    // Appended piece by piece: GCC 12 at -O3 takes the concatenated form for an overlapping
+    // copy (-Wrestrict), which the release build treats as an error.
+    std::string p(postgres ? "$" : "?");
+    p += std::to_string(n);
+    if (postgres) p.append("::").append(type);
+    return p;
 }
 
 // The records under a row's children after `digit` (an SQL expression of 0 .. 15): its one column
@@ -78,12 +83,19 @@ std::vector<std::string> RankTree::buildQueries(bool, const std::string& classes
         const std::string prefix = key + " >> " + std::to_string(36 - kBits * d);
         const std::string digit = "((" + key + " >> " + std::to_string(32 - kBits * d) + ") & 15)";
         std::string counts;
-        for (int k = 0; k < 16; ++k)
-            counts += (k ? ", " : "") + std::string("SUM(CASE WHEN ") + digit + " >= " + std::to_string(k) +
-                      " THEN 1 ELSE 0 END)";
-        out.push_back("INSERT INTO rank_nodes(class, depth, prefix, " + columns("s") + ") SELECT class, " +
-                      std::to_string(d) + ", " + prefix + ", " + counts + " FROM records WHERE class IN " + classes +
-                      " AND rank_value IS NOT NULL GROUP BY class, " + prefix);
+        for (int k = 0; k < 16; ++k) {
+            if (k) counts += ", ";
+            counts.append("SUM(CASE WHEN ")
+                .append(digit)
+                .append(" >= ")
+                .append(std::to_string(k))
+                .append(" THEN 1 ELSE 0 END)");
+        }
+        std::string insert = "INSERT INTO rank_nodes(class, depth, prefix, ";
+        insert.append(columns("s")).append(") SELECT class, ").append(std::to_string(d)).append(", ").append(prefix);
+        insert.append(", ").append(counts).append(" FROM records WHERE class IN ").append(classes);
+        insert.append(" AND rank_value IS NOT NULL GROUP BY class, ").append(prefix);
+        out.push_back(std::move(insert));
     }
     return out;
 }
@@ -93,17 +105,26 @@ std::string RankTree::countsAddQuery(bool postgres) {
     std::string sql = "INSERT INTO rank_nodes(class, depth, prefix, " + columns("s") + ") VALUES ";
     for (int d = 0; d <= kDepths; ++d) {
         const std::string digit = param(postgres, 4 + 2 * d);
-        sql += std::string(d ? ", " : "") + "(" + param(postgres, 1, "text") + ", " + std::to_string(d) + ", " +
-               param(postgres, 3 + 2 * d);
+        if (d) sql += ", ";
+        sql.append("(").append(param(postgres, 1, "text")).append(", ").append(std::to_string(d)).append(", ");
+        sql.append(param(postgres, 3 + 2 * d));
         // A record under child `digit` is under children k .. 15 for every k up to it.
         for (int k = 0; k < 16; ++k)
-            sql += ", CASE WHEN " + std::to_string(k) + " <= " + digit + " THEN " + change + " ELSE 0 END";
+            sql.append(", CASE WHEN ")
+                .append(std::to_string(k))
+                .append(" <= ")
+                .append(digit)
+                .append(" THEN ")
+                .append(change)
+                .append(" ELSE 0 END");
         sql += ")";
     }
     sql += " ON CONFLICT (class, depth, prefix) DO UPDATE SET ";
     for (int k = 0; k < 16; ++k) {
-        const std::string c = "s" + std::to_string(k);
-        sql += (k ? ", " : "") + c + " = rank_nodes." + c + " + excluded." + c;
+        std::string c("s");
+        c += std::to_string(k);
+        if (k) sql += ", ";
+        sql.append(c).append(" = rank_nodes.").append(c).append(" + excluded.").append(c);
     }
     return sql;
 }
@@ -124,7 +145,7 @@ std::string RankTree::totalQuery(bool postgres) {
 std::string RankTree::placeQuery(bool postgres) {
     std::string above;
     for (int d = 1; d <= kDepths; ++d)
-        above += " + COALESCE((SELECT " + childrenAfter("(" + nodeOf(d) + " & 15)") +
+        above += " + COALESCE((SELECT " + childrenAfter(std::string("(").append(nodeOf(d)).append(" & 15)")) +
                  " FROM rank_nodes WHERE class = me.class AND depth = " + std::to_string(d) +
                  " AND prefix = " + nodeOf(d - 1) + "), 0)";
     return "SELECT me.id, me.rank_name, me.rank_value, 1 + (SELECT COUNT(*) FROM records t WHERE t.class = me.class "

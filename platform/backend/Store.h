@@ -151,6 +151,8 @@ public:
 
     virtual void addInstallation(const std::string& id, const std::string& tokenHash) = 0;
     virtual std::optional<std::string> installationByToken(const std::string& tokenHash) = 0;
+    // Removes the installations made before `createdBeforeMs` that hold no record; how many.
+    virtual int removeUnusedInstallations(std::int64_t createdBeforeMs) = 0;
 
     // False when the name or its key is taken.
     virtual bool addUser(const StoredUser& user) = 0;

@@ -2,6 +2,7 @@
 // Game code attached to a scene object. The engine calls the hooks at the fixed moments of
 // the frame (see Engine.cpp): awake when the object is first active, start before the first
 // update, update once per frame, and the physics hooks after a physics step.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@ namespace platform {
 
 class Collider;
 struct Collision;
+struct UpdateBlock;
 
 class Behaviour : public Component {
 public:
@@ -49,6 +51,7 @@ public:
 
 private:
     friend class Engine;
+    friend struct UpdateList;
     struct Method {
         std::string name;
         std::function<void()> fn;
@@ -57,6 +60,10 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool startQueued_ = false;
+    // Its place in the engine's update list, while it has one (UpdateList.h).
+    UpdateBlock* block_ = nullptr;
+    std::uint32_t slot_ = 0;
+    bool misplaced_ = false;  // its object moved in the hierarchy during the updates
 };
 
 }  // namespace platform

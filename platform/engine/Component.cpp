@@ -23,7 +23,12 @@ void Component::refreshLive() {
     if (now == live_) return;
     live_ = now;
     auto* b = dynamic_cast<Behaviour*>(this);
-    if (b) engine().structureChanged();
+    if (b) {
+        if (now)
+            engine().updateList_.add(b);
+        else
+            engine().updateList_.notLive(b);
+    }
     if (now) {
         onEnable();
         if (b) engine().behaviourBecameLive(b);

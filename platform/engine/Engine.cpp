@@ -1,6 +1,7 @@
 #include "platform/engine/Engine.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -312,6 +313,7 @@ void Engine::destroyTree(SceneObject* obj) {
         }
     }
     for (auto& c : obj->components_) c->onDestroy();
+    for (Behaviour* b : obj->behaviours_) updateList_.remove(b);
     indexRemove(names_, obj, obj->name_, &SceneObject::nameSlot_);
     indexRemove(tags_, obj, obj->tag_, &SceneObject::tagSlot_);
     if (obj->parent_) {
@@ -322,7 +324,6 @@ void Engine::destroyTree(SceneObject* obj) {
         unlinkRoot(obj);
     }
     --objectCount_;
-    noteRemoval();
     delete obj;
 }
 
@@ -353,17 +354,6 @@ void Engine::flushDestroyed() {
         for (auto& h : doomed)
             if (SceneObject* o = h.get()) destroyTree(o);
     }
-}
-
-void Engine::rebuildUpdateList() {
-    updateList_.clear();
-    forEachObject(
-        [&](SceneObject* o) {
-            for (Behaviour* b : o->behaviours())
-                if (b->isActiveAndEnabled()) updateList_.emplace_back(b);
-        },
-        false);
-    updateListDirty_ = false;
 }
 
 // --- Resources ------------------------------------------------------------------------
@@ -578,17 +568,13 @@ void Engine::frame() {
         b->startQueued_ = false;
         if (!b->started_ && b->isActiveAndEnabled()) runStart(b);
     }
-    // The list is the one a walk of the active objects would give now: it is rebuilt whenever
-    // a behaviour went live or not, or objects moved in the hierarchy, since the last walk.
+    // The list is the one a walk of the active objects would give now (UpdateList.h).
     // Behaviours that become live during the updates wait for the next frame (and their start).
-    if (updateListDirty_) rebuildUpdateList();
-    for (std::size_t i = 0; i < updateList_.size(); ++i) {
-        Behaviour* b = updateList_[i].get();
-        if (!b) continue;  // destroyed at once by an earlier update
-        if (!b->isActiveAndEnabled() || b->sceneObject().pendingDestroy()) continue;
-        if (!b->started_) continue;  // became live during this update; starts next frame
+    updateList_.iterate([&](Behaviour* b) {
+        if (!b->isActiveAndEnabled() || b->sceneObject().pendingDestroy()) return;
+        if (!b->started_) return;  // became live during this update; starts next frame
         guarded(b, "update", [&] { b->update(); });
-    }
+    });
 
     // 6. Deferred calls that have fallen due, in due order.
     runDueCalls();
@@ -613,7 +599,7 @@ void Engine::runFrames(std::int64_t n) {
 }
 
 void Engine::runSeconds(double seconds) {
-    runFrames(static_cast<std::int64_t>(seconds / frameSeconds_ + 0.5));
+    runFrames(std::llround(seconds / frameSeconds_));
 }
 
 }  // namespace platform

@@ -19,6 +19,7 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/System.h"
+#include "platform/engine/UpdateList.h"
 
 namespace platform {
 
@@ -148,8 +149,6 @@ public:
     void stopSequences(const Behaviour* owner);
     void behaviourBecameLive(Behaviour* b);
     void runAwake(Behaviour* b);
-    // Something was deleted: lists of raw pointers the engine keeps are rebuilt.
-    void noteRemoval() { updateListDirty_ = true; }
     // An object moved to another parent: orders kept by hierarchy must be made again.
     void noteHierarchyChange() { ++hierarchyVersion_; }
     std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
@@ -196,10 +195,6 @@ private:
     static bool hierarchyBefore(const SceneObject* a, const SceneObject* b);
     // Gives an object that joins the end of a sibling list (or of the roots) its place.
     void placeLast(SceneObject* obj) { obj->siblingKey_ = ++siblingKeys_; }
-    // Something changed that the update list depends on: which behaviours are live, or the
-    // hierarchy order of objects.
-    void structureChanged() { updateListDirty_ = true; }
-    void rebuildUpdateList();
 
     template <class F>
     static void visit(SceneObject* o, F& f, bool includeInactive) {
@@ -224,6 +219,7 @@ private:
 
     friend class SceneObject;
     friend class Component;
+    friend struct UpdateList;
 
     Config config_;
     Time time_;
@@ -253,11 +249,9 @@ private:
     bool inFlush_ = false;
     double physicsAccumulator_ = 0;
     double frameSeconds_ = 1.0 / 60.0;
-    // Every live behaviour in hierarchy order, as step 5 runs them; rebuilt by a walk only when
-    // the structure changed since (so an idle frame costs the same however big the scene).
-    // Handles: an immediate destroy during the updates may delete some of them.
-    std::vector<Handle<Behaviour>> updateList_;
-    bool updateListDirty_ = true;
+    // Every live behaviour in hierarchy order, as step 5 runs them, kept as the scene changes
+    // (so neither an idle frame nor a frame that toggles an object walks the scene).
+    UpdateList updateList_;
     ObjectIndex names_;
     ObjectIndex tags_;
     std::uint64_t siblingKeys_ = 0;

@@ -53,7 +53,6 @@ void SceneObject::refreshActive(bool parentActive) {
     bool now = parentActive && activeSelf_;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
-    engine_.structureChanged();
     // Index loops: hooks may add components or children.
     for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->refreshLive();
     for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->refreshActive(now);
@@ -67,6 +66,7 @@ void SceneObject::setParent(SceneObject* parent, bool worldPositionStays) {
     }
     Vec3 wp = transform_.position();
     Quat wr = transform_.rotation();
+    engine_.updateList_.subtreeMoving(this);
     if (parent_) {
         auto& sib = parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
@@ -80,7 +80,6 @@ void SceneObject::setParent(SceneObject* parent, bool worldPositionStays) {
         engine_.roots_.push_back(this);
     }
     engine_.placeLast(this);
-    engine_.structureChanged();
     engine_.noteHierarchyChange();
     transform_.markWorldDirty();
     if (worldPositionStays) {
@@ -88,6 +87,7 @@ void SceneObject::setParent(SceneObject* parent, bool worldPositionStays) {
         transform_.setRotation(wr);
     }
     refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+    engine_.updateList_.subtreeMoved(this);
     if (activeInHierarchy_) engine_.awakeIfReady(this);
 }
 
@@ -120,8 +120,14 @@ SceneObject* SceneObject::findDescendant(std::string_view name) const {
 }
 
 std::string SceneObject::path() const {
-    std::string p = name_;
-    for (const SceneObject* o = parent_; o; o = o->parent_) p = o->name_ + "/" + p;
+    // Root first: the names from here up, then joined in reverse.
+    std::vector<const std::string*> names{&name_};
+    for (const SceneObject* o = parent_; o; o = o->parent_) names.push_back(&o->name_);
+    std::string p;
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+        if (!p.empty()) p += '/';
+        p += **it;
+    }
     return p;
 }
 
@@ -136,8 +142,10 @@ void SceneObject::removeComponentNow(Component* c) {
     if (it == components_.end()) return;
     std::unique_ptr<Component> owned = std::move(*it);
     components_.erase(it);
-    std::erase(behaviours_, static_cast<Behaviour*>(dynamic_cast<Behaviour*>(owned.get())));
-    engine_.noteRemoval();
+    if (auto* b = dynamic_cast<Behaviour*>(owned.get())) {
+        engine_.updateList_.remove(b);
+        std::erase(behaviours_, b);
+    }
     if (owned->live_) {
         owned->live_ = false;
         owned->onDisable();

@@ -2,11 +2,11 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <optional>
-#include <sstream>
 #include <tuple>
+
+#include "platform/files/SmallFile.h"
 
 namespace platform {
 
@@ -187,16 +187,24 @@ Script Script::parse(std::string_view text) {
     return script;
 }
 
+std::optional<std::string> Script::readFile(const std::string& path, std::string& why) {
+    files::SmallFile f = files::readSmallFile(path, kMaxFileBytes);
+    if (!f) {
+        why = f.why;
+        return std::nullopt;
+    }
+    return std::move(f.bytes);
+}
+
 Script Script::load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string why;
+    auto text = readFile(path, why);
+    if (!text) {
         Script s;
-        s.errors.push_back("cannot read script '" + path + "'");
+        s.errors.push_back("cannot read script '" + path + "': it " + why);
         return s;
     }
-    std::ostringstream buf;
-    buf << in.rdbuf();
-    return parse(buf.str());
+    return parse(*text);
 }
 
 }  // namespace platform

@@ -15,6 +15,8 @@
 // quotes ("Canvas/Scroll View/Viewport/Content/LockButton8"); click, slider and dropdown
 // also take it unquoted. A malformed line does not stop the others: it becomes an error line
 // "line N: ...".
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,9 +42,17 @@ struct Script {
     std::vector<ScriptStep> steps;
     std::vector<std::string> errors;
 
+    // A script file is read only when it is a regular file of at most this size (a recorded
+    // play is a few kilobytes a minute), so a FIFO or /dev/zero in its place cannot hang the run
+    // or fill its memory.
+    static constexpr std::size_t kMaxFileBytes = 64 * 1024 * 1024;
+
     static Script parse(std::string_view text);
     // A file that cannot be read gives a script with no steps and one error line.
     static Script load(const std::string& path);
+    // The text of a script file, or nothing and what is wrong with it ("is a FIFO, not a
+    // regular file", "is larger than 64 MiB", ...).
+    static std::optional<std::string> readFile(const std::string& path, std::string& why);
 };
 
 }  // namespace platform

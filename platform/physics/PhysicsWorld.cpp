@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "platform/engine/Engine.h"
@@ -107,9 +108,14 @@ struct PairKey {
     bool operator==(const PairKey& o) const { return lo == o.lo && hi == o.hi; }
 };
 
+// A pair of colliders touching after a step, by their entries in entry order. `manifold` is
+// read only in the step that found the pair.
 struct TouchingPair {
     PairKey key;
-    const btPersistentManifold* manifold;
+    const btPersistentManifold* manifold = nullptr;
+    const Entry* lo = nullptr;
+    const Entry* hi = nullptr;
+    int order = 0;  // of the manifold in Bullet's list
 };
 
 // An event collected after a step and sent once the step is over.
@@ -303,6 +309,7 @@ struct PhysicsWorld::Impl {
     // they get a broadphase proxy of their own, as the world would give them, and meet bodies
     // through it. The step sees only bodies; scenery costs nothing until something meets it.
     void enterWorld(Entry* e) {
+        activityChanged = true;
         btRigidBody* rb = e->rb.get();
         if (e->kind != Kind::Static) {
             world.addRigidBody(rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
@@ -318,6 +325,7 @@ struct PhysicsWorld::Impl {
     }
 
     void leaveWorld(Entry* e) {
+        disturbed.push_back(e->serial);
         btRigidBody* rb = e->rb.get();
         if (e->kind != Kind::Static) {
             world.removeRigidBody(rb);
@@ -445,6 +453,7 @@ struct PhysicsWorld::Impl {
             rescaled.emplace_back(e->object);
         } else {
             e->pushedVersion = t.worldVersion();
+            if (e->kind == Kind::Static) disturbed.push_back(e->serial);
             btTransform frame = frameFor(*e, pos, rot);
             rb->setWorldTransform(frame);
             if (e->kind == Kind::Dynamic || e->kind == Kind::Point || e->kind == Kind::Static) {
@@ -506,6 +515,8 @@ struct PhysicsWorld::Impl {
             if (e->kind != Kind::Dynamic && e->kind != Kind::Point) continue;
             btRigidBody* rb = e->rb.get();
             if (e->kind == Kind::Point) e->wasActive = true;
+            // A body without a collider is in no pair, awake or asleep.
+            if (e->kind == Kind::Dynamic && rb->isActive() != e->wasActive) activityChanged = true;
             if (!rb->isActive() && !e->wasActive) continue;
             const btTransform& tr = rb->getWorldTransform();
             Transform& t = e->object->transform();
@@ -542,37 +553,125 @@ struct PhysicsWorld::Impl {
         return c;
     }
 
-    void collectEvents(std::vector<Event>& events) {
+    // Whether Bullet looked at this entry's pairs in the step just run: it skips every pair
+    // whose two objects are inactive (statics always are; dynamic bodies while they sleep).
+    static bool awake(const Entry& e) {
+        switch (e.kind) {
+        case Kind::Static:
+            return false;
+        case Kind::Dynamic:
+            return e.wasActive;
+        default:
+            return true;  // kinematic bodies and followers never sleep
+        }
+    }
+
+    // Touching pairs are found anew only where they can have changed: a pair of two objects
+    // that Bullet left alone (both asleep or static, neither moved by the game nor out of the
+    // world since) touches exactly as it did after the last step, so its manifold is not read
+    // again and it is carried over as it was. Enters are the pairs touching now that did not
+    // touch after the previous step, in the order of their entries.
+    //
+    // The pairs touching after a step are kept in two sorted lists: `settledPairs`, whose two
+    // objects were both inactive then, and `livePairs`. While no body wakes or falls asleep
+    // and nothing is disturbed, the settled ones stay exactly as they are and the step reads
+    // only the manifolds with an active object (the quick path: settled debris on the ground
+    // costs a step a look at its manifold's two objects); otherwise every pair that may have
+    // changed is read and the two lists are made anew.
+    void collectEvents(std::vector<Event>& out) {
+        if (!activityChanged && disturbed.empty()) {
+            findTouching<true>([](const Entry&, const Entry&) { return false; });
+            reportEnters(out);
+            livePairs.swap(current);
+            return;
+        }
+        std::sort(disturbed.begin(), disturbed.end());
+        disturbed.erase(std::unique(disturbed.begin(), disturbed.end()), disturbed.end());
+        auto isDisturbed = [&](std::uint64_t serial) {
+            return !disturbed.empty() && std::binary_search(disturbed.begin(), disturbed.end(), serial);
+        };
+        auto settled = [&](const Entry& e) { return !awake(e) && !isDisturbed(e.serial); };
+        findTouching<false>([&](const Entry& a, const Entry& b) { return settled(a) && settled(b); });
+        reportEnters(out);
+
+        // The pairs touching after this step: those carried over, and those found now. An entry
+        // that left the world is disturbed, so a carried pair's entries are all still there.
+        auto carry = [&](const std::vector<TouchingPair>& from, std::vector<TouchingPair>& to) {
+            to.clear();
+            for (const TouchingPair& tp : from) {
+                if (isDisturbed(tp.key.lo) || isDisturbed(tp.key.hi)) continue;
+                if (awake(*tp.lo) || awake(*tp.hi)) continue;
+                to.push_back(tp);
+            }
+        };
+        carry(settledPairs, carriedSettled);
+        carry(livePairs, carriedLive);
+        carried.clear();
+        std::merge(carriedSettled.begin(), carriedSettled.end(), carriedLive.begin(), carriedLive.end(),
+                   std::back_inserter(carried), byKey);
+        settledPairs.clear();
+        livePairs.clear();
+        auto keep = [&](const TouchingPair& tp) {
+            const bool asleep = !tp.lo->rb->isActive() && !tp.hi->rb->isActive();
+            (asleep ? settledPairs : livePairs).push_back(tp);
+        };
+        // Both sorted and without a pair in common: merged, they stay sorted.
+        std::size_t c = 0;
+        for (const TouchingPair& tp : current) {
+            for (; c < carried.size() && byKey(carried[c], tp); ++c) keep(carried[c]);
+            keep(tp);
+        }
+        for (; c < carried.size(); ++c) keep(carried[c]);
+        disturbed.clear();
+        activityChanged = false;
+    }
+
+    static bool byKey(const TouchingPair& x, const TouchingPair& y) {
+        return x.key < y.key || (x.key == y.key && x.order < y.order);
+    }
+
+    // Into `current`, sorted: the touching pairs of every manifold but those `skip` leaves out
+    // (and, `activeOnly`, those of two inactive objects).
+    template <bool activeOnly, class Skip>
+    void findTouching(Skip skip) {
         current.clear();
         const int n = dispatcher.getNumManifolds();
         for (int i = 0; i < n; ++i) {
             const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            if (activeOnly && !m->getBody0()->isActive() && !m->getBody1()->isActive()) continue;
+            const Entry* a = entryOf(m->getBody0());
+            const Entry* b = entryOf(m->getBody1());
+            if (!a || !b || !a->collider || !b->collider) continue;
+            if (skip(*a, *b)) continue;
             const int np = m->getNumContacts();
             bool touching = false;
             for (int p = 0; p < np && !touching; ++p) touching = m->getContactPoint(p).getDistance() < 0;
             if (!touching) continue;
-            const Entry* a = entryOf(m->getBody0());
-            const Entry* b = entryOf(m->getBody1());
-            if (!a || !b || !a->collider || !b->collider) continue;
-            PairKey k = a->serial < b->serial ? PairKey{a->serial, b->serial} : PairKey{b->serial, a->serial};
-            current.push_back({k, m});
+            const bool aLow = a->serial < b->serial;
+            current.push_back({aLow ? PairKey{a->serial, b->serial} : PairKey{b->serial, a->serial}, m, aLow ? a : b,
+                               aLow ? b : a, i});
         }
-        std::sort(current.begin(), current.end(),
-                  [](const TouchingPair& x, const TouchingPair& y) { return x.key < y.key; });
+        // Of two manifolds of one pair, the first in Bullet's order reports.
+        std::sort(current.begin(), current.end(), byKey);
         current.erase(std::unique(current.begin(), current.end(),
                                   [](const TouchingPair& x, const TouchingPair& y) { return x.key == y.key; }),
                       current.end());
+    }
 
-        // Enters: pairs touching now that did not touch after the previous step.
-        std::size_t j = 0;
+    void reportEnters(std::vector<Event>& out) {
+        // `current` is sorted as both lists are: each search starts where the last one ended.
+        auto live = livePairs.cbegin(), settled = settledPairs.cbegin();
+        auto listed = [](std::vector<TouchingPair>::const_iterator& from, const std::vector<TouchingPair>& list,
+                         const PairKey& k) {
+            from = std::lower_bound(from, list.cend(), k,
+                                    [](const TouchingPair& x, const PairKey& key) { return x.key < key; });
+            return from != list.cend() && from->key == k;
+        };
         for (const TouchingPair& tp : current) {
-            while (j < previous.size() && previous[j] < tp.key) ++j;
-            if (j < previous.size() && previous[j] == tp.key) continue;
-            const Entry* e0 = entryOf(tp.manifold->getBody0());
-            const Entry* e1 = entryOf(tp.manifold->getBody1());
-            bool zeroIsLow = e0->serial == tp.key.lo;
-            const Entry* lo = zeroIsLow ? e0 : e1;
-            const Entry* hi = zeroIsLow ? e1 : e0;
+            if (listed(live, livePairs, tp.key) || listed(settled, settledPairs, tp.key)) continue;
+            const Entry* lo = tp.lo;
+            const Entry* hi = tp.hi;
+            const bool zeroIsLow = entryOf(tp.manifold->getBody0()) == lo;
             Event ev;
             ev.trigger = lo->trigger || hi->trigger;
             ev.a = lo->collider;
@@ -583,16 +682,13 @@ struct PhysicsWorld::Impl {
                 ev.forA = collisionFor(*lo, *hi, *tp.manifold, zeroIsLow);
                 ev.forB = collisionFor(*hi, *lo, *tp.manifold, !zeroIsLow);
             }
-            events.push_back(std::move(ev));
+            out.push_back(std::move(ev));
         }
-        previous.clear();
-        previous.reserve(current.size());
-        for (const TouchingPair& tp : current) previous.push_back(tp.key);
     }
 
-    void dispatch(Engine& eng, std::vector<Event>& events) {
+    void dispatch(Engine& eng, std::vector<Event>& sending) {
         std::vector<Handle<Behaviour>> receivers;
-        for (Event& ev : events) {
+        for (Event& ev : sending) {
             for (int side = 0; side < 2; ++side) {
                 if (!inWorld(ev.a, ev.serialA) || !inWorld(ev.b, ev.serialB)) break;
                 Collider* self = side == 0 ? ev.a.get() : ev.b.get();
@@ -654,7 +750,14 @@ struct PhysicsWorld::Impl {
     std::uint64_t nextSerial = 1;
     std::uint64_t steps = 0;
     std::vector<TouchingPair> current;
-    std::vector<PairKey> previous;
+    std::vector<TouchingPair> settledPairs;
+    std::vector<TouchingPair> livePairs;
+    std::vector<TouchingPair> carried, carriedSettled, carriedLive;
+    // A body woke or fell asleep, or joined the world, since the pairs were last sorted.
+    bool activityChanged = true;
+    // Serials of entries whose pairs a step must look at anew though Bullet may have left them
+    // alone: statics the game moved, entries that left the world.
+    std::vector<std::uint64_t> disturbed;
     std::vector<Event> events;
     std::vector<Handle<SceneObject>> rescaled;
 };

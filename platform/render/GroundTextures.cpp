@@ -50,6 +50,8 @@ float fbm(float u, float v, int cells, int octaves, unsigned seed) {
 }
 
 std::uint8_t byte(float v) {
+    // Never negative, so + 0.5 rounds as lround would; kept so the pictures stay the same to the bit.
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings)
     return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 

@@ -263,6 +263,7 @@ void MeshCache::create() {
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                              // NOLINTNEXTLINE(performance-no-int-to-ptr): GL takes a buffer offset as a pointer
                               reinterpret_cast<const void*>(3 * sizeof(float)));
         for (GLuint a = 2; a <= 7; ++a) {
             glEnableVertexAttribArray(a);

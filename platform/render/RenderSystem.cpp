@@ -820,6 +820,7 @@ bool RenderSystem::open(const Window::Options& options, std::string& error) {
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kFloatsPerLineVertex * sizeof(float), nullptr);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, kFloatsPerLineVertex * sizeof(float),
+                          // NOLINTNEXTLINE(performance-no-int-to-ptr): GL takes a buffer offset as a pointer
                           reinterpret_cast<const void*>(3 * sizeof(float)));
     glBindVertexArray(0);
     gpu_ = std::move(gpu);
@@ -1305,8 +1306,8 @@ void RenderSystem::batch(const Camera& cam, float aspect, int pixelHeight) {
     // Trails: a ribbon through the positions drawn, narrowing and fading to nothing at the tail;
     // as wide as the shape is drawn at its head, however far off.
     for (const auto& entry : g.trails) {
-        // A name of its own, not a structured binding: the lambdas below capture it, which the
-        // browser build's compiler (clang 14) does not allow of a binding.
+        // A plain reference, not a structured binding: the lambdas below capture it, which clang
+        // 14 (the fuzzing build's and the browser build's compiler) cannot do with a binding.
         const auto& trail = entry.second;
         if (!cam.drawsLayer(trail.layer) || trail.points.size() < 2) continue;
         const std::size_t n = trail.points.size();
@@ -1519,8 +1520,10 @@ int RenderSystem::submit(const Camera& cam, PixelRect px, bool scene) {
             const GLsizei stride = kFloatsPerInstance * sizeof(float);
             const std::size_t base = static_cast<std::size_t>(b.first) * stride;
             for (GLuint a = 0; a < 6; ++a)
-                glVertexAttribPointer(2 + a, 4, GL_FLOAT, GL_FALSE, stride,
-                                      reinterpret_cast<const void*>(base + a * 4 * sizeof(float)));
+                glVertexAttribPointer(
+                    2 + a, 4, GL_FLOAT, GL_FALSE, stride,
+                    // NOLINTNEXTLINE(performance-no-int-to-ptr): GL takes a buffer offset as a pointer
+                    reinterpret_cast<const void*>(base + a * 4 * sizeof(float)));
             glDrawElementsInstanced(GL_TRIANGLES, g.meshes.indexCount(b.shape), GL_UNSIGNED_SHORT, nullptr, b.count);
             ++calls;
         }

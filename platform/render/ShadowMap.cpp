@@ -169,6 +169,7 @@ int ShadowMap::drawInstances(unsigned vertexArray, int indexCount, int count, st
     const GLsizei stride = kFloatsPerInstance * sizeof(float);
     for (GLuint a = 0; a < 6; ++a)
         glVertexAttribPointer(2 + a, 4, GL_FLOAT, GL_FALSE, stride,
+                              // NOLINTNEXTLINE(performance-no-int-to-ptr): GL takes a buffer offset as a pointer
                               reinterpret_cast<const void*>(firstByte + a * 4 * sizeof(float)));
     glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, nullptr, count);
     return 1;

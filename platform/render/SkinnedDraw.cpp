@@ -125,6 +125,7 @@ const SkinnedDraw::Buffers& SkinnedDraw::buffersOf(const SkinnedMeshData& data) 
     for (GLuint a = 0; a < 5; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, kStride,
+                              // NOLINTNEXTLINE(performance-no-int-to-ptr): GL takes a buffer offset as a pointer
                               reinterpret_cast<const void*>(static_cast<std::size_t>(offset) * sizeof(float)));
         offset += sizes[a];
     }

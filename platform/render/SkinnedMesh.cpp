@@ -37,7 +37,7 @@ Matrix4 worldMatrix(const SceneObject& o) {
     return {x.x, x.y, x.z, 0, y.x, y.y, y.z, 0, z.x, z.y, z.z, 0, p.x, p.y, p.z, 1};
 }
 
-SkinnedMesh::SkinnedMesh(std::shared_ptr<const SkinnedMeshData> data, std::vector<SceneObject*> joints)
+SkinnedMesh::SkinnedMesh(std::shared_ptr<const SkinnedMeshData> data, const std::vector<SceneObject*>& joints)
     : data_(std::move(data)) {
     joints_.reserve(joints.size());
     for (SceneObject* j : joints) joints_.emplace_back(j);

@@ -55,7 +55,7 @@ struct SkinnedMeshData {
 class SkinnedMesh : public Component {
 public:
     SkinnedMesh() = default;
-    SkinnedMesh(std::shared_ptr<const SkinnedMeshData> data, std::vector<SceneObject*> joints);
+    SkinnedMesh(std::shared_ptr<const SkinnedMeshData> data, const std::vector<SceneObject*>& joints);
 
     const std::shared_ptr<const SkinnedMeshData>& data() const { return data_; }
     // The joint objects, by the mesh's joint index (a destroyed one reads as none).

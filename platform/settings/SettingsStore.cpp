@@ -2,12 +2,14 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <map>
 
 #include "platform/engine/Engine.h"
 
 // What every build's store does alike: the values in memory, batches, messages. Where the
 // values are kept is the back end's: SettingsStoreSqlite.cpp (a file, on the desktop) or
-// SettingsStoreIndexedDb.cpp (the browser's IndexedDB); each defines open() and commit().
+// SettingsStoreIndexedDb.cpp (the browser's IndexedDB); each defines its constructors, open()
+// and commit().
 
 namespace platform {
 
@@ -31,6 +33,33 @@ std::string SettingsStore::keyList(const std::vector<const Entry*>& group) {
         out += inQuotes(group[i]->key);
     }
     if (group.size() > kNamed) out += " and " + std::to_string(group.size() - kNamed) + " more";
+    return out;
+}
+
+std::optional<std::string> SettingsStore::firstKeyTwice(const std::vector<Entry>& rows) {
+    std::map<std::string_view, int> seen;
+    for (const Entry& e : rows)
+        if (++seen[e.key] == 2) return e.key;
+    return std::nullopt;
+}
+
+std::vector<SettingsStore::Entry> SettingsStore::provenValues(
+    const std::vector<Entry>& rows, const std::function<std::optional<Entry>(const std::string&)>& lookup,
+    std::vector<std::string>& unproven) {
+    std::map<std::string, std::vector<const Entry*>, std::less<>> byKey;
+    for (const Entry& e : rows) byKey[e.key].push_back(&e);
+    std::vector<Entry> out;
+    for (const auto& [key, found] : byKey) {
+        // The row a search by key reaches is the one every write of the key since the damage
+        // went to: the newest. A key read once, that no search reaches, has only that value.
+        if (auto reached = lookup(key)) {
+            out.push_back(std::move(*reached));
+        } else if (found.size() == 1) {
+            out.push_back(*found.front());
+        } else {
+            unproven.push_back(key);
+        }
+    }
     return out;
 }
 

@@ -15,24 +15,26 @@
 // replaces it, and reading a key as the other type returns the caller's default. `hasKey` is
 // true whatever the type.
 //
-// Nothing here crashes the game: a damaged file (not a database, failing the quick check, or
-// holding another schema) is renamed "<file>.damaged-<n>" and the store starts empty; a file
-// written by a newer version of the game (a higher layout version) is refused and left as it
-// is, and the run keeps its settings in memory only, from the defaults; a write
-// that fails at run time (disk full, read-only) is reported and the value is kept in memory
-// for the rest of the run. Triggers a file brings along never run, so a hostile file cannot
-// make a write wipe the other values. A symbolic link in place of the file is followed only to an
-// existing file (the player may keep settings elsewhere on purpose); one that leads nowhere is
-// never written through, renamed or removed: the run keeps its settings in memory, and says
-// where the link points on the first run that finds it so (a marker file beside it,
-// "settings.db.link-notice", keeps later runs from repeating it on standard error while the
-// link stays the same). Messages go to standard error at once and to the engine's log under
-// "settings".
+// Nothing here crashes the game, and nothing writes to a file before it is known to be ours and
+// sound: its header is read as plain bytes and the rest is checked on a connection that cannot
+// write (a journal left by a write of ours that was cut short is rolled back first, which puts
+// the file back as that write found it). A damaged file (not a regular file, not a database, failing the full integrity
+// check, holding another schema, or a key stored twice) is renamed "<file>.damaged-<n>" as it was found; the store
+// starts with what could be proven of it (see provenValues), else empty; a file written by a newer version of the game
+// (a higher layout version) is refused and left as it is, and the run keeps its settings in memory only, from the
+// defaults; a write that fails at run time (disk full, read-only) is reported and the value is kept in memory for the
+// rest of the run. Triggers a file brings along never run, so a hostile file cannot make a write wipe the other values.
+// A symbolic link in place of the file is followed only to an existing file (the player may keep settings elsewhere on
+// purpose); one that leads nowhere is never written through, renamed or removed: the run keeps its settings in memory,
+// and says where the link points on the first run that finds it so (a marker file beside it, "settings.db.link-notice",
+// keeps later runs from repeating it on standard error while the link stays the same). Messages go to standard error at
+// once and to the engine's log under "settings".
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -118,6 +120,16 @@ public:
     // the group's list of keys as the message names them.
     void writeFailed(const std::string& keys, int count, const std::string& why);
 
+    // The rules every back end applies to the rows it read from a store, in the order it read
+    // them. A key read twice makes the store damaged: the first such key.
+    static std::optional<std::string> firstKeyTwice(const std::vector<Entry>& rows);
+    // What a damaged store's rows prove: for each key, the row a search by that key reaches
+    // (`lookup`: the one the writes since the damage went to), else the only row read for it.
+    // Keys read more than once that no search reaches go to `unproven`.
+    static std::vector<Entry> provenValues(const std::vector<Entry>& rows,
+                                           const std::function<std::optional<Entry>(const std::string&)>& lookup,
+                                           std::vector<std::string>& unproven);
+
     // For tests that kill the process in the middle of a write: called after each statement of
     // a write transaction (its begin, each value, its commit) that succeeded, with the number of
     // such statements since the hook was set.
@@ -125,13 +137,17 @@ public:
 
 private:
     struct Db;
+    struct FileHeader;
 
     void open();
-    bool openFile(std::string& why);
-    bool checkFile(std::string& why);
-    bool loadAll(std::string& why);
+    std::unique_ptr<Db> connect(bool readOnly, std::string& why) const;
+    bool openChecked(std::string& why);
+    bool inspect(const FileHeader& header, bool& create, std::string& why);
+    bool prepareFile(std::string& why);
+    bool createSchema(std::string& why);
+    bool prepareWrites(std::string& why);
     bool danglingLink();
-    void setAside(const std::string& why);
+    void setAside(const std::string& why, std::size_t kept, const std::vector<std::string>& unproven);
     void write(Entry e);
     void commit(const std::vector<const Entry*>& group);
     void statementDone();
@@ -158,6 +174,10 @@ private:
     bool followsLink_ = false;
     int failedWrites_ = 0;
     bool lastOpenBusy_ = false;
+    bool rolledBack_ = false;  // a journal left by a write cut short was rolled back at open
+    // What a damaged file of ours proved, for the new file (see provenValues).
+    std::vector<Entry> recovered_;
+    std::vector<std::string> unproven_;
     bool newerLayout_ = false;
     bool refusedNewer_ = false;
 };

@@ -6,13 +6,13 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <limits>
+#include <optional>
 #include <system_error>
 
 #include "platform/engine/Engine.h"
+#include "platform/files/SmallFile.h"
 
 // The desktop back end of the stored settings: an SQLite file in the data directory.
 
@@ -53,8 +53,8 @@ bool isRegularFile(const std::filesystem::path& p) {
 // its place is never read through.
 std::string readNotice(const std::filesystem::path& marker) {
     if (!isRegularFile(marker)) return {};
-    std::ifstream in(marker, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+    files::SmallFile f = files::readSmallFile(marker, 64 * 1024);
+    return f ? std::move(f.bytes) : std::string();
 }
 
 // Written without following a link in its place (O_NOFOLLOW), so it never lands elsewhere.
@@ -83,6 +83,8 @@ struct SettingsStore::Db {
     sqlite3_stmt* upsert = nullptr;
     // Set when the last failing call was a lock held by someone else, not damage.
     bool busy = false;
+    // The extended result code of the last failing call.
+    int lastCode = SQLITE_OK;
 
     ~Db() { close(); }
     void close() {
@@ -97,6 +99,7 @@ struct SettingsStore::Db {
         char* msg = nullptr;
         int rc = sqlite3_exec(handle, sql, nullptr, nullptr, &msg);
         if (rc == SQLITE_OK) return true;
+        lastCode = sqlite3_extended_errcode(handle);
         busy = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
         why = msg ? msg : sqlite3_errstr(rc);
         sqlite3_free(msg);
@@ -111,6 +114,7 @@ struct SettingsStore::Db {
             out.emplace_back(text ? text : "");
             rc = SQLITE_OK;
         }
+        if (rc != SQLITE_DONE) lastCode = sqlite3_extended_errcode(handle);
         sqlite3_finalize(st);
         if (rc == SQLITE_DONE) return true;
         busy = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
@@ -118,6 +122,58 @@ struct SettingsStore::Db {
         return false;
     }
 };
+
+namespace {}  // namespace
+
+// What the first 100 bytes of an SQLite file say about it (the database header), read before
+// SQLite opens it.
+struct SettingsStore::FileHeader {
+    bool exists = false;
+    std::uint64_t size = 0;
+    bool sqlite = false;  // starts with the header string
+    int applicationId = 0;
+    int userVersion = 0;
+
+    bool ours() const { return sqlite && applicationId == kApplicationId && userVersion == kSchemaVersion; }
+};
+
+namespace {
+
+int bigEndian32(const std::string& b, std::size_t at) {
+    return static_cast<int>((static_cast<std::uint32_t>(static_cast<unsigned char>(b[at])) << 24) |
+                            (static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 1])) << 16) |
+                            (static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 2])) << 8) |
+                            static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 3])));
+}
+
+// The settings table's columns, in order.
+const std::vector<std::string> kColumns = {"key", "type", "int_value", "text_value"};
+
+// One row of "SELECT key, type, int_value, text_value": nothing for a row whose type and value
+// do not go together (or an int outside 32 bits).
+std::optional<SettingsStore::Entry> rowEntry(sqlite3_stmt* st) {
+    SettingsStore::Entry e;
+    const auto* key = static_cast<const char*>(sqlite3_column_blob(st, 0));
+    e.key.assign(key ? key : "", static_cast<std::size_t>(sqlite3_column_bytes(st, 0)));
+    const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+    const std::string t = type ? type : "";
+    if (t == "int" && sqlite3_column_type(st, 2) == SQLITE_INTEGER) {
+        const sqlite3_int64 v = sqlite3_column_int64(st, 2);
+        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return std::nullopt;
+        e.type = SettingsStore::Type::Int;
+        e.intValue = static_cast<int>(v);
+        return e;
+    }
+    if (t == "string" && sqlite3_column_type(st, 3) != SQLITE_NULL) {
+        e.type = SettingsStore::Type::String;
+        const auto* text = static_cast<const char*>(sqlite3_column_blob(st, 3));
+        e.stringValue.assign(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(st, 3)));
+        return e;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
 
 SettingsStore::SettingsStore(std::filesystem::path directory)
     : System(SystemSlot::Settings), directory_(directory.empty() ? defaultDirectory() : std::move(directory)) {
@@ -149,7 +205,7 @@ void SettingsStore::open() {
         if (danglingLink()) return;
     }
     std::string why;
-    if (openFile(why) && checkFile(why) && loadAll(why)) return;
+    if (openChecked(why)) return;
     db_.reset();
     values_.clear();
     if (inMemory_) {
@@ -168,9 +224,22 @@ void SettingsStore::open() {
                ", so settings are kept for this run only");
         return;
     }
-    setAside(why);
+    // What could be read from a damaged file of ours goes into the new one.
+    std::vector<Entry> kept = std::move(recovered_);
+    const std::vector<std::string> unproven = std::move(unproven_);
+    recovered_.clear();
+    unproven_.clear();
+    setAside(why, kept.size(), unproven);
     std::string again;
-    if (openFile(again) && checkFile(again) && loadAll(again)) return;
+    if (openChecked(again)) {
+        if (!kept.empty()) {
+            std::vector<const Entry*> group;
+            for (const Entry& e : kept) group.push_back(&e);
+            commit(group);
+            for (Entry& e : kept) values_.insert_or_assign(e.key, std::move(e));
+        }
+        return;
+    }
     db_.reset();
     values_.clear();
     report("a new settings file " + file_.string() + " cannot be made because " + again +
@@ -221,131 +290,193 @@ bool SettingsStore::danglingLink() {
     return true;
 }
 
-bool SettingsStore::openFile(std::string& why) {
-    db_ = std::make_unique<Db>();
-    lastOpenBusy_ = false;
-    newerLayout_ = false;
+std::unique_ptr<SettingsStore::Db> SettingsStore::connect(bool readOnly, std::string& why) const {
+    auto db = std::make_unique<Db>();
     const std::string name = inMemory_ ? std::string(":memory:") : file_.string();
     // Through a link, only the file it leads to is opened: should it vanish meanwhile, nothing
     // is created in its place.
-    const int flags = SQLITE_OPEN_READWRITE | (followsLink_ ? 0 : SQLITE_OPEN_CREATE);
-    int rc = sqlite3_open_v2(name.c_str(), &db_->handle, flags, nullptr);
+    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | (followsLink_ ? 0 : SQLITE_OPEN_CREATE);
+    int rc = sqlite3_open_v2(name.c_str(), &db->handle, flags, nullptr);
     if (rc != SQLITE_OK) {
-        why = "it cannot be opened (" + db_->error() + ")";
-        return false;
+        why = "it cannot be opened (" + db->error() + ")";
+        return nullptr;
     }
-    sqlite3_extended_result_codes(db_->handle, 1);
+    sqlite3_extended_result_codes(db->handle, 1);
     // A hostile file may bring triggers (or views that call functions) of its own: none of
     // them runs here, so a write stores its value and nothing else.
-    sqlite3_db_config(db_->handle, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
-    sqlite3_db_config(db_->handle, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    sqlite3_db_config(db_->handle, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db->handle, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(db->handle, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db->handle, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     // A second copy of the game holding the file briefly should not fail our write.
-    sqlite3_busy_timeout(db_->handle, 2000);
-    return true;
+    sqlite3_busy_timeout(db->handle, 2000);
+    return db;
 }
 
-bool SettingsStore::checkFile(std::string& why) {
-    Db& db = *db_;
+// The file is looked at in three steps, and written only after the last: its header, read as
+// plain bytes (what it is, whose it is, which layout); then everything else on a connection
+// that cannot write (its integrity, its table, its rows); then, known to be ours and sound, it
+// is opened for writing.
+bool SettingsStore::openChecked(std::string& why) {
+    lastOpenBusy_ = false;
+    newerLayout_ = false;
+    bool create = true;
+    if (!inMemory_) {
+        const files::SmallFile head = files::readHead(file_, 100);
+        if (!head && head.failure != files::Failure::Missing) {
+            why = "it " + head.why;
+            return false;
+        }
+        FileHeader h;
+        h.exists = static_cast<bool>(head);
+        h.size = head.size;
+        h.sqlite = head.bytes.size() == 100 && head.bytes.compare(0, 16, std::string("SQLite format 3\0", 16)) == 0;
+        if (h.sqlite) {
+            h.userVersion = bigEndian32(head.bytes, 60);
+            h.applicationId = bigEndian32(head.bytes, 68);
+        }
+        if (h.applicationId == kApplicationId && h.userVersion > kSchemaVersion) {
+            newerLayout_ = true;
+            why = "it was written by a newer version of the game (settings layout " + std::to_string(h.userVersion) +
+                  "; this version reads layout " + std::to_string(kSchemaVersion) + ")";
+            return false;
+        }
+        // A missing or empty file becomes a new one; any other is checked first.
+        if (h.exists && h.size > 0 && !inspect(h, create, why)) return false;
+    }
+    db_ = connect(false, why);
+    if (!db_ || !prepareFile(why)) return false;
+    if (create && !createSchema(why)) return false;
+    return prepareWrites(why);
+}
+
+// Each commit is synced before it returns: a stored value is never lost once written. The first
+// write to the file there is (a file of ours that someone switched to WAL goes back to a rollback
+// journal here).
+bool SettingsStore::prepareFile(std::string& why) {
+    std::string err;
+    if (db_->exec("PRAGMA synchronous=FULL; PRAGMA journal_mode=DELETE;", err)) return true;
+    lastOpenBusy_ = db_->busy;
+    why = "it cannot be set up for safe writes (" + err + ")";
+    return false;
+}
+
+bool SettingsStore::createSchema(std::string& why) {
+    // A new file: lay out the schema in one transaction.
+    const std::string create = std::string("BEGIN IMMEDIATE;") + kCreateSchema +
+                               "PRAGMA application_id=" + std::to_string(kApplicationId) +
+                               "; PRAGMA user_version=" + std::to_string(kSchemaVersion) + "; COMMIT;";
+    std::string err;
+    if (db_->exec(create.c_str(), err)) return true;
+    lastOpenBusy_ = db_->busy;
+    std::string ignored;
+    db_->exec("ROLLBACK", ignored);
+    why = "its settings table cannot be made (" + err + ")";
+    return false;
+}
+
+bool SettingsStore::prepareWrites(std::string& why) {
+    int rc = sqlite3_prepare_v3(
+        db_->handle, "INSERT OR REPLACE INTO settings(key, type, int_value, text_value) VALUES(?1, ?2, ?3, ?4)", -1,
+        SQLITE_PREPARE_PERSISTENT, &db_->upsert, nullptr);
+    if (rc == SQLITE_OK) return true;
+    why = "it cannot be written to (" + db_->error() + ")";
+    return false;
+}
+
+bool SettingsStore::inspect(const FileHeader& h, bool& create, std::string& why) {
+    std::unique_ptr<Db> db = connect(true, why);
+    if (!db) return false;
     auto fail = [&](std::string reason) {
-        lastOpenBusy_ = db.busy;
+        lastOpenBusy_ = db->busy;
         why = std::move(reason);
         return false;
     };
-    std::vector<std::string> rows;
+    std::vector<std::string> tables;
     std::string err;
-    // The header first, before anything could write to the file: a file of a newer layout is
-    // refused untouched. The first statement that reads the file: one that is not a database
-    // fails here.
-    std::vector<std::string> appId, version;
-    if (!db.column("PRAGMA application_id", appId, err) || !db.column("PRAGMA user_version", version, err))
-        return fail("it cannot be read (" + err + ")");
-    const int id = appId.empty() ? 0 : std::atoi(appId.front().c_str());
-    const int ver = version.empty() ? 0 : std::atoi(version.front().c_str());
-    if (id == kApplicationId && ver > kSchemaVersion) {
-        newerLayout_ = true;
-        return fail("it was written by a newer version of the game (settings layout " + std::to_string(ver) +
-                    "; this version reads layout " + std::to_string(kSchemaVersion) + ")");
-    }
-    if (!db.column("PRAGMA quick_check", rows, err)) return fail("it cannot be read (" + err + ")");
-    if (rows.empty() || rows.front() != "ok")
-        return fail("it fails the integrity check (" + (rows.empty() ? std::string("no answer") : rows.front()) + ")");
-    // Each commit is synced before it returns: a stored value is never lost once written.
-    if (!db.exec("PRAGMA synchronous=FULL; PRAGMA journal_mode=DELETE;", err))
-        return fail("it cannot be set up for safe writes (" + err + ")");
-
-    rows.clear();
-    if (!db.column("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name", rows, err))
-        return fail("its tables cannot be listed (" + err + ")");
-
-    if (rows.empty() && id == 0) {
-        // A new file: lay out the schema in one transaction.
-        const std::string create = std::string("BEGIN IMMEDIATE;") + kCreateSchema +
-                                   "PRAGMA application_id=" + std::to_string(kApplicationId) +
-                                   "; PRAGMA user_version=" + std::to_string(kSchemaVersion) + "; COMMIT;";
-        if (!db.exec(create.c_str(), err)) {
-            db.exec("ROLLBACK", why);
-            return fail("its settings table cannot be made (" + err + ")");
+    // The first statement that reads the file: one that is not a database fails here.
+    if (!db->column("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name", tables, err)) {
+        // A write of ours that was cut short left its journal: SQLite puts the file back as it was
+        // before that write on the first read of a connection that may write, and only then can it
+        // be looked at. Only a file whose header is ours gets that.
+        if (db->lastCode == SQLITE_READONLY_ROLLBACK && h.ours() && !rolledBack_) {
+            rolledBack_ = true;
+            db.reset();
+            std::string ignored;
+            if (auto rw = connect(false, ignored)) rw->column("SELECT count(*) FROM sqlite_master", tables, ignored);
+            return inspect(h, create, why);
         }
-    } else {
-        if (id != kApplicationId) return fail("it is not a settings file of this game");
-        if (ver != kSchemaVersion) return fail("its settings layout " + std::to_string(ver) + " is unknown");
-        std::vector<std::string> columns;
-        if (!db.column("SELECT name FROM pragma_table_info('settings') ORDER BY cid", columns, err))
-            return fail("its settings table cannot be read (" + err + ")");
-        const std::vector<std::string> expected = {"key", "type", "int_value", "text_value"};
-        if (columns != expected) return fail("its settings table has an unexpected layout");
+        return fail("it cannot be read (" + err + ")");
     }
-    int rc = sqlite3_prepare_v3(
-        db.handle, "INSERT OR REPLACE INTO settings(key, type, int_value, text_value) VALUES(?1, ?2, ?3, ?4)", -1,
-        SQLITE_PREPARE_PERSISTENT, &db.upsert, nullptr);
-    if (rc != SQLITE_OK) return fail("it cannot be written to (" + db.error() + ")");
-    return true;
-}
+    create = tables.empty() && h.applicationId == 0;
+    if (create) return true;  // an empty database: the schema goes in
+    if (h.applicationId != kApplicationId) return fail("it is not a settings file of this game");
+    if (h.userVersion != kSchemaVersion)
+        return fail("its settings layout " + std::to_string(h.userVersion) + " is unknown");
+    std::vector<std::string> columns;
+    if (!db->column("SELECT name FROM pragma_table_info('settings') ORDER BY cid", columns, err))
+        return fail("its settings table cannot be read (" + err + ")");
+    if (columns != kColumns) return fail("its settings table has an unexpected layout");
 
-bool SettingsStore::loadAll(std::string& why) {
-    Db& db = *db_;
-    sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(db.handle, "SELECT key, type, int_value, text_value FROM settings", -1, &st, nullptr);
+    // The full check, which also finds rows out of their key's order (a search by key misses
+    // them, so a write would store the key a second time); for a file this small it is cheap.
+    std::vector<std::string> problems;
+    if (!db->column("PRAGMA integrity_check", problems, err) && db->busy)
+        return fail("it cannot be read (" + err + ")");
+    std::string damage;
+    if (problems.empty() || problems.front() != "ok")
+        damage = "it fails the integrity check (" + (problems.empty() ? err : problems.front()) + ")";
+
+    std::vector<Entry> rows;
     int skipped = 0;
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db->handle, "SELECT key, type, int_value, text_value FROM settings", -1, &st, nullptr);
     while (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
         rc = SQLITE_OK;
-        Entry e;
-        e.key.assign(reinterpret_cast<const char*>(sqlite3_column_blob(st, 0))
-                         ? reinterpret_cast<const char*>(sqlite3_column_blob(st, 0))
-                         : "",
-                     static_cast<std::size_t>(sqlite3_column_bytes(st, 0)));
-        const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-        const std::string t = type ? type : "";
-        if (t == "int" && sqlite3_column_type(st, 2) == SQLITE_INTEGER) {
-            const sqlite3_int64 v = sqlite3_column_int64(st, 2);
-            if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
-                ++skipped;
-                continue;
-            }
-            e.type = Type::Int;
-            e.intValue = static_cast<int>(v);
-        } else if (t == "string" && sqlite3_column_type(st, 3) != SQLITE_NULL) {
-            e.type = Type::String;
-            const auto* text = static_cast<const char*>(sqlite3_column_blob(st, 3));
-            e.stringValue.assign(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(st, 3)));
-        } else {
+        if (auto e = rowEntry(st))
+            rows.push_back(std::move(*e));
+        else
             ++skipped;
-            continue;
-        }
-        values_.emplace(e.key, std::move(e));
     }
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE) {
-        lastOpenBusy_ = db.busy || (rc & 0xff) == SQLITE_BUSY;
-        why = "its stored values cannot be read (" + db.error() + ")";
-        return false;
+        if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
+            db->busy = true;
+            return fail("its stored values cannot be read (" + db->error() + ")");
+        }
+        if (damage.empty()) damage = "its stored values cannot be read (" + db->error() + ")";
+    }
+    if (damage.empty()) {
+        if (auto twice = firstKeyTwice(rows)) damage = "it holds the key " + inQuotes(*twice) + " more than once";
+    }
+    if (!damage.empty()) {
+        // Set aside with what can be proven of it, for the new file.
+        sqlite3_stmt* one = nullptr;
+        sqlite3_prepare_v2(db->handle, "SELECT key, type, int_value, text_value FROM settings WHERE key = ?1", -1, &one,
+                           nullptr);
+        recovered_ = provenValues(
+            rows,
+            [&](const std::string& key) -> std::optional<Entry> {
+                if (!one) return std::nullopt;
+                sqlite3_reset(one);
+                sqlite3_bind_text(one, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+                if (sqlite3_step(one) != SQLITE_ROW) return std::nullopt;
+                auto e = rowEntry(one);
+                if (e && e->key != key) return std::nullopt;
+                return e;
+            },
+            unproven_);
+        sqlite3_finalize(one);
+        return fail(damage);
+    }
+    for (Entry& e : rows) {
+        std::string key = e.key;
+        values_.insert_or_assign(std::move(key), std::move(e));
     }
     if (skipped > 0) report(std::to_string(skipped) + " unreadable value(s) in " + file_.string() + " were ignored");
     return true;
 }
 
-void SettingsStore::setAside(const std::string& why) {
+void SettingsStore::setAside(const std::string& why, std::size_t kept, const std::vector<std::string>& unproven) {
     std::error_code ec;
     if (!std::filesystem::exists(file_, ec)) {
         report("the settings file " + file_.string() + " cannot be used because " + why);
@@ -376,8 +507,20 @@ void SettingsStore::setAside(const std::string& why) {
     setAside_ = aside;
     // A link that was moved aside leaves its place to a new, plain file.
     followsLink_ = false;
+    std::string goesOn = kept == 0 ? std::string(" and the game starts with default settings")
+                                   : " and the game goes on with the " + std::to_string(kept) +
+                                         (kept == 1 ? " value" : " values") + " that could be read from it";
+    if (!unproven.empty()) {
+        std::vector<Entry> named(unproven.size());
+        std::vector<const Entry*> list;
+        for (std::size_t i = 0; i < unproven.size(); ++i) {
+            named[i].key = unproven[i];
+            list.push_back(&named[i]);
+        }
+        goesOn += " (without " + keyList(list) + ", stored more than once with no way to tell the newest)";
+    }
     report("the settings file " + file_.string() + " is damaged because " + why + ", so it was moved to " +
-           aside.string() + " and the game starts with default settings");
+           aside.string() + goesOn);
 }
 
 void SettingsStore::commit(const std::vector<const Entry*>& group) {

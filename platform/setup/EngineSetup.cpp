@@ -3,6 +3,7 @@
 #include "platform/ads/AdNetwork.h"
 #include "platform/ads/AdsSystem.h"
 #include "platform/anim/AnimationSystem.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SdlAudioOutput.h"
 #include "platform/avatar/AvatarSystem.h"
@@ -154,6 +155,9 @@ std::unique_ptr<Engine> EngineSetup::build(std::vector<std::string>* notices) co
     if (has(Systems::Audio)) {
         std::unique_ptr<AudioOutput> out;
         if (windowed) {
+            // Every sound that plays is heard: the synthesised ones are made in the background
+            // from the moment a scene asks for them, rather than at the first mix that needs them.
+            AudioClip::setRenderAhead(true);
             // Without a sound device the game plays on in silence; the output says why.
             auto sdl = std::make_unique<SdlAudioOutput>(&e.log());
             if (!sdl->ok() && notices) notices->push_back(sdl->status());

@@ -86,10 +86,10 @@ std::shared_ptr<AnimationClip> bow(float hipsHeight) {
     return c;
 }
 
-std::shared_ptr<AnimatorController> profileController(const char* name, std::shared_ptr<AnimationClip> idle,
-                                                      std::shared_ptr<AnimationClip> walk,
-                                                      std::shared_ptr<AnimationClip> run,
-                                                      std::shared_ptr<AnimationClip> bowClip) {
+std::shared_ptr<AnimatorController> profileController(const char* name, const std::shared_ptr<AnimationClip>& idle,
+                                                      const std::shared_ptr<AnimationClip>& walk,
+                                                      const std::shared_ptr<AnimationClip>& run,
+                                                      const std::shared_ptr<AnimationClip>& bowClip) {
     auto c = AnimatorController::make(name);
     for (const char* t : {"idleTrigger", "walkTrigger", "runTrigger", "bowTrigger"}) c->addTrigger(t);
     c->addState("Idle", idle);

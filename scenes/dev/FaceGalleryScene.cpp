@@ -1,11 +1,7 @@
-// "FaceGallery", a developer's page of the heroine's face (builds with BB_DEBUG_TOOLS only):
+// "FaceGallery", a developer's page of the heroine's face (the dev room: builds with the debug tools):
 // twelve of her side by side, each held in one expression by an animation that keys its
 // channel, or saying one vowel that her lip sync hears. It shows that every weight reaches the
 // face through the same bridge as in the stages.
-#include "game/settings/DebugTools.h"
-
-#if BB_DEBUG_TOOLS
-
 #include <string>
 
 #include "game/home/BlendShapeAnimationController.h"
@@ -119,5 +115,3 @@ void buildFaceGallery(Engine& e) {
 scenes::SceneRegistration reg("FaceGallery", buildFaceGallery);
 
 }  // namespace
-
-#endif

@@ -52,7 +52,7 @@ platform::Label* label(Engine& e, const char* name, SceneObject* parent, Vec2 ce
 }
 
 platform::Button* button(Engine& e, const char* name, SceneObject* parent, Vec2 center, Vec2 size, Color colour,
-                         std::string caption) {
+                         const std::string& caption) {
     return kit::button(e, parent, name, center, size, caption, {"Button", colour, 40})
         ->getComponent<platform::Button>();
 }

@@ -93,6 +93,8 @@ TEST(CommandLine, BackendUrlsAreCheckedWhole) {
         {"http://127.0.0.1:99999", "has a port outside 1 to 65535"},
         {"http://127.0.0.1:0", "has a port outside 1 to 65535"},
         {"http://127.0.0.1:999999999999999999999", "has a port outside 1 to 65535"},
+        {"http://127.0.0.1:0000210", "has a port outside 1 to 65535"},
+        {"http://127.0.0.1:00080", ""},
         {"http://127.0.0.1:", "has no port after its ':'"},
         {"http://127.0.0.1:80x", "has a port that is not a number"},
         {"http://[::1", "has an IPv6 address without its closing ']'"},

@@ -164,6 +164,8 @@ TEST_F(RunTest, BadCommandLinesFailClearly) {
     } cases[] = {
         {"--headless --scene NoSuchScene", "no scene named 'NoSuchScene'"},
         {"--headless --script /nonexistent/script.txt", "cannot read the script"},
+        // Its type is checked before it is read: /dev/zero once filled the memory until the game aborted.
+        {"--headless --script /dev/zero", "cannot read the script '/dev/zero': it is a character device"},
         {"--headless --wat", "unknown option '--wat'"},
         {"--headless --scene Smoke --screenshot shot.png", "--screenshot needs a window"},
         {"--headless --scene Smoke --record rec.txt", "--record writes live input"},

@@ -112,7 +112,7 @@ struct NoticeRow {
     std::string component, licence, package;
 };
 
-std::string trim(std::string s) {
+std::string trim(const std::string& s) {
     const auto b = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t");
     return b == std::string::npos ? "" : s.substr(b, e - b + 1);
 }
@@ -124,7 +124,7 @@ std::vector<NoticeRow> gameRowsOfTheNotices() {
     std::string line;
     bool header = true;
     while (std::getline(in, line)) {
-        if (line.rfind("|", 0) != 0) continue;
+        if (line.rfind('|', 0) != 0) continue;
         std::vector<std::string> cells;
         std::stringstream cellStream(line.substr(1));
         for (std::string cell; std::getline(cellStream, cell, '|');) cells.push_back(trim(cell));

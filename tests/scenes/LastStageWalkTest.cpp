@@ -51,7 +51,7 @@ const char* kToStage7 =
 // One run of the game on the data directory, as the executable runs: a fresh process's
 // statics, the script from the stage select, the bot.
 struct GameRun {
-    GameRun(const fs::path& dir, const std::string& script, game::AutoPlayer::Options bot)
+    GameRun(const fs::path& dir, const std::string& script, const game::AutoPlayer::Options& bot)
         : owned(platform::EngineSetup::headless()
                     .with(~(platform::Systems::Backend | platform::Systems::Render))
                     .dataDir(dir)

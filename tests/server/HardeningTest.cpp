@@ -29,6 +29,8 @@ server::ApiLimits generous() {
     l.writeBurst = 2e6;
     l.readRate = 1e6;
     l.readBurst = 2e6;
+    l.installationRate = 1e6;
+    l.installationBurst = 2e6;
     return l;
 }
 
@@ -207,6 +209,45 @@ int statusOf(const std::string& raw) {
     return bbtest::parseReply(raw).status;
 }
 
+// A body the server cannot delimit must not be read as the next request (RFC 9112 6.3): a
+// Transfer-Encoding other than chunked alone is answered 400 and the connection closed. Before,
+// the 400 came from the empty JSON body, the connection stayed open and the "body", a DELETE,
+// ran as a second request.
+TEST(RequestSmugglingTest, ATransferEncodingOtherThanChunkedIsRefusedAndTheConnectionClosed) {
+    bbtest::InProcessServer s(generous());
+    const std::string token = s.newInstallation();
+    const auto created =
+        httpRequest(s.port, "POST", "/api/classes/Ranking", json{{"Name", "kept(ID:aaaaaa)"}, {"Score", 5}}.dump(),
+                    {{"X-Installation-Token", token}});
+    ASSERT_EQ(created.status, 201) << created.body;
+    const std::string id = json::parse(created.body)["objectId"];
+    const std::string hidden =
+        "DELETE /api/classes/Ranking/" + id + " HTTP/1.1\r\nHost: x\r\nX-Installation-Token: " + token + "\r\n\r\n";
+    for (const std::string coding : {"gzip", "identity", "xchunked", "chunked, gzip", "gzip, chunked",
+                                     "chunked\r\nTransfer-Encoding: chunked", "chunked\r\nContent-Length: 0"}) {
+        SCOPED_TRACE(coding);
+        Client c(s.port);
+        ASSERT_TRUE(c.send("POST /api/classes/Ranking HTTP/1.1\r\nHost: x\r\nX-Installation-Token: " + token +
+                           "\r\nTransfer-Encoding: " + coding + "\r\n\r\n" + hidden));
+        const std::string answer = c.receive(3000);
+        EXPECT_EQ(statusOf(answer), 400) << answer;
+        EXPECT_NE(answer.find("Transfer-Encoding"), std::string::npos) << answer;
+        EXPECT_NE(answer.find("Connection: close"), std::string::npos) << answer;
+        EXPECT_TRUE(c.closedWithin(2000)) << "the connection stayed open for the rest of the stream";
+        EXPECT_EQ(answer.find("HTTP/1.1 ", 1), std::string::npos) << "a second answer came: " << answer;
+    }
+    EXPECT_EQ(httpRequest(s.port, "GET", "/api/classes/Ranking/" + id).status, 200) << "the hidden DELETE ran";
+    // Chunked alone is read as it should be.
+    Client chunked(s.port);
+    const std::string body = json{{"Name", "chunk(ID:bbbbbb)"}, {"Score", 6}}.dump();
+    char size[16];
+    std::snprintf(size, sizeof size, "%zx", body.size());
+    ASSERT_TRUE(chunked.send("POST /api/classes/Ranking HTTP/1.1\r\nHost: x\r\nX-Installation-Token: " + token +
+                             "\r\nTransfer-Encoding: Chunked\r\n\r\n" + size + "\r\n" + body + "\r\n0\r\n\r\n"));
+    EXPECT_EQ(statusOf(chunked.receive(3000)), 201);
+    EXPECT_EQ(statusOf(chunked.health()), 200) << "a chunked request closed the connection";
+}
+
 TEST(ConnectionLimitTest, CapsPerAddressAndInTotalAnswerAndLetOthersIn) {
     server::HttpLimits http;
     http.maxConnections = 8;
@@ -228,14 +269,62 @@ TEST(ConnectionLimitTest, CapsPerAddressAndInTotalAnswerAndLetOthersIn) {
         ASSERT_EQ(statusOf(held.back()->health()), 200) << i;
     }
     EXPECT_EQ(s.http->openConnections(), 8u);
-    Client overTotal(s.port, "127.0.0.30");
+    // At the total a newcomer takes a place of the address holding the most (127.0.0.2, three),
+    // until none holds two more than a newcomer does; then one is refused.
+    Client first(s.port, "127.0.0.30"), second(s.port, "127.0.0.31");
+    EXPECT_EQ(statusOf(first.health()), 200);
+    EXPECT_EQ(statusOf(second.health()), 200);
+    int closed = 0;
+    for (int i = 0; i < 3; ++i) closed += held[static_cast<std::size_t>(i)]->closedWithin(500) ? 1 : 0;
+    EXPECT_EQ(closed, 2);
+    Client overTotal(s.port, "127.0.0.32");
     EXPECT_EQ(statusOf(overTotal.receive(3000)), 503);
+    EXPECT_EQ(s.http->openConnections(), 8u);
     // A closed connection gives its place back.
-    held.erase(held.begin());
+    held.pop_back();
     for (int i = 0; i < 100 && s.http->openConnections() > 7; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     Client again(s.port, "127.0.0.2");
     EXPECT_EQ(statusOf(again.health()), 200);
+}
+
+// A few addresses holding every slot of the cap once kept everyone else out (503) until they let
+// go. Now a newcomer from an address that holds fewer connections than the one holding the most
+// takes the place of that address's oldest connection waiting for a request, so a new address
+// always gets in while others hold the cap, and the heavy ones cannot grow at its expense.
+TEST(ConnectionLimitTest, ANewAddressGetsInWhileAFewAddressesHoldTheWholeCap) {
+    server::HttpLimits http;
+    http.maxConnections = 40;
+    http.maxConnectionsPerAddress = 100;
+    bbtest::InProcessServer s(generous(), http);
+    std::vector<std::unique_ptr<Client>> heavy;
+    for (int a = 0; a < 4; ++a) {
+        for (int i = 0; i < 10; ++i) {
+            heavy.push_back(std::make_unique<Client>(s.port, ("127.0.1." + std::to_string(a + 1)).c_str()));
+            ASSERT_EQ(statusOf(heavy.back()->health()), 200) << a << " " << i;
+        }
+    }
+    ASSERT_EQ(s.http->openConnections(), 40u);
+    // Newcomers get in, one after the other, each in the place of a heavy address's connection.
+    std::vector<std::unique_ptr<Client>> light;
+    for (int i = 0; i < 8; ++i) {
+        light.push_back(std::make_unique<Client>(s.port, ("127.0.2." + std::to_string(i + 1)).c_str()));
+        EXPECT_EQ(statusOf(light.back()->health()), 200) << "newcomer " << i << " was kept out";
+    }
+    EXPECT_LE(s.http->openConnections(), 40u);
+    int closed = 0;
+    for (auto& c : heavy) closed += c->closedWithin(50) ? 1 : 0;
+    EXPECT_EQ(closed, 8) << "each newcomer took exactly one place";
+    // The connections still open are served as before.
+    for (auto& c : heavy) {
+        if (!c->closedWithin(0)) {
+            EXPECT_EQ(statusOf(c->health()), 200);
+        }
+    }
+    for (auto& c : light) EXPECT_EQ(statusOf(c->health()), 200);
+    // A heavy address gains nothing: it holds more than the newcomers, so it is refused.
+    Client more(s.port, "127.0.1.1");
+    EXPECT_EQ(statusOf(more.receive(3000)), 503);
 }
 
 TEST(ConnectionLimitTest, SlowHeadersAndBodiesAreDroppedLongBeforeTheIdleTimeout) {
@@ -288,7 +377,8 @@ TEST(ConnectionLimitTest, OutOfDescriptorsTheAcceptorWaitsInsteadOfSpinning) {
         addr.sin_family = AF_INET;
         addr.sin_port = htons(s.port);
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        // Refused or not: the flood is the point.
+        (void)connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const auto failuresBefore = s.http->acceptFailures();
@@ -322,6 +412,29 @@ TEST(ConnectionLimitTest, TheDescriptorLimitIsRaisedToWhatTheSystemAllows) {
 }  // namespace
 
 namespace {
+
+// An IPv6 client picks any of the 2^64 addresses of its network at will: the per-address limits
+// count its /64 (and an IPv4 address as itself).
+TEST(TrustedProxiesTest, LimitsCountAnIpv4AddressOrAnIpv6Slash64) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"203.0.113.9", "203.0.113.9"},
+        {"::ffff:203.0.113.9", "203.0.113.9"},
+        {"2001:db8:1:2:3:4:5:6", "2001:db8:1:2::/64"},
+        {"2001:db8:1:2::ffff", "2001:db8:1:2::/64"},
+        {"2001:db8:1:3::1", "2001:db8:1:3::/64"},
+        {"::1", "::/64"},
+        {"not an address", "not an address"},
+    };
+    for (const auto& [address, key] : cases) EXPECT_EQ(server::TrustedProxies::limitKey(address), key) << address;
+    server::ConnectionGate gate(0, 2);
+    server::ConnectionGate::Refusal why;
+    auto a = gate.admit(server::TrustedProxies::limitKey("2001:db8:1:2::1"), false, why);
+    auto b = gate.admit(server::TrustedProxies::limitKey("2001:db8:1:2:ffff::9"), false, why);
+    EXPECT_TRUE(a && b);
+    EXPECT_FALSE(gate.admit(server::TrustedProxies::limitKey("2001:db8:1:2:1:2:3:4"), false, why));
+    EXPECT_EQ(why, server::ConnectionGate::Refusal::PerAddress);
+    EXPECT_TRUE(gate.admit(server::TrustedProxies::limitKey("2001:db8:1:3::1"), false, why));
+}
 
 TEST(TrustedProxiesTest, OnlyListedProxiesNameTheClient) {
     std::string why;
@@ -438,6 +551,35 @@ TEST(AuthFailureTest, InventedTokensCountAgainstTheAddressBeforeAnyBucketOfTheir
     EXPECT_LE(sessionFailures, 12);
 }
 
+// Each new installation is a row kept for good: one address may make only a few at once and a
+// few an hour (an IPv6 client by its /64), and is told when to try again.
+TEST(InstallationLimitTest, OneAddressMakesInstallationsAtABoundedRate) {
+    bbtest::InProcessServer s(server::ApiLimits{});  // the defaults of the command line
+    server::QueryCache cache(std::chrono::milliseconds(0));
+    auto make = [&](const std::string& peer) {
+        server::ApiRequest req;
+        req.method = "POST";
+        req.target = "/api/installations";
+        req.peer = peer;
+        return s.handler->handle(req, cache);
+    };
+    int made = 0;
+    std::optional<server::ApiResponse> refused;
+    for (int i = 0; i < 30; ++i) {
+        auto r = make("2001:db8:7:7::/64");
+        if (r.status == 201)
+            ++made;
+        else if (!refused)
+            refused = r;
+    }
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(made, static_cast<int>(server::ApiLimits{}.installationBurst));
+    EXPECT_EQ(refused->status, 429);
+    EXPECT_EQ(refused->errorCode, "rate_limited");
+    EXPECT_GE(refused->retryAfter, 60) << "told to try again in a second, when the bucket fills in minutes";
+    EXPECT_EQ(make("2001:db8:7:8::/64").status, 201) << "another network was held back too";
+}
+
 TEST(AuthFailureTest, WrongPasswordsFromOneAddressAreHeldBack) {
     bbtest::InProcessServer s(server::ApiLimits{});
     ASSERT_EQ(httpRequest(s.port, "POST", "/api/users", R"({"username":"target","password":"right-password"})").status,
@@ -494,6 +636,56 @@ TEST(AccountHardeningTest, LockedLogInsAndLogOutEverywhereOverHttp) {
     EXPECT_EQ(locked.body, unknown.body);
     EXPECT_EQ(locked.headers.count("retry-after"), unknown.headers.count("retry-after"));
     EXPECT_EQ(locked.headers.count("retry-after"), 0u);
+}
+
+// What a request means must not depend on which of two copies the parser keeps: a member named
+// twice in a JSON body ("Score":1,"Score":2147483647 stored the last) and a token header given
+// twice (the first one was used) are refused.
+TEST(StrictInputTest, DuplicateMembersAndRepeatedTokenHeadersAreRefused) {
+    bbtest::InProcessServer s(generous());
+    const std::string token = s.newInstallation();
+    const std::string other = s.newInstallation();
+    auto count = [&] {
+        return json::parse(httpRequest(s.port, "GET", "/api/classes/Ranking?count=1").body)["count"].get<int>();
+    };
+    const struct {
+        const char* target;
+        std::string body;
+    } bodies[] = {
+        {"/api/classes/Ranking", R"x({"Name":"twice(ID:aaaaaa)","Score":1,"Score":2147483647})x"},
+        {"/api/classes/Ranking", R"x({"Name":"a(ID:aaaaaa)","Name":"b(ID:bbbbbb)","Score":5})x"},
+        {"/api/users", R"x({"username":"Mio","password":"mios-password","password":"other-password"})x"},
+        {"/api/login", R"x({"username":"Mio","username":"Rin","password":"mios-password"})x"},
+        {"/api/logout", R"x({"all":false,"all":true})x"},
+    };
+    for (const auto& b : bodies) {
+        SCOPED_TRACE(b.body);
+        const auto r = httpRequest(s.port, "POST", b.target, b.body, {{"X-Installation-Token", token}});
+        EXPECT_EQ(r.status, 400) << r.body;
+        EXPECT_EQ(errorCode(r), "invalid_request");
+        EXPECT_NE(r.body.find("more than once"), std::string::npos) << r.body;
+    }
+    EXPECT_EQ(count(), 0) << "a body with a member given twice was stored";
+    // The same names in separate objects are no duplicates.
+    EXPECT_EQ(
+        httpRequest(s.port, "POST", "/api/classes/TestClass", R"({"message":"hi"})", {{"X-Installation-Token", token}})
+            .status,
+        201);
+
+    const std::string record = json{{"Name", "head(ID:cccccc)"}, {"Score", 7}}.dump();
+    for (const std::string& twice : {"X-Installation-Token: " + token + "\r\nX-Installation-Token: " + other,
+                                     "X-Installation-Token: " + token + "\r\nx-installation-token: " + token,
+                                     "X-Installation-Token: " + token + "\r\nX-Session-Token: " + std::string(64, 'a') +
+                                         "\r\nX-Session-Token: " + std::string(64, 'b')}) {
+        SCOPED_TRACE(twice);
+        Client c(s.port);
+        ASSERT_TRUE(c.send("POST /api/classes/Ranking HTTP/1.1\r\nHost: x\r\n" + twice +
+                           "\r\nContent-Length: " + std::to_string(record.size()) + "\r\n\r\n" + record));
+        const std::string answer = c.receive(3000);
+        EXPECT_EQ(statusOf(answer), 400) << answer;
+        EXPECT_NE(answer.find("more than once"), std::string::npos) << answer;
+    }
+    EXPECT_EQ(count(), 0) << "a request with a token header given twice was served";
 }
 
 TEST(NameHardeningTest, InvisibleAndControlCharactersAreRefusedAndNamesStoredInNfc) {

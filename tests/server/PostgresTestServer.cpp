@@ -63,8 +63,8 @@ PostgresTestServer::PostgresTestServer() {
         error_ = "initdb failed: " + readFile(log);
         return;
     }
-    const std::string opts = "-k " + dir_ + " -c listen_addresses='' -p 5432 -c fsync=off -c max_connections=200";
-    if (run(bin_ + "/pg_ctl -D " + dir_ + "/data -l " + dir_ + "/server.log -w -t 60 -o \"" + opts + "\" start >" +
+    opts_ = "-k " + dir_ + " -c listen_addresses='' -p 5432 -c fsync=off -c max_connections=200";
+    if (run(bin_ + "/pg_ctl -D " + dir_ + "/data -l " + dir_ + "/server.log -w -t 60 -o \"" + opts_ + "\" start >" +
             log + " 2>&1") != 0) {
         error_ = "pg_ctl start failed: " + readFile(log) + readFile(dir_ + "/server.log");
         return;
@@ -115,6 +115,12 @@ bool PostgresTestServer::sql(const std::string& statements) {
     fs::permissions(file,
                     fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
     return run(bin_ + "/psql -q -X -v ON_ERROR_STOP=1 \"" + url_ + "\" -f " + file + " >/dev/null 2>&1") == 0;
+}
+
+bool PostgresTestServer::restart() {
+    if (!ok()) return false;
+    return run(bin_ + "/pg_ctl -D " + dir_ + "/data -l " + dir_ + "/server.log -w -t 60 -m fast -o \"" + opts_ +
+               "\" restart >/dev/null 2>&1") == 0;
 }
 
 PostgresTestServer& PostgresTestServer::shared() {

@@ -22,6 +22,8 @@ public:
     bool reset();
     // Runs SQL statements in the "postgres" database (psql, stopping at the first error).
     bool sql(const std::string& statements);
+    // Restarts the postmaster (pg_ctl restart, fast mode): every open connection is ended.
+    bool restart();
 
     // One cluster per test process, started on first use.
     static PostgresTestServer& shared();
@@ -32,6 +34,7 @@ private:
     std::string bin_;
     std::string asUser_;
     std::string url_;
+    std::string opts_;
     std::string error_;
     bool started_ = false;
 };

@@ -34,7 +34,9 @@ protected:
         fs::remove_all(dir_);
     }
 
-    void startServer(const server::ApiLimits& limits, server::HttpLimits httpLimits = {}) {
+    void startServer(server::ApiLimits limits, const server::HttpLimits& httpLimits = {}) {
+        // The tests make installations by the dozen, all from one address.
+        limits.installationRate = limits.installationBurst = 1e6;
         char tmpl[] = "/tmp/bb-server-XXXXXX";
         if (dir_.empty()) dir_ = mkdtemp(tmpl);
         store_ = std::make_unique<pb::SqliteStore>(dir_ + "/db.sqlite", 4);

@@ -34,6 +34,7 @@ TEST(ServerProcessTest, BadOptionsAreNamedClearly) {
         {{"--db"}, "option --db needs a value"},
         {{"--verbose"}, "unknown option: --verbose"},
         {{"--rate-limit", "-3"}, "--rate-limit must be a number"},
+        {{"--installation-limit", "-1"}, "--installation-limit must be a number of installations per hour"},
         {{"--trust-forwarded-for"}, "option --trust-forwarded-for needs a value"},
         {{"--trust-forwarded-for", "balancer.local"}, "--trust-forwarded-for needs the load balancers' addresses"},
         {{"--max-connections", "-1"}, "--max-connections must be a number of connections"},

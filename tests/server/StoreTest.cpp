@@ -19,6 +19,7 @@
 #include "platform/backend/Secrets.h"
 #include "platform/backend/Service.h"
 #include "platform/backend/Store.h"
+#include "server/PostgresStore.h"
 #include "server/RankingBoard.h"
 #include "server/RecordJson.h"
 #include "server/StoreFactory.h"
@@ -724,6 +725,109 @@ TEST_P(StoreTest, ExpiredSessionsAreDeleted) {
     EXPECT_FALSE(store_->userBySession(pb::Secrets::sha256Hex(second.value().token), 0).has_value());
 }
 
+// Installations that hold no record a while after they were made are removed: one address could
+// otherwise add rows forever with POST /api/installations. A device whose installation went asks
+// for a new one at its next write (the client does so on "unauthorized").
+TEST_P(StoreTest, InstallationsHoldingNoRecordExpire) {
+    std::int64_t now = pb::nowMs();
+    pb::Service::Limits limits;
+    limits.unusedInstallationMs = 7LL * 24 * 3600 * 1000;
+    pb::Service service(*store_, limits, {}, [&] { return now; });
+    auto make = [&] {
+        auto inst = service.createInstallation();
+        EXPECT_TRUE(inst.ok()) << inst.errorMessage();
+        return pb::Caller{inst.value().token, {}};
+    };
+    const pb::Caller idle = make(), writer = make(), trimmed = make();
+    ASSERT_TRUE(service.createRecord(writer, rankingRecord("Ranking", "kept(ID:aaaaaa)", 10)).ok());
+    auto gone = service.createRecord(trimmed, rankingRecord("Ranking2", "gone(ID:bbbbbb)", 10));
+    ASSERT_TRUE(gone.ok());
+    ASSERT_TRUE(service.deleteRecord(trimmed, "Ranking2", gone.value().objectId).ok());
+
+    // A day later nothing is old enough.
+    now += 24LL * 3600 * 1000;
+    EXPECT_EQ(store_->removeUnusedInstallations(now - limits.unusedInstallationMs), 0);
+    EXPECT_TRUE(service.identify(idle).ok());
+    // Past the age, the next new installation sweeps away those without records.
+    now += 7LL * 24 * 3600 * 1000;
+    const pb::Caller fresh = make();
+    EXPECT_EQ(service.identify(idle).errorCode(), "unauthorized");
+    EXPECT_EQ(service.identify(trimmed).errorCode(), "unauthorized");
+    EXPECT_TRUE(service.identify(writer).ok()) << "an installation that holds a record was removed";
+    EXPECT_TRUE(service.identify(fresh).ok()) << "a new installation was removed";
+    EXPECT_EQ(service.find(pb::Query("Ranking")).value().size(), 1u);
+}
+
+// After the database restarts, every pooled connection is broken; each used to cost the request
+// that found it (503), so the first requests after a restart failed, one per pooled connection.
+// A broken connection is now found before it is used and replaced, and a read whose connection
+// breaks under it runs once more on a new one: once the database is back, nothing fails.
+TEST(PostgresRestartTest, NoRequestFailsOnceTheDatabaseIsBack) {
+    bbtest::PostgresTestServer pg;  // a cluster of its own, since it is restarted
+    ASSERT_TRUE(pg.ok()) << pg.error();
+    auto store = server::StoreFactory::open(pg.url(), 4);
+    pb::Service service(*store);
+    const pb::Caller caller{service.createInstallation().value().token, {}};
+    auto rec = service.createRecord(caller, rankingRecord("Ranking", "Kei(ID:aaaaaa)", 100));
+    ASSERT_TRUE(rec.ok()) << rec.errorMessage();
+    ASSERT_TRUE(service.signUp("kei", "keis-password").ok());
+    std::atomic<int> failed{0}, done{0};
+    // Every kind of request the API makes, each checked.
+    auto mixed = [&](int i) {
+        const int score = 200 + i;
+        const bool ok[] = {
+            service.find(pb::Query("Ranking").orderBy("Score", true).limitTo(10)).ok(),
+            service.count(pb::Query("Ranking")).ok(),
+            service.getRecord("Ranking", rec.value().objectId).ok(),
+            service.identify(caller).ok(),
+            service.best("Ranking").ok(),
+            service.createRecord(caller, rankingRecord("Ranking2", "Kei(ID:aaaaaa)", score)).ok(),
+            service.createInstallation().ok(),
+            service.logIn("kei", "keis-password").ok(),
+        };
+        for (bool b : ok) {
+            ++done;
+            if (!b) ++failed;
+        }
+    };
+    auto inParallel = [&](int threads, int each) {
+        std::vector<std::thread> ts;
+        for (int t = 0; t < threads; ++t)
+            ts.emplace_back([&, t] {
+                for (int i = 0; i < each; ++i) mixed(t * 100 + i);
+            });
+        for (auto& t : ts) t.join();
+    };
+    inParallel(8, 3);  // the pool now holds a connection for each of 8 threads
+    ASSERT_EQ(failed.load(), 0);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(pg.restart());
+        failed = 0;
+        done = 0;
+        mixed(0);          // one after the other
+        inParallel(8, 3);  // and all at once
+        EXPECT_EQ(failed.load(), 0) << failed.load() << " of " << done.load() << " requests failed after the restart";
+    }
+}
+
+// The second line of defence alone: a statement that finds its connection broken runs once more
+// on a new one when that is safe (a read, the BEGIN of a write's transaction).
+TEST(PostgresRestartTest, AReadOrATransactionWhoseConnectionBrokeRunsOnceMoreOnANewOne) {
+    bbtest::PostgresTestServer pg;
+    ASSERT_TRUE(pg.ok()) << pg.error();
+    server::PostgresStore store(pg.url(), 4, false);
+    pb::Service service(store);
+    const pb::Caller caller{service.createInstallation().value().token, {}};
+    ASSERT_TRUE(service.createRecord(caller, rankingRecord("Ranking", "Rei(ID:aaaaaa)", 5)).ok());
+    ASSERT_TRUE(pg.restart());
+    for (int i = 0; i < 6; ++i) {  // past every pooled connection
+        EXPECT_TRUE(service.find(pb::Query("Ranking")).ok()) << i;
+        EXPECT_TRUE(service.identify(caller).ok()) << i;
+        EXPECT_TRUE(service.createRecord(caller, rankingRecord("Ranking", "Rei(ID:aaaaaa)", 10 + i)).ok()) << i;
+    }
+}
+
 TEST_P(StoreTest, HostileTextIsStoredAsPlainData) {
     auto me = newCaller();
     const std::vector<std::string> names{
@@ -953,8 +1057,8 @@ TEST_P(StoreTest, TheDatabaseAndItsJournalFilesAreReadableByTheirOwnerOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StoreTest, ::testing::Values("sqlite", "postgresql"),
-                         [](const auto& info) { return info.param; });
+                         [](const auto& test) { return test.param; });
 INSTANTIATE_TEST_SUITE_P(Engines, StoreLegacyTest, ::testing::Values("sqlite", "postgresql"),
-                         [](const auto& info) { return info.param; });
+                         [](const auto& test) { return test.param; });
 
 }  // namespace

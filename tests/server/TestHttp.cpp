@@ -67,7 +67,7 @@ HttpReply parseReply(const std::string& raw) {
 HttpReply httpRequest(std::uint16_t port, const std::string& method, const std::string& target, const std::string& body,
                       const std::map<std::string, std::string>& headers) {
     std::string req = method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
-    for (const auto& [k, v] : headers) req += k + ": " + v + "\r\n";
+    for (const auto& [k, v] : headers) req.append(k).append(": ").append(v).append("\r\n");
     if (!body.empty() || method == "POST" || method == "PUT")
         req += "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
     req += "\r\n" + body;

@@ -149,8 +149,8 @@ TEST(CostumeRoom, UniformSlotsAreAbsentLockedOrOpenByTheStoredCounters) {
         const std::string at = "Canvas/Scroll View/Viewport/Content/";
         EXPECT_TRUE(r.shown(at + "Button7"));
         EXPECT_EQ(r.shown(at + c.button), c.buttonShown);
-        EXPECT_EQ(r.shown(at + "LockImage" + n), c.lockShown);
-        EXPECT_EQ(r.shown(at + "LockButton" + n), c.lockShown);
+        EXPECT_EQ(r.shown(std::string(at).append("LockImage").append(n)), c.lockShown);
+        EXPECT_EQ(r.shown(std::string(at).append("LockButton").append(n)), c.lockShown);
     }
 }
 

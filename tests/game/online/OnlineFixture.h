@@ -127,7 +127,7 @@ private:
 };
 
 struct Game : bbtest::GameFixture {
-    explicit Game(Backend& backend, std::string url = "__backend__")
+    explicit Game(Backend& backend, const std::string& url = "__backend__")
         : GameFixture(platform::EngineSetup::headless()
                           .dataDir(backend.dataDir.path)
                           .backend(url == "__backend__" ? backend.url() : url)) {

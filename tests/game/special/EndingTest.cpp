@@ -112,7 +112,7 @@ TEST(Ending, TheEndingIsCountedEachTimeAndBurstsFourTimesAroundTheGoalWithItsSou
 }
 
 // A scene with the goal at the origin's height 4 and the ending camera where `place` puts it.
-void endCameraScene(Game& g, std::function<void(Engine&, SceneObject* camera, SceneObject* cube)> place) {
+void endCameraScene(Game& g, const std::function<void(Engine&, SceneObject* camera, SceneObject* cube)>& place) {
     g.scene("MainSceneEnd", [place](Engine& e) {
         auto* cube = e.createObject("Cube");
         cube->transform().setPosition({0, 4, 0});

@@ -49,7 +49,7 @@ public:
 };
 
 struct Extra : special_test::Game {
-    explicit Extra(Options options = {}) : Game(std::move(options)) {}
+    explicit Extra(const Options& options = {}) : Game(options) {}
 
     void start() {
         load(kExtra);

@@ -127,7 +127,7 @@ inline void build(platform::Engine& e, Kind kind) {
 // resources, and the fixture loaded as `scene` with a ball of `kind`.
 struct Stage {
     explicit Stage(Kind kind, const std::string& scene = "MainScene",
-                   std::function<void(platform::SettingsStore&)> prepare = {})
+                   const std::function<void(platform::SettingsStore&)>& prepare = {})
         : owned(platform::EngineSetup::headless()
                     .with(platform::Systems::Physics | platform::Systems::Audio | platform::Systems::Settings)
                     .build()),

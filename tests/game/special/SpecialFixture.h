@@ -23,7 +23,7 @@ struct GameOptions {
 struct Game : bbtest::GameFixture {
     using Options = GameOptions;
 
-    explicit Game(Options options = {}) : GameFixture(setup(options)) {
+    explicit Game(const Options& options = {}) : GameFixture(setup(options)) {
         scenes::registerAllBut(engine, options.leaveOut);
     }
 

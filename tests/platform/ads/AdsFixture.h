@@ -42,8 +42,8 @@ struct Trace {
 };
 
 struct AdsGame {
-    explicit AdsGame(platform::EngineSetup setup = platform::EngineSetup::headless().with(platform::Systems::Ui |
-                                                                                          platform::Systems::Ads))
+    explicit AdsGame(const platform::EngineSetup& setup =
+                         platform::EngineSetup::headless().with(platform::Systems::Ui | platform::Systems::Ads))
         : owned(setup.build()), engine(*owned), ads(*engine.system<AdsSystem>()) {}
 
     HouseAds& house() { return dynamic_cast<HouseAds&>(ads.network()); }

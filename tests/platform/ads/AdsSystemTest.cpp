@@ -54,7 +54,7 @@ public:
     void releaseRewarded(AdId) override { calls_->made.push_back("releaseRewarded"); }
 
     // An answer from the network's own thread.
-    void answer(AdEvent e) {
+    void answer(const AdEvent& e) {
         std::thread([this, e] { post(e); }).join();
     }
     void postNow(AdEvent e) { post(std::move(e)); }
@@ -63,7 +63,7 @@ private:
     std::shared_ptr<Calls> calls_;
 };
 
-EngineSetup withNetwork(std::shared_ptr<Calls> calls, ThreadedNetwork** out) {
+EngineSetup withNetwork(const std::shared_ptr<Calls>& calls, ThreadedNetwork** out) {
     return EngineSetup::headless()
         .with(Systems::Ui | Systems::Ads)
         .adNetwork([calls, out](Engine&, const platform::ads::AdsConfig&) -> std::unique_ptr<platform::ads::AdNetwork> {

@@ -12,7 +12,7 @@ namespace animtest {
 // Counts the animation events it receives, in order, under the names it exposes.
 class Receiver : public platform::Behaviour {
 public:
-    explicit Receiver(std::vector<std::string> methods, std::vector<std::string>* journal = nullptr)
+    explicit Receiver(const std::vector<std::string>& methods, std::vector<std::string>* journal = nullptr)
         : journal_(journal) {
         for (const auto& m : methods) exposeMethod(m, [this, m] { record(m); });
     }

@@ -36,7 +36,7 @@ std::vector<float> vowel(double f1, double f2, double seconds, float amplitude) 
 std::vector<float> spoken(double f1, double f2, double seconds, int pitch = 140) {
     const int rate = AudioClip::kSampleRate;
     std::vector<float> s(static_cast<std::size_t>(seconds * rate));
-    auto resonator = [rate](double f) {
+    auto resonator = [](double f) {
         const double r = std::exp(-kTau / 2 * 100 / rate);
         return std::array<double, 2>{2 * r * std::cos(kTau * f / rate), -r * r};
     };

@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -17,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/backend/Client.h"
+#include "tests/support/InChild.h"
 #include "tests/support/TempDir.h"
 
 namespace pb = platform::backend;
@@ -51,7 +53,7 @@ public:
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        if (bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) ADD_FAILURE() << "cannot bind";
         listen(listen_, 16);
         socklen_t len = sizeof addr;
         getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len);
@@ -301,6 +303,63 @@ TEST(ClientSafetyTest, ADamagedIdentityFileIsSetAsideAndTheClientStartsAfresh) {
         again.waitUntilIdle();
         again.deliverCompletions();
         EXPECT_TRUE(logs.empty()) << logs.front();
+    }
+}
+
+// What stands in the identity file's place is looked at before it is read: a link to /dev/zero
+// once aborted the game (the read never ended), a FIFO held it before its first frame, and a
+// FIFO in place of the file written beside it held the client's thread. Each is set aside (the
+// link itself, not what it leads to) and the device gets a new identity.
+TEST(ClientSafetyTest, AFifoADeviceOrAHugeFileInPlaceOfTheIdentityIsSetAside) {
+    struct Case {
+        const char* what;
+        void (*make)(const std::string& file);
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a link to /dev/zero", [](const std::string& f) { std::filesystem::create_symlink("/dev/zero", f); },
+         "it is a character device, not a regular file"},
+        {"a FIFO", [](const std::string& f) { ASSERT_EQ(mkfifo(f.c_str(), 0600), 0); },
+         "it is a FIFO, not a regular file"},
+        {"a megabyte of JSON",
+         [](const std::string& f) {
+             std::ofstream(f) << R"({"installationToken": ")" + kToken + R"(", "userName": ")" +
+                                     std::string(1 << 20, 'a') + "\"}";
+         },
+         "it is larger than 64 KiB"},
+        {"a FIFO where the new identity is written",
+         [](const std::string& f) { ASSERT_EQ(mkfifo((f + ".tmp").c_str(), 0600), 0); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bbtest::TempDir dir{"bb-safety"};
+        const std::string file = dir.file("backend-identity-embedded.json");
+        c.make(file);
+        const int status = bbtest::inChild(20, [&] {
+            std::vector<std::string> logs;
+            pb::ClientConfig config;
+            config.dataDir = dir.path;
+            config.log = [&](const std::string& line) { logs.push_back(line); };
+            pb::Client client(config);
+            pb::Record rec;
+            rec.className = "Ranking";
+            rec.set("Name", "fresh(ID:aaaaaa)");
+            rec.set("Score", 10);
+            std::optional<pb::Result<pb::Record>> saved;
+            client.save(rec, [&](const auto& x) { saved = x; });
+            if (!settle(client, saved).ok()) return 1;
+            if (c.says && (logs.size() != 1 || logs[0].find(c.says) == std::string::npos)) return 2;
+            if (!c.says && !logs.empty()) return 3;
+            return 0;
+        });
+        EXPECT_EQ(status, 0) << (status == -1 ? "it hung" : status == -2 ? "it died" : "");
+        if (status != 0) continue;
+        EXPECT_EQ(std::filesystem::symlink_status(file).type(), std::filesystem::file_type::regular);
+        std::ifstream fresh(file);
+        EXPECT_TRUE(nlohmann::json::parse(fresh, nullptr, false).contains("installationToken"));
+        if (c.says) {
+            EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(file + ".damaged-1")));
+        }
     }
 }
 

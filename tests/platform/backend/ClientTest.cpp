@@ -300,14 +300,14 @@ TEST_P(ClientTest, APlacesIsReadByNameAndALogInTakesTheDevicesRecordsAlong) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, ClientTest, ::testing::Values("embedded", "http"),
-                         [](const auto& info) { return info.param; });
+                         [](const auto& test) { return test.param; });
 
 int freeClosedPort() {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
     socklen_t len = sizeof addr;
     getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
     close(fd);
@@ -329,6 +329,30 @@ TEST(HttpClientTest, UnreachableServerGivesAClearErrorAndNoReachability) {
     std::optional<pb::Status> login;
     client.logIn("a", "password1", [&](const pb::Status& s) { login = s; });
     EXPECT_EQ(settle(client, login).errorCode(), "network");
+}
+
+// The server removes installations that hold no record after a while: the device's next write
+// gets "unauthorized", and the client asks for a new installation and goes through with it.
+TEST(HttpClientTest, ADeviceWhoseInstallationWasRemovedGetsANewOneAtItsNextWrite) {
+    bbtest::TempDir dir{"bb-client"};
+    TestServer server(dir.file("server.sqlite"));
+    pb::ClientConfig config;
+    config.dataDir = dir.file("device");
+    config.serverUrl = "http://127.0.0.1:" + std::to_string(server.http.port());
+    pb::Client client(config);
+    std::optional<pb::Result<std::vector<pb::Record>>> mine;
+    client.find(pb::Query("Ranking").ownedByMe(), [&](const auto& r) { mine = r; });
+    ASSERT_TRUE(settle(client, mine).ok());  // the device has its installation, and no record
+    ASSERT_EQ(server.store->removeUnusedInstallations(pb::nowMs() + 1000), 1);
+    std::optional<pb::Result<pb::Record>> saved;
+    client.save(ranking("Ranking", "back(ID:aaaaaa)", 42), [&](const auto& r) { saved = r; });
+    auto r = settle(client, saved);
+    ASSERT_TRUE(r.ok()) << r.errorMessage();
+    mine.reset();
+    client.find(pb::Query("Ranking").ownedByMe(), [&](const auto& x) { mine = x; });
+    auto own = settle(client, mine);
+    ASSERT_TRUE(own.ok());
+    EXPECT_EQ(own.value().size(), 1u) << "the new installation does not own the record it saved";
 }
 
 TEST(HttpClientTest, ASilentServerRunsIntoTheTimeout) {

@@ -1,6 +1,7 @@
 // The field rules of every record class, as the server and the embedded mode both apply them.
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -17,7 +18,9 @@ TEST(FieldRulesTest, RecordsAreCheckedPerClass) {
         pb::Record record;
         const char* code;  // "" for accepted
     };
-    auto rec = [](std::string cls, std::map<std::string, pb::FieldValue> f) { return pb::Record{cls, "", f}; };
+    auto rec = [](std::string cls, std::map<std::string, pb::FieldValue> f) {
+        return pb::Record{std::move(cls), "", std::move(f)};
+    };
     const std::string name64(64, 'x');
     const std::vector<Case> cases{
         {"plain", rec("Ranking", {{"Name", "a(ID:abc123)"}, {"Score", 5}}), ""},

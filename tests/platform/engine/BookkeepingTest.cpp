@@ -3,6 +3,7 @@
 // them and check that what comes out is what a walk of the hierarchy gives.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -147,6 +148,84 @@ TEST(UpdateOrder, DestroysDuringTheUpdatesSkipTheDestroyedAndKeepTheRest) {
     named(engine.createObject("A2", a), "a2");
     engine.frame();
     EXPECT_EQ(updatesOfOneFrame(engine), (Names{"a", "a2", "e", "f"}));
+}
+
+// Many random changes to a scene of a few hundred behaviours (more than one block of the
+// list), between frames and from inside the updates: once the changes have settled, every
+// frame updates exactly what a walk of the hierarchy lists, in its order.
+TEST(UpdateOrder, RandomChangesKeepTheListAWalkWouldGive) {
+    Engine engine;
+    std::uint32_t seed = 12345;
+    auto rnd = [&](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    std::vector<Handle<SceneObject>> objects;
+    int made = 0;
+    auto pick = [&]() -> SceneObject* {
+        std::erase_if(objects, [](const Handle<SceneObject>& h) { return h == nullptr; });
+        return objects.empty() ? nullptr : objects[rnd(static_cast<std::uint32_t>(objects.size()))].get();
+    };
+    auto change = [&] {
+        SceneObject* o = pick();
+        switch (rnd(13)) {
+        case 0:
+        case 1:
+        case 9:
+        case 10:
+        case 11:
+        case 12: {
+            SceneObject* n = engine.createObject("O", rnd(3) ? o : nullptr);
+            named(n, "n" + std::to_string(++made));
+            objects.emplace_back(n);
+            break;
+        }
+        case 2:
+            if (o) named(o, "n" + std::to_string(++made));
+            break;
+        case 3:
+            if (o) o->setActive(!o->activeSelf());
+            break;
+        case 4:
+            if (o && !o->behaviours().empty()) {
+                Behaviour* b = o->behaviours()[rnd(static_cast<std::uint32_t>(o->behaviours().size()))];
+                b->setEnabled(!b->enabled());
+            }
+            break;
+        case 5:
+            if (o) o->setParent(rnd(4) ? pick() : nullptr);  // a cycle is refused
+            break;
+        case 6:
+            if (o && rnd(3) == 0) engine.destroy(o);
+            break;
+        case 7:
+            if (o && rnd(3) == 0) engine.destroyImmediate(o);
+            break;
+        case 8:
+            if (o && !o->behaviours().empty()) engine.destroy(o->behaviours().front());
+            break;
+        }
+    };
+    for (int i = 0; i < 300; ++i) change();
+    // A few behaviours change the scene from inside their updates.
+    int chaos = 0;
+    for (int i = 0; i < 6; ++i)
+        if (SceneObject* o = pick())
+            named(o, "chaos" + std::to_string(i))->onUpdate = [&] {
+                if (chaos > 0 && rnd(2) == 0) {
+                    --chaos;
+                    change();
+                }
+            };
+    for (int round = 0; round < 60; ++round) {
+        for (int i = 0; i < 10; ++i) change();
+        chaos = static_cast<int>(rnd(8));
+        engine.frame();  // changes from inside the updates
+        chaos = 0;
+        engine.frame();  // what became live starts
+        ASSERT_EQ(updatesOfOneFrame(engine), walkOrder(engine)) << "round " << round;
+    }
+    EXPECT_GT(walkOrder(engine).size(), 128u) << "the scene should span several blocks";
 }
 
 TEST(Finding, PathsFollowRenamesReparentingActivationAndDestroys) {

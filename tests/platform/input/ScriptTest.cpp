@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "platform/input/Script.h"
+#include "tests/support/InChild.h"
+#include "tests/support/TempDir.h"
 
 using namespace platform;
 
@@ -99,8 +106,32 @@ TEST(ScriptParse, MalformedLinesBecomeNumberedErrorsAndTheRestStillParses) {
 }
 
 TEST(ScriptParse, AnUnreadableFileIsOneClearError) {
+    bbtest::TempDir dir{"bb-script"};
+    ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0644), 0);
+    { std::ofstream(dir.file("huge")) << "0 key back\n"; }
+    std::filesystem::resize_file(dir.file("huge"), Script::kMaxFileBytes + 1);
+    const struct {
+        std::string path;
+        std::string error;
+    } cases[] = {
+        {"/nonexistent/dir/play.txt", "cannot read script '/nonexistent/dir/play.txt': it does not exist"},
+        {"/dev/zero", "cannot read script '/dev/zero': it is a character device, not a regular file"},
+        {dir.file("fifo"), "cannot read script '" + dir.file("fifo") + "': it is a FIFO, not a regular file"},
+        {dir.file("huge"), "cannot read script '" + dir.file("huge") + "': it is larger than 64 MiB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        // In a child: before its type and size were checked, /dev/zero filled the memory and a
+        // FIFO waited for a writer.
+        EXPECT_EQ(bbtest::inChild(10,
+                                  [&] {
+                                      Script s = Script::load(c.path);
+                                      return s.steps.empty() && s.errors == std::vector<std::string>{c.error} ? 0 : 1;
+                                  }),
+                  0);
+    }
     Script s = Script::load("/nonexistent/dir/play.txt");
     EXPECT_TRUE(s.steps.empty());
     ASSERT_EQ(s.errors.size(), 1u);
-    EXPECT_EQ(s.errors[0], "cannot read script '/nonexistent/dir/play.txt'");
+    EXPECT_EQ(s.errors[0], cases[0].error);
 }

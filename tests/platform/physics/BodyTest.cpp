@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         ForceCase{"Impulse", 2.0f, {0, 0, 4}, ForceMode::Impulse, {0, 0, 2}},
         ForceCase{"VelocityChange", 5.0f, {0, 0, 3}, ForceMode::VelocityChange, {0, 0, 3}},
         ForceCase{"Acceleration", 5.0f, {0, 0, 50}, ForceMode::Acceleration, {0, 0, 1}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Forces, AddUpWithinAStepAndApplyThroughEngineFrames) {
     World w;

@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PairCase{"BodyTriggerMeetsStaticTrigger", true, true, false, true, false, true},
                       PairCase{"StaticTriggerMeetsStatic", true, false, false, false, false, false},
                       PairCase{"StaticTriggerMeetsStaticTrigger", true, false, false, true, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct LayerCase {
     const char* name;
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Layers, DebrisLayer,
                          ::testing::Values(LayerCase{"Debris", kDebrisLayer, false, false},
                                            LayerCase{"Default", PhysicsWorld::kDefaultLayer, false, true},
                                            LayerCase{"DebrisWhenTheMatrixAllows", kDebrisLayer, true, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Layers, NamesAndARuntimeLayerChangeRefilters) {
     World w;
@@ -179,6 +179,40 @@ TEST(Contacts, FallingBoxMeetsTheGroundOnce) {
     EXPECT_NEAR(g.contacts[0].normal.y, -1.0f, 1e-3f);
     EXPECT_EQ(g.rigidbody, crate->getComponent<Rigidbody>());
     EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.05f) << "resting on the ground";
+}
+
+// A pair of a sleeping body and scenery is not read again while neither moves; what ends the
+// pair (the scenery moved away) or starts it anew (woken on the ground again) still counts.
+TEST(Contacts, SleepingDebrisReportsAsEveryStepWouldSeeIt) {
+    World w;
+    SceneObject* ground = w.box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+    SceneObject* other = w.box("Wall", {30, 0, 0}, {1, 1, 1});
+    SceneObject* crate = w.dynamicBox("Crate", {0, 2, 0});
+    auto* rec = crate->addComponent<Recorder>();
+    auto* body = crate->getComponent<Rigidbody>();
+    auto sleep = [&] {
+        for (int i = 0; i < 500 && !body->isSleeping(); ++i) w.step();
+        ASSERT_TRUE(body->isSleeping());
+    };
+
+    sleep();
+    ASSERT_EQ(rec->contactNames, Names{"Ground"});
+    w.step(50);
+    other->transform().setPosition({31, 0, 0});  // scenery elsewhere moves: nothing here changes
+    w.step(5);
+    body->wakeUp();  // woken where it lies: still the same touch
+    w.step(5);
+    EXPECT_EQ(rec->contactNames, Names{"Ground"});
+
+    sleep();
+    ground->transform().setPosition({0, -50, 0});  // the ground leaves a sleeping crate
+    w.step(2);
+    ground->transform().setPosition({0, -0.5f, 0});
+    w.step(2);
+    EXPECT_EQ(rec->contactNames, Names{"Ground"}) << "Bullet leaves a sleeping crate on still scenery alone";
+    body->wakeUp();
+    w.step(2);
+    EXPECT_EQ(rec->contactNames, (Names{"Ground", "Ground"})) << "the pair ended while the ground was away";
 }
 
 TEST(Dispatch, HandlersThatChangeTheWorldDoNotBreakLaterEvents) {

@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {1.72f, 0.72f, 0},
                   0.5f,
                   false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Colliders, BoundsFollowPoseScaleAndCentre) {
     Engine e;  // no physics system: bounds are plain geometry

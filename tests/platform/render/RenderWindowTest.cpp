@@ -268,8 +268,8 @@ TEST_P(RenderBarsTest, NineBySixteenLeavesBlackColumns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, RenderBarsTest, ::testing::Values(BarCase{1000, 600}, BarCase{600, 800}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         [](const auto& test) {
+                             return std::to_string(test.param.width) + "x" + std::to_string(test.param.height);
                          });
 
 TEST_F(RenderWindowTest, RenderTargetCameraShowsInTheImageOfItsName) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -363,6 +364,14 @@ TEST_F(SettingsStoreTest, DamagedFileIsSetAsideAndTheStoreStartsEmpty) {
              std::string cmd = "sqlite3 '" + f.string() + "' 'ALTER TABLE settings ADD COLUMN extra'";
              ASSERT_EQ(std::system(cmd.c_str()), 0);
          }},
+        // Nothing may write to a file before it is known to be ours: switching this one back to a
+        // rollback journal would make the copy set aside differ from what was found.
+        {"WAL-mode settings table with another layout",
+         [](const fs::path& f) {
+             std::string cmd = "sqlite3 '" + f.string() +
+                               "' 'PRAGMA journal_mode=WAL; ALTER TABLE settings ADD COLUMN extra' >/dev/null";
+             ASSERT_EQ(std::system(cmd.c_str()), 0);
+         }},
     };
     int n = 0;
     for (const Damage& d : damages) {
@@ -389,7 +398,8 @@ TEST_F(SettingsStoreTest, DamagedFileIsSetAsideAndTheStoreStartsEmpty) {
         EXPECT_FALSE(s.hasKey("key1"));
         ASSERT_FALSE(s.setAsidePath().empty());
         EXPECT_EQ(s.setAsidePath(), fs::path(file().string() + ".damaged-1"));
-        EXPECT_EQ(readAll(s.setAsidePath()), damagedBytes);  // kept for a human to look at
+        // Kept for a human to look at, byte for byte.
+        EXPECT_TRUE(readAll(s.setAsidePath()) == damagedBytes) << "the file set aside is not the damaged file";
         engine.frame();
         EXPECT_TRUE(engine.log().contains("damaged", "settings"));
 
@@ -443,14 +453,14 @@ TEST_F(SettingsStoreTest, FileOfANewerLayoutIsRefusedAndLeftUntouched) {
 // What the player reads of a file the game cannot use: one sentence each, which names the file,
 // says what is wrong with it and what the game does instead.
 TEST_F(SettingsStoreTest, EachMessageAboutAnUnusableFileIsOneWholeSentence) {
-    struct Case {
+    struct FileCase {
         const char* what;
         const char* sql;    // run on a new settings file, or
         const char* bytes;  // written in its place
         std::string says;   // the whole message after the file's name
     };
     const std::string aside = file().string() + ".damaged-1";
-    const Case cases[] = {
+    const FileCase cases[] = {
         {"a newer layout", "PRAGMA user_version=2", nullptr,
          " is left untouched because it was written by a newer version of the game (settings layout 2; this "
          "version reads layout 1), so this run starts from default settings and keeps them for this run only"},
@@ -464,7 +474,7 @@ TEST_F(SettingsStoreTest, EachMessageAboutAnUnusableFileIsOneWholeSentence) {
          " is damaged because its settings table has an unexpected layout, so it was moved to " + aside +
              " and the game starts with default settings"},
     };
-    for (const Case& c : cases) {
+    for (const FileCase& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(dir);
         fs::create_directories(dir);
@@ -506,6 +516,144 @@ TEST_F(SettingsStoreTest, AFilesOwnTriggersNeverRun) {
     EXPECT_EQ(s->getInt("stage1", 0), 6);
     EXPECT_EQ(s->getInt("highscore", 0), 900);
     EXPECT_EQ(s->getString("name", ""), "Aoi(ID:a1b2c3)");
+}
+
+// One flipped byte of a key puts its row out of the table's order: a scan still reads it, but a
+// write of that key no longer finds it and adds a second row. Before the open checked the order
+// and refused keys stored twice, the stale row was read first and every new best was lost at the
+// next start. Such a file is set aside as it was found, and the new file keeps what it held:
+// each key's value, and for a key stored twice the one the writes went to.
+TEST_F(SettingsStoreTest, AKeyOutOfOrderOrStoredTwiceIsDamageAndTheNewestValuesAreKept) {
+    auto misplaced = [&] {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        {
+            auto s = open();
+            s->setInt("bgm", 0);
+            s->setInt("highscora", 5000);
+            // Enough rows that a search for "highscore" passes the row out of place by.
+            for (const char* key : {"highscorb", "highscorc", "highscord"}) s->setInt(key, 7);
+            s->setString("name", "Aoi(ID:a1b2c3)");
+            s->setInt("se", 1);
+        }
+        std::string bytes = readAll(file());
+        const auto at = bytes.find("highscora");
+        ASSERT_NE(at, std::string::npos);
+        ASSERT_EQ(bytes.find("highscora", at + 1), std::string::npos);
+        bytes[at + 8] = 'e';  // "highscore", stored before "highscorb" to "highscord"
+        writeAll(file(), bytes);
+    };
+    auto expectKept = [&](SettingsStore& s, int best) {
+        EXPECT_EQ(s.getInt("highscore", 0), best);
+        EXPECT_EQ(s.getInt("bgm", 1), 0);
+        EXPECT_EQ(s.getInt("highscord", 0), 7);
+        EXPECT_EQ(s.getString("name", ""), "Aoi(ID:a1b2c3)");
+        EXPECT_EQ(s.all().size(), 7u);
+    };
+
+    // A new best stored on such a file is the best of the next start.
+    misplaced();
+    const std::string found = readAll(file());
+    {
+        testing::internal::CaptureStderr();
+        auto s = open();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("damaged"), std::string::npos) << err;
+        EXPECT_NE(err.find("PRIMARY KEY order"), std::string::npos) << err;
+        EXPECT_EQ(s->setAsidePath(), fs::path(file().string() + ".damaged-1"));
+        EXPECT_TRUE(readAll(file().string() + ".damaged-1") == found) << "the file set aside is not what was found";
+        EXPECT_TRUE(s->persistent());
+        expectKept(*s, 5000);
+        s->setInt("highscore", 9000);
+    }
+    {
+        auto s = open();
+        EXPECT_TRUE(s->messages().empty()) << s->messages().front();
+        expectKept(*s, 9000);
+    }
+
+    // The file as an earlier version of the game left it: the write added a second row.
+    misplaced();
+    const std::string cmd =
+        "sqlite3 '" + file().string() + "' \"INSERT OR REPLACE INTO settings VALUES('highscore', 'int', 9000, NULL)\"";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const std::string twice = readAll(file());
+    testing::internal::CaptureStderr();
+    auto s = open();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("damaged"), std::string::npos) << err;
+    ASSERT_FALSE(s->setAsidePath().empty());
+    EXPECT_TRUE(readAll(s->setAsidePath()) == twice) << "the file set aside is not what was found";
+    expectKept(*s, 9000);
+    s.reset();
+    expectKept(*open(), 9000);
+}
+
+// A file of ours that someone switched to write-ahead logging is ours and sound: it is read
+// and goes back to the rollback journal the store's durability rests on.
+TEST_F(SettingsStoreTest, AWalModeFileOfOursIsReadAndGoesBackToARollbackJournal) {
+    {
+        auto s = open();
+        s->setInt("stage1", 3);
+        s->setString("name", "Aoi(ID:a1b2c3)");
+    }
+    const std::string cmd = "sqlite3 '" + file().string() + "' 'PRAGMA journal_mode=WAL' >/dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    ASSERT_EQ(readAll(file())[18], 2) << "not in WAL mode";
+    {
+        auto s = open();
+        EXPECT_TRUE(s->messages().empty()) << s->messages().front();
+        EXPECT_EQ(s->getInt("stage1", 0), 3);
+        s->setInt("stage1", 4);
+    }
+    EXPECT_EQ(readAll(file())[18], 1) << "still in WAL mode";
+    EXPECT_FALSE(fs::exists(file().string() + "-wal"));
+    auto s = open();
+    EXPECT_EQ(s->getInt("stage1", 0), 4);
+    EXPECT_EQ(s->getString("name", ""), "Aoi(ID:a1b2c3)");
+}
+
+// A FIFO, a device or a directory in place of the file: never opened (a FIFO would hold the game
+// before its first frame; a link to /dev/zero took the writes of a new table), but set aside as it
+// is, and a new file takes its place. The store opens in a child, so a hang fails the test.
+TEST_F(SettingsStoreTest, AFifoADeviceOrADirectoryInPlaceOfTheFileIsSetAsideUnopened) {
+    struct PlaceCase {
+        const char* what;
+        void (*make)(const fs::path& file);
+        fs::file_type asideType;
+    };
+    const std::vector<PlaceCase> cases = {
+        {"a FIFO", [](const fs::path& f) { ASSERT_EQ(mkfifo(f.c_str(), 0644), 0); }, fs::file_type::fifo},
+        {"a link to /dev/zero", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }, fs::file_type::symlink},
+        {"a directory", [](const fs::path& f) { fs::create_directories(f / "inside"); }, fs::file_type::directory},
+    };
+    for (const PlaceCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        c.make(file());
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            SettingsStore s(dir);
+            s.setInt("bgm", 0);
+            const bool said =
+                !s.messages().empty() && s.messages().front().find("not a regular file") != std::string::npos;
+            _exit(s.persistent() && !s.setAsidePath().empty() && s.failedWrites() == 0 && said ? 0 : 1);
+        }
+        int status = 0;
+        for (int i = 0; i < 1000 && waitpid(pid, &status, WNOHANG) == 0; ++i) usleep(10000);
+        if (waitpid(pid, &status, WNOHANG) == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            ADD_FAILURE() << "the store hung";
+            continue;
+        }
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_EQ(fs::symlink_status(file().string() + ".damaged-1").type(), c.asideType);
+        EXPECT_EQ(fs::symlink_status(file()).type(), fs::file_type::regular);
+        EXPECT_EQ(open()->getInt("bgm", 1), 0);
+    }
 }
 
 TEST_F(SettingsStoreTest, SecondDamagedFileGetsTheNextFreeName) {
@@ -592,18 +740,18 @@ TEST_F(SettingsStoreTest, AFailingBatchStoresNoneOfItsValues) {
 // points once for as long as it stays the same.
 TEST_F(SettingsStoreTest, ADanglingLinkIsSaidOnceAndNeverWrittenThrough) {
     fs::create_directories(dir / "elsewhere");
-    struct Case {
+    struct LinkCase {
         const char* what;
         fs::path target;
         const char* says;
     };
-    const std::vector<Case> cases = {
+    const std::vector<LinkCase> cases = {
         {"a missing file in a directory that exists", dir / "elsewhere" / "settings.db", "which does not exist"},
         {"a missing directory", dir / "unmounted" / "drive" / "settings.db", "which does not exist"},
         {"a relative target", fs::path("gone") / "settings.db", "which does not exist"},
         {"a loop", file(), "which leads round a loop of links"},
     };
-    for (const Case& c : cases) {
+    for (const LinkCase& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove(file());
         fs::create_symlink(c.target, file());

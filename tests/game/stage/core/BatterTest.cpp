@@ -31,7 +31,7 @@ bool playing(platform::Engine& e, const std::string& clip) {
 
 // The heroine with her real rig and controller, and a swing button beside her.
 struct BatterStage : stage_test::StageEngine {
-    explicit BatterStage(std::function<void(platform::SettingsStore&)> prepare = {}) {
+    explicit BatterStage(const std::function<void(platform::SettingsStore&)>& prepare = {}) {
         if (prepare) prepare(*settings);
         engine.registerScene("Batter", [](platform::Engine& e) {
             scenes::buildHeroine(e);

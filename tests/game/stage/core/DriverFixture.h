@@ -97,7 +97,7 @@ inline void buildDriverStage(platform::Engine& e, DriverOptions options = {}) {
 // started; with `settings` false the engine has no settings store.
 struct DriverStage : StageEngine {
     explicit DriverStage(const std::string& sceneName = "DriverStage", DriverOptions options = {},
-                         bool withSettings = true, std::function<void(platform::SettingsStore&)> prepare = {})
+                         bool withSettings = true, const std::function<void(platform::SettingsStore&)>& prepare = {})
         : StageEngine(withSettings) {
         if (settings && prepare) prepare(*settings);
         engine.registerScene(sceneName, [options](platform::Engine& e) { buildDriverStage(e, options); });
