@@ -68,6 +68,13 @@ async function check(name, fn) {
   } catch (e) {
     results.failed++;
     console.log(`not ok - ${name}\n  ${String(e.stack || e).split('\n').join('\n  ')}`);
+    // Where the game stood, and what it showed, for whoever reads the failure.
+    try {
+      console.log(`# the game's state: ${JSON.stringify(await game.state())}`);
+      await shot('failed.png');
+    } catch {
+      // the page itself is gone
+    }
     e.reported = true;
     throw e;  // every step stands on the one before
   }
