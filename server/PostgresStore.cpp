@@ -74,12 +74,14 @@ CREATE INDEX IF NOT EXISTS installations_by_age ON installations(created_ms);
 )";
 
 // After the layout change (upgradeRanking): the ranked value and its ties' order, one record per
-// ranking name, the installations' records without a user (adopted at log-in).
+// ranking name, the records by installation (adopted at log-in, and the sweep of unused
+// installations, which the older index of unclaimed records alone could not serve).
 const char* kIndexes = R"(
 CREATE INDEX IF NOT EXISTS records_ranked ON records(class, rank_value DESC NULLS LAST, reached);
 CREATE UNIQUE INDEX IF NOT EXISTS records_by_name ON records(class, rank_name) INCLUDE (rank_value, reached, id)
   WHERE rank_name IS NOT NULL;
-CREATE INDEX IF NOT EXISTS records_unclaimed ON records(owner_installation) WHERE owner_user IS NULL;
+DROP INDEX IF EXISTS records_unclaimed;
+CREATE INDEX IF NOT EXISTS records_by_owner ON records(owner_installation);
 )";
 
 // The layout of the ranking classes (see SqliteStore): 2 keeps every player's record, one per
@@ -559,8 +561,8 @@ void PostgresStore::removeExpiredSessions(std::int64_t now) {
 int PostgresStore::removeUnusedInstallations(std::int64_t createdBeforeMs) {
     Lease c(*this);
     PgResult r(*c,
-               "DELETE FROM installations WHERE created_ms < $1::bigint"
-               " AND id NOT IN (SELECT owner_installation FROM records)",
+               "DELETE FROM installations WHERE created_ms < $1::bigint AND NOT EXISTS"
+               " (SELECT 1 FROM records WHERE records.owner_installation = installations.id)",
                {std::to_string(createdBeforeMs)});
     return r.affected();
 }

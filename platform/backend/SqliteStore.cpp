@@ -84,7 +84,8 @@ constexpr std::int64_t kRankLayout = 2;
 
 // The ranked value and the order of its ties, copied out of the JSON so reads walk an index; one
 // record per ranking name, and the name with what a place read needs of its record (so it never
-// goes to the table); the installations' records without a user (adopted at log-in); the user
+// goes to the table); the records by installation (adopted at log-in, and the sweep of unused
+// installations, which the older index of unclaimed records alone could not serve); the user
 // names' keys; the sessions by user (log-out everywhere) and by expiry (the sweep); the
 // installations by age (the sweep of unused ones).
 const char* kIndexes = R"(
@@ -92,7 +93,8 @@ CREATE INDEX IF NOT EXISTS installations_by_age ON installations(created_ms);
 CREATE INDEX IF NOT EXISTS records_ranked ON records(class, rank_value DESC, reached);
 CREATE UNIQUE INDEX IF NOT EXISTS records_by_name ON records(class, rank_name) WHERE rank_name IS NOT NULL;
 CREATE INDEX IF NOT EXISTS records_placed ON records(class, rank_name, rank_value, reached, id) WHERE rank_name IS NOT NULL;
-CREATE INDEX IF NOT EXISTS records_unclaimed ON records(owner_installation) WHERE owner_user IS NULL;
+DROP INDEX IF EXISTS records_unclaimed;
+CREATE INDEX IF NOT EXISTS records_by_owner ON records(owner_installation);
 CREATE UNIQUE INDEX IF NOT EXISTS users_by_name_key ON users(name_key);
 CREATE INDEX IF NOT EXISTS sessions_by_user ON sessions(user_id);
 CREATE INDEX IF NOT EXISTS sessions_by_expiry ON sessions(expires_ms);
@@ -640,9 +642,11 @@ void SqliteStore::removeExpiredSessions(std::int64_t now) {
 int SqliteStore::removeUnusedInstallations(std::int64_t createdBeforeMs) {
     Lease c(*this);
     std::lock_guard lock(writeMutex_);
-    // The owners of records are read once; the old installations come from their index.
-    Statement s(
-        *c, "DELETE FROM installations WHERE created_ms < ?1 AND id NOT IN (SELECT owner_installation FROM records)");
+    // The old installations come from their index and each is looked up in the records' owners,
+    // so a sweep costs what it removes, not what the ranking holds.
+    Statement s(*c,
+                "DELETE FROM installations WHERE created_ms < ?1 AND NOT EXISTS "
+                "(SELECT 1 FROM records WHERE records.owner_installation = installations.id)");
     s.bind(1, createdBeforeMs).run();
     return s.changes();
 }
