@@ -131,8 +131,11 @@ private:
             curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(request.body->size()));
         }
         curl_slist* headers = nullptr;
-        for (const auto& [name, value] : request.headers)
-            headers = curl_slist_append(headers, (name + ": " + value).c_str());
+        std::string line;
+        for (const auto& [name, value] : request.headers) {
+            line.assign(name).append(": ").append(value);
+            headers = curl_slist_append(headers, line.c_str());
+        }
         curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
         CURLcode rc = CURLE_OK;
         const std::optional<Error> unfinished = transfer(curl, multi_, *cancel_, rc);
