@@ -59,6 +59,17 @@ ApiResponse rateLimited() {
     return r;
 }
 
+std::optional<std::vector<std::string>> routeSegments(std::string_view path);
+
+// Whether the target (path and query, as sent) addresses the records: "/api/v1/classes/...", or
+// the same path without the version.
+bool recordsPath(std::string_view target) {
+    const std::string_view path = target.substr(0, target.find('?'));
+    if (path.empty() || path[0] != '/') return false;
+    const auto segs = routeSegments(path);
+    return segs && segs->size() >= 4 && (*segs)[0] == "api" && (*segs)[2] == "classes";
+}
+
 // What shows that the credentials a request carried were not good.
 bool failedAuthentication(const ApiResponse& r) {
     return r.status == 401 &&
@@ -85,7 +96,7 @@ ApiResponse ApiHandler::handle(const ApiRequest& req, QueryCache& cache) {
     try {
         if (read) {
             key = "r:" + req.peer;
-        } else if (!req.installationToken.empty() && req.target.rfind("/api/classes/", 0) == 0) {
+        } else if (!req.installationToken.empty() && recordsPath(req.target)) {
             // Per installation, but only once the token is known: an invented token gets no bucket
             // of its own, it counts as a failure of its address.
             auto who = service_.identify(pb::Caller{req.installationToken, req.sessionToken});
@@ -114,6 +125,16 @@ std::optional<std::vector<std::string>> pathSegments(std::string_view path) {
         segs.push_back(std::move(*d));
     }
     if (!segs.empty() && segs.back().empty()) segs.pop_back();
+    return segs;
+}
+
+// The segments of the route that serves `path`: an API path without the version is the same
+// path of version 1. The game builds from before the version call "/api/health",
+// "/api/classes/Ranking", ...; they are answered exactly as "/api/v1/..." is.
+std::optional<std::vector<std::string>> routeSegments(std::string_view path) {
+    auto segs = pathSegments(path);
+    if (segs && segs->size() >= 2 && (*segs)[0] == "api" && (*segs)[1] != ApiHandler::kVersion)
+        segs->insert(segs->begin() + 1, std::string(ApiHandler::kVersion));
     return segs;
 }
 
@@ -168,18 +189,18 @@ std::span<const ApiHandler::Route> ApiHandler::routes() {
         {"GET", "/", &ApiHandler::rankingPage, false, false},
         {"GET", "/ranking", &ApiHandler::rankingPage, false, false},
         {"GET", "/favicon.svg", &ApiHandler::favicon, false, false},
-        {"GET", "/api/health", &ApiHandler::health, false, false},
-        {"POST", "/api/installations", &ApiHandler::newInstallation, false, true},
-        {"POST", "/api/users", &ApiHandler::signUp, true, true},
-        {"POST", "/api/login", &ApiHandler::logIn, true, true},
-        {"POST", "/api/logout", &ApiHandler::logOut, false, true},
-        {"GET", "/api/users/me", &ApiHandler::currentUser, false, false},
-        {"GET", "/api/classes/{class}", &ApiHandler::queryRecords, false, false},
-        {"POST", "/api/classes/{class}", &ApiHandler::createRecord, false, true},
-        {"GET", "/api/classes/{class}/{id}", &ApiHandler::getRecord, false, false},
-        {"GET", "/api/ranks/{class}", &ApiHandler::rankOf, false, false},
-        {"PUT", "/api/classes/{class}/{id}", &ApiHandler::updateRecord, false, true},
-        {"DELETE", "/api/classes/{class}/{id}", &ApiHandler::deleteRecord, false, true},
+        {"GET", "/api/v1/health", &ApiHandler::health, false, false},
+        {"POST", "/api/v1/installations", &ApiHandler::newInstallation, false, true},
+        {"POST", "/api/v1/users", &ApiHandler::signUp, true, true},
+        {"POST", "/api/v1/login", &ApiHandler::logIn, true, true},
+        {"POST", "/api/v1/logout", &ApiHandler::logOut, false, true},
+        {"GET", "/api/v1/users/me", &ApiHandler::currentUser, false, false},
+        {"GET", "/api/v1/classes/{class}", &ApiHandler::queryRecords, false, false},
+        {"POST", "/api/v1/classes/{class}", &ApiHandler::createRecord, false, true},
+        {"GET", "/api/v1/classes/{class}/{id}", &ApiHandler::getRecord, false, false},
+        {"GET", "/api/v1/ranks/{class}", &ApiHandler::rankOf, false, false},
+        {"PUT", "/api/v1/classes/{class}/{id}", &ApiHandler::updateRecord, false, true},
+        {"DELETE", "/api/v1/classes/{class}/{id}", &ApiHandler::deleteRecord, false, true},
     };
     return table;
 }
@@ -187,7 +208,7 @@ std::span<const ApiHandler::Route> ApiHandler::routes() {
 const ApiHandler::Route* ApiHandler::find(std::string_view method, std::string_view target) {
     const std::string_view path = target.substr(0, target.find('?'));
     if (path.empty() || path[0] != '/') return nullptr;
-    auto segs = pathSegments(path);
+    auto segs = routeSegments(path);
     if (!segs) return nullptr;
     method = servedAs(method);
     for (const auto& c : compiledRoutes())
@@ -200,7 +221,7 @@ ApiResponse ApiHandler::route(const ApiRequest& req, QueryCache& cache, std::opt
     const std::string_view path = req.target.substr(0, qpos);
     const std::string_view query = qpos == std::string_view::npos ? std::string_view() : req.target.substr(qpos + 1);
     if (path.empty() || path[0] != '/') return error(400, "invalid_request", "The request target must be a path.");
-    auto segs = pathSegments(path);
+    auto segs = routeSegments(path);
     if (!segs) return error(400, "invalid_request", "The request path has a broken %-escape.");
 
     const std::string_view method = servedAs(req.method);

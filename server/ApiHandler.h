@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/backend/ApiPaths.h"
 #include "platform/backend/Service.h"
 #include "server/QueryCache.h"
 #include "server/RankingBoard.h"
@@ -78,11 +79,16 @@ public:
     // server runs a request all read the same rows.
     struct Route {
         std::string_view method;   // a HEAD request is served by the GET row
-        std::string_view pattern;  // "/api/classes/{class}/{id}": literal segments and {captures}
+        std::string_view pattern;  // "/api/v1/classes/{class}/{id}": literal segments and {captures}
         ApiResponse (ApiHandler::*handler)(const Call&);
         bool hashesPassword;  // tens of milliseconds of Argon2id: run on the password pool
         bool writes;          // waits for a database write (a group commit): run on the write pool
     };
+
+    // The API's version, the segment after "/api" in its paths ("/api/v1/health"), the one the
+    // game's client speaks. The same paths without it are answered as version 1, for the game
+    // builds from before the version.
+    static constexpr std::string_view kVersion = platform::backend::api::kVersion;
 
     ApiHandler(platform::backend::Service& service, const ApiLimits& limits);
     ApiResponse handle(const ApiRequest& request, QueryCache& cache);

@@ -328,9 +328,9 @@ bool ownedBy(const PgResult& r, const Owner& requester, int first = 0) {
 
 std::string rankingClassList() {
     std::string list = "(";
-    for (const char* cls : pb::FieldRules::rankingClasses()) {
+    for (const std::string& cls : pb::FieldRules::rankingClasses()) {
         if (list.size() > 1) list += ", ";
-        list += std::string("'") + cls + "'";
+        list += "'" + cls + "'";
     }
     return list + ")";
 }

@@ -3,7 +3,9 @@
 #include <array>
 #include <string>
 
+#include "game/home/LockSlots.h"
 #include "game/state/Costume.h"
+#include "game/state/StageTable.h"
 #include "game/state/StoredSettings.h"
 #include "platform/engine/Engine.h"
 
@@ -12,11 +14,11 @@ namespace game {
 namespace {
 
 constexpr std::array<ButtonDarkCoat::Slot, 5> kSlots{{
-    {"Button7", 1, 0, 0, 0},
-    {"Button8", 2, 3, 2, 8},
-    {"Button9", 5, 4, 3, 9},
-    {"Button10", 3, 5, 4, 10},
-    {"Button11", 4, 6, 5, 11},
+    {"Button7", 1, 0, 0},
+    {"Button8", 2, 2, 8},
+    {"Button9", 5, 3, 9},
+    {"Button10", 3, 4, 10},
+    {"Button11", 4, 5, 11},
 }};
 
 std::string lockPath(const char* kind, int lock) {
@@ -35,10 +37,12 @@ void ButtonDarkCoat::start() {
     platform::Engine& e = engine();
     player = e.find("Humanoid");
     const std::optional<Slot> slot = SlotOf(sceneObject().name());
-    if (!slot || slot->stage == 0) return;
+    const LockSlots::Slot* lock = slot ? LockSlots::ForButtonNum(slot->watch) : nullptr;
+    if (!lock) return;
     const StoredSettings stored(e);
-    const int plays = stored.get(StoredSettings::stage(slot->stage));
-    const int mark = stored.get(StoredSettings::watchN(slot->watch));
+    // A uniform no stage opens stays absent.
+    const int plays = stored.get(StageTable::opening(slot->cloth).playsKey());
+    const int mark = stored.get(lock->markKey());
     // Found before anything is hidden: paths find shown objects only.
     platform::SceneObject* image = e.find(lockPath("LockImage", slot->lock));
     platform::SceneObject* button = e.find(lockPath("LockButton", slot->lock));

@@ -2,6 +2,7 @@
 
 #include "game/state/SceneGate.h"
 #include "game/state/Scenes.h"
+#include "game/state/StageTable.h"
 #include "game/state/StoredSettings.h"
 
 namespace game {
@@ -11,9 +12,9 @@ void ButtonFitting::OnClick() {
     {
         // Entering the room takes every waiting badge away at once.
         const StoredSettings::Batch seen(stored);
-        for (int stage = 3; stage <= 6; ++stage)
-            if (stored.get(StoredSettings::stageFirstPlay(stage)) == 1)
-                stored.set(StoredSettings::stageFirstPlay(stage), 2);
+        for (const StageTable::Row& stage : StageTable::rows())
+            if (!stage.uniformNotice.empty() && stored.get(stage.uniformNoticeKey()) == 1)
+                stored.set(stage.uniformNoticeKey(), 2);
     }
     SceneGate::Load(engine(), Scenes::Fitting, "ButtonFitting");
 }

@@ -20,7 +20,7 @@ int LockSlots::ButtonNumOf(std::string_view lockButtonName) {
 bool LockSlots::Open(platform::Engine& engine, int buttonNum) {
     const Slot* slot = ForButtonNum(buttonNum);
     if (!slot) return false;
-    StoredSettings(engine).set(StoredSettings::watchN(buttonNum), 1);
+    StoredSettings(engine).set(slot->markKey(), 1);
     for (std::string_view path : {slot->lockImagePath, slot->lockButtonPath})
         if (platform::SceneObject* o = engine.find(path)) o->setActive(false);
     return true;

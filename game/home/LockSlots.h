@@ -6,6 +6,8 @@
 #include <array>
 #include <string_view>
 
+#include "game/state/StoredSettings.h"
+
 namespace platform {
 class Engine;
 }
@@ -16,18 +18,21 @@ class LockSlots {
 public:
     struct Slot {
         int buttonNum;
+        std::string_view mark;        // the stored mark of its video seen (default 0)
         std::string_view lockButton;  // the lock button's own name
         std::string_view lockImagePath;
         std::string_view lockButtonPath;
+
+        StoredSettings::IntKey markKey() const { return {mark, 0}; }
     };
     static constexpr std::array<Slot, 4> kSlots{{
-        {2, "LockButton8", "Canvas/Scroll View/Viewport/Content/LockImage8",
+        {2, "watch2", "LockButton8", "Canvas/Scroll View/Viewport/Content/LockImage8",
          "Canvas/Scroll View/Viewport/Content/LockButton8"},
-        {3, "LockButton9", "Canvas/Scroll View/Viewport/Content/LockImage9",
+        {3, "watch3", "LockButton9", "Canvas/Scroll View/Viewport/Content/LockImage9",
          "Canvas/Scroll View/Viewport/Content/LockButton9"},
-        {4, "LockButton10", "Canvas/Scroll View/Viewport/Content/LockImage10",
+        {4, "watch4", "LockButton10", "Canvas/Scroll View/Viewport/Content/LockImage10",
          "Canvas/Scroll View/Viewport/Content/LockButton10"},
-        {5, "LockButton11", "Canvas/Scroll View/Viewport/Content/LockImage11",
+        {5, "watch5", "LockButton11", "Canvas/Scroll View/Viewport/Content/LockImage11",
          "Canvas/Scroll View/Viewport/Content/LockButton11"},
     }};
 

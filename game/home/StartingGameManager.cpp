@@ -2,10 +2,12 @@
 
 #include <vector>
 
+#include "game/home/LockSlots.h"
 #include "game/state/BackKey.h"
 #include "game/state/Costume.h"
 #include "game/state/DesktopBackKey.h"
 #include "game/state/Music.h"
+#include "game/state/StageTable.h"
 #include "game/state/StoredSettings.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/InputSystem.h"
@@ -36,18 +38,20 @@ void StartingGameManager::CreateMissingKeys(const StoredSettings& settings) {
     const StoredSettings::Batch keysOfANewPlayer(settings);
     if (!settings.has(StoredSettings::firstplay.name)) settings.set(StoredSettings::firstplay, 1);
     std::vector<StoredSettings::IntKey> keys;
-    for (int n = 1; n <= 8; ++n) keys.push_back(StoredSettings::stage(n));
+    for (const StageTable::Row& stage : StageTable::rows()) keys.push_back(stage.playsKey());
     keys.push_back(StoredSettings::watch);
-    for (int n = 2; n <= 5; ++n) keys.push_back(StoredSettings::watchN(n));
-    for (int n = 1; n <= 6; ++n) keys.push_back(StoredSettings::highscore(n));
-    for (int n = 3; n <= 6; ++n) keys.push_back(StoredSettings::stageFirstClear(n));
+    for (const LockSlots::Slot& slot : LockSlots::kSlots) keys.push_back(slot.markKey());
+    for (const StageTable::Row& stage : StageTable::rows())
+        if (stage.ranked()) keys.push_back(stage.bestKey());
+    for (const StageTable::Row& stage : StageTable::rows())
+        if (!stage.firstClear.empty()) keys.push_back(stage.firstClearKey());
     for (const auto& key : keys)
         if (!settings.has(key.name)) settings.set(key, 0);
 }
 
 bool StartingGameManager::NewUniformWaiting(const StoredSettings& settings) {
-    for (int n = 3; n <= 6; ++n)
-        if (settings.get(StoredSettings::stageFirstPlay(n)) == 1) return true;
+    for (const StageTable::Row& stage : StageTable::rows())
+        if (!stage.uniformNotice.empty() && settings.get(stage.uniformNoticeKey()) == 1) return true;
     return false;
 }
 

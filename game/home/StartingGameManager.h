@@ -35,10 +35,11 @@ public:
     // True when a control or a picture that takes touches lies at the point (canvas units);
     // controls that let touches through do not count.
     static bool IsUGUIHit(const platform::Engine& engine, platform::Vec2 position);
-    // First launch: "firstplay" = 1 and 0 under every counter the game reads, each only when
-    // it is absent.
+    // First launch: "firstplay" = 1 and 0 under every counter the game reads (each stage's plays,
+    // best and first-clear key, "watch" and the lock slots' marks), each only when it is absent.
     static void CreateMissingKeys(const StoredSettings& settings);
-    // The badge shows while a "stageNfirstplay" (3..6) is 1: a new uniform is waiting.
+    // The badge shows while a stage's notice of its uniform ("stage3firstplay" .. "stage6firstplay")
+    // is 1: a new uniform is waiting.
     static bool NewUniformWaiting(const StoredSettings& settings);
 
     platform::ObjectRef panel;     // the settings panel "Canvas/SettingPanel"

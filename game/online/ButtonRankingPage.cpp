@@ -3,6 +3,7 @@
 #include "game/online/OnlineBackend.h"
 #include "game/online/ScoreBoard.h"
 #include "game/state/HomeValues.h"
+#include "game/state/StageTable.h"
 #include "platform/backend/Client.h"
 #include "platform/engine/Engine.h"
 
@@ -30,7 +31,7 @@ ButtonRankingPage::ButtonRankingPage() {
 std::string ButtonRankingPage::PageUrl(const std::string& serverUrl, int stage, const std::string& tag) {
     std::string base = serverUrl;
     while (!base.empty() && base.back() == '/') base.pop_back();
-    std::string url = base + "/?stage=" + std::to_string(stage >= 1 && stage <= 6 ? stage : 1);
+    std::string url = base + "/?stage=" + std::to_string(StageTable::row(stage).ranked() ? stage : 1);
     if (const std::string id = idOf(tag); !id.empty()) url += "&id=" + id;
     return url;
 }

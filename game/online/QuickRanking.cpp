@@ -8,6 +8,7 @@
 #include "game/online/ScoreBoard.h"
 #include "game/state/Scenes.h"
 #include "game/state/StageChoice.h"
+#include "game/state/StageTable.h"
 #include "game/state/StoredSettings.h"
 #include "platform/backend/Client.h"
 #include "platform/backend/Query.h"
@@ -134,9 +135,7 @@ QuickRanking* QuickRanking::Live(const platform::Engine& engine) {
 }
 
 std::string_view QuickRanking::ClassName(int stageNum) {
-    static constexpr std::string_view kClasses[] = {"Ranking",  "Ranking2", "Ranking3",
-                                                    "Ranking4", "Ranking5", "Ranking6"};
-    return stageNum >= 1 && stageNum <= 6 ? kClasses[stageNum - 1] : std::string_view{};
+    return StageTable::row(stageNum).rankingClass;
 }
 
 QuickRanking::RowTexts QuickRanking::Texts(const RankingData& row) {

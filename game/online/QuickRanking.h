@@ -1,8 +1,8 @@
 #pragma once
 // The ranking client, on the scene object "QuickRanking" of the result screen and the ranking
-// screen: the game's only user of the backend's ranking classes "Ranking" (stage 1),
-// "Ranking2" .. "Ranking6", whose records carry exactly "Name" (the player's name and its id
-// tag) and "Score".
+// screen: the game's only user of the backend's ranking classes, one per ranked stage (its row
+// of the stage table says which: "Ranking" for stage 1, "Ranking2" .. "Ranking6"), whose records
+// carry exactly "Name" (the player's name and its id tag) and "Score".
 //
 // A submission (SaveRanking) hands the best to the ranking's outbox (RankingOutbox), which keeps
 // it in the stored settings before anything is sent and sends it once. The ranking keeps every
@@ -61,7 +61,8 @@ public:
     // yet (a screen that starts before its client does); null when the scene has none.
     static QuickRanking* Live(const platform::Engine& engine);
 
-    // The ranking class of stage 1..6 ("Ranking", "Ranking2" .. "Ranking6"); empty otherwise.
+    // The ranking class of a ranked stage ("Ranking", "Ranking2" .. "Ranking6"); empty for any
+    // other stage number.
     static std::string_view ClassName(int stageNum);
 
     // The four texts of a row as the ranking screen shows them.

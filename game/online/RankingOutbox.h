@@ -36,7 +36,7 @@ public:
     static constexpr StoredSettings::StringKey unsentBests{"unsentBests", ""};
 
     struct Entry {
-        std::string className;  // "Ranking" .. "Ranking6"
+        std::string className;  // a ranking class: "Ranking" .. "Ranking6"
         std::string name;       // the ranking name: the player's name and its id tag
         int score = 0;
     };

@@ -5,6 +5,7 @@
 #include "game/online/RankingOutbox.h"
 #include "game/state/HomeValues.h"
 #include "game/state/Music.h"
+#include "game/state/StageTable.h"
 #include "platform/backend/Client.h"
 #include "platform/backend/FieldRules.h"
 #include "platform/engine/Engine.h"
@@ -152,7 +153,9 @@ void ScoreBoard::showOwn() {
 
 void ScoreBoard::SelectRanking() {
     auto* list = dropdown ? dropdown->getComponent<platform::Dropdown>() : nullptr;
-    if (list && list->value() >= 0 && list->value() <= 5) stageNum = list->value() + 1;
+    const std::vector<int32_t> stages = StageTable::rankedStages();
+    if (list && list->value() >= 0 && list->value() < static_cast<int>(stages.size()))
+        stageNum = stages[static_cast<std::size_t>(list->value())];
     auto& e = engine();
     ClearRows(e);
     PutRowPictures(e, image, image2, image3);

@@ -1,6 +1,7 @@
 #pragma once
 // The ranking screen ("RankingScene"): one stage's best 100 at a time, in five pages of 20
-// rows. The drop-down chooses the stage (options 0..5 are stages 1..6), the section buttons
+// rows. The drop-down chooses the stage (its options are the ranked stages in order: 0..5 are
+// stages 1..6), the section buttons
 // the page (ButtonChangeRankingNum, ButtonRankingNum); the rows are fetched and rendered by
 // the scene's ranking client (QuickRanking), which reads the stage and the page from the two
 // shared fields below.
@@ -43,7 +44,8 @@ public:
     // fills in by itself once the server is back.
     static constexpr double kOfflineRetrySeconds = 10.0;
 
-    // The stage shown (1..6) and the page chosen (1..5); both set to 1 when the screen starts.
+    // The stage shown (a ranked stage, 1..6) and the page chosen (1..5); both set to 1 when the
+    // screen starts.
     static platform::StaticField<int> stageNum;
     static platform::StaticField<int> rankingNum;
 

@@ -1,7 +1,8 @@
 #pragma once
-// Lists the six stored stage bests on the labels "Canvas/Panel/Stage1Text" .. "Stage6Text"
-// of whatever scene provides them.
+// Lists the stored best of every ranked stage N on the label "Canvas/Panel/Stage<N>Text"
+// ("Stage1Text" .. "Stage6Text") of whatever scene provides them.
 #include <string>
+#include <vector>
 
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/SceneObject.h"
@@ -18,7 +19,9 @@ public:
     void start() override;
 
     // --- Fields ------------------------------------------------------------------------------
-    platform::Handle<platform::Label> stage1Score, stage2Score, stage3Score, stage4Score, stage5Score, stage6Score;
+    // The labels of the ranked stages in order, stage 1's first (`stage1Score` .. `stage6Score`);
+    // none where the scene has no label.
+    std::vector<platform::Handle<platform::Label>> stageScores;
 };
 
 }  // namespace game

@@ -1,31 +1,27 @@
 #include "game/progress/ResultBackImage.h"
 
-#include <array>
-
 #include "game/progress/StageSelectManager.h"
+#include "game/state/Scenes.h"
+#include "game/state/StageTable.h"
 #include "game/state/StoredSettings.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Image.h"
 
 namespace game {
 
-const std::string& ResultBackImage::Picture(int k) const {
-    static const std::string none;
-    const std::array<const std::string*, 8> pics{&image, &image2, &image3, &image4, &image5, &image6, &image7, &image8};
-    return (k >= 1 && k <= 8) ? *pics[static_cast<std::size_t>(k - 1)] : none;
-}
-
 void ResultBackImage::start() {
     auto& e = engine();
     auto* picture = sceneObject().getComponent<platform::Image>();
-    if (StoredSettings(e).get(StoredSettings::stage(8)) <= 0) {
-        const int k = StageSelectManager::stageNum;
-        if (picture && k >= 1 && k <= 6) picture->setPicture(Picture(k));
+    // The ending follows the extra stage: its count of plays is the ending's.
+    if (StoredSettings(e).get(StageTable::forScene(Scenes::Extra).playsKey()) <= 0) {
+        const StageTable::Row& played = StageTable::row(StageSelectManager::stageNum);
+        if (picture && played.ranked()) picture->setPicture(std::string(played.resultPicture));
         return;
     }
-    // The range leaves out its upper end: 1..8.
-    const int k = e.random().range(1, 9);
-    if (picture) picture->setPicture(Picture(k));
+    // Any stage's, one as likely as another (the range leaves out its upper end).
+    const auto rows = StageTable::rows();
+    const int k = e.random().range(1, static_cast<int>(rows.size()) + 1);
+    if (picture) picture->setPicture(std::string(rows[static_cast<std::size_t>(k - 1)].resultPicture));
 }
 
 }  // namespace game

@@ -10,6 +10,7 @@
 #include "game/state/Music.h"
 #include "game/state/PlayRecord.h"
 #include "game/state/RankingSubmitter.h"
+#include "game/state/StageTable.h"
 #include "game/state/StoredSettings.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Label.h"
@@ -28,10 +29,6 @@ void setText(const platform::Handle<platform::Label>& label, int value) {
 
 int plusOne(int v) {
     return static_cast<int>(static_cast<uint32_t>(v) + 1u);
-}
-
-bool numberedStage(int k) {
-    return k >= 1 && k <= 6;
 }
 
 }  // namespace
@@ -97,13 +94,13 @@ void ResultGameManager::submitRanking() {
     if (!quick) return;
 
     StoredSettings settings(e);
-    const int k = StageSelectManager::stageNum;
+    const StageTable::Row& stage = StageTable::row(StageSelectManager::stageNum);
     bool submit = false;
     // The very first play always goes up: there is no best to beat yet.
     if (settings.get(StoredSettings::firstplay) == 1)
         submit = true;
-    else if (numberedStage(k))
-        submit = PlayRecord::point > settings.get(StoredSettings::highscore(k));
+    else if (stage.ranked())
+        submit = PlayRecord::point > settings.get(stage.bestKey());
     if (!submit) return;
 
     auto* client = quick->getComponent<RankingSubmitter>();
@@ -163,25 +160,26 @@ void ResultGameManager::SetPoints() {
         setActive(titleButton2_, true);
     }
 
-    const int k = StageSelectManager::stageNum;
+    const StageTable::Row& stage = StageTable::row(StageSelectManager::stageNum);
     // The play's count, its flags and its new best are one outcome: stored in one transaction,
     // so a kill never keeps the count and loses the best.
     const StoredSettings::Batch outcome(settings);
     if (firstPlay) {
-        // Counters only grow: the first play counts as one, never as fewer than stored.
-        settings.set(StoredSettings::stage(1), std::max(1, settings.get(StoredSettings::stage(1))));
+        // The very first play is stage 1's. Counters only grow: it counts as one, never as fewer
+        // than stored.
+        const auto plays = StageTable::row(1).playsKey();
+        settings.set(plays, std::max(1, settings.get(plays)));
         settings.set(StoredSettings::firstplay, 0);
     } else {
         if (firstplay != 0) settings.set(StoredSettings::firstplay, 0);
-        if (k == 1 || k == 2) {
-            settings.set(StoredSettings::stage(k), plusOne(settings.get(StoredSettings::stage(k))));
-        } else if (k >= 3 && k <= 6) {
-            if (settings.get(StoredSettings::stageFirstPlay(k)) == 0)
-                settings.set(StoredSettings::stageFirstPlay(k), 1);
-            const int plays = settings.get(StoredSettings::stage(k));
-            // A first result of stages 3 to 6 brings a new uniform to the costume room.
-            if (plays == 0) setActive(newImage_, true);
-            settings.set(StoredSettings::stage(k), plusOne(plays));
+        if (stage.ranked()) {
+            const int plays = settings.get(stage.playsKey());
+            // A first result of a stage that opens a uniform brings it to the costume room.
+            if (!stage.uniformNotice.empty()) {
+                if (settings.get(stage.uniformNoticeKey()) == 0) settings.set(stage.uniformNoticeKey(), 1);
+                if (plays == 0) setActive(newImage_, true);
+            }
+            settings.set(stage.playsKey(), plusOne(plays));
         }
     }
 
@@ -191,10 +189,10 @@ void ResultGameManager::SetPoints() {
 void ResultGameManager::SetHighScore() {
     // The ranking's word on the new best (its place, or that it is not sent yet) comes with it.
     setActive(rankText_, true);
-    const int k = StageSelectManager::stageNum;
-    if (!numberedStage(k)) return;
+    const StageTable::Row& stage = StageTable::row(StageSelectManager::stageNum);
+    if (!stage.ranked()) return;
     StoredSettings settings(engine());
-    const auto key = StoredSettings::highscore(k);
+    const auto key = stage.bestKey();
     const int best = settings.get(key);
     if (best < PlayRecord::point) {
         setText(highscoreTMP, PlayRecord::point);

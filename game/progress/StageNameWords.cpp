@@ -1,18 +1,14 @@
 #include "game/progress/StageNameWords.h"
 
-#include <array>
-
 #include "game/state/StageChoice.h"
+#include "game/state/StageTable.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/ui/Label.h"
 
 namespace game {
 
 std::string_view StageNameWords::Japanese(int32_t stageNum) {
-    // CITY, BAYAREA, DESERT, ZOMBIE, FREET (the fleet), INVADER, MOTHERSHIP, STARGATE.
-    static constexpr std::array<std::string_view, 8> kNames{"ビルの街", "湾岸エリア", "砂漠の町", "ゾンビの町",
-                                                            "艦隊決戦", "月面基地",   "母艦",     "スターゲート"};
-    return stageNum >= 1 && stageNum <= 8 ? kNames[static_cast<std::size_t>(stageNum - 1)] : std::string_view{};
+    return StageTable::row(stageNum).japaneseName;
 }
 
 void StageNameWords::update() {

@@ -15,7 +15,8 @@ public:
     std::string className() const override { return "StageNameWords"; }
     void update() override;
 
-    // The Japanese name of stage 1..8; empty outside.
+    // The Japanese name of a stage, from its row ("ビルの街" for CITY); empty for a number no
+    // stage has.
     static std::string_view Japanese(int32_t stageNum);
 };
 

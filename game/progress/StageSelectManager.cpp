@@ -1,5 +1,7 @@
 #include "game/progress/StageSelectManager.h"
 
+#include <string>
+
 #include "game/state/BackKey.h"
 #include "game/state/Music.h"
 #include "game/state/StageTable.h"
@@ -11,15 +13,15 @@ namespace game {
 
 void StageSelectManager::start() {
     auto& e = engine();
-    auto* stageImage = e.findComponent<platform::Image>("Canvas/StageImage");
-    if (stageImage) stageImage->setPicture(image);
+    if (auto* stageImage = e.findComponent<platform::Image>("Canvas/StageImage"))
+        stageImage->setPicture(std::string(StageTable::row(1).picture));
 
     Music::ApplySwitch(e);
 
     FindLabels();
 
-    // Any other number keeps stage 1's picture and the labels as the scene has them.
-    StageTable::Show(stageNum, Picture(stageNum), stageImage, stage, stageName);
+    // A number no stage has keeps stage 1's picture and the labels as the scene has them.
+    ShowStage(stageNum);
 }
 
 void StageSelectManager::update() {

@@ -1,6 +1,6 @@
 #pragma once
-// What the stage select's manager and its two arrows share: the eight stage pictures (scene
-// data), the stage number and name labels, and the picture of a stage.
+// What the stage select's manager and its two arrows share: the stage number and name labels.
+// The stage's picture and words are its row's (game/state/StageTable.h).
 #include <string>
 
 #include "platform/engine/Behaviour.h"
@@ -14,17 +14,16 @@ namespace game {
 
 class StageView : public platform::Behaviour {
 public:
-    // The picture of stage k (1..8); empty outside.
-    const std::string& Picture(int k) const;
-
-    // --- Fields (scene data: the eight stage pictures) ----------------------------------------
-    std::string image, image2, image3, image4, image5, image6, image7, image8;
+    // --- Fields ------------------------------------------------------------------------------
     platform::Handle<platform::Label> stage;      // "Canvas/StageTMP"
     platform::Handle<platform::Label> stageName;  // "Canvas/StageNameTMP"
 
 protected:
     // Finds the two labels.
     void FindLabels();
+    // Shows stage k's picture on "Canvas/StageImage" and its texts on the labels; nothing for a
+    // number no stage has.
+    void ShowStage(int k);
 };
 
 }  // namespace game

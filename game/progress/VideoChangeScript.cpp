@@ -4,7 +4,6 @@
 #include "game/state/StageTable.h"
 #include "game/state/StoredSettings.h"
 #include "platform/engine/Engine.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 
 namespace game {
@@ -22,25 +21,30 @@ void VideoChangeScript::start() {
     auto& e = engine();
     FindLabels();
 
-    StoredSettings settings(e);
+    const StoredSettings settings(e);
     const int k = StageSelectManager::stageNum;
-    const bool hide = settings.get(StoredSettings::stage(1)) == 0 ||
-                      (k >= 2 && k <= 7 && settings.get(StoredSettings::stage(k)) == 0) || k == 8;
+    // Shown exactly while the stage after the shown one is open; never before the first play.
+    const bool hide =
+        settings.get(StageTable::row(1).playsKey()) == 0 || (StageTable::Valid(k) && !nextOpen(settings, k));
     if (hide) sceneObject().setActive(false);
+}
+
+bool VideoChangeScript::nextOpen(const StoredSettings& settings, int k) {
+    return StageTable::Unlocked(settings, k + 1);
 }
 
 void VideoChangeScript::OnClick() {
     auto& e = engine();
     const int k = StageSelectManager::stageNum;
-    if (k < 1 || k > 7) return;
+    if (k < 1 || !StageTable::Valid(k) || !StageTable::Valid(k + 1)) return;
 
-    StageTable::Show(k + 1, Picture(k + 1), e.findComponent<platform::Image>("Canvas/StageImage"), stage, stageName);
+    ShowStage(k + 1);
     StageSelectManager::stageNum = k + 1;
     if (k == 1 && leftArrow) leftArrow->setActive(true);
 
-    // On the extra stage there is nothing further; elsewhere the arrow waits for the new
+    // After the last stage there is nothing further; elsewhere the arrow waits for the new
     // stage to have been played.
-    if (k == 7 || StoredSettings(e).get(StoredSettings::stage(k + 1)) == 0) sceneObject().setActive(false);
+    if (!nextOpen(StoredSettings(e), k + 1)) sceneObject().setActive(false);
 }
 
 }  // namespace game

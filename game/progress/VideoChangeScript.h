@@ -13,6 +13,8 @@ class Label;
 
 namespace game {
 
+class StoredSettings;
+
 class VideoChangeScript : public StageView {
 public:
     VideoChangeScript();
@@ -25,6 +27,10 @@ public:
 
     // --- Fields ------------------------------------------------------------------------------
     platform::ObjectRef leftArrow;  // "Canvas/Button"
+
+private:
+    // Whether the stage after stage k is there and open.
+    static bool nextOpen(const StoredSettings& settings, int k);
 };
 
 }  // namespace game

@@ -3,7 +3,6 @@
 #include "game/progress/StageSelectManager.h"
 #include "game/state/StageTable.h"
 #include "platform/engine/Engine.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 
 namespace game {
@@ -23,11 +22,10 @@ void VideoChangeScript2::start() {
 }
 
 void VideoChangeScript2::OnClick() {
-    auto& e = engine();
     const int k = StageSelectManager::stageNum;
-    if (k < 2 || k > 8) return;
+    if (k < 2 || !StageTable::Valid(k) || !StageTable::Valid(k - 1)) return;
 
-    StageTable::Show(k - 1, Picture(k - 1), e.findComponent<platform::Image>("Canvas/StageImage"), stage, stageName);
+    ShowStage(k - 1);
     StageSelectManager::stageNum = k - 1;
     if (rightArrow) rightArrow->setActive(true);
     if (k - 1 == 1) sceneObject().setActive(false);

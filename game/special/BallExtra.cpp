@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "game/special/StageExtraGameManager.h"
+#include "game/stage/AreaCrush.h"
 #include "game/state/Matching.h"
 #include "game/state/SceneGate.h"
 #include "game/state/Scenes.h"
@@ -245,33 +246,26 @@ void BallExtra::landing(SceneObject&) {
 }
 
 void BallExtra::areaCrush() {
-    auto* world = engine().system<platform::PhysicsWorld>();
-    auto* own = sphere();
-    if (!world || !own) return;
-    // The collider's own radius field, as the stage ball's landing (game/stage/StageTuning.h).
-    std::vector<platform::Handle<platform::Collider>> found;
-    for (platform::Collider* c : world->overlapSphere(sceneObject().transform().position(), own->radius() * 20.0f))
-        found.emplace_back(c);
-    for (auto& h : found) {
-        platform::Collider* c = h.get();
-        if (!c) continue;
-        SceneObject& o = c->sceneObject();
-        const std::string name = o.name();
-        if (containsAny(name, kAreaCrushNames)) {
-            engine().log().info("BallExtra", name);
-            debris(o);
-            count(o);
-            const bool byParent = contains(name, "building") || contains(name, "Box");
-            SceneObject* gone = byParent && o.parent() ? o.parent() : &o;
-            gone->setActive(false);
-        } else if (contains(name, "Zobj")) {
-            if (auto* rb = o.getComponent<platform::Rigidbody>()) rb->addForce({0, 200, 0});
-            spawn(obj1, o.transform().position());
-            engine().destroy(&o, 3.0f);
-        } else if (contains(name, "akagi")) {
-            if (auto* rb = o.getComponent<platform::Rigidbody>()) rb->addForce({100, 100, 100});
-        }
-    }
+    // The stage's reach, as the stage ball's landing.
+    crushWithin(engine(), sphere(), sceneObject().transform().position(), StageTable::active(engine()).areaCrushFactor,
+                [this](platform::Collider& c) {
+                    SceneObject& o = c.sceneObject();
+                    const std::string name = o.name();
+                    if (containsAny(name, kAreaCrushNames)) {
+                        engine().log().info("BallExtra", name);
+                        debris(o);
+                        count(o);
+                        const bool byParent = contains(name, "building") || contains(name, "Box");
+                        SceneObject* gone = byParent && o.parent() ? o.parent() : &o;
+                        gone->setActive(false);
+                    } else if (contains(name, "Zobj")) {
+                        if (auto* rb = o.getComponent<platform::Rigidbody>()) rb->addForce({0, 200, 0});
+                        spawn(obj1, o.transform().position());
+                        engine().destroy(&o, 3.0f);
+                    } else if (contains(name, "akagi")) {
+                        if (auto* rb = o.getComponent<platform::Rigidbody>()) rb->addForce({100, 100, 100});
+                    }
+                });
 }
 
 void BallExtra::debris(SceneObject& target) {

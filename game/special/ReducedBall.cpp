@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "game/stage/AreaCrush.h"
 #include "game/stage/GameManager.h"
 #include "game/state/Matching.h"
 #include "game/state/StoredSettings.h"
@@ -120,16 +121,8 @@ void ReducedBall::land() {
     if (auto* rb = body()) rb->setKinematic(true);
     setBatterBool("Joy", true);
 
-    auto* world = engine().system<platform::PhysicsWorld>();
-    auto* own = sphere();
-    if (!world || !own) return;
-    // Handles: a crush hides or removes what later entries point at.
-    std::vector<platform::Handle<platform::Collider>> found;
-    for (platform::Collider* c : world->overlapSphere(at, own->radius() * kAreaFactor)) found.emplace_back(c);
-    for (auto& h : found) {
-        platform::Collider* c = h.get();
-        if (!c) continue;
-        SceneObject& o = c->sceneObject();
+    crushWithin(engine(), sphere(), at, kAreaFactor, [this](platform::Collider& c) {
+        SceneObject& o = c.sceneObject();
         if (areaTarget(o)) {
             destroyNum = wrapAdd(destroyNum, 1);
             engine().log().info(className(), areaLog(o));
@@ -143,7 +136,7 @@ void ReducedBall::land() {
         } else if (contains(o.name(), "akagi")) {
             if (auto* rb = o.getComponent<platform::Rigidbody>()) rb->addForce({100, 100, 100});
         }
-    }
+    });
 }
 
 }  // namespace game

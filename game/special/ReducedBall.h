@@ -18,7 +18,8 @@ class ReducedBall : public Ball {
 public:
     // A pitched, resting or batted ball turns this many degrees about its own x every frame.
     static constexpr float kSpinPerFrame = -10.0f;
-    // The landing's area reaches this many times the collider's own radius field.
+    // The landing's area reaches this many times the collider's own radius field, in every
+    // stage: also in the robot stage, where the full ball's landing reaches twice as far.
     static constexpr float kAreaFactor = 20.0f;
     static constexpr float kLandingDestDelay = 2.0f;
     static constexpr float kAkagiDestDelay = 2.0f;

@@ -2,6 +2,8 @@
 
 #include "game/state/BackKey.h"
 #include "game/state/Music.h"
+#include "game/state/Scenes.h"
+#include "game/state/StageTable.h"
 #include "game/state/StoredSettings.h"
 #include "platform/engine/Engine.h"
 
@@ -23,7 +25,8 @@ void StageEndGameManager::start() {
     e.app().unloadUnusedResources();
     Music::ApplySwitch(e);
     const StoredSettings settings(e);
-    const auto endings = StoredSettings::stage(8);
+    // The ending is counted as the extra stage's play, in its stored plays ("stage8").
+    const auto endings = StageTable::forScene(Scenes::Extra).playsKey();
     settings.set(endings, settings.get(endings) + 1);
     explosionFlag = true;
     cube = e.find(kGoal);

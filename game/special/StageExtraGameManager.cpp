@@ -32,11 +32,6 @@ void setActive(const platform::ObjectRef& o, bool on) {
     if (o) o->setActive(on);
 }
 
-template <class T>
-T* componentOf(SceneObject* o) {
-    return o ? o->getComponent<T>() : nullptr;
-}
-
 }  // namespace
 
 StageExtraGameManager::StageExtraGameManager() {
@@ -52,60 +47,22 @@ int32_t StageExtraGameManager::Point(int32_t distance, int32_t homeRuns, int32_t
 }
 
 void StageExtraGameManager::awake() {
-    auto& e = engine();
-    // Before any start step reads the stage number.
-    StageChoice::FollowScene(e);
-    // Found before any start step, so the ball can copy these references in its own start.
-    swingButton = e.find("Canvas/SwingButton");
-    goButton = e.find("Canvas/GoButton");
-    powerSlider = e.find("Canvas/Slider");
-    faceWindow = e.find("Canvas/Image");
-    faceCam = e.find("Canvas/RawImage");
-    retireButton = e.find("Canvas/RetireButton");
-    retirePanel = e.find("Canvas/RetirePanel");
+    driver::findControls(engine(), *this);
 }
 
 void StageExtraGameManager::start() {
     auto& e = engine();
-    StoredSettings settings(e);
-
     Music::ApplySwitch(e);
     // No count of targets and no ball count: the extra play has neither.
     ballNum = kBalls;
-
-    pit = e.find("Humanoid2");
-    anim = componentOf<platform::Animator>(pit.get());
 
     // The extra play's own record; the stage driver's record of the last numbered play stays.
     homerunNum = 0;
     totalDistance = 0;
     crushNum = 0;
 
-    if (auto* canvas = e.find("Canvas")) {
-        timeText = componentOf<platform::Label>(canvas->child("TimeTMP"));
-        finishText = componentOf<platform::Label>(canvas->child("FinishTMP"));
-    }
-    playTime = 0;
-    saveFlag = true;
-    point = 0;
-    audioSource = sceneObject().getComponent<platform::AudioSource>();
-
-    hat = settings.get(StoredSettings::hat);
-    cloth = settings.get(StoredSettings::cloth);
-
-    player = e.find("Humanoid");
-    hitSlider = componentOf<platform::Slider>(e.find("Canvas/Slider"));
-    ball = e.find("Humanoid2/Sphere");
-    ballCamera = componentOf<platform::Camera>(e.find("Ball Camera"));
-
-    throwFlag = false;
+    driver::startPlay(e, *this);
     hideControls();
-    limitTime = kLimitTime;
-    showButtonFlag = true;
-    startingCamera = componentOf<platform::Camera>(e.find("StartingCamera"));
-
-    SearchHead(e.find("Humanoid"));
-    driver::dress(player.get(), myHead.get(), hat, cloth);
 }
 
 void StageExtraGameManager::hideControls() {

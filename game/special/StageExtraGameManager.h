@@ -5,8 +5,8 @@
 // the start, ends only by its time and then returns to the stage select. Reaching the goal
 // is the ball's (`BallExtra`), which leads to the ending.
 //
-// Its points never go to the ranking: the ranking classes are those of stages 1 to 6, and a
-// score of this play (sum of distances, not the stages' formula) has no place in any of them.
+// Its points never go to the ranking: its row of the stage table is not ranked, and a score of
+// this play (sum of distances, not the stages' formula) has no place in any ranking class.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -4,6 +4,7 @@
 #include "game/state/SceneGate.h"
 #include "game/state/Scenes.h"
 #include "game/state/StageChoice.h"
+#include "game/state/StageTable.h"
 #include "game/state/StoredSettings.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
@@ -86,8 +87,9 @@ void StageLastGameManager::leave() {
     if (left_) return;
     left_ = true;
     StoredSettings settings(engine());
-    const int before = settings.get(StoredSettings::stage(7));
-    settings.set(StoredSettings::stage(7), static_cast<int>(static_cast<unsigned>(before) + 1u));  // wraps
+    const auto plays = StageTable::forScene(Scenes::Last).playsKey();
+    const int before = settings.get(plays);
+    settings.set(plays, static_cast<int>(static_cast<unsigned>(before) + 1u));  // wraps
     StageChoice::stageNum = StageChoice::stageNum + 1;
     SceneGate::Load(engine(), before == 0 ? Scenes::GoExtraStage : Scenes::StageSelect, className());
 }

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <limits>
 
+#include "game/stage/AreaCrush.h"
 #include "game/stage/GameManager.h"
+#include "game/stage/StageTuning.h"
 #include "game/state/Matching.h"
 #include "game/state/Scenes.h"
 #include "game/state/StoredSettings.h"
@@ -205,34 +207,24 @@ void Ball::landing(SceneObject&) {
 }
 
 void Ball::areaCrush() {
-    auto* world = engine().system<platform::PhysicsWorld>();
-    auto* own = sphere();
-    if (!world || !own) return;
-    // The collider's own radius field, not scaled by the object (game/stage/StageTuning.h).
-    const float radius = own->radius() * stage().areaCrushFactor;
-    // Handles: a crush may hide or remove what later entries point at.
-    std::vector<platform::Handle<platform::Collider>> found;
-    for (platform::Collider* c : world->overlapSphere(sceneObject().transform().position(), radius))
-        found.emplace_back(c);
-    for (auto& h : found) {
-        platform::Collider* c = h.get();
-        if (!c) continue;
-        SceneObject& o = c->sceneObject();
-        const std::string& name = o.name();
-        if (containsAny(name, kAreaCrushNames)) {
-            destroyNum = wrapAdd(destroyNum, 1);
-            crushedAt(o.transform().position());
-            engine().log().info("Ball", name);
-            debris(o, 1.0f);
-            GameManager::crushNum = wrapAdd(GameManager::crushNum, 1);
-            const bool byParent = contains(name, "building") || contains(name, "Box");
-            hide(byParent && o.parent() ? o.parent() : &o);
-        } else if (containsAny(name, kZombieNames)) {
-            count(&o);
-            if (auto* rb = o.getComponent<platform::Rigidbody>()) rb->addForce({0, 1000, 0});
-            engine().destroy(&o, 3.0f);
-        }
-    }
+    crushWithin(engine(), sphere(), sceneObject().transform().position(), stage().areaCrushFactor,
+                [this](platform::Collider& c) {
+                    SceneObject& o = c.sceneObject();
+                    const std::string& name = o.name();
+                    if (containsAny(name, kAreaCrushNames)) {
+                        destroyNum = wrapAdd(destroyNum, 1);
+                        crushedAt(o.transform().position());
+                        engine().log().info("Ball", name);
+                        debris(o, 1.0f);
+                        GameManager::crushNum = wrapAdd(GameManager::crushNum, 1);
+                        const bool byParent = contains(name, "building") || contains(name, "Box");
+                        hide(byParent && o.parent() ? o.parent() : &o);
+                    } else if (containsAny(name, kZombieNames)) {
+                        count(&o);
+                        if (auto* rb = o.getComponent<platform::Rigidbody>()) rb->addForce({0, 1000, 0});
+                        engine().destroy(&o, 3.0f);
+                    }
+                });
 }
 
 void Ball::crushBuilding(SceneObject& met) {
@@ -307,21 +299,15 @@ void Ball::mothership(SceneObject&) {
 }
 
 void Ball::fleetCrush() {
-    auto* world = engine().system<platform::PhysicsWorld>();
-    auto* own = sphere();
-    if (!world || !own) return;
-    std::vector<platform::Handle<platform::Collider>> found;
-    for (platform::Collider* c : world->overlapSphere(sceneObject().transform().position(), own->radius() * 20.0f))
-        found.emplace_back(c);
-    for (auto& h : found) {
-        platform::Collider* c = h.get();
-        if (!c || !contains(c->sceneObject().name(), "spaceship")) continue;
-        SceneObject& ship = c->sceneObject();
-        count(&ship);
-        tankerFlag = true;
-        spawn(superExplosion, ship.transform().position());
-        hide(&ship);
-    }
+    crushWithin(engine(), sphere(), sceneObject().transform().position(), tuning::kFleetCrushFactor,
+                [this](platform::Collider& c) {
+                    SceneObject& ship = c.sceneObject();
+                    if (!contains(ship.name(), "spaceship")) return;
+                    count(&ship);
+                    tankerFlag = true;
+                    spawn(superExplosion, ship.transform().position());
+                    hide(&ship);
+                });
 }
 
 }  // namespace game

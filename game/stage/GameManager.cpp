@@ -32,10 +32,7 @@ void setActive(const ObjectRef& o, bool on) {
     if (o) o->setActive(on);
 }
 
-template <class T>
-T* componentOf(SceneObject* o) {
-    return o ? o->getComponent<T>() : nullptr;
-}
+using driver::componentOf;
 
 }  // namespace
 
@@ -72,23 +69,11 @@ bool GameManager::robotStarted() const {
 }
 
 void GameManager::awake() {
-    auto& e = engine();
-    // Before any start step reads the stage number.
-    StageChoice::FollowScene(e);
-    // Found before any start step, so the ball can copy these references in its own start.
-    swingButton = e.find("Canvas/SwingButton");
-    goButton = e.find("Canvas/GoButton");
-    powerSlider = e.find("Canvas/Slider");
-    faceWindow = e.find("Canvas/Image");
-    faceCam = e.find("Canvas/RawImage");
-    retireButton = e.find("Canvas/RetireButton");
-    retirePanel = e.find("Canvas/RetirePanel");
+    driver::findControls(engine(), *this);
 }
 
 void GameManager::start() {
     auto& e = engine();
-    StoredSettings settings(e);
-
     Music::ApplySwitch(e);
 
     if (auto* physics = e.system<platform::PhysicsWorld>())
@@ -100,43 +85,16 @@ void GameManager::start() {
     ballNum = kBalls;
     escapeFlag = stopFlag = true;
 
-    pit = e.find("Humanoid2");
-    anim = componentOf<platform::Animator>(pit.get());
-
     homerunNum = 0;
     highDistance = 0;
     crushNum = 0;
-
-    if (auto* canvas = e.find("Canvas")) {
-        timeText = componentOf<platform::Label>(canvas->child("TimeTMP"));
-        finishText = componentOf<platform::Label>(canvas->child("FinishTMP"));
-    }
-    playTime = 0;
-    saveFlag = true;
-    point = 0;
-    audioSource = sceneObject().getComponent<platform::AudioSource>();
-
-    hat = settings.get(StoredSettings::hat);
-    cloth = settings.get(StoredSettings::cloth);
-
-    player = e.find("Humanoid");
-    hitSlider = componentOf<platform::Slider>(e.find("Canvas/Slider"));
 
     if (robotStage()) {
         robot = e.find("Robot");
         ball2 = e.find("Robot/Sphere");
     }
-    ball = e.find("Humanoid2/Sphere");
-    ballCamera = componentOf<platform::Camera>(e.find("Ball Camera"));
-
-    throwFlag = false;
+    driver::startPlay(e, *this);
     hideControls();
-    limitTime = kLimitTime;
-    showButtonFlag = true;
-    startingCamera = componentOf<platform::Camera>(e.find("StartingCamera"));
-
-    SearchHead(e.find("Humanoid"));
-    driver::dress(player.get(), myHead.get(), hat, cloth);
 }
 
 void GameManager::hideControls() {

@@ -48,6 +48,10 @@ inline constexpr float kBallScale = kBallRadius / kBallColliderRadius;
 constexpr float crushReach(const StageTable::Row& stage) {
     return stage.areaCrushFactor * kBallColliderRadius;
 }
+// A spaceship the ball meets takes the fleet round it with it: every spaceship within this many
+// times the same radius field, in whatever stage it flies (the game's rule: 10 units, a landing's
+// reach, however far the stage's landings reach).
+inline constexpr float kFleetCrushFactor = 20.0f;
 
 // How far and how long a batted ball can fly, from the largest hit forces (their random parts
 // at +20, the slider at the step that makes each largest, the sweet spot's extra forward
@@ -72,6 +76,41 @@ inline float longestFlight(const StageTable::Row& stage) {
 inline float farthestLanding(const StageTable::Row& stage) {
     return std::hypot(maxForwardSpeed(stage), kMaxSideSpeed) * longestFlight(stage);
 }
+
+// --- Where the balls come down ----------------------------------------------------------------
+// A stage of power 1 sends its batted balls down in the same places whatever its world, for the
+// hit forces are the game's and the ground is flat. At the slider's top step, over every row of
+// the sideways table and the random parts' range: the sweet-spot home runs about 150 to 230 out
+// straight down the line (x = 0.8), the early and late sweet spots' home runs about 165 to 270
+// out, 22 to 33 degrees to either side, and the mistimed hits about 65 to 210 out, 9 to 61
+// degrees to either side; the lower steps come down nearer in. The fans below are the ground the
+// worlds lay their targets out over for those landings, and what the tests check both the
+// landings (each within a landing's reach of its fan, StageBuilderTest) and a world's layout
+// against. They are a description, not a rule: nothing in a play reads them, so no ball and no
+// target moves by them. A world may lay its targets out over more than a fan (`reaching`), as the
+// bay and the desert do nearer in.
+struct LandingFan {
+    float fromDegrees, toDegrees;  // off the field's axis (+z from the batter), to either side
+    float nearest, farthest;       // from the batter
+
+    // Whether the ground at (x, z) lies in the fan.
+    bool holds(float x, float z) const {
+        const float r = std::hypot(x, z);
+        const float angle = std::atan2(std::fabs(x), z) / platform::kDeg2Rad;
+        return angle >= fromDegrees && angle <= toDegrees && r >= nearest && r <= farthest;
+    }
+    // The fan reaching `degrees` nearer the axis and `units` nearer the batter.
+    constexpr LandingFan reaching(float degrees, float units) const {
+        return {fromDegrees - degrees, toDegrees, nearest - units, farthest};
+    }
+};
+// Where the sweet spot's home runs come down: on the line itself.
+inline constexpr LandingFan kHomeRunLine{0, 1, 145, 235};
+// Where the early and late sweet spots' home runs come down.
+inline constexpr LandingFan kSideSweetSpotFan{22, 37, 140, 290};
+// Where the mistimed hits come down (those nearest the line, up to 3 degrees nearer it still,
+// within a landing's reach of the fan).
+inline constexpr LandingFan kMistimedFan{12, 63, 60, 225};
 
 // --- The batter and her bat -------------------------------------------------------------------
 // The heroine stands at the origin facing the pitch line (+x), like a batter facing the plate,

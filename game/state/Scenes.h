@@ -11,12 +11,10 @@ struct Scenes {
     static constexpr std::string_view Title = "TitleScene";
     static constexpr std::string_view Starting = "StartingScene";
     static constexpr std::string_view StageSelect = "StageSelectScene";
+    // The stages' scenes are their rows' (StageTable.cpp); these three are also named by what
+    // leads to them or follows them: the profile's first play and the music that stops for stage
+    // 1, the closing scenes of stage 7, the developer's shortcut into the extra stage.
     static constexpr std::string_view Main = "MainScene";
-    static constexpr std::string_view Main2 = "MainScene2";
-    static constexpr std::string_view Main3 = "MainScene3";
-    static constexpr std::string_view Main4 = "MainScene4";  // the robot stage
-    static constexpr std::string_view Main5 = "MainScene5";
-    static constexpr std::string_view Main6 = "MainScene6";
     static constexpr std::string_view Last = "MainSceneLast";
     static constexpr std::string_view Last2 = "MainSceneLast2";
     static constexpr std::string_view Last3 = "MainSceneLast3";
@@ -35,10 +33,10 @@ struct Scenes {
     static constexpr std::string_view Loginsignin = "Loginsignin";
     static constexpr std::string_view LogOut = "LogOut";
 
-    // The scene of stage number 1..8; empty for any other number (nothing is loaded then).
+    // The scene of a stage number; empty for a number no stage has (nothing is loaded then).
     // Both read the stage table (StageTable.h).
     static std::string_view stageScene(int32_t stageNum);
-    // The stage number of a numbered stage scene ("MainScene" .. "MainSceneExtra"); 0 otherwise.
+    // The stage number of a stage's scene ("MainScene" .. "MainSceneExtra"); 0 otherwise.
     static int32_t stageNumber(std::string_view scene);
 };
 

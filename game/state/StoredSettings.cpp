@@ -1,47 +1,9 @@
 #include "game/state/StoredSettings.h"
 
-#include <array>
-
 #include "platform/engine/Engine.h"
 #include "platform/settings/SettingsStore.h"
 
 namespace game {
-
-namespace {
-constexpr std::array<std::string_view, 8> kStage{"stage1", "stage2", "stage3", "stage4",
-                                                 "stage5", "stage6", "stage7", "stage8"};
-constexpr std::array<std::string_view, 6> kHighscore{"highscore",  "highscore2", "highscore3",
-                                                     "highscore4", "highscore5", "highscore6"};
-constexpr std::array<std::string_view, 4> kFirstPlay{"stage3firstplay", "stage4firstplay", "stage5firstplay",
-                                                     "stage6firstplay"};
-constexpr std::array<std::string_view, 4> kFirstClear{"stage3firstclear", "stage4firstclear", "stage5firstclear",
-                                                      "stage6firstclear"};
-constexpr std::array<std::string_view, 4> kWatch{"watch2", "watch3", "watch4", "watch5"};
-
-// Key of number n in a table starting at `first`; empty (reads give the default, writes are
-// dropped) outside the table.
-template <std::size_t N>
-std::string_view pick(const std::array<std::string_view, N>& table, int n, int first) {
-    int i = n - first;
-    return (i >= 0 && i < static_cast<int>(N)) ? table[static_cast<std::size_t>(i)] : std::string_view{};
-}
-}  // namespace
-
-StoredSettings::IntKey StoredSettings::stage(int n) {
-    return {pick(kStage, n, 1), 0};
-}
-StoredSettings::IntKey StoredSettings::highscore(int n) {
-    return {pick(kHighscore, n, 1), 0};
-}
-StoredSettings::IntKey StoredSettings::stageFirstPlay(int n) {
-    return {pick(kFirstPlay, n, 3), 0};
-}
-StoredSettings::IntKey StoredSettings::stageFirstClear(int n) {
-    return {pick(kFirstClear, n, 3), 0};
-}
-StoredSettings::IntKey StoredSettings::watchN(int n) {
-    return {pick(kWatch, n, 2), 0};
-}
 
 StoredSettings::Batch::Batch(const StoredSettings& settings) {
     if (settings.store_) batch_.emplace(*settings.store_);

@@ -16,6 +16,7 @@ namespace game {
 
 class StoredSettings {
 public:
+    // A key without a name (the default stage row's, say) reads its default and drops writes.
     struct IntKey {
         std::string_view name;
         int defaultValue;
@@ -38,21 +39,14 @@ public:
     // none, which is this device only, as the game was then.
     static constexpr StringKey rankingServer{"rankingServer", ""};
 
-    // Progress and unlocks.
+    // Progress and unlocks. Each stage's own keys ("stage1", "highscore", "stage3firstplay",
+    // "stage3firstclear") are in its row of the stage table (StageTable.h), the marks of the
+    // uniforms a video opens ("watch2" .. "watch5") with the costume room's lock slots
+    // (game/home/LockSlots.h).
     static constexpr IntKey firstplay{"firstplay", 1};
     static constexpr IntKey watch{"watch", 0};
     static constexpr IntKey batterword{"batterword", 1};
     static constexpr IntKey pitcherword{"pitcherword", 1};
-    // "stage1".."stage8": plays of stage N that reached their end.
-    static IntKey stage(int n);
-    // "highscore" (stage 1), "highscore2".."highscore6".
-    static IntKey highscore(int n);
-    // "stage3firstplay".."stage6firstplay".
-    static IntKey stageFirstPlay(int n);
-    // "stage3firstclear".."stage6firstclear".
-    static IntKey stageFirstClear(int n);
-    // "watch2".."watch5".
-    static IntKey watchN(int n);
 
     // The writes made while it lives reach the file together when it ends, in one transaction
     // (platform::SettingsStore::Batch); reads meanwhile see them. Nothing to do without a store.

@@ -1,6 +1,9 @@
 #include "platform/backend/FieldRules.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
+#include <mutex>
 
 namespace platform::backend {
 
@@ -75,9 +78,49 @@ std::optional<Error> checkFields(const Record& record, bool creating) {
 
 }  // namespace
 
+namespace {
+
+// The ranking classes: the six every server has, then those the process added. Guarded, as
+// the store's worker threads read it.
+struct RankingClasses {
+    std::mutex mutex;
+    std::vector<std::string> names{"Ranking", "Ranking2", "Ranking3", "Ranking4", "Ranking5", "Ranking6"};
+};
+
+RankingClasses& rankingClassTable() {
+    static RankingClasses table;
+    return table;
+}
+
+bool plainName(const std::string& name) {
+    if (name.empty() || name.size() > 64) return false;
+    for (char ch : name) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (!(std::isalnum(c) && c < 0x80) && c != '_') return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool FieldRules::rankingClass(const std::string& c) {
-    return c == "Ranking" || c == "Ranking2" || c == "Ranking3" || c == "Ranking4" || c == "Ranking5" ||
-           c == "Ranking6";
+    auto& t = rankingClassTable();
+    const std::lock_guard lock(t.mutex);
+    return std::find(t.names.begin(), t.names.end(), c) != t.names.end();
+}
+
+std::vector<std::string> FieldRules::rankingClasses() {
+    auto& t = rankingClassTable();
+    const std::lock_guard lock(t.mutex);
+    return t.names;
+}
+
+bool FieldRules::addRankingClass(const std::string& c) {
+    if (!plainName(c) || c == "TestClass") return false;
+    auto& t = rankingClassTable();
+    const std::lock_guard lock(t.mutex);
+    if (std::find(t.names.begin(), t.names.end(), c) == t.names.end()) t.names.push_back(c);
+    return true;
 }
 
 bool FieldRules::knownClass(const std::string& c) {
@@ -145,12 +188,6 @@ std::size_t FieldRules::utf8Length(const std::string& s) {
         ++count;
     }
     return count;
-}
-
-const std::array<const char*, 6>& FieldRules::rankingClasses() {
-    static const std::array<const char*, 6> classes{"Ranking",  "Ranking2", "Ranking3",
-                                                    "Ranking4", "Ranking5", "Ranking6"};
-    return classes;
 }
 
 }  // namespace platform::backend

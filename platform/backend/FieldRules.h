@@ -1,9 +1,9 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/backend/Query.h"
 #include "platform/backend/Record.h"
@@ -12,8 +12,9 @@
 namespace platform::backend {
 
 // What each class may hold. Only these classes exist:
-//   "Ranking", "Ranking2" … "Ranking6": "Name" (text, 1..64 characters) and "Score" (int32),
-//     both required, kept to the best 100 by "Score";
+//   the ranking classes, "Ranking", "Ranking2" … "Ranking6" and any the process adds:
+//     "Name" (text, 1..64 characters) and "Score" (int32), both required, kept to the best 100
+//     by "Score";
 //   "TestClass": "message" (text, up to 256 characters).
 class FieldRules {
 public:
@@ -23,8 +24,14 @@ public:
 
     static bool knownClass(const std::string& className);
     static bool rankingClass(const std::string& className);
-    // "Ranking", "Ranking2" … "Ranking6".
-    static const std::array<const char*, 6>& rankingClasses();
+    // The ranking classes, the six of every server first: "Ranking", "Ranking2" … "Ranking6".
+    static std::vector<std::string> rankingClasses();
+    // One more ranking class, for a store that serves a stage beyond the six (the game's own store
+    // of its embedded mode, when its stage table has one; a server knows only the six). Its name
+    // is 1..64 letters, digits and underscores (it is written into the store's statements), and
+    // no other class's. False, changing nothing, for any other name; true for a ranking class
+    // that is known already. Thread-safe.
+    static bool addRankingClass(const std::string& className);
     // The length rule of a ranking name ("Name"), the one place both the game's name panel and
     // the backend count it: code points of its NFC form, as stored. Nothing when `name` is a
     // ranking name the backend takes; otherwise why not.

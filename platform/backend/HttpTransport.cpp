@@ -1,10 +1,10 @@
 #include "platform/backend/HttpTransport.h"
 
-#include <cctype>
 #include <limits>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/backend/ApiPaths.h"
 #include "platform/backend/Cancel.h"
 #include "platform/backend/HttpExchange.h"
 #include "platform/backend/Secrets.h"
@@ -14,21 +14,6 @@ namespace platform::backend {
 using nlohmann::json;
 
 namespace {
-
-std::string escapeSegment(const std::string& s) {
-    static const char* hexDigits = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : s) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hexDigits[c >> 4];
-            out += hexDigits[c & 15];
-        }
-    }
-    return out;
-}
 
 json fieldsJson(const Record& r) {
     json f = json::object();
@@ -186,13 +171,13 @@ HttpTransport::~HttpTransport() = default;
 
 Pending<bool> HttpTransport::probe() {
     const Caller anyone;
-    auto ex = co_await perform("GET", "/api/health", std::nullopt, anyone);
+    auto ex = co_await perform("GET", api::health(), std::nullopt, anyone);
     co_return !ex.error || (ex.error->code != "network" && ex.error->code != "timeout");
 }
 
 Pending<Result<ServerInfo>> HttpTransport::health() {
     const Caller anyone;
-    auto ex = co_await perform("GET", "/api/health", std::nullopt, anyone);
+    auto ex = co_await perform("GET", api::health(), std::nullopt, anyone);
     const Error notOurs{"not_ranking_server",
                         "The server at this address answers, but it is not a Blast Batter ranking server."};
     if (ex.error) {
@@ -215,7 +200,7 @@ Pending<Result<ServerInfo>> HttpTransport::health() {
 
 Pending<Result<Installation>> HttpTransport::createInstallation() {
     const Caller anyone;
-    auto ex = co_await perform("POST", "/api/installations", std::nullopt, anyone);
+    auto ex = co_await perform("POST", api::installations(), std::nullopt, anyone);
     if (ex.error) co_return *ex.error;
     Installation inst;
     if (!textMember(ex.body, "installationId", inst.id, false) ||
@@ -226,30 +211,27 @@ Pending<Result<Installation>> HttpTransport::createInstallation() {
 
 Pending<Result<Record>> HttpTransport::createRecord(Caller caller, Record record) {
     const std::string body = fieldsJson(record).dump();
-    auto ex = co_await perform("POST", "/api/classes/" + escapeSegment(record.className), body, caller);
+    auto ex = co_await perform("POST", api::classRecords(record.className), body, caller);
     if (ex.error) co_return *ex.error;
     co_return recordFrom(ex.body);
 }
 
 Pending<Result<Record>> HttpTransport::updateRecord(Caller caller, Record record) {
     const std::string body = fieldsJson(record).dump();
-    auto ex = co_await perform(
-        "PUT", "/api/classes/" + escapeSegment(record.className) + "/" + escapeSegment(record.objectId), body, caller);
+    auto ex = co_await perform("PUT", api::record(record.className, record.objectId), body, caller);
     if (ex.error) co_return *ex.error;
     co_return recordFrom(ex.body);
 }
 
 Pending<Status> HttpTransport::deleteRecord(Caller caller, std::string cls, std::string id) {
-    auto ex = co_await perform("DELETE", "/api/classes/" + escapeSegment(cls) + "/" + escapeSegment(id), std::nullopt,
-                               caller);
+    auto ex = co_await perform("DELETE", api::record(cls, id), std::nullopt, caller);
     if (ex.error) co_return *ex.error;
     co_return Done{};
 }
 
 Pending<Result<Record>> HttpTransport::getRecord(std::string cls, std::string id) {
     const Caller anyone;
-    auto ex =
-        co_await perform("GET", "/api/classes/" + escapeSegment(cls) + "/" + escapeSegment(id), std::nullopt, anyone);
+    auto ex = co_await perform("GET", api::record(cls, id), std::nullopt, anyone);
     if (ex.error) co_return *ex.error;
     co_return recordFrom(ex.body);
 }
@@ -257,11 +239,11 @@ Pending<Result<Record>> HttpTransport::getRecord(std::string cls, std::string id
 namespace {
 
 std::string queryString(const Query& q, bool count) {
-    std::string s = "/api/classes/" + escapeSegment(q.className) + "?";
-    if (!q.orderField.empty()) s += "order=" + std::string(q.descending ? "-" : "") + escapeSegment(q.orderField) + "&";
+    std::string s = api::classRecords(q.className) + "?";
+    if (!q.orderField.empty()) s += "order=" + std::string(q.descending ? "-" : "") + api::escape(q.orderField) + "&";
     if (q.limit && !count) s += "limit=" + std::to_string(*q.limit) + "&";
     if (q.greaterThan)
-        s += "gt." + escapeSegment(q.greaterThan->field) + "=" + std::to_string(q.greaterThan->value) + "&";
+        s += "gt." + api::escape(q.greaterThan->field) + "=" + std::to_string(q.greaterThan->value) + "&";
     if (count) s += "count=1&";
     if (q.mine) s += "owner=me&";
     s.pop_back();
@@ -300,8 +282,7 @@ Pending<Result<std::int64_t>> HttpTransport::count(Caller caller, Query q) {
 
 Pending<Result<Record>> HttpTransport::rankOf(std::string cls, std::string name) {
     const Caller anyone;
-    auto ex = co_await perform("GET", "/api/ranks/" + escapeSegment(cls) + "?name=" + escapeSegment(name), std::nullopt,
-                               anyone);
+    auto ex = co_await perform("GET", api::rankOf(cls, name), std::nullopt, anyone);
     if (ex.error) co_return *ex.error;
     auto r = recordFrom(ex.body);
     if (r && (!r.value().rank || !r.value().total)) co_return badAnswer();
@@ -312,7 +293,7 @@ Pending<Result<Session>> HttpTransport::signUp(std::string userName, std::string
                                                std::string installationToken) {
     const std::string body = json{{"username", userName}, {"password", password}}.dump();
     const Caller device{installationToken, {}};
-    auto ex = co_await perform("POST", "/api/users", body, device);
+    auto ex = co_await perform("POST", api::users(), body, device);
     if (ex.error) co_return *ex.error;
     co_return sessionFrom(ex.body);
 }
@@ -321,14 +302,14 @@ Pending<Result<Session>> HttpTransport::logIn(std::string userName, std::string 
                                               std::string installationToken) {
     const std::string body = json{{"username", userName}, {"password", password}}.dump();
     const Caller device{installationToken, {}};
-    auto ex = co_await perform("POST", "/api/login", body, device);
+    auto ex = co_await perform("POST", api::login(), body, device);
     if (ex.error) co_return *ex.error;
     co_return sessionFrom(ex.body);
 }
 
 Pending<Status> HttpTransport::logOut(std::string sessionToken) {
     const Caller holder{{}, sessionToken};
-    auto ex = co_await perform("POST", "/api/logout", std::nullopt, holder);
+    auto ex = co_await perform("POST", api::logout(), std::nullopt, holder);
     if (ex.error) co_return *ex.error;
     co_return Done{};
 }
@@ -336,7 +317,7 @@ Pending<Status> HttpTransport::logOut(std::string sessionToken) {
 Pending<Result<int>> HttpTransport::logOutEverywhere(std::string sessionToken) {
     const Caller holder{{}, sessionToken};
     const std::string body = R"({"all":true})";
-    auto ex = co_await perform("POST", "/api/logout", body, holder);
+    auto ex = co_await perform("POST", api::logout(), body, holder);
     if (ex.error) co_return *ex.error;
     auto n = ex.body.find("sessionsEnded");
     if (n == ex.body.end()) co_return 0;  // a server from before the count
@@ -347,7 +328,7 @@ Pending<Result<int>> HttpTransport::logOutEverywhere(std::string sessionToken) {
 
 Pending<Result<User>> HttpTransport::currentUser(std::string sessionToken) {
     const Caller holder{{}, sessionToken};
-    auto ex = co_await perform("GET", "/api/users/me", std::nullopt, holder);
+    auto ex = co_await perform("GET", api::currentUser(), std::nullopt, holder);
     if (ex.error) co_return *ex.error;
     User user;
     if (!textMember(ex.body, "userId", user.id, false) || !textMember(ex.body, "username", user.name, true))

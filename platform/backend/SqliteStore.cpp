@@ -283,9 +283,9 @@ bool ownedBy(const Statement& row, const Owner& requester, int first = 0) {
 // The ranking classes as an SQL list, for the statements of the layout change.
 std::string rankingClassList() {
     std::string list = "(";
-    for (const char* cls : FieldRules::rankingClasses()) {
+    for (const std::string& cls : FieldRules::rankingClasses()) {
         if (list.size() > 1) list += ", ";
-        list += std::string("'") + cls + "'";
+        list += "'" + cls + "'";
     }
     return list + ")";
 }

@@ -16,7 +16,7 @@ namespace platform::backend {
 
 class Cancel;
 
-// What a backend says it is (the server's GET /api/health).
+// What a backend says it is (the server's GET /api/v1/health).
 struct ServerInfo {
     std::string service;  // kServiceName for a Blast Batter ranking server
     std::string engine;   // its database: "sqlite", "postgresql"; "embedded" in-process

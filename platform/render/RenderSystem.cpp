@@ -1555,7 +1555,9 @@ int RenderSystem::submit(const Camera& cam, PixelRect px, bool scene) {
 
 int RenderSystem::drawCanvas(Engine& engine, int width, int height) {
     Gpu& g = *gpu_;
-    // The user interface over everything.
+    // The user interface over everything, into the window: the last camera drawn may have been
+    // one that draws into a texture (a page whose only camera takes a photograph).
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);

@@ -36,6 +36,12 @@ const std::string kBatElbow = kBatShoulder + "/J_Bip_R_UpperArm";
 const std::string kOtherShoulder = kUpperChest + "/J_Bip_L_Shoulder/J_Bip_L_UpperArm";
 const std::string kOtherElbow = kOtherShoulder + "/J_Bip_L_LowerArm";
 
+// The at-ease hold (her own frame, +z ahead of her): where the lower hand grips, which way the
+// bat points from it, and where the elbows bend.
+constexpr Vec3 kAtEaseGrip{0.1f, 0.97f, 0.5f};
+constexpr Vec3 kAtEaseBat{0.15f, 0.55f, -0.5f};
+constexpr Vec3 kAtEaseElbows{0.3f, -1, 0};
+
 // Both her hands on the bat's grip at `grip` (her own frame), the bat pointing along `along`:
 // her arms reach for it (the stages hold it out towards the pitcher instead), the lower hand
 // turns the bat, the other holds it just above; the elbows bend towards `elbows` (for the arm
@@ -51,15 +57,17 @@ void gripBat(AnimationClip& c, Vec3 grip, Vec3 along, Vec3 elbows) {
     c.eulerKey(kOtherShoulder, 0, upper.shoulder).eulerKey(kOtherElbow, 0, upper.elbow);
 }
 
-// At ease: the grip low in front of her, the bat up over her right shoulder. In a cheer: the
-// bat raised high beside her head.
+// At ease: both hands together on the handle in front of her chest, the bat leaning back up
+// over her right shoulder. Her arms are long enough for the stance's reach out at her side, so
+// here the elbows fold back beside her body and the forearms come forward to the hands, which
+// the front cameras see end on. In a cheer: the bat raised high beside her head.
 void batOnShoulder(AnimationClip& c) {
-    gripBat(c, {0.02f, 0.6f, 0.36f}, {0.16f, 0.58f, -0.42f}, {0.35f, -1, -0.2f});
+    gripBat(c, kAtEaseGrip, kAtEaseBat, kAtEaseElbows);
 }
 void batRaised(AnimationClip& c) {
-    // Up beside her head from a grip at her chest: her face stays in view, her shoulders
-    // turn no further than a skin bends well.
-    gripBat(c, {0.04f, 0.9f, 0.36f}, {0.5f, 1, 0.05f}, {0.35f, -1, -0.2f});
+    // Up beside her head from a grip just under her chin and out to her right: her face stays
+    // in view, her shoulders turn no further than a skin bends well.
+    gripBat(c, {0.14f, 1.12f, 0.45f}, {0.25f, 1, -0.05f}, kAtEaseElbows);
 }
 
 // A loop of steps: legs swinging by `stride` degrees, the hips bobbing by `bob`.

@@ -21,6 +21,7 @@
 #include "game/home/SombreroHatButton.h"
 #include "game/settings/AspectCamera.h"
 #include "game/state/DesktopBackKey.h"
+#include "game/state/StageTable.h"
 #include "game/state/StoredSettings.h"
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/Animator.h"
@@ -427,13 +428,12 @@ void buildUniforms(Engine& e, SceneObject* canvas, WornFrames* worn) {
         const char* button;
         const char* picture;
         int lock;  // 0: none
-        const char* stage;
     };
-    const Slot slots[] = {{"Button7", "UniformIcon1", 0, ""},
-                          {"Button8", "UniformIcon2", 8, "STAGE 3"},
-                          {"Button9", "UniformIcon5", 9, "STAGE 4"},
-                          {"Button10", "UniformIcon3", 10, "STAGE 5"},
-                          {"Button11", "UniformIcon4", 11, "STAGE 6"}};
+    const Slot slots[] = {{"Button7", "UniformIcon1", 0},
+                          {"Button8", "UniformIcon2", 8},
+                          {"Button9", "UniformIcon5", 9},
+                          {"Button10", "UniformIcon3", 10},
+                          {"Button11", "UniformIcon4", 11}};
     for (int i = 0; i < 5; ++i) {
         const Slot& s = slots[i];
         const Vec2 at{kWidth / 2, kHeight - kSlot / 2 - kSlot * static_cast<float>(i)};
@@ -441,7 +441,10 @@ void buildUniforms(Engine& e, SceneObject* canvas, WornFrames* worn) {
             SceneObject* waiting =
                 control(e, content, (std::string("Waiting") + std::to_string(s.lock)).c_str(), at, {180, 180});
             waiting->addComponent<platform::Image>("SlotWaiting")->setRaycastTarget(false);
-            label(e, waiting, "Text", {90, 34}, {170, 44}, s.stage, 30, kCream)->setRaycastTarget(false);
+            // The waiting tile names the stage that opens the uniform ("STAGE 3").
+            const auto slot = game::ButtonDarkCoat::SlotOf(s.button);
+            const std::string stage(game::StageTable::opening(slot ? slot->cloth : 0).numberText);
+            label(e, waiting, "Text", {90, 34}, {170, 44}, stage, 30, kCream)->setRaycastTarget(false);
         }
         SceneObject* b = scenes::kit::iconButton(e, content, s.button, at, {180, 180}, s.picture);
         wireClick<game::ButtonDarkCoat>(b);

@@ -141,7 +141,7 @@ void buildRankingScene(Engine& e) {
     auto* dropdown = choice->addComponent<platform::Dropdown>();
     label(e, choice, "Arrow", {595, 48}, {60, 96}, "▼", 36, kInk)->setRaycastTarget(false);
     std::vector<std::string> options;
-    for (int stage = 1; stage <= 6; ++stage)
+    for (int32_t stage : game::StageTable::rankedStages())
         options.push_back(std::string(game::StageTable::NumberText(stage)) + "  " +
                           std::string(game::StageTable::NameText(stage)));
     dropdown->setOptions(std::move(options));

@@ -2,6 +2,7 @@
 // and the background, the new-uniform and ranked-in badges, the ranking client, and the ways
 // on: replay, next stage, home (only home after the very first play). The advertising banner
 // takes the strip at the top, so the title stands below it.
+#include <string>
 #include <string_view>
 
 #include "game/online/QuickRanking.h"
@@ -13,6 +14,7 @@
 #include "game/progress/StartButton.h"
 #include "game/settings/ButtonTitle.h"
 #include "game/state/DesktopBackKey.h"
+#include "game/state/StageTable.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -47,16 +49,9 @@ void buildResultScene(Engine& e) {
 
     // Drawn first, under everything else.
     SceneObject* back = scenes::kit::fill(e, canvas, "BackImage");
-    back->addComponent<platform::Image>("ResultBack1")->setRaycastTarget(false);
-    auto* backImage = back->addComponent<game::ResultBackImage>();
-    backImage->image = "ResultBack1";
-    backImage->image2 = "ResultBack2";
-    backImage->image3 = "ResultBack3";
-    backImage->image4 = "ResultBack4";
-    backImage->image5 = "ResultBack5";
-    backImage->image6 = "ResultBack6";
-    backImage->image7 = "ResultBack7";
-    backImage->image8 = "ResultBack8";
+    // Stage 1's place until the background picks the played stage's (their rows name them).
+    back->addComponent<platform::Image>(std::string(game::StageTable::row(1).resultPicture))->setRaycastTarget(false);
+    back->addComponent<game::ResultBackImage>();
 
     label(e, canvas, "ResultTitle", {540, 1680}, {900, 130}, "結果  RESULT", 96, scenes::kit::kGold,
           TextAlignment::Center);

@@ -9,6 +9,7 @@
 #include "game/progress/VideoChangeScript.h"
 #include "game/progress/VideoChangeScript2.h"
 #include "game/state/DesktopBackKey.h"
+#include "game/state/StageTable.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -25,17 +26,6 @@ using platform::SceneObject;
 using platform::Vec2;
 
 constexpr Color kButton = scenes::kit::kButtonColour;
-
-// The eight stage pictures; the manager and both arrows each hold the same set.
-constexpr const char* kPictures[8] = {"StageCity",  "StageBayArea", "StageDesert",     "StageZombie",
-                                      "StageFreet", "StageInvader", "StageMothership", "StageStargate"};
-
-template <class T>
-void setPictures(T* b) {
-    std::string* fields[8] = {&b->image,  &b->image2, &b->image3, &b->image4,
-                              &b->image5, &b->image6, &b->image7, &b->image8};
-    for (int i = 0; i < 8; ++i) *fields[i] = kPictures[i];
-}
 
 using scenes::kit::control;
 using scenes::kit::label;
@@ -54,19 +44,19 @@ void buildStageSelectScene(Engine& e) {
 
     label(e, canvas, "TitleText", {540, 1672}, {900, 120}, "STAGE SELECT", 96, scenes::kit::kGold);
     label(e, canvas, "TitleJapanese", {540, 1596}, {900, 56}, "ステージをえらんでね", 44, Color{1, 1, 1, 1});
-    label(e, canvas, "StageTMP", {540, 1500}, {900, 120}, "STAGE 1", 88, scenes::kit::kGold);
+    // The stages' pictures and words are their rows'; stage 1's until the manager starts.
+    const game::StageTable::Row& first = game::StageTable::row(1);
+    label(e, canvas, "StageTMP", {540, 1500}, {900, 120}, std::string(first.numberText), 88, scenes::kit::kGold);
     control(e, canvas, "StageImage", {540, 1100}, {820, 640})
-        ->addComponent<platform::Image>(kPictures[0])
+        ->addComponent<platform::Image>(std::string(first.picture))
         ->setRaycastTarget(false);
-    label(e, canvas, "StageNameTMP", {540, 690}, {900, 130}, "CITY", 110, Color{1, 1, 1, 1});
+    label(e, canvas, "StageNameTMP", {540, 690}, {900, 130}, std::string(first.nameText), 110, Color{1, 1, 1, 1});
     label(e, canvas, "StageNameJapanese", {540, 590}, {900, 70}, "", 56, scenes::kit::kGold)
         ->sceneObject()
         .addComponent<game::StageNameWords>();
 
-    setPictures(
-        wireClick<game::VideoChangeScript2>(button(e, canvas, "Button", {80, 1100}, {140, 240}, "ArrowLeft", "")));
-    setPictures(wireClick<game::VideoChangeScript>(
-        button(e, canvas, "Button (1)", {1000, 1100}, {140, 240}, "ArrowRight", "")));
+    wireClick<game::VideoChangeScript2>(button(e, canvas, "Button", {80, 1100}, {140, 240}, "ArrowLeft", ""));
+    wireClick<game::VideoChangeScript>(button(e, canvas, "Button (1)", {1000, 1100}, {140, 240}, "ArrowRight", ""));
     wireClick<game::StartButton>(
         button(e, canvas, "StartButton", {540, 400}, {620, 180}, "ButtonBase", "スタート  START"));
 
@@ -79,7 +69,7 @@ void buildStageSelectScene(Engine& e) {
     e.createObject("BackKey")->addComponent<game::DesktopBackKey>();
     scenes::menu::banner(e);
 
-    setPictures(e.createObject("StageSelectManager")->addComponent<game::StageSelectManager>());
+    e.createObject("StageSelectManager")->addComponent<game::StageSelectManager>();
 }
 
 scenes::SceneRegistration reg("StageSelectScene", buildStageSelectScene);

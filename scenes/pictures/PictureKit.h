@@ -2,6 +2,8 @@
 // Small drawing helpers for the pictures the scene files register (see
 // platform/render/PictureRegistry.h): colours from hex, a fixed scatter, star outlines, arcs.
 #include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/Math.h"
@@ -63,5 +65,24 @@ inline void starField(platform::PictureCanvas& c, int count, float maxY, int see
         c.disc(x, y, 0.6f + hash(seed + i * 3 + 2) * 1.2f, rgb(0xffffff, 0.5f + hash(seed + i) * 0.5f));
     }
 }
+
+// The two pictures of a stage's place, both drawn by one function on any canvas size: the stage
+// select's (512 x 400, shown in the 820 x 640 frame it gives them) and the result screen's
+// background (270 x 480, the place on the portrait screen, darkened so the white rows of figures
+// stay readable over it). The stage's row names the two (`picture`, `resultPicture`) and the file
+// that draws the place registers them:
+//
+//   static const scenes::pictures::PlacePictures city("StageCity", "ResultBack1", drawCity);
+struct PlacePictures {
+    PlacePictures(std::string picture, std::string resultPicture, const platform::PictureRegistry::Draw& draw) {
+        auto& registry = platform::PictureRegistry::global();
+        registry.registerPicture(std::move(picture), 512, 400, draw);
+        registry.registerPicture(std::move(resultPicture), 270, 480, [draw](platform::PictureCanvas& c) {
+            draw(c);
+            const float h = static_cast<float>(c.height());
+            c.verticalGradient(0, h, rgb(0x000000, 0.35f), rgb(0x000010, 0.62f));
+        });
+    }
+};
 
 }  // namespace scenes::pictures

@@ -264,33 +264,15 @@ void drawStargate(PictureCanvas& c) {
         rgb(0x334155));
 }
 
-using Draw = void (*)(PictureCanvas&);
-constexpr Draw kPlaces[8] = {drawCity,  drawBayArea, drawDesert,     drawZombie,
-                             drawFreet, drawInvader, drawMothership, drawStargate};
-
-// The stage select shows the places in the 820 x 640 frame it gives them.
-const PictureRegistration kStageCity("StageCity", 512, 400, drawCity);
-const PictureRegistration kStageBayArea("StageBayArea", 512, 400, drawBayArea);
-const PictureRegistration kStageDesert("StageDesert", 512, 400, drawDesert);
-const PictureRegistration kStageZombie("StageZombie", 512, 400, drawZombie);
-const PictureRegistration kStageFreet("StageFreet", 512, 400, drawFreet);
-const PictureRegistration kStageInvader("StageInvader", 512, 400, drawInvader);
-const PictureRegistration kStageMothership("StageMothership", 512, 400, drawMothership);
-const PictureRegistration kStageStargate("StageStargate", 512, 400, drawStargate);
-
-// Result backgrounds: the stage's place on the portrait screen, darkened so the white rows of
-// figures stay readable over it.
-struct ResultBacks {
-    ResultBacks() {
-        for (int k = 0; k < 8; ++k)
-            platform::PictureRegistry::global().registerPicture(
-                "ResultBack" + std::to_string(k + 1), 270, 480, [k](PictureCanvas& c) {
-                    kPlaces[k](c);
-                    const float H = static_cast<float>(c.height());
-                    c.verticalGradient(0, H, rgb(0x000000, 0.35f), rgb(0x000010, 0.62f));
-                });
-    }
-} kResultBacks;
+// Each stage's place, named by its row of the stage table.
+const PlacePictures kCity("StageCity", "ResultBack1", drawCity);
+const PlacePictures kBayArea("StageBayArea", "ResultBack2", drawBayArea);
+const PlacePictures kDesert("StageDesert", "ResultBack3", drawDesert);
+const PlacePictures kZombie("StageZombie", "ResultBack4", drawZombie);
+const PlacePictures kFreet("StageFreet", "ResultBack5", drawFreet);
+const PlacePictures kInvader("StageInvader", "ResultBack6", drawInvader);
+const PlacePictures kMothership("StageMothership", "ResultBack7", drawMothership);
+const PlacePictures kStargate("StageStargate", "ResultBack8", drawStargate);
 
 void drawStageSelectBack(PictureCanvas& c) {
     const float W = static_cast<float>(c.width()), H = static_cast<float>(c.height()), s = W / 270;

@@ -12,6 +12,7 @@
 
 #include "game/state/PlayRecord.h"
 #include "game/state/StageChoice.h"
+#include "game/state/StageTable.h"
 #include "game/state/StoredSettings.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiReport.h"
@@ -92,7 +93,7 @@ std::vector<Panel> panels() {
           {"Canvas/PerTMP", "%"}}},
         {"the stage select, stepped to stage 2",
          [](Game& g) {
-             g.set(StoredSettings::stage(1), 1);
+             g.set(game::StageTable::row(1).playsKey(), 1);
              g.load("StageSelectScene");
              ASSERT_TRUE(g.click("Canvas/Button (1)"));
              g.engine.frame();
@@ -106,7 +107,7 @@ std::vector<Panel> panels() {
           {"Canvas/StageNameJapanese", "湾岸エリア"}}},
         {"the costume room, asking for a locked uniform",
          [](Game& g) {
-             g.set(StoredSettings::stage(3), 1);
+             g.set(game::StageTable::row(3).playsKey(), 1);
              g.load("FittingScene");
              ASSERT_TRUE(g.click("Canvas/Scroll View/Viewport/Content/LockButton8"));
          },

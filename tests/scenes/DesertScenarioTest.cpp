@@ -108,8 +108,7 @@ TEST(DesertScenario, TheTownIsLaidOutForTheLandingsReach) {
         for (float x = -220; x <= 220; x += 4) {
             const int n = d.targetsWithin({x, 0.2f, z}, reach);
             most = std::max(most, n);
-            const float r = std::hypot(x, z), off = std::atan2(std::fabs(x), z) / platform::kDeg2Rad;
-            if (off >= 12 && off <= 63 && r >= 60 && r <= 225) {
+            if (game::tuning::kMistimedFan.holds(x, z)) {
                 ++fan;
                 fanHit += n > 0;
             }

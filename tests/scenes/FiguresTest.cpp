@@ -145,6 +145,46 @@ TEST(Figures, TheArmsTheScenesPoseAreWhereTheFigureHasThem) {
     EXPECT_NEAR((hand - goal).magnitude(), 0.0f, 1e-3f);
 }
 
+TEST(Figures, AtHomeBothHandsHoldTheBatUpAtHerChest) {
+    // The home screen, the profile and the ending's ballpark pose her arms by a reach for the
+    // bat's handle: both hands on it, at her chest (well above her hips), the bat pointing up
+    // (on her shoulder at ease, high in a cheer).
+    struct Case {
+        const char* scene;
+        bool cheer;
+    };
+    for (const Case& c : {Case{"StartingScene", false}, Case{"StartingScene", true}, Case{"ProfileScene", false},
+                          Case{"MainSceneEnd2", false}}) {
+        SCOPED_TRACE(std::string(c.scene) + (c.cheer ? " cheering" : " at ease"));
+        auto engine = sceneEngine(c.scene);
+        SceneObject* h = engine->find("Humanoid");
+        ASSERT_NE(h, nullptr);
+        if (c.cheer) h->getComponent<platform::Animator>()->setBool("Joy", true);
+        for (int i = 0; i < 40; ++i) engine->frame();
+        const platform::Transform& her = h->transform();
+        SceneObject* lower = h->child(scenes::kSwingBonePath);
+        SceneObject* upper = h->findDescendant("J_Bip_L_Hand");
+        ASSERT_NE(lower, nullptr);
+        ASSERT_NE(upper, nullptr);
+        const platform::Vec3 grip = her.inverseTransformPoint(lower->transform().position());
+        const platform::Vec3 other = her.inverseTransformPoint(upper->transform().position());
+        const platform::Vec3 bat = her.inverseTransformDirection(lower->transform().forward());
+        const float hips = her.inverseTransformPoint(h->child("Root/J_Bip_C_Hips")->transform().position()).y;
+        // The other hand on the handle, just above the lower one.
+        const float along = platform::Vec3::dot(other - grip, bat);
+        EXPECT_GT(along, 0.03f);
+        EXPECT_LT(along, 0.15f);
+        EXPECT_LT((other - grip - bat * along).magnitude(), 0.03f);
+        for (const platform::Vec3& hand : {grip, other}) {
+            EXPECT_GT(hand.y - hips, 0.15f) << "a hand at her hips";
+            EXPECT_LT(hand.y - hips, 0.5f) << "a hand over her head";
+            EXPECT_GT(hand.z, 0.2f) << "a hand behind her front";
+        }
+        EXPECT_GT(bat.y, 0.5f) << "the bat points up";
+        platform::StaticFields::resetAll();
+    }
+}
+
 // Vertices that follow both a bone and the bone it hangs from, each by a fifth or more.
 int sharedBy(const SkinnedMesh& skin, const std::string& a, const std::string& b) {
     int ia = -1, ib = -1;

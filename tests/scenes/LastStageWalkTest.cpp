@@ -20,6 +20,7 @@
 #include "game/stage/AutoPlayer.h"
 #include "game/stage/GameManager.h"
 #include "game/state/StageChoice.h"
+#include "game/state/StageTable.h"
 #include "game/state/StoredSettings.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/StaticFields.h"
@@ -107,7 +108,7 @@ TEST_F(LastStageWalk, FromStageSevenToTheExtraStageAndTheEnding) {
         ASSERT_NE(store, nullptr);
         StoredSettings s(store);
         s.set(StoredSettings::firstplay, 0);
-        for (int k = 1; k <= 6; ++k) s.set(StoredSettings::stage(k), 1);
+        for (int k = 1; k <= 6; ++k) s.set(game::StageTable::row(k).playsKey(), 1);
     }
 
     // 1. The first win.
@@ -123,7 +124,7 @@ TEST_F(LastStageWalk, FromStageSevenToTheExtraStageAndTheEnding) {
         EXPECT_EQ(run.label("Canvas/StageTMP"), "EXTRA STAGE");
         EXPECT_EQ(run.label("Canvas/StageNameTMP"), "STARGATE");
         EXPECT_EQ(game::StageChoice::stageNum.get(), 8);
-        EXPECT_EQ(run.stored(StoredSettings::stage(7)), 1);
+        EXPECT_EQ(run.stored(game::StageTable::row(7).playsKey()), 1);
         EXPECT_TRUE(run.scriptErrors().empty()) << run.scriptErrors().front();
     }
 
@@ -134,7 +135,7 @@ TEST_F(LastStageWalk, FromStageSevenToTheExtraStageAndTheEnding) {
         ASSERT_TRUE(run.until("StageSelectScene", 10));
         EXPECT_EQ(run.path, (std::vector<std::string>{"StageSelectScene", "MainSceneLast", "MainSceneLast2",
                                                       "StageSelectScene"}));
-        EXPECT_EQ(run.stored(StoredSettings::stage(7)), 2);
+        EXPECT_EQ(run.stored(game::StageTable::row(7).playsKey()), 2);
     }
 
     // 3. A play that runs out (the bot never swings): the fade, then the short credits.
@@ -144,7 +145,7 @@ TEST_F(LastStageWalk, FromStageSevenToTheExtraStageAndTheEnding) {
         EXPECT_TRUE(run.engine.find("Canvas/FadeImage") != nullptr);
         ASSERT_TRUE(run.until("EndRoll", 10.5));
         ASSERT_TRUE(run.until("StartingScene", 120)) << "the short credits return home by themselves";
-        EXPECT_EQ(run.stored(StoredSettings::stage(7)), 2) << "a play that ran out is not counted";
+        EXPECT_EQ(run.stored(game::StageTable::row(7).playsKey()), 2) << "a play that ran out is not counted";
     }
 
     // 4. The extra stage, now open: START on it, and the bot aims at the goal. The ending plays
@@ -170,15 +171,15 @@ TEST_F(LastStageWalk, FromStageSevenToTheExtraStageAndTheEnding) {
         EXPECT_EQ(run.scene(), "MainSceneEnd");
         ASSERT_GT(goalAt, 0);
         EXPECT_NEAR(run.engine.time().time - goalAt, game::BallExtra::kGoalDelay, 2.5 / 60);
-        for (int k = 1; k <= 6; ++k) EXPECT_EQ(run.stored(StoredSettings::stage(k)), 1) << k;
-        EXPECT_EQ(run.stored(StoredSettings::stage(8)), 1) << "the ending is counted as it starts";
+        for (int k = 1; k <= 6; ++k) EXPECT_EQ(run.stored(game::StageTable::row(k).playsKey()), 1) << k;
+        EXPECT_EQ(run.stored(game::StageTable::row(8).playsKey()), 1) << "the ending is counted as it starts";
 
         run.path.clear();
         ASSERT_TRUE(run.until("EndRoll2", 60));
         EXPECT_LT(run.engine.time().time, 150) << "the click would come too early";
         ASSERT_TRUE(run.until("StartingScene", 151 - run.engine.time().time));
         EXPECT_EQ(run.path, (std::vector<std::string>{"MainSceneEnd", "MainSceneEnd2", "EndRoll2", "StartingScene"}));
-        EXPECT_EQ(run.stored(StoredSettings::stage(8)), 1);
+        EXPECT_EQ(run.stored(game::StageTable::row(8).playsKey()), 1);
         EXPECT_TRUE(run.scriptErrors().empty()) << run.scriptErrors().front();
     }
 }

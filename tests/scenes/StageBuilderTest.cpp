@@ -3,9 +3,11 @@
 // floor under a world smaller than a hit, and the bot playing such a stage to its result.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/stage/AutoPlayer.h"
@@ -272,6 +274,68 @@ TEST_F(StageBuilderTest, InEveryStageEveryBattedBallComesDown) {
                 }
         EXPECT_EQ(e->activeSceneName(), stage.scene);
     }
+}
+
+// Where the stage tuning says the balls come down is where they do: at the slider's top step,
+// on a flat field with nothing in the way, every row the bat can reach lands in its fan (the
+// sweet spot's home runs on the line, the early and late sweet spots' to the sides, the mistimed
+// hits wide), or within a landing's reach of it.
+TEST_F(StageBuilderTest, TheBallsComeDownWhereTheStageTuningSaysTheyDo) {
+    namespace t = game::tuning;
+    // How far (x, z) lies from the fan: from the point of the fan nearest in angle and distance.
+    auto offFan = [](const t::LandingFan& fan, float x, float z) {
+        const float r = std::hypot(x, z), side = x < 0 ? -1.0f : 1.0f;
+        const float angle = std::atan2(std::fabs(x), z) / platform::kDeg2Rad;
+        const float a = std::clamp(angle, fan.fromDegrees, fan.toDegrees) * platform::kDeg2Rad;
+        const float d = std::clamp(r, fan.nearest, fan.farthest);
+        return std::hypot(x - side * d * std::sin(a), z - d * std::cos(a));
+    };
+    const game::StageTable::Row& stage = game::StageTable::row(1);
+    const float reach = t::crushReach(stage);
+    int landed = 0;
+    for (unsigned seed : {1u, 2u, 3u}) {
+        auto e = platform::EngineSetup::headless()
+                     .with(~(platform::Systems::Backend | platform::Systems::Render))
+                     .seed(seed)
+                     .build();
+        scenes::registerAll(*e);
+        e->registerScene("Field", [&stage](platform::Engine& en) {
+            scenes::StageWorld field;
+            field.build = [](platform::Engine&, StageParts&) {};
+            scenes::buildStage(en, stage, field);
+        });
+        e->loadScene("Field");
+        e->frame();
+        auto* ball = e->findComponent<game::Ball>("Humanoid2/Sphere");
+        auto* gm = e->findComponent<game::GameManager>("GameManager");
+        SceneObject* bat = e->find("Humanoid")->findDescendant("Bat");
+        ASSERT_TRUE(ball && gm && bat);
+        auto* body = ball->sceneObject().getComponent<platform::Rigidbody>();
+        gm->limitTime = 1e9f;
+        gm->hitSlider->setValueWithoutNotify(1);
+        for (const game::AutoPlayer::Window& w : game::AutoPlayer::kWindows)
+            for (float time = w.from + 0.01f; time < w.to; time += 0.03f) {
+                const std::string_view name = w.name;
+                const t::LandingFan& fan = name == "sweet"                   ? t::kHomeRunLine
+                                           : name.find("sweet") != name.npos ? t::kSideSweetSpotFan
+                                                                             : t::kMistimedFan;
+                ball->sceneObject().transform().setPosition(
+                    {t::kReleasePoint.x, t::kReleasePoint.y, t::kHandPosition.z});
+                body->setVelocity({0, 0, -t::kPitchSpeed});
+                ball->time = time;
+                ball->onTriggerEnter(*bat->getComponent<platform::CapsuleCollider>());
+                for (int i = 0; i < 60 * 8 && !ball->isGround; ++i) e->frame();
+                ASSERT_TRUE(ball->isGround) << name << " " << time;
+                const Vec3 at = ball->sceneObject().transform().position();
+                EXPECT_LE(offFan(fan, at.x, at.z), reach)
+                    << name << " at " << time << " came down at " << at.x << ", " << at.z;
+                ++landed;
+                ball->cancelInvoke();
+                ball->DestCamera();
+                gm->ballNum = game::GameManager::kBalls;
+            }
+    }
+    EXPECT_GT(landed, 150) << "every row, three draws of the random parts";
 }
 
 // The bot reads only what the builder makes: it plays a stage it has never seen to its end.

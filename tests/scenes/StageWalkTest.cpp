@@ -188,10 +188,10 @@ void expectTheWalksEnd(Walker& run, int stages, const std::vector<Result>& resul
     EXPECT_EQ(run.stored(StoredSettings::firstplay), 0);
     for (int k = 1; k <= 6; ++k) {
         SCOPED_TRACE(k);
-        EXPECT_EQ(run.stored(StoredSettings::stage(k)), k <= stages ? 1 : 0) << "each stage played once";
+        EXPECT_EQ(run.stored(game::StageTable::row(k).playsKey()), k <= stages ? 1 : 0) << "each stage played once";
         if (k > stages) continue;
         EXPECT_GT(results[k - 1].point, 0);
-        EXPECT_EQ(run.stored(StoredSettings::highscore(k)), results[k - 1].point) << "its best stored";
+        EXPECT_EQ(run.stored(game::StageTable::row(k).bestKey()), results[k - 1].point) << "its best stored";
     }
 }
 
@@ -219,8 +219,8 @@ TEST(StageWalk, FromTheStageSelectThroughEveryStageOfTheBuildToTheLastResult) {
             // The new-item badge: the first result of stages 3 to 6, whose first plays open costumes.
             EXPECT_EQ(r.newItem, r.stage >= 3) << "new-item badge";
         }
-        EXPECT_EQ(run.stored(StoredSettings::stageFirstPlay(3)), 1);
-        EXPECT_EQ(run.stored(StoredSettings::stageFirstPlay(stages)), stages >= 3 ? 1 : 0);
+        EXPECT_EQ(run.stored(game::StageTable::row(3).uniformNoticeKey()), 1);
+        EXPECT_EQ(run.stored(game::StageTable::row(stages).uniformNoticeKey()), stages >= 3 ? 1 : 0);
     }
     // A developer may keep the walk of the current build: BB_STAGE_WALK_OUT=path.
     if (const char* out = std::getenv("BB_STAGE_WALK_OUT"); out && *out) std::ofstream(out) << script;

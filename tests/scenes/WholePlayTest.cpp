@@ -10,6 +10,7 @@
 #include "game/progress/ResultGameManager.h"
 #include "game/stage/AutoPlayer.h"
 #include "game/stage/GameManager.h"
+#include "game/state/StageTable.h"
 #include "game/state/StoredSettings.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/StaticFields.h"
@@ -92,8 +93,8 @@ TEST(WholePlay, ExampleScriptFromStageSelectToAResultOfFiveHomeRuns) {
 
     // A first play: it opens stage 1's counter at one and is the best score so far.
     EXPECT_EQ(g.stored(StoredSettings::firstplay), 0);
-    EXPECT_EQ(g.stored(StoredSettings::stage(1)), 1);
-    EXPECT_EQ(g.stored(StoredSettings::highscore(1)), GameManager::point.get());
+    EXPECT_EQ(g.stored(game::StageTable::row(1).playsKey()), 1);
+    EXPECT_EQ(g.stored(game::StageTable::row(1).bestKey()), GameManager::point.get());
 }
 
 TEST(WholePlay, BotPlayAfterEarlierPlaysCountsOneMoreAndKeepsAHigherBest) {
@@ -102,9 +103,9 @@ TEST(WholePlay, BotPlayAfterEarlierPlaysCountsOneMoreAndKeepsAHigherBest) {
     WholeGame g(platform::Script::parse("0.5 click Canvas/StartButton\n"));
     StoredSettings settings(g.engine);
     settings.set(StoredSettings::firstplay, 0);
-    settings.set(StoredSettings::stage(1), 3);
+    settings.set(game::StageTable::row(1).playsKey(), 3);
     constexpr int kBest = 999999;
-    settings.set(StoredSettings::highscore(1), kBest);
+    settings.set(game::StageTable::row(1).bestKey(), kBest);
     auto* bot = game::AutoPlayer::attach(g.engine, {.window = "late", .power = 1.0f});
 
     g.play(150);
@@ -117,8 +118,8 @@ TEST(WholePlay, BotPlayAfterEarlierPlaysCountsOneMoreAndKeepsAHigherBest) {
     expectResultShowsTheRecord(g, kBest);
 
     EXPECT_EQ(g.stored(StoredSettings::firstplay), 0);
-    EXPECT_EQ(g.stored(StoredSettings::stage(1)), 4);
-    EXPECT_EQ(g.stored(StoredSettings::highscore(1)), kBest);
+    EXPECT_EQ(g.stored(game::StageTable::row(1).playsKey()), 4);
+    EXPECT_EQ(g.stored(game::StageTable::row(1).bestKey()), kBest);
 }
 
 }  // namespace

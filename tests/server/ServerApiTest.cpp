@@ -2,21 +2,26 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <mutex>
 #include <random>
+#include <regex>
 #include <set>
 #include <thread>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/backend/ApiPaths.h"
 #include "platform/backend/Service.h"
 #include "platform/backend/SqliteStore.h"
 #include "platform/backend/Store.h"
 #include "server/ApiHandler.h"
 #include "server/HttpServer.h"
 #include "server/RankingPage.h"
+#include "server/StaticFiles.h"
 #include "tests/server/TestHttp.h"
 
 namespace pb = platform::backend;
@@ -646,6 +651,14 @@ TEST_F(ServerApiTest, MethodsAndAddressesFollowTheRouteTable) {
         {"GET", "//", 404, "not_found", ""},
         {"GET", "/api/classes/Ranking/abc/more", 404, "not_found", ""},
         {"GET", "/api/%68ealth/", 200, "", ""},
+        // The version's paths, and what is not one.
+        {"GET", "/api/v1/health", 200, "", ""},
+        {"GET", "/api/v1/installations", 405, "method_not_allowed", "POST"},
+        {"PATCH", "/api/v1/classes/Ranking", 405, "method_not_allowed", "GET, POST"},
+        {"GET", "/api/v1/classes/Nope", 404, "unknown_class", ""},
+        {"GET", "/api/v1", 404, "not_found", ""},
+        {"GET", "/api/v2/health", 404, "not_found", ""},
+        {"GET", "/api/v1/v1/health", 404, "not_found", ""},
     };
     for (const auto& c : cases) {
         auto r = httpRequest(port_, c.method, c.target);
@@ -658,6 +671,95 @@ TEST_F(ServerApiTest, MethodsAndAddressesFollowTheRouteTable) {
     auto head = httpRequest(port_, "HEAD", "/ranking");
     EXPECT_EQ(head.status, 200);
     EXPECT_EQ(head.headers["content-type"], "text/html; charset=utf-8");
+}
+
+// A game build from before the version and one of today do the same things through their own
+// paths, on one server: the answers are the same, and each sees what the other wrote.
+TEST_F(ServerApiTest, TheUnversionedPathsAnswerAsVersionOne) {
+    const std::string token = newInstallation();
+    auto tokenHeader = [&](const std::string& t) {
+        return std::map<std::string, std::string>{{"X-Installation-Token", t}};
+    };
+    auto both = [&](const std::string& method, const std::string& path, const std::string& body = {},
+                    const std::map<std::string, std::string>& headers = {}) {
+        const auto old = httpRequest(port_, method, "/api" + path, body, headers);
+        const auto v1 = httpRequest(port_, method, "/api/v1" + path, body, headers);
+        EXPECT_EQ(old.status, v1.status) << method << " " << path;
+        return std::pair{old, v1};
+    };
+    // Health, and a record made through each: the same answer but for the record's own id.
+    {
+        auto [old, v1] = both("GET", "/health");
+        EXPECT_EQ(old.body, v1.body);
+    }
+    const auto viaOld = httpRequest(port_, "POST", "/api/classes/Ranking",
+                                    json{{"Name", "old(ID:aaaaaa)"}, {"Score", 700}}.dump(), tokenHeader(token));
+    const auto viaV1 = httpRequest(port_, "POST", "/api/v1/classes/Ranking",
+                                   json{{"Name", "new(ID:bbbbbb)"}, {"Score", 900}}.dump(), tokenHeader(token));
+    ASSERT_EQ(viaOld.status, 201) << viaOld.body;
+    ASSERT_EQ(viaV1.status, 201) << viaV1.body;
+    const std::string id = json::parse(viaOld.body).value("objectId", "");
+    for (const std::string& path :
+         std::vector<std::string>{"/classes/Ranking?order=-Score", "/classes/Ranking?count=1", "/classes/Ranking/" + id,
+                                  "/ranks/Ranking?name=old%28ID%3Aaaaaaa%29"}) {
+        auto [old, v1] = both("GET", path);
+        EXPECT_EQ(old.status, 200) << path << " " << old.body;
+        EXPECT_EQ(old.body, v1.body) << path;
+    }
+    // A change through one path is seen through the other; errors are the same too.
+    EXPECT_EQ(
+        httpRequest(port_, "PUT", "/api/v1/classes/Ranking/" + id, json{{"Score", 800}}.dump(), tokenHeader(token))
+            .status,
+        200);
+    EXPECT_EQ(scores("/api/classes/Ranking?order=-Score"), (std::vector<int>{900, 800}));
+    {
+        auto [old, v1] = both("DELETE", "/classes/Ranking/" + id, {}, tokenHeader("0"));
+        EXPECT_EQ(old.body, v1.body);
+        EXPECT_EQ(errorCode(old), "unauthorized");
+    }
+    {
+        auto [old, v1] = both("GET", "/users/me");
+        EXPECT_EQ(old.body, v1.body);
+    }
+    // A write that carries a token but no path is a bad request, whichever way it is spelt.
+    server::QueryCache cache{std::chrono::milliseconds(0)};
+    for (std::string_view target : {"", "?a=1", "api/classes/Ranking/x"}) {
+        server::ApiRequest req;
+        req.method = "DELETE";
+        req.target = target;
+        req.installationToken = token;
+        req.peer = "127.0.0.1";
+        const auto r = handler_->handle(req, cache);
+        EXPECT_EQ(r.status, 400) << "'" << target << "': " << r.body;
+    }
+}
+
+// docs/api.md and the route table cannot drift apart: every route is documented there as
+// "`METHOD /path`", and every address documented so is a route (the static files at /play
+// aside, which the server serves before the route table).
+TEST(RouteTableTest, EveryRouteIsDocumentedAndEveryDocumentedRouteExists) {
+    std::ifstream in(std::string(BB_SOURCE_DIR) + "/docs/api.md");
+    ASSERT_TRUE(in) << "docs/api.md";
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // "{class}", "{objectId}": a capture whatever its name; the query is not part of the route.
+    auto shape = [](std::string_view method, std::string path) {
+        path = path.substr(0, path.find('?'));
+        path = std::regex_replace(path, std::regex(R"(\{[^}/]*\})"), "{}");
+        return std::string(method) + " " + path;
+    };
+    std::set<std::string> documented;
+    const std::regex span(R"(`(GET|HEAD|POST|PUT|PATCH|DELETE) (/[^` ]*)[^`]*`)");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), span); it != std::sregex_iterator(); ++it) {
+        const std::string path = (*it)[2];
+        if (server::StaticFiles::claims(path)) continue;
+        documented.insert(shape((*it)[1].str(), path));
+    }
+    std::set<std::string> routed;
+    for (const auto& route : server::ApiHandler::routes())
+        routed.insert(shape(route.method, std::string(route.pattern)));
+    ASSERT_FALSE(documented.empty());
+    for (const std::string& r : routed) EXPECT_TRUE(documented.count(r)) << r << " is a route docs/api.md leaves out";
+    for (const std::string& d : documented) EXPECT_TRUE(routed.count(d)) << d << " is in docs/api.md but no route";
 }
 
 TEST(RouteTableTest, EveryRowIsFoundAndOnlyPasswordRoutesGoToThePasswordPool) {
@@ -679,7 +781,7 @@ TEST(RouteTableTest, EveryRowIsFoundAndOnlyPasswordRoutesGoToThePasswordPool) {
         // Whatever changes data waits for a commit, never on a worker's event loop.
         EXPECT_EQ(route.writes || route.hashesPassword, route.method != "GET") << label;
     }
-    EXPECT_EQ(hashing, (std::set<std::string>{"POST /api/users", "POST /api/login"}));
+    EXPECT_EQ(hashing, (std::set<std::string>{"POST /api/v1/users", "POST /api/v1/login"}));
 
     struct Case {
         const char* method;
@@ -688,13 +790,53 @@ TEST(RouteTableTest, EveryRowIsFoundAndOnlyPasswordRoutesGoToThePasswordPool) {
     };
     const std::vector<Case> cases{
         {"POST", "/api/login?from=game", true}, {"POST", "/api/%6Cogin", true},  // an escaped name is the same address
-        {"POST", "/api/users/", true},          {"GET", "/api/login", false},   {"POST", "/api/users/me", false},
-        {"POST", "/api/usersX", false},         {"POST", "/api/logout", false}, {"POST", "/api/classes/Ranking", false},
-        {"POST", "/api/login/%zz", false},
+        {"POST", "/api/users/", true},          {"GET", "/api/login", false},
+        {"POST", "/api/users/me", false},       {"POST", "/api/usersX", false},
+        {"POST", "/api/logout", false},         {"POST", "/api/classes/Ranking", false},
+        {"POST", "/api/login/%zz", false},      {"POST", "/api/v1/login", true},
+        {"POST", "/api/v1/users", true},        {"POST", "/api/v2/login", false},
+        {"POST", "/api/v1/v1/login", false},
     };
     for (const auto& c : cases) EXPECT_EQ(hashes(c.method, c.target), c.hashes) << c.method << " " << c.target;
     EXPECT_EQ(server::ApiHandler::find("GET", "/api/nothing"), nullptr);
     EXPECT_EQ(server::ApiHandler::find("GET", "no-slash"), nullptr);
+}
+
+// The game's client builds its paths in one place (platform/backend/ApiPaths.h); each is a route
+// of this server, and names with slashes, queries or other scripts in them stay in their segment.
+TEST(RouteTableTest, EveryPathTheGameCallsIsTheRouteItMeans) {
+    namespace api = pb::api;
+    const std::string cls = "Ranking/../2?x", id = "a b#c/d", name = "\xE5\x90\x8D&name=x/y";
+    struct Case {
+        const char* method;
+        std::string path;
+        const char* pattern;
+    };
+    const std::vector<Case> cases{
+        {"GET", api::health(), "/api/v1/health"},
+        {"POST", api::installations(), "/api/v1/installations"},
+        {"POST", api::users(), "/api/v1/users"},
+        {"GET", api::currentUser(), "/api/v1/users/me"},
+        {"POST", api::login(), "/api/v1/login"},
+        {"POST", api::logout(), "/api/v1/logout"},
+        {"GET", api::classRecords(cls) + "?order=-Score&limit=3", "/api/v1/classes/{class}"},
+        {"POST", api::classRecords(cls), "/api/v1/classes/{class}"},
+        {"GET", api::record(cls, id), "/api/v1/classes/{class}/{id}"},
+        {"PUT", api::record(cls, id), "/api/v1/classes/{class}/{id}"},
+        {"DELETE", api::record(cls, id), "/api/v1/classes/{class}/{id}"},
+        {"GET", api::rankOf(cls, name), "/api/v1/ranks/{class}"},
+    };
+    for (const auto& c : cases) {
+        const auto* route = server::ApiHandler::find(c.method, c.path);
+        ASSERT_NE(route, nullptr) << c.method << " " << c.path;
+        EXPECT_EQ(route->method, c.method) << c.path;
+        EXPECT_EQ(route->pattern, c.pattern) << c.method << " " << c.path;
+    }
+    EXPECT_EQ(api::kVersion, server::ApiHandler::kVersion);
+    EXPECT_EQ(api::escape("Ab-_.~9"), "Ab-_.~9");
+    EXPECT_EQ(api::escape("a b/?#&=%"), "a%20b%2F%3F%23%26%3D%25");
+    EXPECT_EQ(api::escape("\xE5\x90\x8D"), "%E5%90%8D");
+    EXPECT_EQ(api::rankOf("Ranking", name), "/api/v1/ranks/Ranking?name=%E5%90%8D%26name%3Dx%2Fy");
 }
 
 TEST(RankingPageTest, SplitsTheIdTagLikeTheGame) {

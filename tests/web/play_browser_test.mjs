@@ -293,7 +293,7 @@ try {
 
   await check('the score is on the server\'s ranking page', async () => {
     const ranked = await waitFor('the record on the server', async () => {
-      const r = await (await fetch(`${base}/api/classes/Ranking?order=-Score`)).json();
+      const r = await (await fetch(`${base}/api/v1/classes/Ranking?order=-Score`)).json();
       return r.results.find((rec) => rec.fields.Name === name) || null;
     }, 60000);
     assert.equal(ranked.fields.Score, point);

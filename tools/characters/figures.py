@@ -23,6 +23,7 @@ import numpy
 if not hasattr(numpy, "bool"):
     numpy.bool = bool
 from mathutils import Matrix, Vector
+from mathutils.bvhtree import BVHTree
 from mathutils.kdtree import KDTree
 
 
@@ -283,11 +284,14 @@ def attach_skin(o, arm):
     m.object = arm
 
 
-def copy_weights(o, body, arm):
-    """Clothes take the weights of the body vertex nearest to each of their vertices."""
+def copy_weights(o, body, arm, only=None):
+    """Clothes take the weights of the body vertex nearest to each of their vertices (of those
+    that follow one of the bones `only` most, when given)."""
     tree = KDTree(len(body.data.vertices))
+    bones = dominant_bones(body) if only else None
     for v in body.data.vertices:
-        tree.insert(v.co, v.index)
+        if not only or bones[v.index] in only:
+            tree.insert(v.co, v.index)
     tree.balance()
     names = {g.index: g.name for g in body.vertex_groups}
     groups = {}
@@ -633,59 +637,74 @@ def uniform(index, body, arm):
         edge = min((Vector(p.center) - s).length for s in shoulders.values())
         if y < 0.885 or (0.12 < edge < 0.16 and abs(x) > 0.15):
             p.material_index = 1
-    parts = [shirt]
     trim_m = material(name + "Trim", trim)
-    # A V collar: a band from each side of the neck down to a point on the chest, and the belt.
-    parts.append(v_collar(trim_m))
-    parts.append(tube("Belt", [(0.875, 0.108, 0.088, 0.006), (0.9, 0.104, 0.084, 0.006)], trim_m, 28))
-    parts.append(rounded_box("Badge", (0.06, 1.06, face_chest(0.06, 1.06) + 0.008), (0.035, 0.032, 0.01), trim_m, 0.25))
-    for y in (1.1, 1.04, 0.98):
-        parts.append(ellipsoid("Button", (0, y, face_chest(0, y) + 0.008), (0.007, 0.007, 0.004),
-                               material(name + "Buttons", WHITE if index != 0 else rgb(0xd92626)), 8, 6))
-    u = join(name, parts)
+    # The marks lie on the shirt itself, so none floats off it or sinks into it: a V collar from
+    # each side of the neck down to a point on the chest, and the badge. They follow her chest
+    # alone: the arm that crosses it at rest is nearer to some of them than the chest is.
+    front = shirt_front(shirt)
+    marks = [v_collar(trim_m, front),
+             rounded_box("Badge", (0.06, 1.06, front(0.06, 1.06) + 0.004), (0.035, 0.032, 0.01), trim_m, 0.25)]
+    for y in (1.06, 1.0):
+        marks.append(ellipsoid("Button", (0, y, front(0, y) + 0.002), (0.007, 0.007, 0.003),
+                               material(name + "Buttons", WHITE), 8, 6))
+    marks = join(name + "Marks", marks)
+    copy_weights(marks, body, arm, only={"J_Bip_C_Spine", "J_Bip_C_Chest", "J_Bip_C_UpperChest"})
+    u = join(name, [shirt, tube("Belt", [(0.875, 0.108, 0.088, 0.006), (0.9, 0.104, 0.084, 0.006)], trim_m, 28)])
     copy_weights(u, body, arm)
+    u = join(name, [u, marks])
     return u
 
 
-def v_collar(mat):
-    """Two thin bands meeting in a V on her chest, lying on the shirt."""
+def shirt_front(shirt):
+    """How far ahead of her the shirt's surface is at (x, y) of her front (a ray from ahead)."""
+    me = shirt.data
+    tree = BVHTree.FromPolygons([shirt.matrix_world @ v.co for v in me.vertices], [p.vertices for p in me.polygons])
+    def depth(x, y):
+        hit = tree.ray_cast(G(x, y, 1.0), G(0, 0, -1) - G(0, 0, 0))
+        return 0.09 if hit[0] is None else -hit[0].y
+    return depth
+
+
+def band(bm, a, b, front, width, lift=0.003, steps=6):
+    """A flat strip from a to b (x, y of her front), `width` wide, laid on `front` in steps."""
+    ax, ay = a
+    bx, by = b
+    n = math.hypot(bx - ax, by - ay)
+    px, py = -(by - ay) / n * width / 2, (bx - ax) / n * width / 2
+    rows = []
+    for i in range(steps + 1):
+        t = i / steps
+        x, y = ax + (bx - ax) * t, ay + (by - ay) * t
+        row = []
+        for sx, sy in ((x + px, y + py), (x - px, y - py)):
+            z = front(sx, sy)
+            row.append((bm.verts.new(G(sx, sy, z + lift)), bm.verts.new(G(sx, sy, z + lift - 0.003))))
+        rows.append(row)
+    for r0, r1 in zip(rows, rows[1:]):
+        bm.faces.new((r0[0][0], r1[0][0], r1[1][0], r0[1][0]))
+        bm.faces.new((r0[1][1], r1[1][1], r1[0][1], r0[0][1]))
+        for k in (0, 1):
+            bm.faces.new((r0[k][0], r0[k][1], r1[k][1], r1[k][0]))
+    for r in (rows[0], rows[-1]):
+        bm.faces.new((r[0][0], r[1][0], r[1][1], r[0][1]))
+
+
+def strips(name, mat, front, segments, width):
     bm = bmesh.new()
-    def band(a, b, width=0.016):
-        ax, ay = a
-        bx, by = b
-        dx, dy = bx - ax, by - ay
-        n = math.hypot(dx, dy)
-        px, py = -dy / n * width / 2, dx / n * width / 2
-        quad = []
-        for (x, y) in ((ax + px, ay + py), (bx + px, by + py), (bx - px, by - py), (ax - px, ay - py)):
-            quad.append((x, y))
-        front = [bm.verts.new(G(x, y, chest_front(x, y) + 0.004)) for x, y in quad]
-        back = [bm.verts.new(G(x, y, chest_front(x, y) - 0.004)) for x, y in quad]
-        bm.faces.new(front)
-        bm.faces.new(list(reversed(back)))
-        for i in range(4):
-            j = (i + 1) % 4
-            bm.faces.new((front[i], back[i], back[j], front[j]))
-    band((0.055, 1.205), (0.0, 1.12))
-    band((-0.055, 1.205), (0.0, 1.12))
+    for a, b in segments:
+        band(bm, a, b, front, width)
     bmesh.ops.recalc_face_normals(bm, faces=bm.faces)
-    me = bpy.data.meshes.new("Collar")
+    me = bpy.data.meshes.new(name)
     bm.to_mesh(me)
     bm.free()
-    o = new_object("Collar", me)
+    o = new_object(name, me)
     o.data.materials.append(mat)
     return o
 
 
-def chest_front(x, y):
-    """The front of her shirt at (x, y): the skin's ellipse there, and the shirt over it."""
-    rx, rz = (0.12, 0.075) if y > 1.1 else (0.118, 0.088)
-    return 0.012 + rz * math.sqrt(max(0.05, 1 - (x / rx) ** 2))
-
-
-def face_chest(x, y):
-    """The front of her torso at height y, about (the skin's radius there plus a little)."""
-    return 0.085 if y > 0.98 else 0.08
+def v_collar(mat, front):
+    """Two bands meeting in a V on her chest, lying on the shirt."""
+    return strips("Collar", mat, front, [((0.068, 1.2), (0.0, 1.09)), ((-0.068, 1.2), (0.0, 1.09))], 0.02)
 
 
 def hats(arm):

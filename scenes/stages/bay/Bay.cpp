@@ -1,12 +1,13 @@
 // Stage 2 "BAYAREA": a harbour channel running out from the batter's pier to the bay, with the
 // ships at anchor in it, the quays and the towns on both shores, and a red bridge across the
-// bay's mouth. The batter stands at the origin facing +z; where the balls come down (measured
-// with the autoplay bot, the same flights as in every stage of power 1):
-//   - sweet-spot hits straight down the channel at x = 0.8: 65 to 80 units out at the slider's
-//     low step, 110 to 155 at the next, home runs 145 to 250;
-//   - the early and late sweet spots 22 to 31 degrees to the side: home runs 190 to 250 out,
-//     on the shores' downtowns; lower steps 70 to 170 out, on the quays;
-//   - mistimed hits 12 to 63 degrees off, 40 to 210 out: the quays and the towns.
+// bay's mouth. The batter stands at the origin facing +z; where the balls come down (the same
+// flights as in every stage of power 1, "Where the balls come down" in game/stage/StageTuning.h):
+//   - sweet-spot hits straight down the channel at x = 0.8: 65 to 95 units out at the slider's
+//     low step, 110 to 175 at the next, home runs 150 to 230;
+//   - the early and late sweet spots 22 to 33 degrees to the side: home runs 165 to 270 out,
+//     on the shores' downtowns; lower steps 70 to 185 out, on the quays;
+//   - mistimed hits up to 61 degrees off, 65 to 210 out at the top step and from 35 out at the
+//     lower ones: the quays and the towns.
 // So the channel is 60 wide (the quays at x = -30 and 30) and holds the ships within reach of
 // the sweet-spot landings: the landing's area crush takes what lies within 10 units
 // (game/stage/StageTuning.h), and the ships are moored with their sides 8 to 9 units off the
@@ -24,6 +25,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/stage/StageTuning.h"
 #include "game/targets/Bomb.h"
 #include "game/targets/Cannon.h"
 #include "game/targets/Explosion9.h"
@@ -472,12 +474,12 @@ void quays(Engine& e, SceneObject* bay) {
 
 constexpr float kDegToRad = platform::kDeg2Rad;
 
-// Where the mistimed hits and the side sweet spots come down (see the top of this file).
+// Where the mistimed hits and the side sweet spots come down (see the top of this file): the
+// towns reach 10 units nearer in than the fans of the stage tuning, to the quays, and their
+// downtowns 2 degrees nearer the channel.
 bool onLandingGround(float x, float z) {
-    const float r = std::hypot(x, z);
-    const float angle = std::atan2(std::fabs(x), z) / kDegToRad;
-    if (angle >= 12 && angle <= 63 && r >= 50 && r <= 225) return true;
-    return angle >= 20 && angle <= 37 && r >= 130 && r <= 290;
+    return game::tuning::kMistimedFan.reaching(0, 10).holds(x, z) ||
+           game::tuning::kSideSweetSpotFan.reaching(2, 10).holds(x, z);
 }
 
 // An office tower: crushed only by a ball that flies into it ("Building" is not in the

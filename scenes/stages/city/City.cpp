@@ -1,12 +1,13 @@
 // Stage 1 "CITY". The batter stands at the origin facing +z; a batted ball flies out from her
 // along a straight line seen from above, tilted by the timing of the swing: early swings pull
 // it to -x, late ones to +x, the sweet spot sends it straight down the avenue at x = 0.8.
-// Where they come down (measured with the autoplay bot at full power):
-//   - sweet-spot home runs on the avenue, 145 to 250 units out;
-//   - the early and late sweet spots 150 to 280 out, 22 to 37 degrees off the avenue;
-//   - mistimed hits 65 to 215 out, 12 to 63 degrees off it;
+// Where they come down (at full power, "Where the balls come down" in game/stage/StageTuning.h):
+//   - sweet-spot home runs on the avenue, about 150 to 230 units out;
+//   - the early and late sweet spots 165 to 270 out, 22 to 33 degrees off the avenue;
+//   - mistimed hits 65 to 210 out, 9 to 61 degrees off it;
 //   - weaker swings short of that, in the old town by the ballpark.
-// So the city is a fan of street blocks over those landing grounds, one block every 16 units
+// So the city is a fan of street blocks over those landing grounds (the tuning's fans, and the
+// avenue's far end), one block every 16 units
 // with 6-unit streets between them. The landing's area crush reaches 10 units (20 times the
 // ball collider's radius field of 0.5; the ball's 0.3 scale does not enter it, see
 // game/stage/StageTuning.h): a ball that comes down anywhere in the fan takes the block it
@@ -20,10 +21,12 @@
 #include <cmath>
 #include <string>
 
+#include "game/stage/StageTuning.h"
 #include "game/targets/Building.h"
 #include "platform/engine/Math.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/MeshRenderer.h"
+#include "scenes/stages/WorldProps.h"
 #include "scenes/stages/city/Facades.h"
 
 namespace scenes {
@@ -33,6 +36,7 @@ namespace {
 using platform::Color;
 using platform::SceneObject;
 using platform::Vec3;
+using props::pick;
 
 // Every block of the city is an axis-aligned box standing on the ground (y = 0).
 SceneObject* box(platform::Engine& e, const std::string& name, Vec3 foot, Vec3 size, Color colour,
@@ -90,12 +94,6 @@ void office(platform::Engine& e, const std::string& id, Vec3 foot, Vec3 size, Co
     tower->addComponent<platform::BoxCollider>(size);
 }
 
-// Deterministic variety without drawing from the run's random numbers.
-float pick(int i, float lo, float hi) {
-    const unsigned h = static_cast<unsigned>(i) * 2654435761u;
-    return lo + (hi - lo) * static_cast<float>(h % 1000u) / 999.0f;
-}
-
 constexpr Color kConcrete{0.62f, 0.64f, 0.68f, 1};
 constexpr Color kGlass{0.45f, 0.6f, 0.78f, 1};
 constexpr Color kBrick{0.7f, 0.42f, 0.32f, 1};
@@ -111,13 +109,11 @@ constexpr Color kLeaf{0.25f, 0.55f, 0.3f, 1};
 constexpr float kBlockPitch = 16.0f;
 constexpr float kDegToRad = platform::kDeg2Rad;
 
-// Whether the block at (x, z) lies on a landing ground (see the top of this file).
+// Whether the block at (x, z) lies on a landing ground (see the top of this file): the avenue's
+// far end, and the fans of the stage tuning.
 bool onLandingGround(float x, float z) {
-    const float r = std::hypot(x, z);
-    const float angle = std::atan2(std::fabs(x), z) / kDegToRad;
     if (std::fabs(x) < 1 && z >= 118 && z <= 300) return true;  // the avenue's far end
-    if (angle >= 12 && angle <= 63 && r >= 60 && r <= 225) return true;
-    return angle >= 22 && angle <= 37 && r >= 140 && r <= 290;
+    return game::tuning::kMistimedFan.holds(x, z) || game::tuning::kSideSweetSpotFan.holds(x, z);
 }
 
 }  // namespace

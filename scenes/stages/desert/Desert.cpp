@@ -7,10 +7,11 @@
 // those and also the roadside "Gas_station", "Motel", "Food_market" stalls, "School",
 // "Hospital", the amphitheatre "Stadium" and the crates ("Box_...", the whole stack goes).
 //
-// Where the balls come down (the same flights as every stage of power 1, measured with the
-// autoplay bot): sweet-spot home runs 145 to 250 units down the caravan road at x = 0.8,
-// lower steps 65 to 155 down it; the side sweet spots' home runs 190 to 250 out 22 to 31
-// degrees to either side; mistimed hits 40 to 210 out, 12 to 63 degrees off. So the souk
+// Where the balls come down (the same flights as every stage of power 1, "Where the balls come
+// down" in game/stage/StageTuning.h): sweet-spot home runs 150 to 230 units down the caravan
+// road at x = 0.8, lower steps 65 to 175 down it; the side sweet spots' home runs 165 to 270 out
+// 22 to 33 degrees to either side; mistimed hits 65 to 210 out, 9 to 61 degrees off at the top
+// step, from 35 out at the lower ones. So the souk
 // lines the road where the home runs land, the obelisks stand on the road nearer in (the low
 // sweet-spot hits fly into them), the crusader fort and the amphitheatre wait where the side
 // home runs come down, and the town fills the fan of the mistimed hits in blocks of 16 units.
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/stage/StageTuning.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/MeshRenderer.h"
 #include "scenes/stages/StageBuilder.h"
@@ -349,12 +351,12 @@ void obelisk(Engine& e, SceneObject* town, int i, float x, float z) {
     box(e, o, "Tip", {0, 3.6f, 0}, {0.9f, 0.9f, 0.9f}, rgb(0xf3d58a), {45, 0, 45});
 }
 
-// Where the mistimed hits and the side home runs come down (see the top of this file).
+// Where the mistimed hits and the side home runs come down (see the top of this file): the
+// town reaches 15 units nearer in than the fans of the stage tuning and a degree nearer the
+// road, and its side quarters 2 degrees nearer the road and 10 units nearer in.
 bool onLandingGround(float x, float z) {
-    const float r = std::hypot(x, z);
-    const float angle = std::atan2(std::fabs(x), z) / platform::kDeg2Rad;
-    if (angle >= 11 && angle <= 63 && r >= 45 && r <= 225) return true;
-    return angle >= 20 && angle <= 37 && r >= 130 && r <= 290;
+    return game::tuning::kMistimedFan.reaching(1, 15).holds(x, z) ||
+           game::tuning::kSideSweetSpotFan.reaching(2, 10).holds(x, z);
 }
 
 void town(Engine& e, SceneObject* desert) {

@@ -49,6 +49,7 @@ using platform::Engine;
 using platform::Primitive;
 using platform::SceneObject;
 using platform::Vec3;
+using props::pick;
 
 constexpr float kDegToRad = platform::kDeg2Rad;
 
@@ -66,12 +67,6 @@ constexpr float kBlockShare = 0.66f;  // of a column's width; the rest is the st
 bool inOpenGround(float x, float z) {
     if (std::hypot(x, z) < 14) return true;
     return x > -22 && x < 6 && z > 3 && z < 14;
-}
-
-// Deterministic variety without drawing from the run's random numbers.
-float pick(int i, float lo, float hi) {
-    const unsigned h = static_cast<unsigned>(i) * 2654435761u;
-    return lo + (hi - lo) * static_cast<float>(h % 1000u) / 999.0f;
 }
 
 Vec3 polar(float r, float degrees, float y = 0) {

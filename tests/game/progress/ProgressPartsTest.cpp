@@ -84,8 +84,9 @@ TEST(PanelHighscoreTest, ListsTheStoredBestsAndSkipsMissingLabels) {
     EXPECT_EQ(g.text("Canvas/Panel/Stage3Text"), "-7 score");
     EXPECT_EQ(g.text("Canvas/Panel/Stage5Text"), "0 score");
     auto* panel = g.engine.find("Panel")->getComponent<game::PanelHighscore>();
-    EXPECT_TRUE(panel->stage1Score);
-    EXPECT_FALSE(panel->stage6Score);
+    ASSERT_EQ(panel->stageScores.size(), 6u) << "one label for each ranked stage";
+    EXPECT_TRUE(panel->stageScores[0]);
+    EXPECT_FALSE(panel->stageScores[5]);
 }
 
 TEST(ResultWithoutSystems, ABareSceneRevealsWithDefaultsAndDoesNotCrash) {

@@ -18,6 +18,7 @@
 #include "game/stage/StageTuning.h"
 #include "game/state/RankingSubmitter.h"
 #include "game/state/StageChoice.h"
+#include "game/state/StageTable.h"
 #include "game/targets/Collapse.h"
 #include "platform/anim/Animator.h"
 #include "platform/physics/BoxCollider.h"
@@ -168,8 +169,8 @@ TEST(ExtraStage, TheGoButtonTheRetireButtonsAndTheIntroReachTheExtraDriver) {
 TEST(ExtraStage, WithoutInputItEndsAtSixtySecondsStoresNothingAndSubmitsNothing) {
     Extra g;
     for (int k = 1; k <= 6; ++k) {
-        g.store(StoredSettings::stage(k), 2);
-        g.store(StoredSettings::highscore(k), 1000 * k);
+        g.store(game::StageTable::row(k).playsKey(), 2);
+        g.store(game::StageTable::row(k).bestKey(), 1000 * k);
     }
     game::StageChoice::stageNum = 3;
     ASSERT_NO_FATAL_FAILURE(g.start());
@@ -189,10 +190,10 @@ TEST(ExtraStage, WithoutInputItEndsAtSixtySecondsStoresNothingAndSubmitsNothing)
     EXPECT_NEAR(g.engine.time().time, 63.0, 0.05);
     EXPECT_TRUE(recorder ? recorder->calls.empty() : true);
     for (int k = 1; k <= 6; ++k) {
-        EXPECT_EQ(g.stored(StoredSettings::stage(k)), 2) << k;
-        EXPECT_EQ(g.stored(StoredSettings::highscore(k)), 1000 * k) << k;
+        EXPECT_EQ(g.stored(game::StageTable::row(k).playsKey()), 2) << k;
+        EXPECT_EQ(g.stored(game::StageTable::row(k).bestKey()), 1000 * k) << k;
     }
-    EXPECT_EQ(g.stored(StoredSettings::stage(8)), 0);
+    EXPECT_EQ(g.stored(game::StageTable::row(8).playsKey()), 0);
     EXPECT_EQ(game::GameManager::point.get(), 0);
 }
 

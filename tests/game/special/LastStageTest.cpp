@@ -19,6 +19,7 @@
 #include "game/stage/GameManager.h"
 #include "game/stage/StageTuning.h"
 #include "game/state/StageChoice.h"
+#include "game/state/StageTable.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Image.h"
@@ -148,14 +149,14 @@ TEST(LastStageFinale, CountsTheStageAndAnnouncesTheExtraStageTheFirstTime) {
     for (const Case c : {Case{0, "GoExtraStage"}, Case{1, "StageSelectScene"}, Case{5, "StageSelectScene"}}) {
         SCOPED_TRACE(c.stage7Before);
         special_test::Game g;
-        g.store(StoredSettings::stage(7), c.stage7Before);
+        g.store(game::StageTable::row(7).playsKey(), c.stage7Before);
         game::StageChoice::stageNum = 7;
         g.load("MainSceneLast2");
         g.runSeconds(6.9);
-        EXPECT_EQ(g.stored(StoredSettings::stage(7)), c.stage7Before);
+        EXPECT_EQ(g.stored(game::StageTable::row(7).playsKey()), c.stage7Before);
         ASSERT_TRUE(g.runUntil([&] { return g.engine.activeSceneName() != "MainSceneLast2"; }, 0.3));
         EXPECT_EQ(g.engine.activeSceneName(), c.next);
-        EXPECT_EQ(g.stored(StoredSettings::stage(7)), c.stage7Before + 1);
+        EXPECT_EQ(g.stored(game::StageTable::row(7).playsKey()), c.stage7Before + 1);
         EXPECT_EQ(game::StageChoice::stageNum.get(), 8);
     }
 }
@@ -167,7 +168,7 @@ TEST(LastStageFinale, ARefusedSceneChangeStillCountsTheStageOnlyOnce) {
     g.runSeconds(9);
     EXPECT_EQ(g.engine.activeSceneName(), "MainSceneLast2");
     EXPECT_TRUE(g.engine.log().contains("GoExtraStage", "StageLastGameManager"));
-    EXPECT_EQ(g.stored(StoredSettings::stage(7)), 1);
+    EXPECT_EQ(g.stored(game::StageTable::row(7).playsKey()), 1);
     EXPECT_EQ(game::StageChoice::stageNum.get(), 8);
 }
 
@@ -178,7 +179,7 @@ TEST(LastStageFinale, TheBackKeyOnAndroidQuitsWithoutCounting) {
     g.runSeconds(3);
     g.key(platform::Key::Back);
     EXPECT_TRUE(g.engine.app().quitRequested());
-    EXPECT_EQ(g.stored(StoredSettings::stage(7)), 0);
+    EXPECT_EQ(g.stored(game::StageTable::row(7).playsKey()), 0);
 }
 
 TEST(LastStageFinale, TheCameraSinksAndCirclesTheCoreLookingAtIt) {
@@ -245,7 +246,7 @@ TEST(LastStageFinale, ThePlanetExplosionSwellsBurnsOutAndRemovesItself) {
 
 TEST(GoExtraStage, TheCaptionSlidesIntoPlaceAndTheStageSelectFollows) {
     special_test::Game g;
-    g.store(StoredSettings::stage(7), 1);
+    g.store(game::StageTable::row(7).playsKey(), 1);
     game::StageChoice::stageNum = 8;
     g.load("GoExtraStage");
     SceneObject* caption = g.engine.find("Canvas/TMP");
@@ -301,7 +302,7 @@ TEST(LastStageTimeUp, TheFadeLeadsToTheShortCreditsAndTheExtraStageStaysClosed) 
         EXPECT_EQ(g.engine.activeSceneName(), "MainSceneLast3");
         EXPECT_TRUE(g.engine.log().contains("EndRoll", "BlackInOut"));
     }
-    EXPECT_EQ(g.stored(StoredSettings::stage(7)), 0);
+    EXPECT_EQ(g.stored(game::StageTable::row(7).playsKey()), 0);
 }
 
 }  // namespace

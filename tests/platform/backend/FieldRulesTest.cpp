@@ -63,6 +63,31 @@ TEST(FieldRulesTest, RecordsAreCheckedPerClass) {
     }
 }
 
+// A store may serve ranking classes beyond the six (a stage of the game's own beyond them, in its
+// embedded mode). A name that could change a statement of the store, or is another class's, is
+// never one; a class added has the ranking rules at once.
+TEST(FieldRulesTest, ARankingClassAddedHasTheRankingRulesAndOnlyPlainNamesAreTaken) {
+    EXPECT_EQ(pb::FieldRules::rankingClasses(),
+              (std::vector<std::string>{"Ranking", "Ranking2", "Ranking3", "Ranking4", "Ranking5", "Ranking6"}));
+    const std::vector<std::string> bad{"",        "Rank'ing",  "Ranking 8",          "Ranking;--",
+                                       "Ränking", "TestClass", std::string(65, 'R'), std::string("Rank\0ing", 8)};
+    for (const std::string& name : bad) EXPECT_FALSE(pb::FieldRules::addRankingClass(name)) << name;
+    EXPECT_FALSE(pb::FieldRules::knownClass("Rank'ing"));
+    EXPECT_FALSE(pb::FieldRules::rankingClass("TestClass"));
+    EXPECT_EQ(pb::FieldRules::rankingClasses().size(), 6u);
+
+    const pb::Record record{"Ranking_Yard9", "", {{"Name", "a(ID:abc123)"}, {"Score", 5}}};
+    EXPECT_EQ(pb::FieldRules::checkCreate(record)->code, "unknown_class");
+    EXPECT_TRUE(pb::FieldRules::addRankingClass("Ranking_Yard9"));
+    EXPECT_TRUE(pb::FieldRules::addRankingClass("Ranking_Yard9")) << "known already";
+    EXPECT_TRUE(pb::FieldRules::addRankingClass("Ranking3"));
+    EXPECT_EQ(pb::FieldRules::rankingClasses().size(), 7u);
+    EXPECT_TRUE(pb::FieldRules::rankingClass("Ranking_Yard9"));
+    EXPECT_FALSE(pb::FieldRules::checkCreate(record).has_value());
+    EXPECT_EQ(pb::FieldRules::checkCreate({"Ranking_Yard9", "", {{"Name", "a"}}})->code, "invalid_field")
+        << "its Score is required";
+}
+
 TEST(FieldRulesTest, TextIsKeptInNfcAndUserNamesFoldCaseAndForms) {
     EXPECT_EQ(pb::FieldRules::normalized("Zoe\u0308"), "Zo\u00EB");
     EXPECT_EQ(pb::FieldRules::normalized("plain"), "plain");

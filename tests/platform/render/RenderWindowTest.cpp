@@ -301,6 +301,24 @@ TEST_F(RenderWindowTest, RenderTargetCameraShowsInTheImageOfItsName) {
     EXPECT_GT(share(img, 75, 285, 120, 330, cyan), 0.9);
 }
 
+TEST_F(RenderWindowTest, ACanvasOverOnlyARenderTargetCameraStillReachesTheScreen) {
+    // A page whose one camera takes a photograph into a texture (the profile's): nothing else
+    // draws the screen, so the canvas must not be painted into the photograph's frame.
+    openWindow(540, 960);
+    auto* photo = camera(engine_, "Photo Camera", {100, 0, -3}, {100, 0, 0}, {1, 0, 1, 1});
+    photo->targetTexture = "PhotoView";
+    SceneObject* ui = canvas(engine_);
+    uiObject(engine_, "Photo", ui, {540, 960}, {800, 800})->addComponent<platform::Image>("PhotoView");
+    uiObject(engine_, "Plain", ui, {540, 200}, {200, 200})->addComponent<platform::Image>("NoSuchTarget");
+
+    auto magenta = [](const std::uint8_t* p) { return p[0] > 150 && p[2] > 150 && p[1] < 60; };
+    for (int frame = 0; frame < 2; ++frame) {
+        const Image8 img = draw();
+        EXPECT_GT(share(img, 75, 285, 120, 330, magenta), 0.9) << "the photograph in its image, frame " << frame;
+        EXPECT_GT(share(img, 230, 820, 310, 900, whitish), 0.95) << "a plain image, frame " << frame;
+    }
+}
+
 TEST_F(RenderWindowTest, AThousandBlocksCostAFewDrawCalls) {
     openWindow(540, 960);
     camera(engine_, "Main Camera", {0, 20, -60}, {0, 0, 0}, {0.2f, 0.4f, 0.8f, 1});

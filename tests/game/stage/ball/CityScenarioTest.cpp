@@ -243,8 +243,7 @@ TEST(CityScenario, ALandingCrushesWhatLiesWithinTenUnitsAndTheCityIsLaidOutForIt
                 most = n;
                 busiest = at;
             }
-            const float r = std::hypot(x, z), off = std::atan2(std::fabs(x), z) / platform::kDeg2Rad;
-            if (off >= 12 && off <= 63 && r >= 60 && r <= 225) {
+            if (game::tuning::kMistimedFan.holds(x, z)) {
                 ++fan;
                 fanHit += n > 0;
             }
