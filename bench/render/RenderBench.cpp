@@ -13,8 +13,11 @@
 // empty frame, the milliseconds spent issuing it, the CPU milliseconds of every thread (Mesa's
 // rasteriser threads included: on a machine shared with other work, the figure to compare),
 // the draw calls, and the moment.
+// With --parts, each line is followed by what the parts of that frame take when the renderer
+// waits for each in turn (RenderSystem::PartTimes): where the time goes, not the frame's cost.
 // On two cores: taskset -c 0,1 env LP_NUM_THREADS=2 bench_render
 //   bench_render [--frames N] [--size WxH] [--seconds S] [--seed N] [--scene NAME] [--screenshot DIR]
+//                [--parts]
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -79,6 +82,26 @@ Figures measure(Engine& engine, platform::RenderSystem& render, int frames) {
     // The median: a frame the machine's other work got in the way of does not count.
     std::sort(each.begin(), each.end());
     return {each[each.size() / 2], cpu * 1000 / frames, process, render.lastDrawCalls()};
+}
+
+// The median of each part over `frames` timed draws.
+platform::RenderSystem::PartTimes measureParts(Engine& engine, platform::RenderSystem& render, int frames) {
+    render.setPartTiming(true);
+    std::vector<platform::RenderSystem::PartTimes> each;
+    for (int i = 0; i < frames; ++i) {
+        render.drawFrame(engine);
+        render.window().swap();
+        each.push_back(render.lastPartTimes());
+    }
+    render.setPartTiming(false);
+    auto median = [&](double platform::RenderSystem::PartTimes::*part) {
+        std::vector<double> v;
+        for (const auto& t : each) v.push_back(t.*part);
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    using P = platform::RenderSystem::PartTimes;
+    return {median(&P::targets), median(&P::shadows), median(&P::world), median(&P::filter), median(&P::canvas)};
 }
 
 // The game's headless systems (the render model included) but the backend, settings in memory.
@@ -149,6 +172,7 @@ int main(int argc, char** argv) {
     double seconds = 180;
     unsigned seed = 1;
     std::string shots, only;
+    bool parts = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--frames") && i + 1 < argc)
             frames = std::max(1, std::atoi(argv[++i]));
@@ -162,6 +186,8 @@ int main(int argc, char** argv) {
             only = argv[++i];
         else if (!std::strcmp(argv[i], "--screenshot") && i + 1 < argc)
             shots = argv[++i];
+        else if (!std::strcmp(argv[i], "--parts"))
+            parts = true;
         else {
             std::fprintf(stderr, "bench_render: unknown argument '%s'\n", argv[i]);
             return 2;
@@ -212,6 +238,12 @@ int main(int argc, char** argv) {
         char note[96];
         std::snprintf(note, sizeof note, "at %.2f s (%ld drawables and particles)", b.at, b.weight);
         print(scene, f, empty, note);
+        if (parts) {
+            const auto t = measureParts(e, render, frames);
+            std::printf(
+                "  parts, each waited for: face view %.2f ms, shadows %.2f, world %.2f, filter %.2f, canvas %.2f\n",
+                t.targets, t.shadows, t.world, t.filter, t.canvas);
+        }
         if (f.wallMs > worst) {
             worst = f.wallMs;
             worstScene = scene;

@@ -100,11 +100,28 @@ Tint deck(float u, float v) {
     return {k, k, k};
 }
 
+Tint planks(float u, float v) {
+    // Eight boards a tile along u, their grain running along it, the butt joints of
+    // neighbouring boards staggered; a dark gap between boards.
+    const float pv = v * 8.0f;
+    const int board = static_cast<int>(std::floor(pv));
+    const float fv = pv - static_cast<float>(board);
+    const float shift = lattice(board, 0, 8, 61);
+    const float pu = u * 2.0f + shift;
+    const float fu = pu - std::floor(pu);
+    const float grain = noise2(u + shift, v, 6, 64, 62) * 0.6f + noise2(u, v, 24, 128, 63) * 0.4f;
+    // Each board a touch lighter or darker than the next (two boards a tile along u).
+    float k = 0.44f + 0.1f * grain + 0.05f * (lattice(board, static_cast<int>(std::floor(pu)), 2, 64) - 0.5f);
+    // The gaps one even dark, so boards meet across the tile's edge as they do inside it.
+    if (std::min(fv, 1 - fv) < 0.05f || std::min(fu, 1 - fu) < 0.006f) k = 0.24f;
+    return {k * 1.04f, k, k * 0.94f};
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> GroundTextures::makeLayers() {
     std::vector<std::uint8_t> out(static_cast<std::size_t>(N) * N * 4 * kLayers);
-    Tint (*makers[kLayers])(float, float) = {grass, sand, asphalt, deck};
+    Tint (*makers[kLayers])(float, float) = {grass, sand, asphalt, deck, planks};
     std::size_t i = 0;
     for (int layer = 0; layer < kLayers; ++layer)
         for (int y = 0; y < N; ++y)

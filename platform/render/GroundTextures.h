@@ -5,7 +5,8 @@
 // is), so a stage keeps its palette and the texture adds only grain, blades, ripples and seams.
 //
 //   layer 0 grass: blades and clumps, lighter tips;      1 sand: wind ripples and grains;
-//   layer 2 asphalt: fine grain and patches;             3 deck plates: welded plates with rivets.
+//   layer 2 asphalt: fine grain and patches;             3 deck plates: welded plates with rivets;
+//   layer 4 planks: boards with their grain and the gaps between them.
 #include <cstdint>
 #include <vector>
 
@@ -13,8 +14,8 @@ namespace platform {
 
 struct GroundTextures {
     static constexpr int kSize = 256;
-    static constexpr int kLayers = 4;
-    enum Layer { kGrass = 0, kSand = 1, kAsphalt = 2, kDeck = 3 };
+    static constexpr int kLayers = 5;
+    enum Layer { kGrass = 0, kSand = 1, kAsphalt = 2, kDeck = 3, kPlanks = 4 };
 
     // RGBA, kSize x kSize, one layer after another (the CPU's half: tests read it).
     static std::vector<std::uint8_t> makeLayers();

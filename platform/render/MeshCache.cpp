@@ -178,6 +178,27 @@ MeshData MeshData::coarse(int shape) {
     return std::move(b.m);
 }
 
+MeshData MeshData::tiny(int shape) {
+    Builder b;
+    roundShape(b, shape == 1 ? 0.5f : 0.0f, 6, 4);
+    orientOutwards(b.m);
+    return std::move(b.m);
+}
+
+MeshData MeshData::disc() {
+    Builder b;
+    constexpr int kSides = 24;
+    const Vec3 n{0, 0, -1};
+    auto centre = b.vertex({0, 0, 0}, n);
+    for (int s = 0; s <= kSides; ++s) {
+        const float phi = 2 * kPi * static_cast<float>(s) / kSides;
+        auto v = b.vertex({0.5f * std::cos(phi), 0.5f * std::sin(phi), 0}, n);
+        if (s > 0) b.tri(centre, static_cast<std::uint16_t>(v - 1), v);
+    }
+    orientOutwards(b.m);
+    return std::move(b.m);
+}
+
 MeshData MeshData::rubble(int variant) {
     // A box whose corners are pushed in and out, each face split into two triangles with their
     // own flat normals: a faceted lump, lit facet by facet like broken concrete.
@@ -248,9 +269,11 @@ MeshCache::~MeshCache() {
 void MeshCache::create() {
     if (created_) return;
     for (int i = 0; i < kShapeCount; ++i) {
-        MeshData data = i < kPrimitiveCount                   ? MeshData::build(static_cast<Primitive>(i))
-                        : i < kPrimitiveCount + kRubbleShapes ? MeshData::rubble(i - kPrimitiveCount)
-                                                              : MeshData::coarse(i - kPrimitiveCount - kRubbleShapes);
+        MeshData data = i < kPrimitiveCount ? MeshData::build(static_cast<Primitive>(i))
+                        : i < kCoarse       ? MeshData::rubble(i - kPrimitiveCount)
+                        : i < kTiny         ? MeshData::coarse(i - kCoarse)
+                        : i < kDisc         ? MeshData::tiny(i - kTiny)
+                                            : MeshData::disc();
         Shape& s = shapes_[i];
         glGenVertexArrays(1, &s.vao);
         glGenBuffers(1, &s.vbo);

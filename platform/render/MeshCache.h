@@ -28,6 +28,11 @@ struct MeshData {
     static MeshData rubble(int variant);
     // The coarse sphere (0) or capsule (1): the same shape with fewer vertices.
     static MeshData coarse(int shape);
+    // The same again with fewer still, for those a few pixels across.
+    static MeshData tiny(int shape);
+    // A flat disc of diameter 1 in the x-y plane, facing -z: a glowing sphere turned to the
+    // eye (a glow is one flat colour, so its sphere and this disc draw the same picture).
+    static MeshData disc();
 };
 
 class MeshCache {
@@ -35,8 +40,15 @@ public:
     static constexpr int kPrimitiveCount = 7;
     static constexpr int kRubbleShapes = 4;
     // Every shape on the GPU: the primitives by index(), then the rubble chunks, then the
-    // coarse sphere and capsule (coarseShape()).
-    static constexpr int kShapeCount = kPrimitiveCount + kRubbleShapes + 2;
+    // coarse sphere and capsule, the tiny ones (shapeFor()) and the glow's disc.
+    static constexpr int kCoarse = kPrimitiveCount + kRubbleShapes;
+    static constexpr int kTiny = kCoarse + 2;
+    static constexpr int kDisc = kTiny + 2;
+    static constexpr int kShapeCount = kDisc + 1;
+    // Below these many pixels across, a sphere or capsule is drawn coarse, below the second
+    // tiny: their facets stay under about a pixel from the true outline.
+    static constexpr float kCoarseBelowPixels = 48;
+    static constexpr float kTinyBelowPixels = 14;
 
     MeshCache() = default;
     ~MeshCache();
@@ -58,9 +70,18 @@ public:
     }
     // The coarse stand-in for a sphere or capsule drawn small (the shape itself otherwise).
     static int coarseShape(int shape) {
-        if (shape == index(Primitive::Sphere)) return kPrimitiveCount + kRubbleShapes;
-        if (shape == index(Primitive::Capsule)) return kPrimitiveCount + kRubbleShapes + 1;
+        if (shape == index(Primitive::Sphere)) return kCoarse;
+        if (shape == index(Primitive::Capsule)) return kCoarse + 1;
         return shape;
+    }
+    // What to draw for `shape` when it is `pixelsAcross` wide where it is drawn (the screen, or
+    // the shadow map's texels): a round shape's fewer vertices the smaller it is, every other
+    // shape as it is. Level of detail: a software rasteriser pays for every vertex.
+    static int shapeFor(int shape, float pixelsAcross) {
+        if (shape != index(Primitive::Sphere) && shape != index(Primitive::Capsule)) return shape;
+        if (pixelsAcross >= kCoarseBelowPixels) return shape;
+        const int round = shape == index(Primitive::Sphere) ? 0 : 1;
+        return (pixelsAcross >= kTinyBelowPixels ? kCoarse : kTiny) + round;
     }
 
 private:

@@ -36,10 +36,11 @@ public:
     // window opens (platform/render/GroundTextures.h), in world units so they keep their size
     // on any box:
     //  - Grass: blades and clumps; Sand: wind ripples; Deck: welded steel plates with rivets;
+    //    Planks: wooden boards (a pier, a boardwalk), along the box's x;
     //  - Road: asphalt with its markings, a dashed line down the middle and a line along each
     //    edge, running along the box's longer side.
     // `lit` is the share of windows with a light on (night stages light more).
-    enum class Surface { Plain, Office, House, Stone, Grass, Sand, Road, Deck };
+    enum class Surface { Plain, Office, House, Stone, Grass, Sand, Road, Deck, Planks };
     Surface surface = Surface::Plain;
     float cell = 2.4f;
     float lit = 0.15f;

@@ -156,8 +156,8 @@ vec3 ground(int kind, vec3 base) {
         float edges = band(abs(across) - (width * 0.5 - 0.5), 0.1);
         return mix(c, vec3(0.92, 0.9, 0.82), max(dash, edges) * 0.9);
     }
-    float layer = kind == 4 ? 0.0 : kind == 5 ? 1.0 : 3.0;
-    float tile = kind == 4 ? 5.0 : kind == 5 ? 9.0 : 8.0;
+    float layer = kind == 4 ? 0.0 : kind == 5 ? 1.0 : kind == 7 ? 3.0 : 4.0;
+    float tile = kind == 4 ? 5.0 : kind == 5 ? 9.0 : kind == 7 ? 8.0 : 4.0;
     return base * texture(uGround, vec3(uv / tile, layer)).rgb * 2.0;
 }
 #endif
@@ -239,8 +239,12 @@ void main() {
     // eye the shape itself shows.
     fragColor = vec4(mix(vColor.rgb * 0.25, uFogColor, fog), 1.0);
 #elif defined(GLOW)
-    // Glowing particles add their light, so fog fades them out instead of tinting them.
-    fragColor = vec4(vColor.rgb * (1.0 - fog), vColor.a);
+    // Glowing particles add their light, so fog fades them out instead of tinting them. A
+    // glowing sphere, drawn as a flat disc to the eye, is brightest in its middle and fades
+    // out to its rim: a pile of them reads as a ball of fire, not as flat white coins.
+    vec3 q = vLocal / max(vSize, vec3(1e-6));
+    float rim = abs(q.z) < 0.01 ? 1.0 - smoothstep(0.2, 1.0, length(q.xy) * 2.0) : 1.0;
+    fragColor = vec4(vColor.rgb * (1.0 - fog), vColor.a * rim);
 #else
     vec4 s = surface(vColor.rgb);
     vec3 n = normalize(vNormal);
@@ -277,11 +281,19 @@ uniform vec2 uPixel;
 out vec4 fragColor;
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 void main() {
-    vec3 m = texture(uFrame, vUv).rgb;
-    float nw = luma(texture(uFrame, vUv + vec2(-0.5, -0.5) * uPixel).rgb);
-    float ne = luma(texture(uFrame, vUv + vec2(0.5, -0.5) * uPixel).rgb);
-    float sw = luma(texture(uFrame, vUv + vec2(-0.5, 0.5) * uPixel).rgb);
-    float se = luma(texture(uFrame, vUv + vec2(0.5, 0.5) * uPixel).rgb);
+    // The four texels round the point, each read once (a filtered read costs a software
+    // rasteriser four), give both the picture's colour there, blended as a filtered read
+    // would, and the contrast that tells an edge.
+    ivec2 last = textureSize(uFrame, 0) - 1;
+    vec2 at = vUv / uPixel - 0.5;
+    ivec2 p = ivec2(floor(at));
+    vec2 w = at - floor(at);
+    vec3 cnw = texelFetch(uFrame, clamp(p, ivec2(0), last), 0).rgb;
+    vec3 cne = texelFetch(uFrame, clamp(p + ivec2(1, 0), ivec2(0), last), 0).rgb;
+    vec3 csw = texelFetch(uFrame, clamp(p + ivec2(0, 1), ivec2(0), last), 0).rgb;
+    vec3 cse = texelFetch(uFrame, clamp(p + ivec2(1, 1), ivec2(0), last), 0).rgb;
+    vec3 m = mix(mix(cnw, cne, w.x), mix(csw, cse, w.x), w.y);
+    float nw = luma(cnw), ne = luma(cne), sw = luma(csw), se = luma(cse);
     float lm = luma(m);
     float lo = min(lm, min(min(nw, ne), min(sw, se)));
     float hi = max(lm, max(max(nw, ne), max(sw, se)));
@@ -538,6 +550,19 @@ float nearFade(float sqrDistance, float radius) {
     return std::clamp((std::sqrt(sqrDistance) - 1.2f * radius) / (1.5f * radius + 1e-3f), 0.0f, 1.0f);
 }
 
+// Fills an array buffer (bound after) with `data`, keeping its storage from frame to frame: it
+// is made anew only to grow, so a frame's instances cost a copy, not an allocation (which a
+// software rasteriser pays for in fresh pages every frame).
+void upload(GLuint buffer, std::size_t& capacity, const std::vector<float>& data) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    const std::size_t bytes = data.size() * sizeof(float);
+    if (bytes > capacity) {
+        capacity = std::max(bytes, capacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data.data());
+}
+
 // One instanced draw: `count` instances of a shape from `first` in the camera's instance list.
 // Solid shapes are drawn first, then their outlines, then the see-through ones, then the
 // glowing particles.
@@ -606,8 +631,10 @@ struct RenderSystem::Gpu {
     ShadowMap shadow;
     GroundTextures grounds;
     GLuint instanceVbo = 0, shadowVbo = 0, lineVao = 0, lineVbo = 0, skyVao = 0;
+    std::size_t instanceVboBytes = 0, shadowVboBytes = 0, lineVboBytes = 0;
     struct Target {
         GLuint fbo = 0, color = 0, depth = 0;
+        int size = 0;
     };
     std::map<std::string, Target, std::less<>> targets;
     // Gathered once a frame: what shows (worked out once for every camera), the lines, the
@@ -632,11 +659,7 @@ struct RenderSystem::Gpu {
     float outlinePerUnit = 0;
 
     ~Gpu() {
-        for (auto& [name, t] : targets) {
-            glDeleteFramebuffers(1, &t.fbo);
-            glDeleteTextures(1, &t.color);
-            glDeleteRenderbuffers(1, &t.depth);
-        }
+        for (auto& [name, t] : targets) releaseTarget(t);
         glDeleteBuffers(1, &instanceVbo);
         glDeleteBuffers(1, &shadowVbo);
         glDeleteBuffers(1, &lineVbo);
@@ -700,20 +723,33 @@ struct RenderSystem::Gpu {
         return f.fbo;
     }
 
-    const Target& target(const std::string& name) {
+    void releaseTarget(Target& t) {
+        glDeleteFramebuffers(1, &t.fbo);
+        glDeleteTextures(1, &t.color);
+        glDeleteRenderbuffers(1, &t.depth);
+        t = {};
+    }
+
+    // The named target at `size` texels a side, made again when the window's size changes it.
+    const Target& target(const std::string& name, int size) {
         auto it = targets.find(name);
-        if (it != targets.end()) return it->second;
+        if (it != targets.end() && it->second.size == size) return it->second;
+        if (it != targets.end()) {
+            releaseTarget(it->second);
+            targets.erase(it);
+        }
         Target t;
+        t.size = size;
         glGenTextures(1, &t.color);
         glBindTexture(GL_TEXTURE_2D, t.color);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kTargetSize, kTargetSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glGenRenderbuffers(1, &t.depth);
         glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kTargetSize, kTargetSize);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size, size);
         glGenFramebuffers(1, &t.fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
@@ -858,6 +894,12 @@ void RenderSystem::addShadowCaster(ShadowMap::Caster caster) {
     if (gpu_) gpu_->shadow.addCaster(std::move(caster));
 }
 
+int RenderSystem::targetSize(float canvasHeight) {
+    const float wanted = static_cast<float>(kTargetSize) * canvasHeight / Canvas::kReferenceHeight;
+    const int steps = static_cast<int>(std::ceil(std::max(wanted, 0.0f) / 16));
+    return std::clamp(steps * 16, 128, kTargetSize);
+}
+
 Rect RenderSystem::letterbox(int width, int height) {
     const float w = static_cast<float>(std::max(width, 1)), h = static_cast<float>(std::max(height, 1));
     const float aspect = Canvas::kReferenceWidth / Canvas::kReferenceHeight;
@@ -933,15 +975,25 @@ Pixels pixelsOf(const Camera& cam, int fbW, int fbH) {
 
 }  // namespace
 
+void RenderSystem::lap(double* into) {
+    if (!timeParts_) return;
+    glFinish();
+    const auto now = std::chrono::steady_clock::now();
+    if (into) *into += std::chrono::duration<double, std::milli>(now - partStart_).count();
+    partStart_ = now;
+}
+
 void RenderSystem::drawFrame(Engine& engine) {
     if (!ready_) return;
     const auto started = std::chrono::steady_clock::now();
     Gpu& g = *gpu_;
+    partTimes_ = {};
 
     layout();
     int dw = 0, dh = 0;
     window_.drawableSize(dw, dh);
     gather(engine);
+    lap(nullptr);
 
     int calls = 0;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -952,27 +1004,53 @@ void RenderSystem::drawFrame(Engine& engine) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    // Render targets first, so the canvas shows this frame's picture.
-    for (const Camera* cam : g.cameras) {
-        if (cam->targetTexture.empty()) continue;
-        const auto& t = g.target(cam->targetTexture);
-        const float aspect = cam->viewport.height > 0 ? cam->viewport.width / cam->viewport.height : 1.0f;
-        calls += drawCamera(*cam, t.fbo, kTargetSize, kTargetSize, aspect);
-    }
     // The screen's cameras by depth; one whose viewport a later camera covers whole is never
     // seen (every camera clears its viewport first), so it is not drawn at all: while the ball
     // camera or the intro camera shows, the batting view costs nothing.
-    std::vector<const Camera*> screen;
+    std::vector<const Camera*> all;
     for (const Camera* cam : g.cameras)
-        if (cam->targetTexture.empty()) screen.push_back(cam);
+        if (cam->targetTexture.empty()) all.push_back(cam);
     // With the post filter the world is drawn into a frame of the window's size first, and
     // filtered into the window; the canvas comes after, its text left sharp.
-    const bool anyWorld = std::any_of(screen.begin(), screen.end(), [](const Camera* c) { return !c->backgroundOnly; });
+    const bool anyWorld = std::any_of(all.begin(), all.end(), [](const Camera* c) { return !c->backgroundOnly; });
     const bool drawn = (aa_ == Aa::PostFilter || aa_ == Aa::Frame) && anyWorld && dw > 0 && dh > 0;
     // The frame the world is drawn in: the window's size, or less for the post filter to scale up.
     const bool scaled = drawn && aa_ == Aa::PostFilter && worldScale_ < 1;
     const int fw = scaled ? std::max(1, static_cast<int>(std::lround(static_cast<float>(dw) * worldScale_))) : dw;
     const int fh = scaled ? std::max(1, static_cast<int>(std::lround(static_cast<float>(dh) * worldScale_))) : dh;
+    std::vector<const Camera*> screen;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const Pixels mine = pixelsOf(*all[i], fw, fh);
+        bool covered = false;
+        for (std::size_t j = i + 1; j < all.size() && !covered; ++j) covered = pixelsOf(*all[j], fw, fh).contains(mine);
+        if (!covered) screen.push_back(all[i]);
+    }
+    // The first screen camera's shadow map before the render targets: a software rasteriser's
+    // threads fill the map while the main thread works out the face view's vertices, instead of
+    // the world's first shadowed shape waiting for it.
+    const Camera* shadowedFirst = nullptr;
+    for (const Camera* cam : screen)
+        if (!cam->backgroundOnly && cam->cullingMask != 0 && pixelsOf(*cam, fw, fh).width > 0 &&
+            pixelsOf(*cam, fw, fh).height > 0) {
+            shadowedFirst = cam;
+            break;
+        }
+    bool earlyShadows = false;
+    if (shadowedFirst && shadowedFirst->shadowDistance > 0) {
+        g.eye = shadowedFirst->transform().position();
+        calls += drawShadows(*shadowedFirst, shadowedFirst->aspect());
+        earlyShadows = g.shadowsOn;
+        lap(&partTimes_.shadows);
+    }
+
+    // Render targets next, so the canvas shows this frame's picture.
+    for (const Camera* cam : g.cameras) {
+        if (cam->targetTexture.empty()) continue;
+        const int side = targetSize(canvasRect_.height);
+        const auto& t = g.target(cam->targetTexture, side);
+        const float aspect = cam->viewport.height > 0 ? cam->viewport.width / cam->viewport.height : 1.0f;
+        calls += drawCamera(*cam, t.fbo, side, side, aspect);
+    }
     const GLuint world = drawn ? g.worldFrame(fw, fh, frameSamples_) : 0;
     if (world) {
         glBindFramebuffer(GL_FRAMEBUFFER, world);
@@ -980,13 +1058,9 @@ void RenderSystem::drawFrame(Engine& engine) {
         glViewport(0, 0, fw, fh);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    for (std::size_t i = 0; i < screen.size(); ++i) {
-        const Pixels mine = pixelsOf(*screen[i], fw, fh);
-        bool covered = false;
-        for (std::size_t j = i + 1; j < screen.size() && !covered; ++j)
-            covered = pixelsOf(*screen[j], fw, fh).contains(mine);
-        if (!covered) calls += drawCamera(*screen[i], world, fw, fh, screen[i]->aspect());
-    }
+    for (const Camera* cam : screen)
+        calls += drawCamera(*cam, world, fw, fh, cam->aspect(), earlyShadows && cam == shadowedFirst);
+    lap(nullptr);
     if (world && aa_ == Aa::Frame) {
         // The samples resolved into the single-sampled frame, and that copied into the window.
         glDisable(GL_SCISSOR_TEST);
@@ -1015,7 +1089,9 @@ void RenderSystem::drawFrame(Engine& engine) {
         ++calls;
     }
 
+    lap(&partTimes_.filter);
     calls += drawCanvas(engine, dw, dh);
+    lap(&partTimes_.canvas);
 
     drawCalls_ = calls;
     ++framesDrawn_;
@@ -1157,7 +1233,8 @@ void RenderSystem::gather(Engine& engine) {
     g.cameras = Camera::allCameras(engine);
 }
 
-int RenderSystem::drawCamera(const Camera& cam, unsigned framebuffer, int fbW, int fbH, float aspect) {
+int RenderSystem::drawCamera(const Camera& cam, unsigned framebuffer, int fbW, int fbH, float aspect,
+                             bool shadowsDrawn) {
     const Pixels p = pixelsOf(cam, fbW, fbH);
     const PixelRect px{p.x, p.y, p.width, p.height};
     if (px.width <= 0 || px.height <= 0) return 0;
@@ -1171,7 +1248,13 @@ int RenderSystem::drawCamera(const Camera& cam, unsigned framebuffer, int fbW, i
         gpu_->outlinePerUnit = pixels * 2 * std::tan(std::clamp(cam.fieldOfView, 0.1f, 179.0f) * kDeg2Rad * 0.5f) /
                                static_cast<float>(px.height);
         batch(cam, aspect, px.height);
-        calls += drawShadows(cam, aspect);
+        lap(nullptr);
+        if (shadowsDrawn) {
+            gpu_->shadowsOn = true;
+        } else {
+            calls += drawShadows(cam, aspect);
+            lap(&partTimes_.shadows);
+        }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     // A target's picture that was sampled last (the face view on the canvas, the frame by the
@@ -1179,7 +1262,9 @@ int RenderSystem::drawCamera(const Camera& cam, unsigned framebuffer, int fbW, i
     // ("feedback loop"), where desktop drivers let it pass.
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, 0);
-    return calls + submit(cam, px, scene);
+    calls += submit(cam, px, scene);
+    lap(cam.targetTexture.empty() ? &partTimes_.world : &partTimes_.targets);
+    return calls;
 }
 
 void RenderSystem::batch(const Camera& cam, float aspect, int pixelHeight) {
@@ -1215,8 +1300,13 @@ void RenderSystem::batch(const Camera& cam, float aspect, int pixelHeight) {
     for (int i = 0; i < static_cast<int>(g.drawn.size()); ++i) {
         const Drawn& d = g.drawn[static_cast<std::size_t>(i)];
         if (!cam.drawsLayer(d.layer) || !frustum.sees(d.centre, d.radius)) continue;
-        const auto shape = static_cast<std::size_t>(d.shape);
         const float dist = (d.centre - g.eye).sqrMagnitude();
+        // A glowing sphere is a disc turned to the eye; a round shape has fewer vertices the
+        // fewer pixels it covers.
+        const auto shape = static_cast<std::size_t>(
+            d.kind == Kind::Glow && d.shape == MeshCache::index(Primitive::Sphere)
+                ? MeshCache::kDisc
+                : MeshCache::shapeFor(d.shape, d.diameter * pixelsPerUnit / std::max(std::sqrt(dist), 1e-3f)));
         // A glow or a puff of smoke the camera is in or next to fades out rather than fill the
         // picture (a camera flying through an explosion).
         if (d.kind != Kind::Opaque && nearFade(dist, d.radius) <= 0) continue;
@@ -1244,6 +1334,21 @@ void RenderSystem::batch(const Camera& cam, float aspect, int pixelHeight) {
             const std::size_t at = g.instances.size();
             g.instances.insert(g.instances.end(), d.data.begin(), d.data.end());
             if (d.kind != Kind::Opaque) g.instances[at + 19] *= nearFade(dist, d.radius);
+            if (shape == MeshCache::kDisc) {
+                // Square to the line from the eye, at the sphere's near side (so it covers what
+                // the sphere would) and as wide as the sphere's outline seen from there.
+                const float far = std::sqrt(dist), half = d.diameter * 0.5f;
+                const Vec3 f = (d.centre - g.eye) * (1 / std::max(far, 1e-4f));
+                const float nearD = std::max(far - half, 1e-3f);
+                const float across = 2 * nearD * std::tan(std::asin(std::min(half / std::max(far, 1e-4f), 0.999f)));
+                const Vec3 side = std::fabs(f.y) > 0.99f ? Vec3::forward() : Vec3::up();
+                const Vec3 r = Vec3::cross(side, f).normalized() * across;
+                const Vec3 u = Vec3::cross(f, r.normalized()) * across;
+                const Vec3 z = f * across;
+                const Vec3 p = g.eye + f * nearD;
+                const float place[15] = {r.x, r.y, r.z, 0, u.x, u.y, u.z, 0, z.x, z.y, z.z, 0, p.x, p.y, p.z};
+                std::copy(std::begin(place), std::end(place), g.instances.begin() + static_cast<std::ptrdiff_t>(at));
+            }
             if (d.minPixels > 0) {
                 // Grown about its centre to the least size it is drawn at.
                 const float across = d.diameter * pixelsPerUnit / std::max(std::sqrt(dist), 1e-3f);
@@ -1366,7 +1471,8 @@ int RenderSystem::drawShadows(const Camera& cam, float aspect) {
     for (int i = 0; i < static_cast<int>(g.drawn.size()); ++i) {
         const Drawn& d = g.drawn[static_cast<std::size_t>(i)];
         if (d.casts && cam.drawsLayer(d.layer) && g.shadow.sees(d.centre, d.radius))
-            byShape[static_cast<std::size_t>(d.shape)].push_back(i);
+            byShape[static_cast<std::size_t>(MeshCache::shapeFor(d.shape, d.diameter / g.shadow.texelWorld()))]
+                .push_back(i);
     }
     for (int s = 0; s < MeshCache::kShapeCount; ++s) {
         auto& run = g.casterRuns[static_cast<std::size_t>(s)];
@@ -1380,9 +1486,7 @@ int RenderSystem::drawShadows(const Camera& cam, float aspect) {
     int calls = 0;
     g.shadow.begin();
     if (!g.shadowInstances.empty()) {
-        glBindBuffer(GL_ARRAY_BUFFER, g.shadowVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.shadowInstances.size() * sizeof(float)),
-                     g.shadowInstances.data(), GL_STREAM_DRAW);
+        upload(g.shadowVbo, g.shadowVboBytes, g.shadowInstances);
         for (int s = 0; s < MeshCache::kShapeCount; ++s) {
             const auto& run = g.casterRuns[static_cast<std::size_t>(s)];
             calls += g.shadow.drawInstances(g.meshes.vertexArray(s), g.meshes.indexCount(s), run.second,
@@ -1423,8 +1527,8 @@ int RenderSystem::submit(const Camera& cam, PixelRect px, bool scene) {
         glDisable(GL_CULL_FACE);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
-        calls += g.skinned.draw(
-            g.skinnedSeen, {g.viewProj.data(), g.eye, kSunDirection, cam.fog(), cam.fogPerUnit(), g.outlinePerUnit});
+        calls += g.skinned.draw(g.skinnedSeen, {g.viewProj.data(), g.eye, kSunDirection, cam.fog(), cam.fogPerUnit(),
+                                                g.outlinePerUnit, &g.shadow, kShadowUnit, g.shadowsOn});
         glBindVertexArray(0);
     };
     bool skyDrawn = false;
@@ -1465,9 +1569,7 @@ int RenderSystem::submit(const Camera& cam, PixelRect px, bool scene) {
     glDepthFunc(GL_LEQUAL);
     const Color fog = cam.fog();
     if (!g.batches.empty()) {
-        glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.instances.size() * sizeof(float)), g.instances.data(),
-                     GL_STREAM_DRAW);
+        upload(g.instanceVbo, g.instanceVboBytes, g.instances);
         glActiveTexture(GL_TEXTURE0 + kGroundUnit);
         glBindTexture(GL_TEXTURE_2D_ARRAY, g.grounds.layers);
         glActiveTexture(GL_TEXTURE0);
@@ -1540,9 +1642,7 @@ int RenderSystem::submit(const Camera& cam, PixelRect px, bool scene) {
         g.line.use();
         glUniformMatrix4fv(g.lineViewProj, 1, GL_FALSE, g.viewProj.data());
         glBindVertexArray(g.lineVao);
-        glBindBuffer(GL_ARRAY_BUFFER, g.lineVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.lineVertices.size() * sizeof(float)),
-                     g.lineVertices.data(), GL_STREAM_DRAW);
+        upload(g.lineVbo, g.lineVboBytes, g.lineVertices);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(g.lineVertices.size() / kFloatsPerLineVertex));
         glBindVertexArray(0);
         ++calls;

@@ -41,8 +41,13 @@ struct Overlay;
 
 class RenderSystem : public System {
 public:
-    // Side of the square offscreen textures that render-target cameras draw into.
+    // Side of the square offscreen textures that render-target cameras draw into, at the
+    // canvas's reference height (1920 pixels); targetSize() follows the window.
     static constexpr int kTargetSize = 512;
+    // The side for a canvas `canvasHeight` pixels high: as many texels to each pixel it is
+    // shown on as at the reference height (a smaller window would only throw the rest away),
+    // in steps of 16, at least 128 and at most kTargetSize.
+    static int targetSize(float canvasHeight);
 
     RenderSystem();
     ~RenderSystem() override;
@@ -85,6 +90,16 @@ public:
     double framesPerSecond() const { return framesPerSecond_; }
     std::int64_t frameRateMeasurements() const { return rateReports_; }
 
+    // What each part of the frame took, in wall milliseconds, when timed: the render-target
+    // cameras (the face view), the shadow maps, the screen's world, the smoothing filter and
+    // the canvas. Timing waits for the GPU after each part, so a timed frame draws the same
+    // picture but slower (nothing overlaps): for benchmarks, never for play.
+    struct PartTimes {
+        double targets = 0, shadows = 0, world = 0, filter = 0, canvas = 0;
+    };
+    void setPartTiming(bool on) { timeParts_ = on; }
+    const PartTimes& lastPartTimes() const { return partTimes_; }
+
     // Draw calls of the last drawn frame, and the CPU seconds it took to issue them.
     int lastDrawCalls() const { return drawCalls_; }
     double lastFrameCpuSeconds() const { return cpuSeconds_; }
@@ -105,7 +120,9 @@ private:
     // then for each camera its batches (CPU) and their submission (GL); the canvas last.
     // Each drawing part returns its draw calls.
     void gather(Engine& engine);
-    int drawCamera(const Camera& cam, unsigned framebuffer, int fbWidth, int fbHeight, float aspect);
+    // `shadowsDrawn`: the sun's shadow map already holds this camera's (drawn earlier this frame).
+    int drawCamera(const Camera& cam, unsigned framebuffer, int fbWidth, int fbHeight, float aspect,
+                   bool shadowsDrawn = false);
     void batch(const Camera& cam, float aspect, int pixelHeight);
     int drawShadows(const Camera& cam, float aspect);
     int submit(const Camera& cam, PixelRect viewport, bool scene);
@@ -126,6 +143,11 @@ private:
     float worldScale_ = 1;
     int drawCalls_ = 0;
     double cpuSeconds_ = 0;
+    bool timeParts_ = false;
+    PartTimes partTimes_{};
+    std::chrono::steady_clock::time_point partStart_{};
+    // With timing on: waits for the GPU and adds the time since the last lap to `into`.
+    void lap(double* into);
     std::int64_t framesDrawn_ = 0;
     Rect canvasRect_{};
     std::chrono::steady_clock::time_point rateStart_{};

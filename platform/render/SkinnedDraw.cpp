@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/render/ShadowMap.h"
 #include "platform/render/SkinnedMesh.h"
 
 namespace platform {
@@ -33,6 +34,7 @@ uniform float uOutlineMax;
 out vec3 vNormal;
 out vec4 vColor;
 out vec3 vFromEye;
+out vec3 vShadow;
 void main() {
     mat4 skin = skinMatrix();
     vec4 wp = skin * vec4(aPos, 1.0);
@@ -41,6 +43,11 @@ void main() {
     vNormal = n;
     vColor = uPalette[int(aMaterial + 0.5)];
     vFromEye = wp.xyz - uEye;
+#ifdef SHADOWED
+    vShadow = shadowCoord(wp.xyz, n);
+#else
+    vShadow = vec3(0.0);
+#endif
     gl_Position = uViewProj * wp;
 }
 )";
@@ -49,6 +56,7 @@ const char* kFragment = R"(
 in vec3 vNormal;
 in vec4 vColor;
 in vec3 vFromEye;
+in vec3 vShadow;
 uniform vec3 uLightDir;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
@@ -57,7 +65,6 @@ out vec4 fragColor;
 void main() {
     float fog = clamp(1.0 - exp(-uFogDensity * length(vFromEye)), 0.0, 1.0);
     if (uOutline > 0.0) {
-        if (dot(vNormal, vFromEye) < 0.0) discard;
         fragColor = vec4(mix(vColor.rgb * 0.25, uFogColor, fog), 1.0);
         return;
     }
@@ -65,6 +72,10 @@ void main() {
     // The game's two steps of light, the shadow side lighter, as the 2D pictures shade.
     float diffuse = max(dot(n, -uLightDir), 0.0);
     float band = smoothstep(0.1, 0.2, diffuse) * 0.75 + smoothstep(0.6, 0.68, diffuse) * 0.25;
+#ifdef SHADOWED
+    // In the sun's shadow (a building's, the pitcher's, her cap's) the shadow side's shade.
+    band *= sunLight(vShadow);
+#endif
     float sky = 0.5 + 0.5 * n.y;
     vec3 lit = vColor.rgb * (0.76 + 0.08 * sky + 0.2 * band);
     fragColor = vec4(mix(lit, uFogColor, fog), 1.0);
@@ -89,20 +100,26 @@ void SkinnedDraw::release() {
 }
 
 bool SkinnedDraw::create(const char* header, std::string& error) {
-    const std::string vertex = std::string(kVertexInputs) + kVertexMain;
-    if (!program_.build(header, vertex.c_str(), kFragment, error)) {
-        error = "skinned meshes: " + error;
-        return false;
+    for (int shadowed = 0; shadowed < 2; ++shadowed) {
+        Shading& p = shading_[shadowed];
+        std::string vertex = shadowed ? "#define SHADOWED\n" : "";
+        std::string fragment = vertex;
+        vertex.append(kVertexInputs).append(ShadowMap::kVertexGlsl).append(kVertexMain);
+        fragment.append(ShadowMap::kFragmentGlsl).append(kFragment);
+        if (!p.program.build(header, vertex.c_str(), fragment.c_str(), error)) {
+            error.insert(0, "skinned meshes: ");
+            return false;
+        }
+        p.at.joints = p.program.uniform("uJoints");
+        p.at.palette = p.program.uniform("uPalette");
+        p.viewProj = p.program.uniform("uViewProj");
+        p.eye = p.program.uniform("uEye");
+        p.light = p.program.uniform("uLightDir");
+        p.fogColor = p.program.uniform("uFogColor");
+        p.fogDensity = p.program.uniform("uFogDensity");
+        p.outline = p.program.uniform("uOutline");
+        p.outlineMax = p.program.uniform("uOutlineMax");
     }
-    at_.joints = program_.uniform("uJoints");
-    at_.palette = program_.uniform("uPalette");
-    viewProj_ = program_.uniform("uViewProj");
-    eye_ = program_.uniform("uEye");
-    light_ = program_.uniform("uLightDir");
-    fogColor_ = program_.uniform("uFogColor");
-    fogDensity_ = program_.uniform("uFogDensity");
-    outline_ = program_.uniform("uOutline");
-    outlineMax_ = program_.uniform("uOutlineMax");
     return true;
 }
 
@@ -131,7 +148,13 @@ const SkinnedDraw::Buffers& SkinnedDraw::buffersOf(const SkinnedMeshData& data) 
     }
     glBindVertexArray(0);
     b.count = static_cast<int>(data.indices.size());
+    b.closed = data.closed();
     return buffers_.emplace(&data, b).first->second;
+}
+
+bool SkinnedDraw::closed(const SkinnedMesh& mesh) {
+    const auto& data = mesh.data();
+    return data && !data->indices.empty() && buffersOf(*data).closed;
 }
 
 int SkinnedDraw::drawGeometry(const SkinnedMesh& mesh, Locations at) {
@@ -158,24 +181,45 @@ int SkinnedDraw::drawGeometry(const SkinnedMesh& mesh, Locations at) {
 
 int SkinnedDraw::draw(const std::vector<const SkinnedMesh*>& meshes, const View& view) {
     if (meshes.empty()) return 0;
-    program_.use();
-    glUniformMatrix4fv(viewProj_, 1, GL_FALSE, view.viewProj);
-    glUniform3f(eye_, view.eye.x, view.eye.y, view.eye.z);
-    glUniform3f(light_, view.lightDir.x, view.lightDir.y, view.lightDir.z);
-    glUniform3f(fogColor_, view.fog.r, view.fog.g, view.fog.b);
-    glUniform1f(fogDensity_, view.fogDensity);
+    // Without the sun's map (the face view), a program that pays for no lookup of it.
+    const bool shadowed = view.shadow && view.shadowsOn;
+    const Shading& p = shading_[shadowed ? 1 : 0];
+    p.program.use();
+    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, view.viewProj);
+    glUniform3f(p.eye, view.eye.x, view.eye.y, view.eye.z);
+    glUniform3f(p.light, view.lightDir.x, view.lightDir.y, view.lightDir.z);
+    glUniform3f(p.fogColor, view.fog.r, view.fog.g, view.fog.b);
+    glUniform1f(p.fogDensity, view.fogDensity);
+    if (shadowed) view.shadow->setUniforms(p.program, view.shadowUnit, true);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     int calls = 0;
-    glUniform1f(outline_, 0.0f);
-    for (const SkinnedMesh* m : meshes) calls += drawGeometry(*m, at_);
+    glUniform1f(p.outline, 0.0f);
+    // The closed meshes (the body, the head, a hat) without their far sides, then the open
+    // ones from both sides. Loaded into the game's left-handed frame, a face seen from outside
+    // winds clockwise in the window, as the renderer's shapes do.
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    for (const SkinnedMesh* m : meshes)
+        if (closed(*m)) calls += drawGeometry(*m, p.at);
+    glDisable(GL_CULL_FACE);
+    for (const SkinnedMesh* m : meshes)
+        if (!closed(*m)) calls += drawGeometry(*m, p.at);
     // A figure's line: as thin as the shapes' and never wider than 8 mm, so fingers and a
     // ponytail keep theirs.
-    glUniform1f(outline_, view.outlinePerUnit);
-    glUniform1f(outlineMax_, 0.008f);
+    // Only its far side shows: the faces turned to the eye are culled, not discarded in the
+    // shader, which would cost a software rasteriser its early depth test behind the figure.
+    glUniform1f(p.outline, view.outlinePerUnit);
+    glUniform1f(p.outlineMax, 0.008f);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glCullFace(GL_FRONT);
     for (const SkinnedMesh* m : meshes)
-        if (m->data()->outline) calls += drawGeometry(*m, at_);
-    glUniform1f(outline_, 0.0f);
+        if (m->data()->outline) calls += drawGeometry(*m, p.at);
+    glCullFace(GL_BACK);
+    glDisable(GL_CULL_FACE);
+    glUniform1f(p.outline, 0.0f);
     return calls;
 }
 

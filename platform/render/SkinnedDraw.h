@@ -2,7 +2,8 @@
 // Draws SkinnedMeshes (OpenGL ES 3.0 / WebGL 2): skinning in the vertex shader, each vertex
 // blending up to four joint matrices (uniforms, at most SkinnedMeshData::kMaxJoints a mesh),
 // its colour from the mesh's palette (uniforms too), cel-shaded as the game's shapes are but
-// with a lighter shadow side (skin reads as skin, not as a bruise), and outlined the same way:
+// with a lighter shadow side (skin reads as skin, not as a bruise), in the sun's shadow where
+// a shadow map is given (ShadowMap::kVertexGlsl, kFragmentGlsl), and outlined the same way:
 // the mesh grown along its normals by the outline's width, of which only the far side shows.
 //
 // A mesh's vertex and index buffers are made the first time it is drawn and kept for the
@@ -21,6 +22,7 @@
 
 namespace platform {
 
+class ShadowMap;
 class SkinnedMesh;
 struct SkinnedMeshData;
 
@@ -54,6 +56,10 @@ public:
         Color fog{};
         float fogDensity = 0;
         float outlinePerUnit = 0;  // outline width in world units per unit of distance
+        // The sun's shadow map the figures are shaded by (on texture unit `shadowUnit`), if any.
+        const ShadowMap* shadow = nullptr;
+        int shadowUnit = 1;
+        bool shadowsOn = false;
     };
     // The meshes, shaded, then the outlines of those that have them. Leaves its program bound.
     int draw(const std::vector<const SkinnedMesh*>& meshes, const View& view);
@@ -62,13 +68,19 @@ private:
     struct Buffers {
         unsigned vao = 0, vbo = 0, ibo = 0;
         int count = 0;
+        bool closed = false;  // closed and wound alike: its far side is never seen
     };
+    bool closed(const SkinnedMesh& mesh);
     const Buffers& buffersOf(const SkinnedMeshData& data);
     void release();
 
-    GlProgram program_;
-    Locations at_;
-    int viewProj_ = -1, eye_ = -1, light_ = -1, fogColor_ = -1, fogDensity_ = -1, outline_ = -1, outlineMax_ = -1;
+    // The shading program and its uniforms: [0] in full sun, [1] in the sun's shadow map.
+    struct Shading {
+        GlProgram program;
+        Locations at;
+        int viewProj = -1, eye = -1, light = -1, fogColor = -1, fogDensity = -1, outline = -1, outlineMax = -1;
+    };
+    Shading shading_[2];
     std::unordered_map<const SkinnedMeshData*, Buffers> buffers_;
     std::vector<float> joints_;
 };

@@ -1,5 +1,11 @@
 #include "platform/render/SkinnedMesh.h"
 
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <tuple>
+#include <utility>
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/render/RenderRegistry.h"
@@ -35,6 +41,26 @@ Matrix4 worldMatrix(const SceneObject& o) {
     const Vec3 s = t.lossyScale(), p = t.position();
     const Vec3 x = r * Vec3{s.x, 0, 0}, y = r * Vec3{0, s.y, 0}, z = r * Vec3{0, 0, s.z};
     return {x.x, x.y, x.z, 0, y.x, y.y, y.z, 0, z.x, z.y, z.z, 0, p.x, p.y, p.z, 1};
+}
+
+bool SkinnedMeshData::closed() const {
+    if (indices.empty()) return false;
+    using Point = std::tuple<long, long, long>;
+    // Within a tenth of a millimetre is the same place.
+    auto at = [&](std::uint32_t i) {
+        const float* v = &vertices[static_cast<std::size_t>(i) * kFloatsPerVertex];
+        return Point{std::lround(v[0] * 1e4f), std::lround(v[1] * 1e4f), std::lround(v[2] * 1e4f)};
+    };
+    std::map<std::pair<Point, Point>, int> edges;
+    for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+        const Point c[3] = {at(indices[t]), at(indices[t + 1]), at(indices[t + 2])};
+        for (int k = 0; k < 3; ++k) ++edges[{c[k], c[(k + 1) % 3]}];
+    }
+    for (const auto& [edge, count] : edges) {
+        auto back = edges.find({edge.second, edge.first});
+        if (back == edges.end() || back->second != count) return false;
+    }
+    return true;
 }
 
 SkinnedMesh::SkinnedMesh(std::shared_ptr<const SkinnedMeshData> data, const std::vector<SceneObject*>& joints)

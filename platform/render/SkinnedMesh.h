@@ -50,6 +50,11 @@ struct SkinnedMeshData {
 
     std::size_t vertexCount() const { return vertices.size() / kFloatsPerVertex; }
     std::size_t triangleCount() const { return indices.size() / 3; }
+    // Closed and wound alike all over: every edge, its corners taken by where they stand (a
+    // seam's vertices are split), is met once each way. Such a mesh's faces turned away from
+    // the eye are always behind its own, so a renderer need not draw them; an open one (a
+    // skirt, hair, the flat features of a face) is seen from both sides. Worked out each call.
+    bool closed() const;
 };
 
 class SkinnedMesh : public Component {

@@ -49,7 +49,8 @@ void flash(SceneObject& o, float size, float seconds, Color c) {
             {.speed = 0, .size = size, .endSize = size * 0.2f, .color = c, .endColor = {}});
 }
 
-void fire(SceneObject& o, int count, float speed, float size, float seconds) {
+// `strength`: how much of its light one ball adds.
+void fire(SceneObject& o, int count, float speed, float size, float seconds, float strength = 0.55f) {
     // Glow adds up: kept below full strength, a few overlapping balls read as orange fire
     // over a bright ground (sand, the moon) instead of saturating to a white blob.
     emitter(o, Look::Glow, Primitive::Sphere, count, seconds,
@@ -57,7 +58,7 @@ void fire(SceneObject& o, int count, float speed, float size, float seconds) {
              .drag = 3,
              .size = size,
              .endSize = size * 0.2f,
-             .color = {1.0f, 0.6f, 0.2f, 0.55f},
+             .color = {1.0f, 0.6f, 0.2f, strength},
              .endColor = Color{0.9f, 0.2f, 0.05f, 0}});
 }
 
@@ -121,8 +122,11 @@ void landing(SceneObject& o) {
 }
 
 void bigBlast(SceneObject& o) {
-    flash(o, 14, 0.2f, kFlash);
-    fire(o, 30, 10, 5, 1.0f);
+    // A fleet goes up in a dozen of these at once, seen from above over the bright moon: a
+    // warm flash that does not reach white, and fewer, fainter balls of fire, so the blasts
+    // add up to fire and smoke over the fleet rather than a white screen.
+    flash(o, 9, 0.2f, {1, 0.8f, 0.55f, 0.55f});
+    fire(o, 16, 10, 4.5f, 1.0f, 0.3f);
     dust(o, 24, 6, 4, 9, 2.0f, {0.45f, 0.42f, 0.4f, 0.7f});
     chunks(o, 30, 16, 1.4f, 2.0f, {0.5f, 0.5f, 0.52f, 1});
 }

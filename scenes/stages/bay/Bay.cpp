@@ -91,6 +91,15 @@ SceneObject* box(Engine& e, SceneObject* parent, const std::string& name, Vec3 l
     return part(e, parent, name, Primitive::Box, local, size, c, euler);
 }
 
+// A flat ground lying on another shape: its surface's texture, no outline and no shadow of its own.
+SceneObject* ground(SceneObject* o, platform::MeshRenderer::Surface surface) {
+    auto* m = o->getComponent<platform::MeshRenderer>();
+    m->surface = surface;
+    m->outline = false;
+    m->castShadows = false;
+    return o;
+}
+
 // --- Resources of the bay ----------------------------------------------------------------------
 
 // A fire that a target's owner shows again and again: it hides itself after a second.
@@ -157,7 +166,8 @@ void waterAndShores(Engine& e, SceneObject* bay) {
         box(e, bay, s + "ShoreEnd", {sx * (kQuay + 200), -0.6f, kMouth + 0.6f}, {400, 1.3f, 1.2f}, kQuayWall);
         // Streets along the shore, and a park between the towns.
         for (float x : {64.0f, 112.0f, 160.0f})
-            box(e, bay, s + "Street", {sx * x, 0.03f, kMouth / 2}, {4, 0.04f, kMouth}, kAsphalt);
+            ground(box(e, bay, s + "Street", {sx * x, 0.03f, kMouth / 2}, {4, 0.04f, kMouth}, kAsphalt),
+                   platform::MeshRenderer::Surface::Road);
         box(e, bay, s + "Park", {sx * 230, 0.03f, 60}, {50, 0.04f, 60}, kPark);
     }
     box(e, bay, "HomeShore", {0, -1.98f, -108}, {2 * kQuay, 4, 200}, kTown);
@@ -175,8 +185,11 @@ void waterAndShores(Engine& e, SceneObject* bay) {
 // The batter's pier: a deck on piles with a patch of turf and the pitcher's mound.
 void pier(Engine& e, SceneObject* bay) {
     SceneObject* pier = e.createObject("Pier", bay);
-    box(e, pier, "Deck", {0.8f, -0.4f, 3}, {14, 0.8f, 24}, rgb(0x8d6e4a));
-    box(e, pier, "Turf", {0.8f, 0.02f, 3}, {12, 0.04f, 20}, rgb(0x4f9a4a));
+    box(e, pier, "Deck", {0.8f, -0.4f, 3}, {14, 0.8f, 24}, rgb(0x8d6e4a))
+        ->getComponent<platform::MeshRenderer>()
+        ->surface = platform::MeshRenderer::Surface::Planks;
+    ground(box(e, pier, "Turf", {0.8f, 0.02f, 3}, {12, 0.04f, 20}, rgb(0x4f9a4a)),
+           platform::MeshRenderer::Surface::Grass);
     props::cylinder(e, pier, "Mound", {0.8f, 0.05f, 6.6f}, {2.2f, 0.06f, 2.2f}, rgb(0xb8875a));
     props::cylinder(e, pier, "Plate", {0.4f, 0.05f, 0.4f}, {1.8f, 0.06f, 1.8f}, rgb(0xb8875a));
     for (int i = 0; i < 6; ++i)
@@ -189,7 +202,8 @@ void pier(Engine& e, SceneObject* bay) {
 // Behind the batter: the home shore's promenade, seen in the intro.
 void homeShore(Engine& e, SceneObject* bay) {
     SceneObject* home = e.createObject("Promenade", bay);
-    box(e, home, "Boardwalk", {0, 0.03f, -14}, {2 * kQuay, 0.04f, 10}, rgb(0xa1887f));
+    ground(box(e, home, "Boardwalk", {0, 0.03f, -14}, {2 * kQuay, 0.04f, 10}, rgb(0xa1887f)),
+           platform::MeshRenderer::Surface::Planks);
     for (int i = 0; i < 8; ++i) {
         const float x = -26.0f + 7.4f * static_cast<float>(i);
         props::cylinder(e, home, "PalmTrunk", {x, 3, -12}, {0.5f, 6, 0.5f}, rgb(0x8d6e63));

@@ -172,10 +172,12 @@ void buildCity(platform::Engine& e) {
         o->addComponent<platform::MeshRenderer>(p, c);
         return o;
     };
-    drawn("Avenue", Primitive::Box, {0.12f, 0.12f, 0.15f, 1}, {kAvenueX, 0.02f, 240}, {12, 0.04f, 470});
-    for (int i = 0; i < 24; ++i)
-        drawn("LaneMark", Primitive::Box, {0.75f, 0.7f, 0.5f, 1},
-              {kAvenueX, 0.05f, 14.0f + 9.0f * static_cast<float>(i)}, {0.4f, 0.02f, 3});
+    // A road: its asphalt, the dashed line down its middle and its edge lines are the surface's.
+    auto* avenue = drawn("Avenue", Primitive::Box, {0.12f, 0.12f, 0.15f, 1}, {kAvenueX, 0.02f, 240}, {12, 0.04f, 470})
+                       ->getComponent<platform::MeshRenderer>();
+    avenue->surface = platform::MeshRenderer::Surface::Road;
+    avenue->outline = false;
+    avenue->castShadows = false;
     for (int i = 0; i < 12; ++i) {
         const float x = kAvenueX + (i % 2 ? 7.5f : -7.5f), z = 12.0f + 16.0f * static_cast<float>(i / 2);
         drawn("LampPost", Primitive::Cylinder, {0.2f, 0.2f, 0.24f, 1}, {x, 3, z}, {0.25f, 6, 0.25f});

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/assets/EmbeddedFigures.h"
@@ -59,6 +62,48 @@ TEST(Figure, EveryFigureOfTheGameLoadsWithinTheRenderersLimits) {
         // The same figure again is the one already read.
         EXPECT_EQ(Figures::load(name, error), figure);
     }
+}
+
+// The renderer culls the far side of a closed mesh only: a mesh with a hole or a face wound the
+// other way is seen from both sides.
+TEST(Figure, ClosedMeshesAreToldFromOpenOnesSeamsAndAll) {
+    // A box with its corners split per face, as a seam splits them (a normal each).
+    SkinnedMeshData box;
+    const float corner[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    const int faces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {2, 3, 7, 6}, {1, 2, 6, 5}, {0, 4, 7, 3}};
+    for (const auto& f : faces) {
+        const auto base = static_cast<std::uint32_t>(box.vertexCount());
+        for (int c : f) {
+            float v[SkinnedMeshData::kFloatsPerVertex] = {corner[c][0], corner[c][1], corner[c][2]};
+            v[10] = 1;
+            box.vertices.insert(box.vertices.end(), std::begin(v), std::end(v));
+        }
+        box.indices.insert(box.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    EXPECT_TRUE(box.closed());
+    SkinnedMeshData holed = box;
+    holed.indices.resize(holed.indices.size() - 3);
+    EXPECT_FALSE(holed.closed());
+    SkinnedMeshData flipped = box;
+    std::swap(flipped.indices[1], flipped.indices[2]);
+    EXPECT_FALSE(flipped.closed());
+    EXPECT_FALSE(SkinnedMeshData{}.closed());
+
+    // Her body and head are closed; her skirt, hair and the flat features of her face are not.
+    std::string error;
+    auto heroine = Figures::load("heroine", error);
+    ASSERT_TRUE(heroine) << error;
+    auto closedOf = [&](std::string_view name) {
+        for (const auto& mesh : heroine->meshes())
+            if (mesh->name == name) return mesh->closed();
+        ADD_FAILURE() << "no mesh " << name;
+        return false;
+    };
+    EXPECT_TRUE(closedOf("Body"));
+    EXPECT_TRUE(closedOf("Head"));
+    EXPECT_FALSE(closedOf("Skirt"));
+    EXPECT_FALSE(closedOf("Hair"));
+    EXPECT_FALSE(closedOf("LeftEye"));
 }
 
 TEST(Figure, ADamagedOrMissingFileIsAnErrorNamingIt) {

@@ -71,19 +71,34 @@ TEST(MeshData, EveryShapeIsWoundOutwardsAndRubbleIsALumpOfItsOwn) {
     for (int p = 0; p < platform::MeshCache::kPrimitiveCount; ++p)
         expectWoundOutwards(MeshData::build(static_cast<platform::Primitive>(p)),
                             platform::primitiveName(static_cast<platform::Primitive>(p)));
-    // The coarse sphere and capsule stand in for the fine ones: the same size, fewer vertices.
+    // The coarse and tiny spheres and capsules stand in for the fine ones: the same size,
+    // fewer vertices at each step.
     for (int c = 0; c < 2; ++c) {
         const MeshData coarse = MeshData::coarse(c);
+        const MeshData tiny = MeshData::tiny(c);
         const MeshData fine = MeshData::build(c ? platform::Primitive::Capsule : platform::Primitive::Sphere);
         expectWoundOutwards(coarse, "coarse");
+        expectWoundOutwards(tiny, "tiny");
         EXPECT_LT(coarse.vertices.size() * 2, fine.vertices.size());
+        EXPECT_LT(tiny.indices.size() * 2, coarse.indices.size());
         auto top = [](const MeshData& m) {
             float y = -1e9f;
             for (std::size_t k = 1; k < m.vertices.size(); k += 6) y = std::max(y, m.vertices[k]);
             return y;
         };
         EXPECT_FLOAT_EQ(top(coarse), top(fine));
+        EXPECT_FLOAT_EQ(top(tiny), top(fine));
     }
+    // The glow's disc: the sphere's width, flat, facing -z (towards an eye it is turned to).
+    const MeshData disc = MeshData::disc();
+    expectWoundOutwards(disc, "disc");
+    float discReach = 0;
+    for (std::size_t k = 0; k < disc.vertices.size(); k += 6) {
+        EXPECT_FLOAT_EQ(disc.vertices[k + 2], 0);
+        EXPECT_FLOAT_EQ(disc.vertices[k + 5], -1);
+        discReach = std::max(discReach, std::hypot(disc.vertices[k], disc.vertices[k + 1]));
+    }
+    EXPECT_FLOAT_EQ(discReach, 0.5f);
     for (int v = 0; v < platform::MeshCache::kRubbleShapes; ++v) {
         const MeshData chunk = MeshData::rubble(v);
         expectWoundOutwards(chunk, "rubble");
@@ -102,6 +117,34 @@ TEST(MeshData, EveryShapeIsWoundOutwardsAndRubbleIsALumpOfItsOwn) {
             EXPECT_NE(chunk.vertices, MeshData::rubble(v - 1).vertices);
         }
     }
+}
+
+TEST(MeshCache, RoundShapesTakeFewerVerticesTheFewerPixelsTheyCover) {
+    using platform::MeshCache;
+    using platform::Primitive;
+    const int sphere = MeshCache::index(Primitive::Sphere), capsule = MeshCache::index(Primitive::Capsule);
+    struct Case {
+        int shape;
+        float pixels;
+        int drawn;
+    };
+    const Case cases[] = {
+        {sphere, 400, sphere},
+        {sphere, MeshCache::kCoarseBelowPixels, sphere},
+        {sphere, MeshCache::kCoarseBelowPixels - 1, MeshCache::coarseShape(sphere)},
+        {sphere, MeshCache::kTinyBelowPixels, MeshCache::kCoarse},
+        {sphere, MeshCache::kTinyBelowPixels - 1, MeshCache::kTiny},
+        {sphere, 0, MeshCache::kTiny},
+        {capsule, 400, capsule},
+        {capsule, 20, MeshCache::kCoarse + 1},
+        {capsule, 2, MeshCache::kTiny + 1},
+        // Every other shape is drawn as it is, however small.
+        {MeshCache::index(Primitive::Box), 2, MeshCache::index(Primitive::Box)},
+        {MeshCache::index(Primitive::Cylinder), 2, MeshCache::index(Primitive::Cylinder)},
+        {MeshCache::rubbleShape(3), 2, MeshCache::rubbleShape(3)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MeshCache::shapeFor(c.shape, c.pixels), c.drawn) << c.shape << " at " << c.pixels << " px";
 }
 
 }  // namespace

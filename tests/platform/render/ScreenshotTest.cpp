@@ -75,6 +75,14 @@ TEST(RenderLayout, CanvasKeepsNineBySixteenCentred) {
     }
 }
 
+// A render target (the face view) keeps as many texels to each pixel it is shown on as at the
+// canvas's reference height, within its bounds.
+TEST(RenderLayout, RenderTargetsFollowTheCanvasHeight) {
+    using platform::RenderSystem;
+    const std::pair<float, int> cases[] = {{1920, 512}, {960, 256}, {1280, 352}, {3840, 512}, {300, 128}, {0, 128}};
+    for (const auto& [height, side] : cases) EXPECT_EQ(RenderSystem::targetSize(height), side) << height;
+}
+
 TEST(TextRenderer, TheSystemFontCoversTheGamesJapanese) {
     platform::TextRenderer text;
     ASSERT_TRUE(text.ready()) << text.error();
