@@ -10,6 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#ifdef __EMSCRIPTEN__
+#include "app/BrowserLoop.h"
+#endif
 #include "app/PlayPrinter.h"
 #include "app/Report.h"
 #include "app/Windowed.h"
@@ -232,6 +235,10 @@ int runGame(const Options& options) {
             engine.runFrames(frames);
         }
     } else {
+#ifdef __EMSCRIPTEN__
+        // In a page the browser runs the loop, after main has returned; the engine goes with it.
+        return runInBrowser(std::move(built), options, frames);
+#endif
         code = runWindowed(engine, options, frames);
         if (code == 2) return code;  // no window: nothing ran, so there is nothing to report
     }

@@ -36,13 +36,10 @@ json outcomeJson(const game::StagePlay::Outcome& o) {
 json plays(const platform::Engine& engine) {
     json out = json::object();
     if (const auto* f = game::StagePlay::LastFinished(engine)) {
-        out["recorded"] = {{"stage", f->play.stage},
-                           {"seed", f->play.seed},
-                           {"frames", f->play.frames},
-                           {"steps", f->play.steps.size()},
-                           {"bytes", f->bytes.size()},
-                           {"problem", f->problem},
-                           {"outcome", outcomeJson(f->outcome)}};
+        out["recorded"] = {{"stage", f->play.stage},   {"seed", f->play.seed},
+                           {"frames", f->play.frames}, {"steps", f->play.steps.size()},
+                           {"build", f->play.build},   {"bytes", f->bytes.size()},
+                           {"problem", f->problem},    {"outcome", outcomeJson(f->outcome)}};
     }
     if (const auto* w = game::StagePlay::ReplayEnded(engine))
         out["watched"] = {

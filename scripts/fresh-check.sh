@@ -112,7 +112,8 @@ host_mirror() {
 }
 
 # Copies the host's apt sources into the new root, leaving out files that need a keyring the
-# root does not have or that name no bookworm suite (third-party repositories).
+# root does not have, that name no bookworm suite (third-party repositories) or that list
+# source packages only.
 copy_sources() {
   local dest="$1" f k ok copied=0
   rm -f "$dest/etc/apt/sources.list"
@@ -120,6 +121,9 @@ copy_sources() {
     [ -f "$f" ] || continue
     ok=1
     grep -q "$suite" "$f" || ok=0
+    # Binary package sources only: a file of source packages alone (deb-src) is the set-up's
+    # to add (scripts/setup.d/20-deb-src.sh), as on a fresh machine.
+    grep -qE '^[[:space:]]*(deb[[:space:]]|Types:([[:space:]]+[a-z-]+)*[[:space:]]+deb([[:space:]]|$))' "$f" || ok=0
     for k in $(grep -o -i -E '(signed-by[:=][[:space:]]*)[^] ,]+' "$f" | sed -E 's/^[^:=]*[:=][[:space:]]*//'); do
       [ -e "$dest$k" ] || ok=0
     done

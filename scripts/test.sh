@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
-# Sets everything up, checks the formatting, builds every target of the dev build and the
-# release (both with warnings as errors), checks that the release holds none of the
-# developer's scenes, runs clang-tidy, and runs every test through ctest; then the same tests
-# under the address and undefined-behaviour sanitizers (preset "sanitize", SANITIZE_TESTS: a
-# ctest -R pattern, "all" for every test, "none" to skip), and a short fuzzing run of every
-# harness (FUZZ_SECONDS each, default 30; 0 skips it) beside the corpus replays of the first step.
+# Sets everything up, checks the formatting, builds the browser build, every target of the dev
+# build and the release (both with warnings as errors), checks that the release holds none of
+# the developer's scenes, runs clang-tidy, and runs every test through ctest (the browser
+# build's too); then the same tests under the address and undefined-behaviour sanitizers (preset
+# "sanitize", SANITIZE_TESTS: a ctest -R pattern, "all" for every test, "none" to skip), and a
+# short fuzzing run of every harness (FUZZ_SECONDS each, default 30; 0 skips it) beside the
+# corpus replays of the first step.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 scripts/setup.sh
 scripts/format.sh --check
+# The browser build, which the browser tests play and compare with the desktop build
+# (tests/web); its libraries are built once per machine and kept outside the clone.
+scripts/web.sh --no-setup
 cmake --preset dev >/dev/null
 cmake --build --preset dev
 

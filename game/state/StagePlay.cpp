@@ -244,11 +244,11 @@ std::string StagePlay::AfterPlay(platform::Engine& engine, std::string_view rowS
         else
             f.problem = why;
     }
-    engine.log().info(
-        kLog,
-        "the play of stage " + std::to_string(f.play.stage) + " ended: " + std::to_string(f.play.frames) + " frames, " +
-            std::to_string(f.play.steps.size()) + " steps, " +
-            (f.bytes.empty() ? "not kept (" + f.problem + ")" : std::to_string(f.bytes.size()) + " bytes recorded"));
+    // No size here: the play names the build that recorded it, and the same play must log alike
+    // in every build (the browser's and the desktop's reports are compared line by line).
+    engine.log().info(kLog, "the play of stage " + std::to_string(f.play.stage) + " ended: " +
+                                std::to_string(f.play.frames) + " frames, " + std::to_string(f.play.steps.size()) +
+                                " steps, " + (f.bytes.empty() ? "not kept (" + f.problem + ")" : "recorded"));
     s->finished = std::move(f);
     return std::string(rowScene);
 }

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace platform {
@@ -45,11 +46,19 @@ public:
     void queue(std::shared_ptr<AudioClip::Data> d) {
         {
             const std::lock_guard lock(mutex_);
-            if (threads_.empty()) {
-                // Beside the main thread: two at most, one on a machine of two cores.
+            if (!tried_) {
+                tried_ = true;
+                // Beside the main thread: two at most, one on a machine of two cores. Where no
+                // thread can start (the browser build has none), each clip is made by its
+                // first reader instead, as without render-ahead.
                 const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
-                for (unsigned i = 0; i < std::min(2u, cores - 1); ++i) threads_.emplace_back([this] { run(); });
+                try {
+                    for (unsigned i = 0; i < std::min(2u, cores - 1); ++i) threads_.emplace_back([this] { run(); });
+                } catch (const std::system_error&) {
+                    // as many as started
+                }
             }
+            if (threads_.empty()) return;
             work_.push_back(std::move(d));
         }
         wake_.notify_one();
@@ -83,6 +92,7 @@ private:
     std::condition_variable wake_;
     std::deque<std::shared_ptr<AudioClip::Data>> work_;
     std::vector<std::thread> threads_;
+    bool tried_ = false;
     bool stop_ = false;
 };
 

@@ -1,13 +1,12 @@
 #include "platform/audio/SdlAudioOutput.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <vector>
 
+#include "platform/audio/AlsaLines.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/engine/Log.h"
 
@@ -21,52 +20,6 @@ std::size_t msToFrames(int ms) {
     return static_cast<std::size_t>(std::max(ms, 0)) * AudioClip::kSampleRate / 1000;
 }
 
-// ALSA writes every step of a failed device search to standard error ("ALSA lib
-// confmisc.c:855: cannot find card '0'", eight lines on a machine without a sound card)
-// before SDL can say anything. Its error handler is swapped for ours: while a device is
-// being opened the lines go to the log of the output opening it, at info level (they are the
-// details of the one warning the output gives); at any other time, on any thread, they are
-// dropped. The handler is set in the libasound the process uses (SDL's), found at run time,
-// so nothing is built against ALSA and a system without it is not troubled.
-thread_local Log* alsaLog = nullptr;
-
-extern "C" void alsaMessage(const char* file, int line, const char* function, int err, const char* fmt, ...) {
-    if (!alsaLog || !fmt) return;
-    char text[512];
-    va_list args;
-    va_start(args, fmt);
-    std::vsnprintf(text, sizeof text, fmt, args);
-    va_end(args);
-    std::string message = std::string("ALSA: ") + text;
-    if (file && function) message += std::string(" (") + file + ":" + std::to_string(line) + " " + function + ")";
-    if (err != 0) message += " error " + std::to_string(err);
-    alsaLog->info("audio", message);
-}
-
-void quietAlsa() {
-    static const bool done = [] {
-        // Stays loaded for the process: the handler lives in it.
-        void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
-        if (!lib) return true;
-        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-        using SetHandler = int (*)(Handler);
-        if (auto set = reinterpret_cast<SetHandler>(dlsym(lib, "snd_lib_error_set_handler"))) set(&alsaMessage);
-        return true;
-    }();
-    (void)done;
-}
-
-// The ALSA lines of one opening go to `log` (may be null: then nowhere).
-class AlsaLines {
-public:
-    explicit AlsaLines(Log* log) {
-        quietAlsa();
-        alsaLog = log;
-    }
-    ~AlsaLines() { alsaLog = nullptr; }
-    AlsaLines(const AlsaLines&) = delete;
-    AlsaLines& operator=(const AlsaLines&) = delete;
-};
 }  // namespace
 
 SdlAudioOutput::SdlAudioOutput(Log* log) : SdlAudioOutput(log, Options{}) {}

@@ -10,10 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/backend/Cancel.h"
-#include "platform/backend/EmbeddedTransport.h"
-#include "platform/backend/HttpTransport.h"
 #include "platform/backend/Secrets.h"
-#include "platform/backend/Store.h"
+#include "platform/backend/Transport.h"
 #include "platform/files/SmallFile.h"
 
 namespace platform::backend {
@@ -28,15 +26,15 @@ bool networkFailure(const Error& e) {
 
 // Runs one transport step; whatever it throws (an answer that breaks a parser, memory, a store
 // failure outside the service's guard) becomes the operation's error instead of leaving the
-// worker thread, which would end the game.
+// worker, which would end the game.
 template <typename T, typename F>
-Result<T> safely(F&& step) {
+Pending<Result<T>> safely(F step) {
     try {
-        return step();
+        co_return co_await step();
     } catch (const std::exception& e) {
-        return Error{"client_failure", std::string("The ranking operation failed in this game (") + e.what() + ")."};
+        co_return Error{"client_failure", std::string("The ranking operation failed in this game (") + e.what() + ")."};
     } catch (...) {
-        return Error{"client_failure", "The ranking operation failed in this game."};
+        co_return Error{"client_failure", "The ranking operation failed in this game."};
     }
 }
 
@@ -50,30 +48,18 @@ Client::Client(ClientConfig config) : config_(std::move(config)), cancel_(std::m
         identityFile_ = (fs::path(config_.dataDir) / ("backend-identity-" + key + ".json")).string();
         loadIdentity();
     }
-    worker_ = std::thread([this] { run(); });
+    startWorker();
     if (!config_.serverUrl.empty() && config_.probeAtStart) {
-        post([this] {
-            if (!ensureTransport()) return;
+        post([this]() -> Pending<Finished> {
+            if (!ensureTransport()) co_return Finished{};
             try {
-                reachable_ = transport_->probe();
+                reachable_ = co_await transport_->probe();
             } catch (...) {
                 reachable_ = false;
             }
+            co_return Finished{};
         });
     }
-}
-
-Client::~Client() {
-    std::deque<std::function<void()>> dropped;
-    {
-        std::lock_guard lock(workMutex_);
-        stopping_ = true;
-        // A server may take its time to answer, or never answer: quitting never waits for it.
-        if (!config_.serverUrl.empty()) dropped.swap(work_);
-    }
-    if (!config_.serverUrl.empty()) cancel_->cancel();
-    workCv_.notify_all();
-    worker_.join();
 }
 
 namespace {
@@ -179,49 +165,9 @@ void Client::saveIdentity() {
     fs::rename(tmp, identityFile_, ec);
 }
 
-void Client::post(std::function<void()> work) {
-    {
-        std::lock_guard lock(workMutex_);
-        work_.push_back(std::move(work));
-    }
-    workCv_.notify_one();
-}
-
 void Client::complete(std::function<void()> callback) {
     std::lock_guard lock(doneMutex_);
     done_.push_back(std::move(callback));
-}
-
-void Client::run() {
-    while (true) {
-        std::function<void()> job;
-        {
-            std::unique_lock lock(workMutex_);
-            busy_ = false;
-            if (work_.empty()) idleCv_.notify_all();
-            workCv_.wait(lock, [this] { return stopping_ || !work_.empty(); });
-            if (work_.empty()) return;  // stopping, and everything asked for is done
-            job = std::move(work_.front());
-            work_.pop_front();
-            busy_ = true;
-        }
-        try {
-            job();
-        } catch (...) {
-            // Every operation turns its own failures into its completion (see safely); this only
-            // keeps the worker, and with it the game, alive whatever else goes wrong.
-            if (config_.log) {
-                try {
-                    complete([log = config_.log] { log("backend: an operation failed unexpectedly"); });
-                } catch (...) {}
-            }
-        }
-    }
-}
-
-void Client::waitUntilIdle() {
-    std::unique_lock lock(workMutex_);
-    idleCv_.wait(lock, [this] { return work_.empty() && !busy_; });
 }
 
 std::size_t Client::deliverCompletions() {
@@ -241,12 +187,8 @@ bool Client::ensureTransport() {
         if (config_.log) complete([log = config_.log, line] { log(line); });
     };
     try {
-        if (config_.serverUrl.empty()) {
-            transport_ = std::make_unique<EmbeddedTransport>(config_.dataDir, log);
-        } else {
-            transport_ = std::make_unique<HttpTransport>(config_.serverUrl, config_.connectTimeoutMs,
-                                                         config_.totalTimeoutMs, cancel_);
-        }
+        transport_ = makeTransport(config_.serverUrl, config_.dataDir, config_.connectTimeoutMs, config_.totalTimeoutMs,
+                                   cancel_, log);
         return true;
     } catch (const std::exception& e) {
         log(std::string("backend: cannot start the local backend: ") + e.what());
@@ -264,51 +206,51 @@ void Client::noteOutcome(const Error* error) {
     reachable_ = !(error && networkFailure(*error));
 }
 
-bool Client::ensureInstallation(Error& error) {
+Pending<bool> Client::ensureInstallation(Error& error) {
     {
         std::lock_guard lock(identityMutex_);
-        if (!identity_.installationToken.empty()) return true;
+        if (!identity_.installationToken.empty()) co_return true;
     }
-    auto inst = transport_->createInstallation();
+    auto inst = co_await transport_->createInstallation();
     noteOutcome(inst.ok() ? nullptr : &inst.error());
     if (!inst) {
         error = inst.error();
-        return false;
+        co_return false;
     }
     if (!Secrets::wellFormedToken(inst.value().token)) {
         error = Error{"bad_response", "The ranking server sent an answer this game does not understand."};
-        return false;
+        co_return false;
     }
     {
         std::lock_guard lock(identityMutex_);
         identity_.installationToken = inst.value().token;
     }
     saveIdentity();
-    return true;
+    co_return true;
 }
 
 // Runs `op(caller)` with this device's credentials. A server that no longer knows the
 // installation (its database was replaced) gets asked for a new one, once; an expired session
 // logs the user out locally.
 template <typename T, typename Op>
-Result<T> Client::withIdentity(Op op) {
-    return safely<T>([&] { return withIdentityUnguarded<T>(op); });
+Pending<Result<T>> Client::withIdentity(Op op) {
+    co_return co_await safely<T>([&] { return withIdentityUnguarded<T>(op); });
 }
 
 template <typename T, typename Op>
-Result<T> Client::withIdentityUnguarded(Op op) {
-    if (!ensureTransport()) return *transportError_;
+Pending<Result<T>> Client::withIdentityUnguarded(Op op) {
+    if (!ensureTransport()) co_return *transportError_;
     for (int attempt = 0; attempt < 2; ++attempt) {
         Error error;
-        if (!ensureInstallation(error)) return error;
+        if (!co_await ensureInstallation(error)) co_return error;
         Caller caller;
         {
             std::lock_guard lock(identityMutex_);
             caller = Caller{identity_.installationToken, identity_.sessionToken};
         }
-        Result<T> result = op(caller);
+        Result<T> result = co_await op(caller);
         noteOutcome(result.ok() ? nullptr : &result.error());
-        if (result.ok()) return result;
+        if (result.ok()) co_return result;
         if (result.errorCode() == "invalid_session") {
             {
                 std::lock_guard lock(identityMutex_);
@@ -316,88 +258,98 @@ Result<T> Client::withIdentityUnguarded(Op op) {
                 identity_.userName.clear();
             }
             saveIdentity();
-            return result;
+            co_return result;
         }
-        if (result.errorCode() != "unauthorized" || attempt == 1) return result;
+        if (result.errorCode() != "unauthorized" || attempt == 1) co_return result;
         {
             std::lock_guard lock(identityMutex_);
             identity_.installationToken.clear();
         }
     }
-    return Result<T>::failure("unauthorized", "This device could not get a backend identity.");
+    co_return Result<T>::failure("unauthorized", "This device could not get a backend identity.");
 }
 
 void Client::save(Record record, Callback<Record> done) {
-    post([this, record = std::move(record), done = std::move(done)] {
-        auto result = withIdentity<Record>([&](const Caller& c) {
+    post([this, record = std::move(record), done = std::move(done)]() -> Pending<Finished> {
+        auto result = co_await withIdentity<Record>([&](const Caller& c) {
             return record.objectId.empty() ? transport_->createRecord(c, record) : transport_->updateRecord(c, record);
         });
         if (done) complete([done, result] { done(result); });
+        co_return Finished{};
     });
 }
 
 void Client::remove(const std::string& className, const std::string& objectId, StatusCallback done) {
-    post([this, className, objectId, done = std::move(done)] {
-        auto result =
-            withIdentity<Done>([&](const Caller& c) { return transport_->deleteRecord(c, className, objectId); });
+    post([this, className, objectId, done = std::move(done)]() -> Pending<Finished> {
+        auto result = co_await withIdentity<Done>(
+            [&](const Caller& c) { return transport_->deleteRecord(c, className, objectId); });
         if (done) complete([done, result] { done(result); });
+        co_return Finished{};
     });
 }
 
 template <typename T, typename Op>
-static Result<T> plain(bool ready, const std::optional<Error>& failure, Op op) {
-    if (!ready) return *failure;
-    return safely<T>(op);
+static Pending<Result<T>> plain(bool ready, const std::optional<Error>& failure, Op op) {
+    if (!ready) co_return *failure;
+    co_return co_await safely<T>(std::move(op));
 }
 
 void Client::get(const std::string& className, const std::string& objectId, Callback<Record> done) {
-    post([this, className, objectId, done = std::move(done)] {
-        auto result = plain<Record>(ensureTransport(), transportError_,
-                                    [&] { return transport_->getRecord(className, objectId); });
+    post([this, className, objectId, done = std::move(done)]() -> Pending<Finished> {
+        auto result = co_await plain<Record>(ensureTransport(), transportError_,
+                                             [&] { return transport_->getRecord(className, objectId); });
         noteOutcome(result.ok() ? nullptr : &result.error());
         if (done) complete([done, result] { done(result); });
+        co_return Finished{};
     });
 }
 
 void Client::find(Query query, Callback<std::vector<Record>> done) {
-    post([this, query = std::move(query), done = std::move(done)] {
-        auto result =
+    post([this, query = std::move(query), done = std::move(done)]() -> Pending<Finished> {
+        // Not `mine ? co_await a : co_await b`: GCC 12 destroys the result of that twice.
+        Pending<Result<std::vector<Record>>> asked =
             query.mine ? withIdentity<std::vector<Record>>([&](const Caller& c) { return transport_->find(c, query); })
                        : plain<std::vector<Record>>(ensureTransport(), transportError_,
                                                     [&] { return transport_->find(Caller{}, query); });
+        auto result = co_await asked;
         noteOutcome(result.ok() ? nullptr : &result.error());
         if (done) complete([done, result] { done(result); });
+        co_return Finished{};
     });
 }
 
 void Client::count(Query query, Callback<std::int64_t> done) {
-    post([this, query = std::move(query), done = std::move(done)] {
-        auto result = query.mine
-                          ? withIdentity<std::int64_t>([&](const Caller& c) { return transport_->count(c, query); })
-                          : plain<std::int64_t>(ensureTransport(), transportError_,
-                                                [&] { return transport_->count(Caller{}, query); });
+    post([this, query = std::move(query), done = std::move(done)]() -> Pending<Finished> {
+        Pending<Result<std::int64_t>> asked =
+            query.mine ? withIdentity<std::int64_t>([&](const Caller& c) { return transport_->count(c, query); })
+                       : plain<std::int64_t>(ensureTransport(), transportError_,
+                                             [&] { return transport_->count(Caller{}, query); });
+        auto result = co_await asked;
         noteOutcome(result.ok() ? nullptr : &result.error());
         if (done) complete([done, result] { done(result); });
+        co_return Finished{};
     });
 }
 
 void Client::getPlay(const std::string& playId, bool withData, Callback<StoredPlay> done) {
-    post([this, playId, withData, done = std::move(done)] {
+    post([this, playId, withData, done = std::move(done)]() -> Pending<Finished> {
         // This device's tokens when it has them (its own waiting play); none are made for a look.
-        auto result = plain<StoredPlay>(ensureTransport(), transportError_, [&] {
+        auto result = co_await plain<StoredPlay>(ensureTransport(), transportError_, [&] {
             return transport_->getPlay(Caller{installationToken(), sessionToken()}, playId, withData);
         });
         noteOutcome(result.ok() ? nullptr : &result.error());
         if (done) complete([done, result] { done(result); });
+        co_return Finished{};
     });
 }
 
 void Client::rankOf(const std::string& className, const std::string& name, Callback<Record> done) {
-    post([this, className, name, done = std::move(done)] {
-        auto result =
-            plain<Record>(ensureTransport(), transportError_, [&] { return transport_->rankOf(className, name); });
+    post([this, className, name, done = std::move(done)]() -> Pending<Finished> {
+        auto result = co_await plain<Record>(ensureTransport(), transportError_,
+                                             [&] { return transport_->rankOf(className, name); });
         noteOutcome(result.ok() ? nullptr : &result.error());
         if (done) complete([done, result] { done(result); });
+        co_return Finished{};
     });
 }
 
@@ -409,8 +361,9 @@ std::string Client::installationToken() const {
 }
 
 void Client::checkServer(std::function<void(const ServerCheck&)> done) {
-    post([this, done = std::move(done)] {
-        auto info = plain<ServerInfo>(ensureTransport(), transportError_, [&] { return transport_->health(); });
+    post([this, done = std::move(done)]() -> Pending<Finished> {
+        auto info =
+            co_await plain<ServerInfo>(ensureTransport(), transportError_, [&] { return transport_->health(); });
         noteOutcome(info.ok() ? nullptr : &info.error());
         ServerCheck check;
         if (info) {
@@ -424,22 +377,27 @@ void Client::checkServer(std::function<void(const ServerCheck&)> done) {
             check.detail = info.errorMessage();
         }
         if (done) complete([done, check] { done(check); });
+        co_return Finished{};
     });
 }
 
 void Client::signUp(const std::string& userName, const std::string& password, StatusCallback done) {
-    post([this, userName, password, done = std::move(done)] {
-        startSession(plain<Session>(ensureTransport(), transportError_,
+    post([this, userName, password, done = std::move(done)]() -> Pending<Finished> {
+        startSession(
+            co_await plain<Session>(ensureTransport(), transportError_,
                                     [&] { return transport_->signUp(userName, password, installationToken()); }),
-                     done);
+            done);
+        co_return Finished{};
     });
 }
 
 void Client::logIn(const std::string& userName, const std::string& password, StatusCallback done) {
-    post([this, userName, password, done = std::move(done)] {
-        startSession(plain<Session>(ensureTransport(), transportError_,
+    post([this, userName, password, done = std::move(done)]() -> Pending<Finished> {
+        startSession(
+            co_await plain<Session>(ensureTransport(), transportError_,
                                     [&] { return transport_->logIn(userName, password, installationToken()); }),
-                     done);
+            done);
+        co_return Finished{};
     });
 }
 
@@ -462,11 +420,12 @@ void Client::startSession(const Result<Session>& answer, const StatusCallback& d
 }
 
 void Client::logOut(StatusCallback done) {
-    post([this, done = std::move(done)] {
+    post([this, done = std::move(done)]() -> Pending<Finished> {
         const std::string token = sessionToken();
         Status result = Status::failure("not_logged_in", "No user is logged in.");
         if (!token.empty()) {
-            result = plain<Done>(ensureTransport(), transportError_, [&] { return transport_->logOut(token); });
+            result =
+                co_await plain<Done>(ensureTransport(), transportError_, [&] { return transport_->logOut(token); });
             noteOutcome(result.ok() ? nullptr : &result.error());
             // A session the backend no longer knows is as good as logged out.
             if (result.ok() || result.errorCode() == "invalid_session") {
@@ -475,16 +434,17 @@ void Client::logOut(StatusCallback done) {
             }
         }
         if (done) complete([done, result] { done(result); });
+        co_return Finished{};
     });
 }
 
 void Client::logOutEverywhere(StatusCallback done) {
-    post([this, done = std::move(done)] {
+    post([this, done = std::move(done)]() -> Pending<Finished> {
         const std::string token = sessionToken();
         Status result = Status::failure("not_logged_in", "No user is logged in.");
         if (!token.empty()) {
-            auto ended =
-                plain<int>(ensureTransport(), transportError_, [&] { return transport_->logOutEverywhere(token); });
+            auto ended = co_await plain<int>(ensureTransport(), transportError_,
+                                             [&] { return transport_->logOutEverywhere(token); });
             noteOutcome(ended.ok() ? nullptr : &ended.error());
             if (ended.ok() || ended.errorCode() == "invalid_session") {
                 forgetSession();
@@ -494,15 +454,17 @@ void Client::logOutEverywhere(StatusCallback done) {
             }
         }
         if (done) complete([done, result] { done(result); });
+        co_return Finished{};
     });
 }
 
 void Client::refreshCurrentUser(StatusCallback done) {
-    post([this, done = std::move(done)] {
+    post([this, done = std::move(done)]() -> Pending<Finished> {
         const std::string token = sessionToken();
         Status result = Status::failure("not_logged_in", "No user is logged in.");
         if (!token.empty()) {
-            auto user = plain<User>(ensureTransport(), transportError_, [&] { return transport_->currentUser(token); });
+            auto user = co_await plain<User>(ensureTransport(), transportError_,
+                                             [&] { return transport_->currentUser(token); });
             noteOutcome(user.ok() ? nullptr : &user.error());
             if (user.ok()) {
                 std::lock_guard lock(identityMutex_);
@@ -516,6 +478,7 @@ void Client::refreshCurrentUser(StatusCallback done) {
             }
         }
         if (done) complete([done, result] { done(result); });
+        co_return Finished{};
     });
 }
 

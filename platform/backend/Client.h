@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/backend/Pending.h"
 #include "platform/backend/Query.h"
 #include "platform/backend/Record.h"
 #include "platform/backend/Result.h"
@@ -52,8 +53,10 @@ struct ClientConfig {
 };
 
 // The game's backend client. Every operation returns at once; its work runs on the client's
-// worker thread, and its callback runs only inside deliverCompletions(), which the game calls
-// once per frame on its main thread. Records created by this device belong to its
+// worker (a thread of its own on the desktop; in the browser, the main thread between frames,
+// waiting for its fetches without blocking), one operation after another in the order asked,
+// and its callback runs only inside deliverCompletions(), which the game calls once per frame on
+// its main thread. Records created by this device belong to its
 // installation identity (fetched on first use and kept in dataDir) and, when a user is logged
 // in, to that user; only they may change or delete them.
 class Client {
@@ -113,7 +116,9 @@ public:
     // Returns how many ran.
     std::size_t deliverCompletions();
     // Blocks until every operation asked for so far has finished its work (its callback is then
-    // waiting for deliverCompletions). For shutdown paths and tests.
+    // waiting for deliverCompletions). For shutdown paths, tests and headless runs. In a browser,
+    // which cannot block, it returns at once; under Node.js the browser build's requests are
+    // synchronous, so there is never anything to wait for.
     void waitUntilIdle();
 
     // The identity file holds two tokens and a user name: a larger one is damaged.
@@ -128,12 +133,17 @@ public:
 
 private:
     using Identity = SavedIdentity;
+    // What an operation's work returns when it has ended (its result went to complete()).
+    struct Finished {};
+    using Job = std::function<Pending<Finished>()>;
 
-    void post(std::function<void()> work);
+    // The worker: ClientWorker.cpp (a thread) or ClientWorkerWeb.cpp (the browser's main thread).
+    void startWorker();
+    void post(Job work);
     void complete(std::function<void()> callback);
     void run();
     bool ensureTransport();
-    bool ensureInstallation(Error& error);
+    Pending<bool> ensureInstallation(Error& error);
     void loadIdentity();
     void saveIdentity();
     void noteOutcome(const Error* error);
@@ -142,9 +152,9 @@ private:
     std::string installationToken() const;
     void forgetSession();
     template <typename T, typename Op>
-    Result<T> withIdentity(Op op);
+    Pending<Result<T>> withIdentity(Op op);
     template <typename T, typename Op>
-    Result<T> withIdentityUnguarded(Op op);
+    Pending<Result<T>> withIdentityUnguarded(Op op);
 
     ClientConfig config_;
     std::shared_ptr<Cancel> cancel_;  // ends the HTTP request in flight when the client goes
@@ -158,9 +168,13 @@ private:
     std::mutex workMutex_;
     std::condition_variable workCv_;
     std::condition_variable idleCv_;
-    std::deque<std::function<void()>> work_;
+    std::deque<Job> work_;
     bool busy_ = false;
     bool stopping_ = false;
+    // Browser: the operation at work while it waits for an answer, and whether the queue is
+    // being worked through (an operation that ends at once must not start the next from inside).
+    Job current_;
+    bool pumping_ = false;
 
     std::mutex doneMutex_;
     std::vector<std::function<void()>> done_;

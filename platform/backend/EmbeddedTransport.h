@@ -21,35 +21,41 @@ public:
     ~EmbeddedTransport() override;
 
     std::string name() const override { return "embedded"; }
-    bool probe() override { return true; }
-    Result<Installation> createInstallation() override { return service_->createInstallation(); }
-    Result<Record> createRecord(const Caller& c, const Record& r) override { return service_->createRecord(c, r); }
-    Result<Record> updateRecord(const Caller& c, const Record& r) override { return service_->updateRecord(c, r); }
-    Status deleteRecord(const Caller& c, const std::string& cls, const std::string& id) override {
-        return service_->deleteRecord(c, cls, id);
+    Pending<bool> probe() override { return immediately(true); }
+    Pending<Result<Installation>> createInstallation() override { return immediately(service_->createInstallation()); }
+    Pending<Result<Record>> createRecord(Caller c, Record r) override {
+        return immediately(service_->createRecord(c, r));
     }
-    Result<Record> getRecord(const std::string& cls, const std::string& id) override {
-        return service_->getRecord(cls, id);
+    Pending<Result<Record>> updateRecord(Caller c, Record r) override {
+        return immediately(service_->updateRecord(c, r));
     }
-    Result<std::vector<Record>> find(const Caller& c, const Query& q) override { return service_->find(c, q); }
-    Result<std::int64_t> count(const Caller& c, const Query& q) override { return service_->count(c, q); }
-    Result<StoredPlay> getPlay(const Caller& caller, const std::string& playId, bool withData) override {
-        return service_->getPlay(caller, playId, withData);
+    Pending<Status> deleteRecord(Caller c, std::string cls, std::string id) override {
+        return immediately(service_->deleteRecord(c, cls, id));
     }
-    Result<Record> rankOf(const std::string& cls, const std::string& name) override {
+    Pending<Result<Record>> getRecord(std::string cls, std::string id) override {
+        return immediately(service_->getRecord(cls, id));
+    }
+    Pending<Result<std::vector<Record>>> find(Caller c, Query q) override { return immediately(service_->find(c, q)); }
+    Pending<Result<std::int64_t>> count(Caller c, Query q) override { return immediately(service_->count(c, q)); }
+    Pending<Result<StoredPlay>> getPlay(Caller caller, std::string playId, bool withData) override {
+        return immediately(service_->getPlay(caller, playId, withData));
+    }
+    Pending<Result<Record>> rankOf(std::string cls, std::string name) override {
         auto place = service_->rankOf(cls, name);
-        if (!place) return place.error();
-        return place.value().record;
+        if (!place) return immediately(Result<Record>(place.error()));
+        return immediately(Result<Record>(place.value().record));
     }
-    Result<Session> signUp(const std::string& u, const std::string& p, const std::string& inst) override {
-        return service_->signUp(u, p, inst);
+    Pending<Result<Session>> signUp(std::string u, std::string p, std::string inst) override {
+        return immediately(service_->signUp(u, p, inst));
     }
-    Result<Session> logIn(const std::string& u, const std::string& p, const std::string& inst) override {
-        return service_->logIn(u, p, inst);
+    Pending<Result<Session>> logIn(std::string u, std::string p, std::string inst) override {
+        return immediately(service_->logIn(u, p, inst));
     }
-    Status logOut(const std::string& token) override { return service_->logOut(token); }
-    Result<int> logOutEverywhere(const std::string& token) override { return service_->logOutEverywhere(token); }
-    Result<User> currentUser(const std::string& token) override { return service_->currentUser(token); }
+    Pending<Status> logOut(std::string token) override { return immediately(service_->logOut(token)); }
+    Pending<Result<int>> logOutEverywhere(std::string token) override {
+        return immediately(service_->logOutEverywhere(token));
+    }
+    Pending<Result<User>> currentUser(std::string token) override { return immediately(service_->currentUser(token)); }
 
 private:
     std::unique_ptr<SqliteStore> store_;

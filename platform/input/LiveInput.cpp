@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/engine/Engine.h"
+#include "platform/input/ScreenKeyboard.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiSystem.h"
 
@@ -277,15 +278,12 @@ void LiveInput::poll(Engine& engine, std::vector<InputEvent>& out) {
     }
     // Phones show their on-screen keyboard only while a field is being edited; desktops
     // keep text input on all the time.
-    if (SDL_HasScreenKeyboardSupport() == SDL_TRUE) {
+    if (ScreenKeyboard::present()) {
         UiSystem* ui = engine.system<UiSystem>();
         bool editing = ui && ui->focusedField();
         if (editing != textInputOn_) {
             textInputOn_ = editing;
-            if (editing)
-                SDL_StartTextInput();
-            else
-                SDL_StopTextInput();
+            ScreenKeyboard::show(editing);
         }
     }
     SDL_Event e;

@@ -1257,6 +1257,11 @@ int RenderSystem::drawCamera(const Camera& cam, unsigned framebuffer, int fbW, i
         }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    // A target's picture that was sampled last (the face view on the canvas, the frame by the
+    // post filter) must not stay bound while it is drawn into: WebGL 2 refuses such a draw
+    // ("feedback loop"), where desktop drivers let it pass.
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
     calls += submit(cam, px, scene);
     lap(cam.targetTexture.empty() ? &partTimes_.world : &partTimes_.targets);
     return calls;
@@ -1407,7 +1412,7 @@ void RenderSystem::batch(const Camera& cam, float aspect, int pixelHeight) {
     // as wide as the shape is drawn at its head, however far off.
     for (const auto& entry : g.trails) {
         // A plain reference, not a structured binding: the lambdas below capture it, which clang
-        // 14 (the fuzzing build's compiler) cannot do with a binding.
+        // 14 (the fuzzing build's and the browser build's compiler) cannot do with a binding.
         const auto& trail = entry.second;
         if (!cam.drawsLayer(trail.layer) || trail.points.size() < 2) continue;
         const std::size_t n = trail.points.size();

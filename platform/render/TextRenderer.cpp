@@ -3,7 +3,6 @@
 #include <GLES3/gl3.h>
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -18,38 +17,6 @@ constexpr int kMaxPixels = 512;
 
 }  // namespace
 
-std::string TextRenderer::findJapaneseFont() {
-    std::string found;
-    if (FcInit()) {
-        FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(":lang=ja:style=Regular"));
-        FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-        FcDefaultSubstitute(pat);
-        FcResult result = FcResultNoMatch;
-        FcPattern* match = FcFontMatch(nullptr, pat, &result);
-        if (match) {
-            FcChar8* file = nullptr;
-            FcLangSet* langs = nullptr;
-            // fontconfig always answers with some font; take it only if it covers Japanese.
-            if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
-                FcPatternGetLangSet(match, FC_LANG, 0, &langs) == FcResultMatch &&
-                FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ja")) == FcLangEqual)
-                found = reinterpret_cast<const char*>(file);
-            FcPatternDestroy(match);
-        }
-        FcPatternDestroy(pat);
-    }
-    if (!found.empty()) return found;
-    const char* known[] = {"/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf",
-                           "/usr/share/fonts/truetype/fonts-japanese-gothic.ttf",
-                           "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
-                           "/usr/share/fonts/truetype/takao-gothic/TakaoPGothic.ttf"};
-    for (const char* k : known) {
-        std::error_code ec;
-        if (std::filesystem::exists(k, ec)) return k;
-    }
-    return {};
-}
-
 TextRenderer::TextRenderer() {
     if (TTF_Init() != 0) {
         error_ = std::string("cannot start SDL_ttf: ") + TTF_GetError();
@@ -62,6 +29,7 @@ TextRenderer::TextRenderer() {
         return;
     }
     if (!font(32)) return;
+    fallbackPath_ = fallbackFontPath();
     ready_ = true;
 }
 
@@ -69,6 +37,8 @@ TextRenderer::~TextRenderer() {
     clear();
     for (auto& [size, f] : fonts_) TTF_CloseFont(static_cast<TTF_Font*>(f));
     fonts_.clear();
+    for (auto& [size, f] : fallbackFonts_) TTF_CloseFont(static_cast<TTF_Font*>(f));
+    fallbackFonts_.clear();
     if (ttfStarted_) TTF_Quit();
 }
 
@@ -88,6 +58,21 @@ void* TextRenderer::font(int pixelSize) {
     return f;
 }
 
+bool TextRenderer::fallbackReady() const {
+    std::error_code ec;
+    return !fallbackPath_.empty() && std::filesystem::exists(fallbackPath_, ec);
+}
+
+void* TextRenderer::fallbackFont(int pixelSize) {
+    auto it = fallbackFonts_.find(pixelSize);
+    if (it != fallbackFonts_.end()) return it->second;
+    TTF_Font* f = TTF_OpenFont(fallbackPath_.c_str(), pixelSize);
+    if (!f) return nullptr;  // the first font draws it, with boxes for what it lacks
+    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+    fallbackFonts_[pixelSize] = f;
+    return f;
+}
+
 const TextRenderer::Text* TextRenderer::get(const std::string& text, int pixelSize, int wrapWidth, LineAlign align) {
     if (!ready_ || text.empty()) return nullptr;
     pixelSize = std::clamp(pixelSize, kMinPixels, kMaxPixels);
@@ -100,6 +85,16 @@ const TextRenderer::Text* TextRenderer::get(const std::string& text, int pixelSi
     }
     auto* f = static_cast<TTF_Font*>(font(pixelSize));
     if (!f) return nullptr;
+    bool provisional = false;
+    if (!fallbackPath_.empty() && !hasGlyphs(text)) {
+        if (fallbackReady()) {
+            if (auto* fb = static_cast<TTF_Font*>(fallbackFont(pixelSize))) f = fb;
+        } else {
+            if (!fallbackAsked_) requestFallbackFont();
+            fallbackAsked_ = true;
+            provisional = true;
+        }
+    }
     TTF_SetFontWrappedAlign(f, align == LineAlign::Center  ? TTF_WRAPPED_ALIGN_CENTER
                                : align == LineAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                            : TTF_WRAPPED_ALIGN_LEFT);
@@ -114,6 +109,8 @@ const TextRenderer::Text* TextRenderer::get(const std::string& text, int pixelSi
     t.width = rgba->w;
     t.height = rgba->h;
     t.lastUsed = frame_;
+    t.provisional = provisional;
+    provisional_ += provisional ? 1 : 0;
     glGenTextures(1, &t.texture);
     glBindTexture(GL_TEXTURE_2D, t.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -163,8 +160,11 @@ bool TextRenderer::hasGlyphs(const std::string& text) {
 
 void TextRenderer::endFrame() {
     ++frame_;
+    // The fallback font has come: what was drawn without it is drawn again.
+    const bool redraw = provisional_ > 0 && fallbackReady();
     for (auto it = cache_.begin(); it != cache_.end();) {
-        if (frame_ - it->second.lastUsed > kKeepFrames) {
+        if (frame_ - it->second.lastUsed > kKeepFrames || (redraw && it->second.provisional)) {
+            if (it->second.provisional) --provisional_;
             glDeleteTextures(1, &it->second.texture);
             it = cache_.erase(it);
         } else {
@@ -176,6 +176,7 @@ void TextRenderer::endFrame() {
 void TextRenderer::clear() {
     for (auto& [k, t] : cache_) glDeleteTextures(1, &t.texture);
     cache_.clear();
+    provisional_ = 0;
 }
 
 }  // namespace platform

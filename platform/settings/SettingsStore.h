@@ -115,6 +115,11 @@ public:
     // Copies new messages into the engine's diagnostic log.
     void endFrame(Engine& engine) override;
 
+    // A group of writes that turned out not to be stored after the write had returned (the
+    // browser's IndexedDB answers later): counted and reported as a failed write is. `keys` is
+    // the group's list of keys as the message names them.
+    void writeFailed(const std::string& keys, int count, const std::string& why);
+
     // The rules every back end applies to the rows it read from a store, in the order it read
     // them. A key read twice makes the store damaged: the first such key.
     static std::optional<std::string> firstKeyTwice(const std::vector<Entry>& rows);
@@ -148,6 +153,8 @@ private:
     void statementDone();
     void endBatch();
     void report(std::string message);
+    // "\"a\"", "\"a\", \"b\"", ... for the message of a group that could not be stored.
+    static std::string keyList(const std::vector<const Entry*>& group);
 
     std::filesystem::path directory_;
     std::filesystem::path file_;
