@@ -7,13 +7,15 @@
 // with a wasm module and its precompressed copies once it is, reached by the page's Play link and
 // run by the browser as it takes them.
 // Usage: node ranking_page_browser_test.mjs <blast-batter-server> [screenshot directory]
-import { spawn, execFileSync } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { mkdtempSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
 import { brotliCompressSync, gzipSync } from 'node:zlib';
+
+import { startServer } from '../support/server.mjs';
 
 const require = createRequire(import.meta.url);
 const [serverBinary, screenshots] = process.argv.slice(2);
@@ -40,25 +42,9 @@ try {
 const dir = mkdtempSync(join(tmpdir(), 'bb-web-'));
 // Not there yet: the game is "built" into it half way through.
 const webRoot = join(dir, 'web');
-const server = spawn(serverBinary, ['--port', '0', '--db', join(dir, 'db.sqlite'), '--threads', '2', '--rate-limit', '1000',
-  '--rank-unverified', '--no-verifier',
-  '--web-root', webRoot], {
-  stdio: ['ignore', 'pipe', 'pipe'],
-});
-const port = await new Promise((resolve, reject) => {
-  let out = '';
-  const timer = setTimeout(() => reject(new Error('server did not start: ' + out)), 20000);
-  server.stderr.on('data', (chunk) => {
-    out += chunk;
-    const m = out.match(/listening on 127\.0\.0\.1:(\d+)/);
-    if (m) {
-      clearTimeout(timer);
-      resolve(Number(m[1]));
-    }
-  });
-  server.on('exit', (code) => reject(new Error(`server exited with ${code}: ${out}`)));
-});
-const base = `http://127.0.0.1:${port}`;
+const { url: base, stop: stopServer } = await startServer(serverBinary,
+  ['--db', join(dir, 'db.sqlite'), '--threads', '2', '--rate-limit', '1000', '--rank-unverified', '--no-verifier',
+    '--web-root', webRoot], { stdout: 'pipe' });
 
 const results = { passed: 0, failed: 0 };
 async function check(name, fn) {
@@ -321,8 +307,7 @@ try {
   console.log(`not ok - setup\n  ${e.stack || e}`);
 } finally {
   if (browser) await browser.close();
-  server.kill('SIGTERM');
-  await new Promise((resolve) => server.once('exit', resolve));
+  await stopServer();
   rmSync(dir, { recursive: true, force: true });
 }
 console.log(`${results.passed} passed, ${results.failed} failed`);

@@ -18,6 +18,8 @@ import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import assert from 'node:assert/strict';
 
+import { startServer } from '../support/server.mjs';
+
 const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const [nativeGame, serverBinary, glue, ...only] = process.argv.slice(2);
 if (!nativeGame || !serverBinary || !glue) {
@@ -56,29 +58,14 @@ function run(cmd, args, opts = {}) {
   });
 }
 
-async function startServer(dir) {
-  const server = spawn(serverBinary, ['--port', '0', '--db', join(dir, 'db.sqlite'), '--threads', '1', '--rate-limit', '0'],
-    { stdio: ['ignore', 'ignore', 'pipe'] });
-  const port = await new Promise((resolve, reject) => {
-    let out = '';
-    const timer = setTimeout(() => reject(new Error('server did not start: ' + out)), 20000);
-    server.stderr.on('data', (chunk) => {
-      out += chunk;
-      const m = out.match(/listening on 127\.0\.0\.1:(\d+)/);
-      if (m) {
-        clearTimeout(timer);
-        resolve(Number(m[1]));
-      }
-    });
-    server.on('exit', (code) => reject(new Error(`server exited with ${code}: ${out}`)));
-  });
-  return { url: `http://127.0.0.1:${port}`, stop: () => new Promise((r) => { server.once('exit', r); server.kill('SIGTERM'); }) };
+async function startRankingServer(dir) {
+  return startServer(serverBinary, ['--db', join(dir, 'db.sqlite'), '--threads', '1', '--rate-limit', '0']);
 }
 
 // One side's play: its own server, data directory and report.
 async function play(side, c, dir) {
   mkdirSync(join(dir, side));
-  const server = await startServer(join(dir, side));
+  const server = await startRankingServer(join(dir, side));
   try {
     const common = ['--headless', '--backend', server.url, '--data-dir', join(dir, side, 'data'),
       '--report', join(dir, side, 'report.json'), ...c.args];

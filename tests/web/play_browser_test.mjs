@@ -8,12 +8,14 @@
 // directory given (the README's and docs/web.md's pictures come from there).
 //
 // Usage: node play_browser_test.mjs <blast-batter-server> <dist folder> [screenshot directory]
-import { spawn, execFileSync } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync, existsSync, mkdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
+
+import { startServer } from '../support/server.mjs';
 
 const require = createRequire(import.meta.url);
 const [serverBinary, dist, shots] = process.argv.slice(2);
@@ -42,22 +44,8 @@ try {
 if (shots) mkdirSync(shots, { recursive: true });
 
 const dir = mkdtempSync(join(tmpdir(), 'bb-play-'));
-const server = spawn(serverBinary, ['--port', '0', '--db', join(dir, 'db.sqlite'), '--threads', '2', '--rate-limit', '0',
-  '--web-root', dist], { stdio: ['ignore', 'pipe', 'pipe'] });
-const port = await new Promise((resolve, reject) => {
-  let out = '';
-  const timer = setTimeout(() => reject(new Error('server did not start: ' + out)), 20000);
-  server.stderr.on('data', (chunk) => {
-    out += chunk;
-    const m = out.match(/listening on 127\.0\.0\.1:(\d+)/);
-    if (m) {
-      clearTimeout(timer);
-      resolve(Number(m[1]));
-    }
-  });
-  server.on('exit', (code) => reject(new Error(`server exited with ${code}: ${out}`)));
-});
-const base = `http://127.0.0.1:${port}`;
+const { url: base, stop: stopServer } = await startServer(serverBinary,
+  ['--db', join(dir, 'db.sqlite'), '--threads', '2', '--rate-limit', '0', '--web-root', dist], { stdout: 'pipe' });
 
 const results = { passed: 0, failed: 0 };
 async function check(name, fn) {
@@ -446,8 +434,7 @@ try {
   }
 } finally {
   if (browser) await browser.close();
-  server.kill('SIGTERM');
-  await new Promise((resolve) => server.once('exit', resolve));
+  await stopServer();
   rmSync(dir, { recursive: true, force: true });
 }
 console.log(`${results.passed} passed, ${results.failed} failed`);
