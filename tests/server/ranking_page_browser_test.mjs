@@ -7,37 +7,22 @@
 // with a wasm module and its precompressed copies once it is, reached by the page's Play link and
 // run by the browser as it takes them.
 // Usage: node ranking_page_browser_test.mjs <blast-batter-server> [screenshot directory]
-import { execFileSync } from 'node:child_process';
 import { mkdtempSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import assert from 'node:assert/strict';
-import { createRequire } from 'node:module';
 import { brotliCompressSync, gzipSync } from 'node:zlib';
 
+import { findBrowser } from '../support/browser.mjs';
 import { startServer } from '../support/server.mjs';
 
-const require = createRequire(import.meta.url);
 const [serverBinary, screenshots] = process.argv.slice(2);
 if (!serverBinary) {
   console.error('usage: node ranking_page_browser_test.mjs <blast-batter-server> [screenshot directory]');
   process.exit(2);
 }
 
-let playwright;
-try {
-  playwright = require('playwright-core');
-} catch {
-  console.error('playwright-core is not installed: run scripts/setup.sh (scripts/setup.d/50-playwright.sh)');
-  process.exit(1);
-}
-let chromiumPath;
-try {
-  chromiumPath = execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'], { encoding: 'utf8' }).trim();
-} catch {
-  console.error('chromium is not on PATH: install the Debian chromium package (scripts/packages.txt)');
-  process.exit(1);
-}
+const { playwright, chromiumPath } = findBrowser();
 
 const dir = mkdtempSync(join(tmpdir(), 'bb-web-'));
 // Not there yet: the game is "built" into it half way through.

@@ -8,16 +8,14 @@
 // directory given (the README's and docs/web.md's pictures come from there).
 //
 // Usage: node play_browser_test.mjs <blast-batter-server> <dist folder> [screenshot directory]
-import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync, existsSync, mkdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import assert from 'node:assert/strict';
-import { createRequire } from 'node:module';
 
+import { findBrowser } from '../support/browser.mjs';
 import { startServer } from '../support/server.mjs';
 
-const require = createRequire(import.meta.url);
 const [serverBinary, dist, shots] = process.argv.slice(2);
 if (!serverBinary || !dist) {
   console.error('usage: node play_browser_test.mjs <blast-batter-server> <dist folder> [screenshot directory]');
@@ -27,20 +25,7 @@ if (!existsSync(join(dist, 'index.html'))) {
   console.error(`no browser build in ${dist}: build it with scripts/web.sh`);
   process.exit(1);
 }
-let playwright;
-try {
-  playwright = require('playwright-core');
-} catch {
-  console.error('playwright-core is not installed: run scripts/setup.sh (scripts/setup.d/50-playwright.sh)');
-  process.exit(1);
-}
-let chromiumPath;
-try {
-  chromiumPath = execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'], { encoding: 'utf8' }).trim();
-} catch {
-  console.error('chromium is not on PATH: install the Debian chromium package (scripts/packages.txt)');
-  process.exit(1);
-}
+const { playwright, chromiumPath } = findBrowser();
 if (shots) mkdirSync(shots, { recursive: true });
 
 const dir = mkdtempSync(join(tmpdir(), 'bb-play-'));
